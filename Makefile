@@ -1,0 +1,36 @@
+# Two builds: build/test (Debug, AddressSanitizer + UndefinedBehaviorSanitizer) for the tests,
+# build/release (optimised) for playing and benchmarks.
+JOBS ?= $(shell nproc)
+TEST_DIR := build/test
+RELEASE_DIR := build/release
+CMAKE_COMMON := -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+
+.PHONY: deps configure build test configure-release release play bench clean
+
+deps:
+	@bash tools/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DGLH_SANITIZE=ON -DGLH_BENCHMARKS=OFF $(CMAKE_COMMON) >/dev/null
+	@ln -sf $(TEST_DIR)/compile_commands.json compile_commands.json
+
+build: configure
+	@cmake --build $(TEST_DIR) -j $(JOBS)
+
+test: build
+	@cd $(TEST_DIR) && ctest --output-on-failure --timeout 600 -j $(JOBS)
+
+configure-release: deps
+	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DGLH_SANITIZE=OFF -DGLH_BENCHMARKS=ON -DGLH_TESTS=OFF $(CMAKE_COMMON) >/dev/null
+
+release: configure-release
+	@cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+play: release
+	@bash tools/play.sh $(RELEASE_DIR)
+
+bench: release
+	@for b in $(RELEASE_DIR)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b" || exit 1; done
+
+clean:
+	rm -rf build compile_commands.json

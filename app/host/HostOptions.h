@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// What the command line asks of the game host.
+struct HostOptions {
+    bool headless = false;
+    bool showHelp = false;
+    bool showVersion = false;
+    // Frames to run before exiting; 0 runs until the game quits.
+    std::uint64_t frames = 0;
+    std::optional<std::uint32_t> seed;
+    std::string documentsFolder;  // empty: the default folder
+    std::string error;            // set when the line cannot be understood
+
+    static HostOptions parse(const std::vector<std::string>& arguments);
+    static std::string usage();
+};
+
+}  // namespace host

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// The writable folder where the game keeps its settings, player copy, queues and downloads.
+// Set by the host (a flag), by GLH_DOCUMENTS, or by a test; otherwise it lies under the user's
+// data directory.
+class DocumentsFolder {
+public:
+    // The folder, without a trailing slash.
+    static std::string path();
+    static void setPath(std::string path);
+    // GLH_DOCUMENTS, else $XDG_DATA_HOME/glimmerhall, else $HOME/.local/share/glimmerhall.
+    static std::string defaultPath();
+    // Creates the folder and its parents; false when that fails.
+    static bool ensureExists();
+};
+
+}  // namespace engine

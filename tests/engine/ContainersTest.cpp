@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Array.h"
+#include "engine/base/Dictionary.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/String.h"
+
+namespace {
+
+TEST(EngineString, TruthAndNumberReadings) {
+    struct Case {
+        const char* text;
+        bool truth;
+        int integer;
+        double real;
+    };
+    const Case cases[] = {
+        {"", false, 0, 0.0},       {"0", false, 0, 0.0},     {"false", false, 0, 0.0},
+        {"1", true, 1, 1.0},       {"true", true, 0, 0.0},   {"False", true, 0, 0.0},
+        {" 42x", true, 42, 42.0},  {"-7.5", true, -7, -7.5}, {"00", true, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        engine::String string(c.text);
+        EXPECT_EQ(string.boolValue(), c.truth) << c.text;
+        EXPECT_EQ(string.intValue(), c.integer) << c.text;
+        EXPECT_DOUBLE_EQ(string.doubleValue(), c.real) << c.text;
+    }
+    EXPECT_EQ(engine::String("9007199254740993").longLongValue(), 9007199254740993LL);
+}
+
+TEST(EngineString, EqualityByTextAndCopy) {
+    engine::String* a = engine::String::create("abc");
+    engine::String* b = engine::String::create("abc");
+    EXPECT_TRUE(a->isEqual(b));
+    EXPECT_FALSE(a->isEqual(engine::String::create("abd")));
+    engine::Object* copy = a->copy();
+    EXPECT_TRUE(copy->isEqual(a));
+    EXPECT_NE(copy, a);
+    copy->release();
+}
+
+std::vector<std::string> keysOf(const engine::Dictionary& dictionary) {
+    std::vector<std::string> keys;
+    for (const auto& entry : dictionary) {
+        keys.push_back(entry.key);
+    }
+    return keys;
+}
+
+TEST(EngineDictionary, IteratesInInsertionOrderAndReplacingKeepsThePlace) {
+    engine::Dictionary* dictionary = engine::Dictionary::create();
+    for (const char* key : {"zeta", "alpha", "mid"}) {
+        dictionary->setObject(engine::String::create(key), key);
+    }
+    dictionary->setObject(engine::String::create("new"), "alpha");
+    EXPECT_EQ(keysOf(*dictionary), (std::vector<std::string>{"zeta", "alpha", "mid"}));
+    EXPECT_EQ(static_cast<engine::String*>(dictionary->objectForKey("alpha"))->text(), "new");
+
+    dictionary->removeObjectForKey("zeta");
+    dictionary->setObject(engine::String::create("z"), "zeta");
+    EXPECT_EQ(keysOf(*dictionary), (std::vector<std::string>{"alpha", "mid", "zeta"}));
+    EXPECT_EQ(dictionary->objectForKey("missing"), nullptr);
+
+    engine::Array* keys = dictionary->allKeys();
+    ASSERT_EQ(keys->count(), 3u);
+    EXPECT_EQ(static_cast<engine::String*>(keys->objectAt(2))->text(), "zeta");
+    // Lookups still find every key after removals shifted the entries.
+    for (const char* key : {"alpha", "mid", "zeta"}) {
+        EXPECT_TRUE(dictionary->hasKey(key)) << key;
+    }
+}
+
+TEST(EngineArray, IndexingAndSearch) {
+    engine::Array* array = engine::Array::create();
+    engine::String* a = engine::String::create("a");
+    array->addObject(a);
+    array->addObject(engine::String::create("b"));
+    array->insertObject(engine::String::create("c"), 99);
+    EXPECT_EQ(array->count(), 3u);
+    EXPECT_EQ(array->objectAt(3), nullptr);
+    EXPECT_EQ(array->indexOf(a), 0u);
+    EXPECT_TRUE(array->containsObject(engine::String::create("b")));
+    EXPECT_EQ(array->indexOf(engine::String::create("b")), engine::Array::npos);
+    array->removeObject(a);
+    EXPECT_EQ(static_cast<engine::String*>(array->objectAt(0))->text(), "b");
+    array->removeLastObject();
+    EXPECT_EQ(array->count(), 1u);
+}
+
+TEST(EngineGeometry, RectContainsEdgesAndIntersects) {
+    const engine::Rect rect{{10, 20}, {30, 40}};
+    EXPECT_TRUE(rect.containsPoint({10, 20}));
+    EXPECT_TRUE(rect.containsPoint({40, 60}));
+    EXPECT_FALSE(rect.containsPoint({40.5f, 60}));
+    EXPECT_TRUE(rect.intersects({{40, 60}, {5, 5}}));
+    EXPECT_FALSE(rect.intersects({{41, 0}, {5, 5}}));
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include "tests/support/TempDocuments.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/files/DocumentsFolder.h"
+
+namespace testing_support {
+
+std::string testTempRoot() {
+    const char* configured = std::getenv("GLH_TEST_TMPDIR");
+    std::string root = (configured && *configured) ? configured : GLH_TEST_TMPDIR_DEFAULT;
+    std::filesystem::create_directories(root);
+    return root;
+}
+
+TempDocuments::TempDocuments() : previous_(engine::DocumentsFolder::path()) {
+    std::string pattern = testTempRoot() + "/documents-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) {
+        throw std::runtime_error("mkdtemp failed for " + pattern);
+    }
+    path_ = buffer.data();
+    engine::DocumentsFolder::setPath(path_);
+}
+
+TempDocuments::~TempDocuments() {
+    engine::DocumentsFolder::setPath(previous_);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDocuments::file(const std::string& name) const {
+    return path_ + "/" + name;
+}
+
+void TempDocuments::write(const std::string& name, const std::string& contents) const {
+    const std::filesystem::path target(file(name));
+    std::filesystem::create_directories(target.parent_path());
+    std::ofstream stream(target, std::ios::binary | std::ios::trunc);
+    stream << contents;
+}
+
+std::string TempDocuments::read(const std::string& name) const {
+    std::ifstream stream(file(name), std::ios::binary);
+    std::ostringstream contents;
+    contents << stream.rdbuf();
+    return contents.str();
+}
+
+bool TempDocuments::exists(const std::string& name) const {
+    return std::filesystem::exists(file(name));
+}
+
+}  // namespace testing_support
