@@ -82,13 +82,18 @@ void copyFromAssets(const std::string& assetName, const std::string& documentNam
         engine::log(engine::LogPriority::Error, kTag, "CopyFromAssets: refused the name \"%s\"", assetName.c_str());
         return;
     }
-    const std::string target = writableDocument(documentName, "CopyFromAssets");
-    if (target.empty()) {
+    if (!engine::DocumentsFolder::isSafeRelativeName(documentName)) {
+        engine::log(engine::LogPriority::Error, kTag, "CopyFromAssets: refused the name \"%s\"",
+                    documentName.c_str());
         return;
     }
     const auto contents = engine::FileUtils::readFile(engine::FileUtils::fullPathForFilename(assetName));
     if (!contents) {
         engine::log(engine::LogPriority::Error, kTag, "CopyFromAssets: no asset %s", assetName.c_str());
+        return;
+    }
+    const std::string target = writableDocument(documentName, "CopyFromAssets");
+    if (target.empty()) {
         return;
     }
     if (!engine::AtomicFile::writeWhole(target, *contents)) {
