@@ -12,7 +12,8 @@ KestraneRewardsClubManager* KestraneRewardsClubManager::GetInstance() {
 int KestraneRewardsClubManager::GetTier() {
     ++tierQueries_;
     if (!initialised_) {
-        engine::log(engine::LogPriority::Error, "KestraneRewardsClubManager", "[KRC] : ERROR - KRCManager not initialized!");
+        engine::log(engine::LogPriority::Error, "KestraneRewardsClubManager",
+                    "[KRC] : ERROR - KRCManager not initialized!");
         return 0;
     }
     return tier_;

@@ -75,7 +75,8 @@ int segmentIndex(engine::Array* rows, long long balance) {
 
 std::string textIn(const engine::Object* row, const std::string& key) {
     const auto* dictionary = dynamic_cast<const engine::Dictionary*>(row);
-    const auto* string = dictionary ? dynamic_cast<const engine::String*>(dictionary->objectForKey(key)) : nullptr;
+    const auto* string =
+        dictionary ? dynamic_cast<const engine::String*>(dictionary->objectForKey(key)) : nullptr;
     return string ? string->text() : std::string();
 }
 
@@ -136,7 +137,8 @@ GameData* GameData::GetInstance() {
 void GameData::DropInstanceForTesting() {
     GameData*& instance = instanceSlot();
     if (instance) {
-        lumora::LMRNotificationCenter::sharedNotificationCenter()->removeObserver(instance, kLeanplumContentLoaded);
+        lumora::LMRNotificationCenter::sharedNotificationCenter()->removeObserver(instance,
+                                                                                  kLeanplumContentLoaded);
         instance->release();
         instance = nullptr;
     }
@@ -212,8 +214,9 @@ engine::Array* GameData::keptObjects(const std::string& sheetName, KeptSheet& ke
 }
 
 const kestrane::MobileDefaultsVO* GameData::defaults() const {
-    return mobileDefaults_ && !mobileDefaults_->empty() ? rowAt<kestrane::MobileDefaultsVO>(mobileDefaults_, 0)
-                                                         : nullptr;
+    return mobileDefaults_ && !mobileDefaults_->empty()
+               ? rowAt<kestrane::MobileDefaultsVO>(mobileDefaults_, 0)
+               : nullptr;
 }
 
 // Bets.
@@ -229,8 +232,8 @@ const kestrane::BetStructureVO* GameData::betRow(long long balance) {
         if (!betFallbackReported_) {
             betFallbackReported_ = true;
             engine::log(engine::LogPriority::Error, kTag,
-                        "no bet segment for balance %lld (%zu betStructure rows); using the first row", balance,
-                        rows->count());
+                        "no bet segment for balance %lld (%zu betStructure rows); using the first row",
+                        balance, rows->count());
         }
         index = 0;
     }
@@ -317,7 +320,8 @@ engine::Array* GameData::GetDailyBonusValues(int level) {
     if (row0 && row0->isBonusProgressive) {
         User* user = User::GetInstance();
         const int days = user ? user->GetProgressiveBonusDaysCount() : 0;
-        for (const kestrane::ProgressiveBonusVO* row : sheet<kestrane::ProgressiveBonusVO>("progressiveBonus")) {
+        for (const kestrane::ProgressiveBonusVO* row :
+             sheet<kestrane::ProgressiveBonusVO>("progressiveBonus")) {
             if (row->dayCount == days) {
                 extra = row->value;
                 break;
@@ -590,7 +594,8 @@ int GameData::GetKRCBonusOfPurchase(float price) {
 
 float GameData::tierFactor(const std::string& benefit) {
     char column[16];
-    std::snprintf(column, sizeof column, "tier%d", kestrane::KestraneRewardsClubManager::GetInstance()->GetTier());
+    std::snprintf(column, sizeof column, "tier%d",
+                  kestrane::KestraneRewardsClubManager::GetInstance()->GetTier());
     const engine::Dictionary* row = rawRowWhere("KRCBenefits", "benefit", benefit);
     return row ? static_cast<float>(kestrane::leadingDouble(textIn(row, column))) : 0.0f;
 }

@@ -17,8 +17,9 @@ namespace {
 
 constexpr const char* kTag = "User";
 
-const char* const kShareTimeKeys[] = {"normalWinShareShownTime", "emeraldShareShownTime", "fireBonusShareShownTime",
-                                      "iceBonusShareShownTime", "scatterBonusShareShownTime"};
+const char* const kShareTimeKeys[] = {"normalWinShareShownTime", "emeraldShareShownTime",
+                                      "fireBonusShareShownTime", "iceBonusShareShownTime",
+                                      "scatterBonusShareShownTime"};
 
 long long deviceNow() {
     return engine::Clock::nowSeconds();
@@ -27,8 +28,8 @@ long long deviceNow() {
 }  // namespace
 
 User::User() {
-    auto* local =
-        dynamic_cast<engine::Dictionary*>(lumora::LMRUserDefaults::standardUserDefaults()->getCCObject(kLocalDataKey));
+    auto* local = dynamic_cast<engine::Dictionary*>(
+        lumora::LMRUserDefaults::standardUserDefaults()->getCCObject(kLocalDataKey));
     if (local) {
         SetUserDataVariables(local);
     }
@@ -133,7 +134,8 @@ void User::writeDefaultGroup(int group) {
         }
         case 7: {
             const kestrane::KEGenericUtils* device = kestrane::KEGenericUtils::GetInstance();
-            const std::string platform = device->GetOS() == "iOS" ? std::string("ios") : device->GetPlatform();
+            const std::string platform =
+                device->GetOS() == "iOS" ? std::string("ios") : device->GetPlatform();
             engine::Array* platforms = engine::Array::create();
             platforms->addObject(LMRString::createWithString(platform));
             SetDefaultUserDataVariable(platforms, "platformsPlayed");

@@ -290,9 +290,9 @@ TEST_F(GameDataLookups, RewardsClubPointsByTier) {
     club->SetInitializedTier(2);
     EXPECT_EQ(data()->GetKRCBonusForCurrentTier(100), 150);
     EXPECT_EQ(data()->GetKRCBonusForCurrentTier(7), 10);  // 10.5 cut
-    EXPECT_EQ(data()->GetKRCBonusOfLevel(2), 15);          // 10 points of level 1, raised by half
+    EXPECT_EQ(data()->GetKRCBonusOfLevel(2), 15);         // 10 points of level 1, raised by half
     EXPECT_EQ(data()->GetKRCBonusOfLevel(1), 0);
-    EXPECT_EQ(data()->GetKRCBonusOfPurchase(4.99f), 73);   // 49 points (not 49.9, not 50), raised by half
+    EXPECT_EQ(data()->GetKRCBonusOfPurchase(4.99f), 73);  // 49 points (not 49.9, not 50), raised by half
     EXPECT_FLOAT_EQ(data()->GetLevelUpKRCFactor(), 0.1f);
     EXPECT_FLOAT_EQ(data()->GetPurchaseKRCFactor(), 0.1f);
     EXPECT_EQ(data()->GetKRCBenefitForTier("purchaseBonus", "tier1"), "0.05");
@@ -363,13 +363,15 @@ TEST_F(GameDataLookups, PostsAndInviteTitle) {
     EXPECT_TRUE(static_cast<engine::Dictionary*>(feeds->objectAt(0))->hasKey("id"));
 
     engine::Dictionary* unfilled = data()->GetPublishFeed("f_4", "");
-    EXPECT_EQ(json(unfilled->objectForKey("description")), R"("Guest collected {0} coins; {0} more tomorrow")");
+    EXPECT_EQ(json(unfilled->objectForKey("description")),
+              R"("Guest collected {0} coins; {0} more tomorrow")");
     EXPECT_EQ(data()->GetPublishFeed("f_9", "1"), nullptr);
 
     engine::Dictionary* achievement = data()->GetAchievementFeed("ach_first_spin");
     ASSERT_NE(achievement, nullptr);
     EXPECT_EQ(json(achievement->objectForKey("caption")), R"("Guest spun! Go {Player Name}")");
-    EXPECT_EQ(json(achievement->objectForKey("description")), R"("Guest made a first spin. Well done, Guest.")");
+    EXPECT_EQ(json(achievement->objectForKey("description")),
+              R"("Guest made a first spin. Well done, Guest.")");
     EXPECT_EQ(json(achievement->objectForKey("name")), R"("First Spin")");
     for (const char* gone : {"id", "actions", "achievementName", "achievementPoints", "achievementReward",
                              "achievementdescription", "notificationText"}) {

@@ -54,7 +54,9 @@ protected:
         return dictionary;
     }
 
-    static std::string json(const engine::Object* object) { return lumora::LMRJSONParser::GetJsonString(object); }
+    static std::string json(const engine::Object* object) {
+        return lumora::LMRJSONParser::GetJsonString(object);
+    }
 
     // Replaces the game data (the sheets); GameData keeps the "mobileDefaults" it read when made.
     static void setContent(const std::string& text) {

@@ -59,7 +59,7 @@ TEST_F(PlayerRecord, MigrationByBlobVersion) {
         int finalVersion;
         bool fullSave;
     };
-    const Case cases[] = {{-1, 10, 10, true}, {0, 0, 10, true},   {7, 7, 10, true},    {8, 8, 10, true},
+    const Case cases[] = {{-1, 10, 10, true}, {0, 0, 10, true},    {7, 7, 10, true},   {8, 8, 10, true},
                           {9, 9, 10, true},   {10, 10, 10, false}, {11, 10, 11, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.blobVersion);
@@ -124,8 +124,8 @@ TEST_F(PlayerRecord, ANewPlayerGetsEveryDefaultAndOneFullSave) {
     EXPECT_TRUE(at(full, "lastName")->isString());
     EXPECT_TRUE(at(full, "highestPay")->isLongLong());
     // What "User.setData" carries.
-    const auto* request =
-        static_cast<const engine::Dictionary*>(kestrane::KEUserDataManager::GetInstance()->savedRequests()->objectAt(0));
+    const auto* request = static_cast<const engine::Dictionary*>(
+        kestrane::KEUserDataManager::GetInstance()->savedRequests()->objectAt(0));
     EXPECT_EQ(json(request->objectForKey("unlockedMachines_")), R"({"Value":{"S":"{\"CREATION\":1}"}})");
     EXPECT_EQ(json(request->objectForKey("lastName")), R"({"Value":{"S":"null"}})");
     EXPECT_EQ(json(request->objectForKey("OOCBonusAwarded_")), R"({"Value":{"S":"false"}})");
@@ -145,9 +145,9 @@ TEST_F(PlayerRecord, AReturningPlayerKeepsTheirVersionAndAMissingVersionReadsZer
 }
 
 TEST_F(PlayerRecord, LocalCopyAtConstructionAndWhatSurvivesTheServerRecord) {
-    engine::Dictionary* local = parseObject(
-        R"({"coins":777,"firstName":"Offline","unlockedMachines":{"CREATION":1,"LOCALONLY":1},)"
-        R"("achievements":{"offlineWin":1},"platformsPlayed":["android"]})");
+    engine::Dictionary* local =
+        parseObject(R"({"coins":777,"firstName":"Offline","unlockedMachines":{"CREATION":1,"LOCALONLY":1},)"
+                    R"("achievements":{"offlineWin":1},"platformsPlayed":["android"]})");
     LMRUserDefaults::standardUserDefaults()->setCCObject(local, User::kLocalDataKey);
 
     User* user = makeUser();
@@ -163,7 +163,8 @@ TEST_F(PlayerRecord, LocalCopyAtConstructionAndWhatSurvivesTheServerRecord) {
     EXPECT_EQ(saves()->count(), 0u);
 
     // Only the achievement earned offline differs from the server's record.
-    EXPECT_EQ(json(user->GetModifiedUserDataDictionary()), R"({"achievements":{"firstSpin":1,"offlineWin":1}})");
+    EXPECT_EQ(json(user->GetModifiedUserDataDictionary()),
+              R"({"achievements":{"firstSpin":1,"offlineWin":1}})");
 }
 
 TEST_F(PlayerRecord, MissingArrayInAVersionTenRecordLeavesTheFieldEmpty) {
@@ -184,8 +185,8 @@ TEST_F(PlayerRecord, WriterLeavesOutContainersTheRecordDoesNotHold) {
     engine::Dictionary* written = engine::Dictionary::create();
     user->SetUserDataDictionary(written);
     EXPECT_EQ(written->count(), 37u);
-    for (const char* absent : {"achievements", "giftedFriends", "unlockedMachines", "helpedFriends", "emailOffers",
-                               "shareTimes", "platformsPlayed"}) {
+    for (const char* absent : {"achievements", "giftedFriends", "unlockedMachines", "helpedFriends",
+                               "emailOffers", "shareTimes", "platformsPlayed"}) {
         EXPECT_FALSE(written->hasKey(absent)) << absent;
     }
     // Containers are written as copies.

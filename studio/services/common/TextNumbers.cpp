@@ -32,12 +32,13 @@ double leadingDouble(const std::string& text) {
         ++at;
     }
     const bool digitFirst = at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]));
-    const bool pointFirst = at + 1 < text.size() && text[at] == '.' &&
-                            std::isdigit(static_cast<unsigned char>(text[at + 1]));
+    const bool pointFirst =
+        at + 1 < text.size() && text[at] == '.' && std::isdigit(static_cast<unsigned char>(text[at + 1]));
     if (!digitFirst && !pointFirst) {
         return 0.0;
     }
-    if (digitFirst && text[at] == '0' && at + 1 < text.size() && (text[at + 1] == 'x' || text[at + 1] == 'X')) {
+    if (digitFirst && text[at] == '0' && at + 1 < text.size() &&
+        (text[at + 1] == 'x' || text[at + 1] == 'X')) {
         return 0.0;
     }
     return std::strtod(text.c_str(), nullptr);

@@ -42,7 +42,8 @@ engine::Dictionary* KEBasicVO::GetAsDictionary() {
 }
 
 bool KEBasicVO::scalarText(const std::string& key, std::string& text) const {
-    const auto* string = parameters_ ? dynamic_cast<const engine::String*>(parameters_->objectForKey(key)) : nullptr;
+    const auto* string =
+        parameters_ ? dynamic_cast<const engine::String*>(parameters_->objectForKey(key)) : nullptr;
     if (!string) {
         return false;
     }

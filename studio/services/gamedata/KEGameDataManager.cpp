@@ -20,7 +20,8 @@ void hold(engine::Dictionary*& field, engine::Dictionary* value) {
 }
 
 std::string textOf(const engine::Dictionary* dictionary, const std::string& key) {
-    const auto* string = dictionary ? dynamic_cast<const engine::String*>(dictionary->objectForKey(key)) : nullptr;
+    const auto* string =
+        dictionary ? dynamic_cast<const engine::String*>(dictionary->objectForKey(key)) : nullptr;
     return string ? string->text() : std::string();
 }
 
@@ -48,7 +49,8 @@ engine::Array* KEGameDataManager::getSheetData(const std::string& sheetName) con
 }
 
 bool KEGameDataManager::StoreGameConfig(engine::Dictionary* gameConfig) {
-    auto* config = gameConfig ? dynamic_cast<engine::Dictionary*>(gameConfig->objectForKey("config")) : nullptr;
+    auto* config =
+        gameConfig ? dynamic_cast<engine::Dictionary*>(gameConfig->objectForKey("config")) : nullptr;
     if (!config || config->empty()) {
         return false;
     }

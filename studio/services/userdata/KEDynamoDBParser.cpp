@@ -136,8 +136,8 @@ bool unescapeOnce(const std::string& body, std::string& text) {
     const std::string quoted = "\"" + body + "\"";
     Json::Value value;
     std::string errors;
-    if (!isJsonStringBody(body) || !reader->parse(quoted.data(), quoted.data() + quoted.size(), &value, &errors) ||
-        !value.isString()) {
+    if (!isJsonStringBody(body) ||
+        !reader->parse(quoted.data(), quoted.data() + quoted.size(), &value, &errors) || !value.isString()) {
         return false;
     }
     text = value.asString();
@@ -197,8 +197,8 @@ engine::Dictionary* KEDynamoDBParser::encode(const engine::Dictionary* record) {
     return result;
 }
 
-void KEDynamoDBParser::decodeMember(engine::Dictionary* record, const std::string& name, const std::string& tag,
-                                    engine::Object* value) {
+void KEDynamoDBParser::decodeMember(engine::Dictionary* record, const std::string& name,
+                                    const std::string& tag, engine::Object* value) {
     if (!value || (tag != "S" && tag != "N")) {
         return;
     }
@@ -218,7 +218,8 @@ void KEDynamoDBParser::decodeMember(engine::Dictionary* record, const std::strin
         engine::Object* container = getObjectOfString(text);
         if (!container) {
             // Skipping keeps the rest of the record; the key reads as missing.
-            engine::log(engine::LogPriority::Error, kTag, "attribute %s holds no JSON text; skipped", name.c_str());
+            engine::log(engine::LogPriority::Error, kTag, "attribute %s holds no JSON text; skipped",
+                        name.c_str());
             return;
         }
         record->setObject(container, key);

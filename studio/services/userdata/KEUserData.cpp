@@ -68,7 +68,8 @@ void KEUserData::setParameters(engine::Dictionary* dictionary) {
 }
 
 std::string KEUserData::storedText(const engine::Dictionary* dictionary, const std::string& key) {
-    const auto* string = dictionary ? dynamic_cast<const engine::String*>(dictionary->objectForKey(key)) : nullptr;
+    const auto* string =
+        dictionary ? dynamic_cast<const engine::String*>(dictionary->objectForKey(key)) : nullptr;
     return string ? string->text() : std::string();
 }
 
@@ -124,19 +125,23 @@ void KEUserData::UpdateArray(const engine::Array* source, engine::Array* target)
 
 // Readers.
 
-void KEUserData::SetUserDataVariable(bool& field, const std::string& key, const engine::Dictionary* dictionary) {
+void KEUserData::SetUserDataVariable(bool& field, const std::string& key,
+                                     const engine::Dictionary* dictionary) {
     field = textIsTrue(storedText(dictionary, key));
 }
 
-void KEUserData::SetUserDataVariable(int& field, const std::string& key, const engine::Dictionary* dictionary) {
+void KEUserData::SetUserDataVariable(int& field, const std::string& key,
+                                     const engine::Dictionary* dictionary) {
     field = leadingInt(storedText(dictionary, key));
 }
 
-void KEUserData::SetUserDataVariable(float& field, const std::string& key, const engine::Dictionary* dictionary) {
+void KEUserData::SetUserDataVariable(float& field, const std::string& key,
+                                     const engine::Dictionary* dictionary) {
     field = static_cast<float>(leadingDouble(storedText(dictionary, key)));
 }
 
-void KEUserData::SetUserDataVariable(double& field, const std::string& key, const engine::Dictionary* dictionary) {
+void KEUserData::SetUserDataVariable(double& field, const std::string& key,
+                                     const engine::Dictionary* dictionary) {
     field = leadingDouble(storedText(dictionary, key));
 }
 
@@ -156,7 +161,8 @@ void KEUserData::SetUserDataVariable(engine::Dictionary*& field, const std::stri
         field = new engine::Dictionary();
     }
     // A value of another kind is outside the record; the field keeps what it holds.
-    const auto* stored = dictionary ? dynamic_cast<const engine::Dictionary*>(dictionary->objectForKey(key)) : nullptr;
+    const auto* stored =
+        dictionary ? dynamic_cast<const engine::Dictionary*>(dictionary->objectForKey(key)) : nullptr;
     UpdateDictionary(stored, field);
 }
 
@@ -244,15 +250,17 @@ void KEUserData::SetUserDataDict(const engine::Object* value, const std::string&
 // Offsets.
 
 void KEUserData::SetOffsetUserDataDict(int value, const std::string& key, engine::Dictionary* dictionary) {
-    dictionary->setObject(LMRString::createWithInt(value - leadingInt(storedText(getParameters(), key))), key);
-}
-
-void KEUserData::SetOffsetUserDataDict(double value, const std::string& key, engine::Dictionary* dictionary) {
-    dictionary->setObject(LMRString::createWithDouble(value - leadingDouble(storedText(getParameters(), key))),
+    dictionary->setObject(LMRString::createWithInt(value - leadingInt(storedText(getParameters(), key))),
                           key);
 }
 
-void KEUserData::SetOffsetUserDataDict(long long value, const std::string& key, engine::Dictionary* dictionary) {
+void KEUserData::SetOffsetUserDataDict(double value, const std::string& key, engine::Dictionary* dictionary) {
+    dictionary->setObject(
+        LMRString::createWithDouble(value - leadingDouble(storedText(getParameters(), key))), key);
+}
+
+void KEUserData::SetOffsetUserDataDict(long long value, const std::string& key,
+                                       engine::Dictionary* dictionary) {
     dictionary->setObject(
         LMRString::createWithLongLong(value - leadingLongLong(storedText(getParameters(), key))), key);
 }
@@ -267,8 +275,10 @@ void KEUserData::UpdateOffsetUserDataDict(int, const std::string& key, const eng
     getParameters()->setObject(LMRString::createWithInt(sum), key);
 }
 
-void KEUserData::UpdateOffsetUserDataDict(double, const std::string& key, const engine::Dictionary* dictionary) {
-    const double sum = leadingDouble(storedText(getParameters(), key)) + leadingDouble(storedText(dictionary, key));
+void KEUserData::UpdateOffsetUserDataDict(double, const std::string& key,
+                                          const engine::Dictionary* dictionary) {
+    const double sum =
+        leadingDouble(storedText(getParameters(), key)) + leadingDouble(storedText(dictionary, key));
     getParameters()->setObject(LMRString::createWithDouble(sum), key);
 }
 
@@ -279,7 +289,8 @@ void KEUserData::UpdateOffsetUserDataDict(long long, const std::string& key,
     getParameters()->setObject(LMRString::createWithLongLong(sum), key);
 }
 
-void KEUserData::UpdateOffsetUserDataDict(float, const std::string& key, const engine::Dictionary* dictionary) {
+void KEUserData::UpdateOffsetUserDataDict(float, const std::string& key,
+                                          const engine::Dictionary* dictionary) {
     const float sum = static_cast<float>(leadingDouble(storedText(getParameters(), key))) +
                       static_cast<float>(leadingDouble(storedText(dictionary, key)));
     getParameters()->setObject(LMRString::createWithFloat(sum), key);
@@ -327,7 +338,8 @@ void KEUserData::CheckAndSetModifiedDictionary(engine::Array* value, const std::
     if (!value) {
         return;
     }
-    if (LMRJSONParser::GetJsonString(value) != LMRJSONParser::GetJsonString(getParameters()->objectForKey(key))) {
+    if (LMRJSONParser::GetJsonString(value) !=
+        LMRJSONParser::GetJsonString(getParameters()->objectForKey(key))) {
         getModifiedDict()->setObject(value, key);
     }
 }
@@ -337,7 +349,8 @@ void KEUserData::CheckAndSetModifiedDictionary(engine::Dictionary* value, const 
         return;
     }
     // Through JSON and back, so that its values carry the flags the server's copy will have.
-    auto* normalised = dynamic_cast<engine::Dictionary*>(LMRJSONParser::ParseData(LMRJSONParser::GetJsonString(value)));
+    auto* normalised =
+        dynamic_cast<engine::Dictionary*>(LMRJSONParser::ParseData(LMRJSONParser::GetJsonString(value)));
     if (!normalised) {
         normalised = value;
     }

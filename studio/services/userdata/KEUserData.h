@@ -58,10 +58,12 @@ public:
     void SetUserDataVariable(float& field, const std::string& key, const engine::Dictionary* dictionary);
     void SetUserDataVariable(double& field, const std::string& key, const engine::Dictionary* dictionary);
     void SetUserDataVariable(long long& field, const std::string& key, const engine::Dictionary* dictionary);
-    void SetUserDataVariable(std::string& field, const std::string& key, const engine::Dictionary* dictionary);
+    void SetUserDataVariable(std::string& field, const std::string& key,
+                             const engine::Dictionary* dictionary);
     void SetUserDataVariable(engine::Dictionary*& field, const std::string& key,
                              const engine::Dictionary* dictionary);
-    void SetUserDataVariable(engine::Array*& field, const std::string& key, const engine::Dictionary* dictionary);
+    void SetUserDataVariable(engine::Array*& field, const std::string& key,
+                             const engine::Dictionary* dictionary);
 
     // Defaults: the value stored under the key in the parameters (containers themselves).
     void SetDefaultUserDataVariable(bool value, const std::string& key);
@@ -93,7 +95,8 @@ public:
     // only chooses the type.
     void UpdateOffsetUserDataDict(int value, const std::string& key, const engine::Dictionary* dictionary);
     void UpdateOffsetUserDataDict(double value, const std::string& key, const engine::Dictionary* dictionary);
-    void UpdateOffsetUserDataDict(long long value, const std::string& key, const engine::Dictionary* dictionary);
+    void UpdateOffsetUserDataDict(long long value, const std::string& key,
+                                  const engine::Dictionary* dictionary);
     void UpdateOffsetUserDataDict(float value, const std::string& key, const engine::Dictionary* dictionary);
 
     // Puts the value into the modified dictionary when it differs from the parameters' value.

@@ -5,7 +5,8 @@
 
 namespace kestrane {
 
-KEUserDataManager::KEUserDataManager() : savedRecords_(new engine::Array()), savedRequests_(new engine::Array()) {}
+KEUserDataManager::KEUserDataManager()
+    : savedRecords_(new engine::Array()), savedRequests_(new engine::Array()) {}
 
 KEUserDataManager* KEUserDataManager::GetInstance() {
     static KEUserDataManager* instance = new KEUserDataManager();

@@ -66,7 +66,9 @@ protected:
     void SetUp() override { KEGameDataManager::GetInstance()->Reset(); }
     void TearDown() override { KEGameDataManager::GetInstance()->Reset(); }
 
-    void setContent(const std::string& json) { KEGameDataManager::GetInstance()->setGameData(parseObject(json)); }
+    void setContent(const std::string& json) {
+        KEGameDataManager::GetInstance()->setGameData(parseObject(json));
+    }
 };
 
 TEST(KEBasicVO, ScalarReadersFollowTheTextRules) {
@@ -78,26 +80,16 @@ TEST(KEBasicVO, ScalarReadersFollowTheTextRules) {
         double real;
     };
     const Case cases[] = {
-        {"", false, 0, 0, 0.0},
-        {"0", false, 0, 0, 0.0},
-        {"false", false, 0, 0, 0.0},
-        {"1", true, 1, 1, 1.0},
-        {"true", true, 0, 0, 0.0},
-        {"False", true, 0, 0, 0.0},
-        {"yes", true, 0, 0, 0.0},
-        {"0.000000", true, 0, 0, 0.0},
-        {"  42", true, 42, 42, 42.0},
-        {"-7", true, -7, -7, -7.0},
-        {"12abc", true, 12, 12, 12.0},
-        {"12.5", true, 12, 12, 12.5},
-        {"3.99", true, 3, 3, 3.99},
-        {"-0.5", true, 0, 0, -0.5},
-        {"abc", true, 0, 0, 0.0},
-        {"2.5", true, 2, 2, 2.5},
-        {"1e3", true, 1, 1, 1000.0},
-        {"0x1A", true, 0, 0, 0.0},
-        {"inf", true, 0, 0, 0.0},
-        {"10000000000.000000", true, 2147483647, 10000000000LL, 1e10},
+        {"", false, 0, 0, 0.0},        {"0", false, 0, 0, 0.0},
+        {"false", false, 0, 0, 0.0},   {"1", true, 1, 1, 1.0},
+        {"true", true, 0, 0, 0.0},     {"False", true, 0, 0, 0.0},
+        {"yes", true, 0, 0, 0.0},      {"0.000000", true, 0, 0, 0.0},
+        {"  42", true, 42, 42, 42.0},  {"-7", true, -7, -7, -7.0},
+        {"12abc", true, 12, 12, 12.0}, {"12.5", true, 12, 12, 12.5},
+        {"3.99", true, 3, 3, 3.99},    {"-0.5", true, 0, 0, -0.5},
+        {"abc", true, 0, 0, 0.0},      {"2.5", true, 2, 2, 2.5},
+        {"1e3", true, 1, 1, 1000.0},   {"0x1A", true, 0, 0, 0.0},
+        {"inf", true, 0, 0, 0.0},      {"10000000000.000000", true, 2147483647, 10000000000LL, 1e10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -141,7 +133,8 @@ TEST(KEBasicVO, ContainerKeysShareTheRowsOwnObjects) {
     second->InitWithDictionary(bare);
     ASSERT_NE(second->playerVisibleBetRange, nullptr);
     EXPECT_EQ(second->playerVisibleBetRange->count(), 0u);
-    EXPECT_EQ(second->GetAsDictionary()->objectForKey("playerVisibleBetRange"), second->playerVisibleBetRange);
+    EXPECT_EQ(second->GetAsDictionary()->objectForKey("playerVisibleBetRange"),
+              second->playerVisibleBetRange);
     auto* third = new BetStructureVO();
     third->InitWithDictionary(bare);
     EXPECT_EQ(third->playerVisibleBetRange, second->playerVisibleBetRange);
@@ -155,7 +148,8 @@ TEST(KEBasicVO, ContainerKeysShareTheRowsOwnObjects) {
 }
 
 TEST(KEBasicVO, GetAsDictionarySurvivesAJsonRoundTrip) {
-    engine::Dictionary* row = parseObject(R"({"id":"p1","price":4.99,"value":25000,"packName":"say \"hi\""})");
+    engine::Dictionary* row =
+        parseObject(R"({"id":"p1","price":4.99,"value":25000,"packName":"say \"hi\""})");
     auto* pack = new kestrane::InAppPurchaseVO();
     pack->InitWithDictionary(row);
     EXPECT_EQ(pack->packName, R"(say \"hi\")");  // the escaped form the JSON reader holds

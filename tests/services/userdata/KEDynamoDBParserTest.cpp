@@ -58,10 +58,11 @@ TEST(KEDynamoDBParser, EncodesEachKindOfValue) {
     record->setObject(LMRString::createWithString(R"(raw "quote" \ slash)"), "raw");
 
     const std::string request = json(KEDynamoDBParser::encode(record));
-    EXPECT_EQ(request, R"({"off_":{"Value":{"S":"false"}},"unflagged":{"Value":{"N":"17"}},)"
-                       R"("factor":{"Value":{"N":"0.500000"}},"literal":{"Value":{"S":"null"}},)"
-                       R"("platformsPlayed_":{"Value":{"S":"[\"android\"]"}},)"
-                       R"("held":{"Value":{"S":"held \"quote\""}},"raw":{"Value":{"S":"raw \"quote\" \\ slash"}}})");
+    EXPECT_EQ(request,
+              R"({"off_":{"Value":{"S":"false"}},"unflagged":{"Value":{"N":"17"}},)"
+              R"("factor":{"Value":{"N":"0.500000"}},"literal":{"Value":{"S":"null"}},)"
+              R"("platformsPlayed_":{"Value":{"S":"[\"android\"]"}},)"
+              R"("held":{"Value":{"S":"held \"quote\""}},"raw":{"Value":{"S":"raw \"quote\" \\ slash"}}})");
     EXPECT_NE(LMRJSONParser::ParseData(request), nullptr);
 
     EXPECT_EQ(KEDynamoDBParser::encode(nullptr)->count(), 0u);
@@ -86,8 +87,9 @@ TEST(KEDynamoDBParser, DecodesAnItem) {
         const char* key;
         const char* text;
     };
-    const Case texts[] = {{"coins", "25000"},  {"firstName", "Guest"}, {"lastName", ""},
-                          {"welcomeBonusAwarded", "true"}, {"gender", ""},           {"note", "plain"}};
+    const Case texts[] = {{"coins", "25000"}, {"firstName", "Guest"},
+                          {"lastName", ""},   {"welcomeBonusAwarded", "true"},
+                          {"gender", ""},     {"note", "plain"}};
     for (const Case& c : texts) {
         SCOPED_TRACE(c.key);
         const LMRString* value = stringAt(record, c.key);
@@ -159,7 +161,8 @@ TEST(KEDynamoDBParser, ObjectTextConversions) {
     EXPECT_EQ(text, R"({\"k\":\"v \\\"q\\\"\"})");
     EXPECT_EQ(json(KEDynamoDBParser::getObjectOfString(text)), json(dictionary));
 
-    EXPECT_EQ(KEDynamoDBParser::getObjectOfString(std::string("{\"k\":")), nullptr);  // a raw quote: not escaped
+    EXPECT_EQ(KEDynamoDBParser::getObjectOfString(std::string("{\"k\":")),
+              nullptr);  // a raw quote: not escaped
     EXPECT_EQ(KEDynamoDBParser::getObjectOfString(std::string(R"({\"k\":)")), nullptr);
     EXPECT_EQ(KEDynamoDBParser::getObjectOfString(static_cast<const engine::String*>(nullptr)), nullptr);
 

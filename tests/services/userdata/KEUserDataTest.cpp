@@ -107,10 +107,14 @@ TEST_F(RecordBase, ScalarReadersTable) {
         float factor;
     };
     const Case cases[] = {
-        {"", false, 0, 0, 0.0f},           {"0", false, 0, 0, 0.0f},
-        {"false", false, 0, 0, 0.0f},      {"true", true, 0, 0, 0.0f},
-        {"1", true, 1, 1, 1.0f},           {"yes", true, 0, 0, 0.0f},
-        {"7abc", true, 7, 7, 7.0f},        {"-12.75", true, -12, -12, -12.75f},
+        {"", false, 0, 0, 0.0f},
+        {"0", false, 0, 0, 0.0f},
+        {"false", false, 0, 0, 0.0f},
+        {"true", true, 0, 0, 0.0f},
+        {"1", true, 1, 1, 1.0f},
+        {"yes", true, 0, 0, 0.0f},
+        {"7abc", true, 7, 7, 7.0f},
+        {"-12.75", true, -12, -12, -12.75f},
         {"9000000000", true, 2147483647, 9000000000LL, 9e9f},
     };
     for (const Case& c : cases) {
@@ -134,7 +138,8 @@ TEST_F(RecordBase, ScalarReadersTable) {
 }
 
 TEST_F(RecordBase, ContainerFieldsMergeDictionariesAndRefillArrays) {
-    record_->SetUserDataVariables(parseObject(R"({"machines":{"CREATION":1,"OLD":1},"platforms":["android"]})"));
+    record_->SetUserDataVariables(
+        parseObject(R"({"machines":{"CREATION":1,"OLD":1},"platforms":["android"]})"));
     record_->SetUserDataVariables(parseObject(R"({"machines":{"NEW":1},"platforms":["ios","amazon"]})"));
     EXPECT_EQ(json(record_->machines), R"({"CREATION":1,"OLD":1,"NEW":1})");
     EXPECT_EQ(json(record_->platforms), R"(["ios","amazon"])");
