@@ -7,6 +7,7 @@
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "studio/services/userdata/KEDynamoDBParser.h"
+#include "tests/support/PythonReference.h"
 
 using kestrane::KEDynamoDBParser;
 using lumora::LMRJSONParser;
@@ -153,6 +154,43 @@ TEST(KEDynamoDBParser, NestedTextsWithQuotesAndBackslashesSurviveARoundTrip) {
     EXPECT_EQ(stringAt(giftedBack, "control")->text(), R"(tab\there)");
     EXPECT_EQ(stringAt(giftedBack, "unicode")->text(), "caf\xC3\xA9 \xE4\xB8\xAD");
     EXPECT_EQ(json(back->objectForKey("platformsPlayed")), R"(["am\"azon"])");
+}
+
+// Records whose texts hold everything JSON escapes: quotes, backslashes, control characters, a
+// slash, non-ASCII text and a character outside the basic plane.
+const char* const kReferenceRecord = R"({
+    "coins": 25000, "factor": 0.5, "name": "a \"b\" \\ c \/ d", "empty": "", "on": true, "off": false,
+    "gifted": {"id \"1\"": "1700000000", "path": "C:\\x\\y", "tab": "a\tb\nc\u0001", "deep": {"l": [[], {}, [1, "x"]]}},
+    "platforms": ["caf\u00e9", "\u4e2d\u6587", "\ud83d\ude00", "plain"],
+    "big": {"n": 12345678901234567, "neg": -42, "real": 2.5}
+})";
+
+TEST(KEDynamoDBParser, RequestsReadBackByAnIndependentJsonReader) {
+    auto* record = dynamic_cast<engine::Dictionary*>(LMRJSONParser::ParseData(kReferenceRecord));
+    ASSERT_NE(record, nullptr);
+    const std::string request = json(KEDynamoDBParser::encode(record));
+    const std::string document =
+        std::string(R"({"record":)") + kReferenceRecord + R"(,"request":)" + request + "}";
+    const auto result = testing_support::runPythonReference("attribute_form.py", {"check"}, document);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output, "ok\n") << request;
+}
+
+TEST(KEDynamoDBParser, DecodesItemsWrittenByAnIndependentJsonWriter) {
+    auto* record = dynamic_cast<engine::Dictionary*>(LMRJSONParser::ParseData(kReferenceRecord));
+    ASSERT_NE(record, nullptr);
+    engine::Dictionary* containers = engine::Dictionary::create();
+    for (const char* key : {"gifted", "platforms", "big"}) {
+        containers->setObject(record->objectForKey(key), key);
+    }
+    const auto result =
+        testing_support::runPythonReference("attribute_form.py", {"encode"}, json(containers));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    engine::Dictionary* decoded = KEDynamoDBParser::decode(parseObject(result.output));
+    for (const char* key : {"gifted", "platforms", "big"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(json(decoded->objectForKey(key)), json(record->objectForKey(key))) << result.output;
+    }
 }
 
 TEST(KEDynamoDBParser, ObjectTextConversions) {
