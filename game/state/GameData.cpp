@@ -1,6 +1,7 @@
 #include "game/state/GameData.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Utils/LMRJSONParser.h"
