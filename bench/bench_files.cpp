@@ -74,7 +74,8 @@ const std::string& bigArchive() {
                 contents += words[random() % words.size()];
             }
             contents.resize(kArchiveFileBytes);
-            entries.emplace_back("machine/part" + std::to_string(entries.size()) + ".bin", std::move(contents));
+            entries.emplace_back("machine/part" + std::to_string(entries.size()) + ".bin",
+                                 std::move(contents));
         }
         const std::string archive = scratch() + "/machine.zip";
         writeArchive(archive, entries);
@@ -102,7 +103,8 @@ void BM_UnzipTool50MB(benchmark::State& state) {
     for (auto _ : state) {
         const pid_t child = fork();
         if (child == 0) {
-            execlp("unzip", "unzip", "-qqo", archive.c_str(), "-d", target.c_str(), static_cast<char*>(nullptr));
+            execlp("unzip", "unzip", "-qqo", archive.c_str(), "-d", target.c_str(),
+                   static_cast<char*>(nullptr));
             _exit(127);
         }
         int status = 0;
@@ -138,8 +140,8 @@ void BM_FileExistAtPath10000In5000EntryPackage(benchmark::State& state) {
     const std::string package = scratch() + "/package.zip";
     std::vector<std::pair<std::string, std::string>> entries;
     for (int i = 0; i < 5000; ++i) {
-        entries.emplace_back("assets/Machines/M" + std::to_string(i % 50) + "/frame" + std::to_string(i) + ".png",
-                             "x");
+        entries.emplace_back(
+            "assets/Machines/M" + std::to_string(i % 50) + "/frame" + std::to_string(i) + ".png", "x");
     }
     writeArchive(package, entries);
     engine::FileUtils::setPackagePath(package);
@@ -172,8 +174,8 @@ void BM_PackageSearchWithoutIndex1000(benchmark::State& state) {
         int found = 0;
         for (int i = 0; i < 1000; ++i) {
             const int n = (i * 7919) % 5000;
-            const std::string name = (i % 2 ? "assets/Machines/M" : "assets/machines/m") + std::to_string(n % 50) +
-                                     "/frame" + std::to_string(n) + ".png";
+            const std::string name = (i % 2 ? "assets/Machines/M" : "assets/machines/m") +
+                                     std::to_string(n % 50) + "/frame" + std::to_string(n) + ".png";
             unzFile zip = unzOpen64(package.c_str());
             found += unzLocateFile(zip, name.c_str(), 1) == UNZ_OK;
             unzClose(zip);

@@ -31,7 +31,8 @@ protected:
         std::sort(found.begin(), found.end());
         return found;
     }
-    std::string zip(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string zip(const std::string& name,
+                    const std::vector<std::pair<std::string, std::string>>& entries) {
         const std::string path = documents_.file(name);
         EXPECT_TRUE(testing_support::writeZip(path, entries));
         return path;
@@ -45,9 +46,11 @@ TEST_F(ZipExtraction, UnpacksWhatTheZipToolPacksExactlyAsUnzipDoes) {
     documents_.write("source/deep/a/b/c/data.json", std::string(200000, 'z') + "{\"x\":1}");
     fs::create_directories(documents_.file("source/empty-folder"));
     const std::string archive = documents_.file("tool.zip");
-    ASSERT_EQ(runPythonReference("zip_reference.py", {"zip-tool", documents_.file("source"), archive}).exitCode, 0);
-    ASSERT_EQ(runPythonReference("zip_reference.py", {"unzip-tool", archive, documents_.file("by-unzip")}).exitCode,
-              0);
+    ASSERT_EQ(
+        runPythonReference("zip_reference.py", {"zip-tool", documents_.file("source"), archive}).exitCode, 0);
+    ASSERT_EQ(
+        runPythonReference("zip_reference.py", {"unzip-tool", archive, documents_.file("by-unzip")}).exitCode,
+        0);
 
     EXPECT_TRUE(LMRFileSaverAdapter::ExtractFilesIn(archive, documents_.file("by-us")));
     const std::string expected = tree(documents_.file("by-unzip"));
@@ -57,10 +60,9 @@ TEST_F(ZipExtraction, UnpacksWhatTheZipToolPacksExactlyAsUnzipDoes) {
 }
 
 TEST_F(ZipExtraction, MakesFoldersForNamesAndNormalisesBackslashes) {
-    const std::string archive = zip("names.zip", {{"img\\reel.png", "png"},
-                                                  {"a/b/c.txt", "abc"},
-                                                  {"sounds/", ""},
-                                                  {"win\\folder\\", ""}});
+    const std::string archive =
+        zip("names.zip",
+            {{"img\\reel.png", "png"}, {"a/b/c.txt", "abc"}, {"sounds/", ""}, {"win\\folder\\", ""}});
     EXPECT_TRUE(LMRFileSaverAdapter::ExtractFilesIn(archive, documents_.file("out")));
     EXPECT_EQ(documents_.read("out/img/reel.png"), "png");
     EXPECT_EQ(documents_.read("out/a/b/c.txt"), "abc");
@@ -126,7 +128,8 @@ TEST_F(ZipExtraction, OverwriteFlagDecidesWhetherExistingFilesAreReplaced) {
 
 TEST_F(ZipExtraction, MissingOrUnwritableInputsFail) {
     testing_support::LogCapture capture;
-    EXPECT_FALSE(LMRFileSaverAdapter::ExtractFilesIn(documents_.file("no-such.zip"), documents_.file("made")));
+    EXPECT_FALSE(
+        LMRFileSaverAdapter::ExtractFilesIn(documents_.file("no-such.zip"), documents_.file("made")));
     EXPECT_TRUE(fs::is_directory(documents_.file("made")));
     EXPECT_TRUE(capture.contains("[ZipArchive] Failed"));
     EXPECT_TRUE(capture.contains("[ZipArchive] Error occurs, Error: "));

@@ -95,7 +95,8 @@ bool ZipArchive::UnzipFileTo(const std::string& folder, bool overwrite) {
         }
         unz_file_info64 info{};
         if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
-            engine::log(engine::LogPriority::Error, kTag, "[ZipArchive] Error occurs while getting file info");
+            engine::log(engine::LogPriority::Error, kTag,
+                        "[ZipArchive] Error occurs while getting file info");
             unzCloseCurrentFile(zip_);
             return false;
         }
@@ -109,8 +110,8 @@ bool ZipArchive::UnzipFileTo(const std::string& folder, bool overwrite) {
             }
         }
         if (const char* refusal = RefusalReason(name, info.size_filename)) {
-            engine::log(engine::LogPriority::Error, kTag, "[ZipArchive] Skipped an entry that %s: %s", refusal,
-                        name.c_str());
+            engine::log(engine::LogPriority::Error, kTag, "[ZipArchive] Skipped an entry that %s: %s",
+                        refusal, name.c_str());
             result = false;
         } else {
             const std::string fullPath = folder + "/" + name;
@@ -119,7 +120,8 @@ bool ZipArchive::UnzipFileTo(const std::string& folder, bool overwrite) {
             } else {
                 LMRFileSaverAdapter::CreateFolderInPath(fullPath.substr(0, fullPath.find_last_of('/')));
             }
-            const bool keepExisting = !isFolder && !overwrite && LMRFileSaverAdapter::FileExistAtPath(fullPath);
+            const bool keepExisting =
+                !isFolder && !overwrite && LMRFileSaverAdapter::FileExistAtPath(fullPath);
             if (!isFolder && !keepExisting) {
                 engine::AtomicFile file(fullPath, engine::AtomicFile::Durability::Flush);
                 bool copied = file.isOpen();
