@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
 #include "LMREngine/Files/ZipArchive.h"
@@ -76,7 +77,7 @@ TEST_F(ZipExtraction, HostileArchivesWriteNothingOutsideTheTargetAndFail) {
     const auto written = runPythonReference("zip_reference.py", {"hostile", documents_.file("hostile")});
     ASSERT_EQ(written.exitCode, 0);
     const auto archives = testing_support::outputLines(written.output);
-    ASSERT_EQ(archives.size(), 7u);
+    ASSERT_EQ(archives.size(), 8u);
     const std::string absoluteEscape = "/tmp/glh-escaped-absolute.txt";
     fs::remove(absoluteEscape);
 
@@ -89,7 +90,12 @@ TEST_F(ZipExtraction, HostileArchivesWriteNothingOutsideTheTargetAndFail) {
         // The good entries on either side are unpacked; the bad one is not, anywhere.
         EXPECT_EQ(names(target), (std::vector<std::string>{"first.txt", "last.txt"}));
         EXPECT_EQ(names(root), std::vector<std::string>{"target"});
-        EXPECT_FALSE(capture.lines().empty());
+        const std::map<std::string, std::string> reasons = {
+            {"dotdot", "leads out of the folder"},    {"absolute", "has an absolute name"},
+            {"backslash", "leads out of the folder"}, {"drive", "has a drive prefix"},
+            {"nul", "has a NUL in its name"},         {"empty", "has no name"},
+            {"crc", "damaged.txt is damaged"},        {"inflate", "[ZipArchive] Failed to reading zip file"}};
+        EXPECT_TRUE(capture.contains(reasons.at(fs::path(archive).stem().string())));
     }
     EXPECT_FALSE(fs::exists(absoluteEscape));
     EXPECT_EQ(names(documents_.path()).size(), archives.size() + 1);  // the roots and the archive folder
