@@ -34,7 +34,8 @@ bool makeParentFolders(const std::string& path) {
 std::string writableDocument(const std::string& name, const char* caller) {
     std::string path = engine::DocumentsFolder::resolve(name, caller);
     if (!path.empty() && !makeParentFolders(path)) {
-        engine::log(engine::LogPriority::Error, kTag, "%s: cannot make the folder for %s", caller, name.c_str());
+        engine::log(engine::LogPriority::Error, kTag, "%s: cannot make the folder for %s", caller,
+                    name.c_str());
         return std::string();
     }
     return path;
@@ -43,7 +44,8 @@ std::string writableDocument(const std::string& name, const char* caller) {
 void saveFileContent(const std::string& name, const std::string& text) {
     const std::string path = writableDocument(name, "SaveFileContentToDocuments");
     if (!path.empty() && !engine::AtomicFile::writeWhole(path, text)) {
-        engine::log(engine::LogPriority::Error, kTag, "SaveFileContentToDocuments: cannot write %s", name.c_str());
+        engine::log(engine::LogPriority::Error, kTag, "SaveFileContentToDocuments: cannot write %s",
+                    name.c_str());
     }
 }
 
@@ -67,7 +69,8 @@ void createFolder(const std::string& path) {
         refused = refused || part == "..";
     }
     if (refused) {
-        engine::log(engine::LogPriority::Error, kTag, "CreateFolderInPath: refused the path \"%s\"", path.c_str());
+        engine::log(engine::LogPriority::Error, kTag, "CreateFolderInPath: refused the path \"%s\"",
+                    path.c_str());
         return;
     }
     std::error_code error;
@@ -79,7 +82,8 @@ void createFolder(const std::string& path) {
 
 void copyFromAssets(const std::string& assetName, const std::string& documentName) {
     if (!engine::DocumentsFolder::isSafeRelativeName(assetName)) {
-        engine::log(engine::LogPriority::Error, kTag, "CopyFromAssets: refused the name \"%s\"", assetName.c_str());
+        engine::log(engine::LogPriority::Error, kTag, "CopyFromAssets: refused the name \"%s\"",
+                    assetName.c_str());
         return;
     }
     if (!engine::DocumentsFolder::isSafeRelativeName(documentName)) {
@@ -97,17 +101,19 @@ void copyFromAssets(const std::string& assetName, const std::string& documentNam
         return;
     }
     if (!engine::AtomicFile::writeWhole(target, *contents)) {
-        engine::log(engine::LogPriority::Error, kTag, "CopyFromAssets: cannot write %s", documentName.c_str());
+        engine::log(engine::LogPriority::Error, kTag, "CopyFromAssets: cannot write %s",
+                    documentName.c_str());
     }
 }
 
 bool moveFromDownloads(const std::string& name) {
     if (!engine::DocumentsFolder::isSafeRelativeName(name)) {
-        engine::log(engine::LogPriority::Error, kTag, "SaveFileToDocumentsFromDownloads: refused the name \"%s\"",
-                    name.c_str());
+        engine::log(engine::LogPriority::Error, kTag,
+                    "SaveFileToDocumentsFromDownloads: refused the name \"%s\"", name.c_str());
         return false;
     }
-    const std::string from = engine::DocumentsFolder::resolve("Download/" + name, "SaveFileToDocumentsFromDownloads");
+    const std::string from =
+        engine::DocumentsFolder::resolve("Download/" + name, "SaveFileToDocumentsFromDownloads");
     const std::string to = writableDocument("Assets/" + name, "SaveFileToDocumentsFromDownloads");
     std::error_code error;
     if (from.empty() || to.empty() || !fs::is_regular_file(from, error)) {
@@ -125,7 +131,8 @@ void removeDocument(const std::string& name) {
     std::error_code error;
     fs::remove_all(path, error);
     if (error) {
-        engine::log(engine::LogPriority::Error, kTag, "RemoveFileInDocuments: cannot remove %s", name.c_str());
+        engine::log(engine::LogPriority::Error, kTag, "RemoveFileInDocuments: cannot remove %s",
+                    name.c_str());
     }
 }
 
@@ -174,7 +181,8 @@ void saveFromUrl(const std::string& url, const std::string& name) {
         return;
     }
     if (!file.commit()) {
-        engine::log(engine::LogPriority::Error, kTag, "SaveFileContentFromURL: cannot write %s", name.c_str());
+        engine::log(engine::LogPriority::Error, kTag, "SaveFileContentFromURL: cannot write %s",
+                    name.c_str());
     }
 }
 
@@ -224,8 +232,9 @@ void registerFileSaver(DesktopJavaPart& javaPart) {
         copyFromAssets(a[0].asText(), folder.empty() ? a[0].asText() : folder + "/" + a[0].asText());
         return done();
     });
-    javaPart.registerMethod(kClass, "SaveFileToDocumentsFromDownloads", "(Ljava/lang/String;)Z",
-                            [](const Arguments& a) { return JavaValue::boolean(moveFromDownloads(a[0].asText())); });
+    javaPart.registerMethod(
+        kClass, "SaveFileToDocumentsFromDownloads", "(Ljava/lang/String;)Z",
+        [](const Arguments& a) { return JavaValue::boolean(moveFromDownloads(a[0].asText())); });
     javaPart.registerMethod(kClass, "RemoveFileInDocuments", oneText, [done](const Arguments& a) {
         removeDocument(a[0].asText());
         return done();

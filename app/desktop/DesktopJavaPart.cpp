@@ -25,9 +25,9 @@ bool DesktopJavaPart::hasMethod(const std::string& classPath, const std::string&
     return missingClasses_.count(classPath) == 0 && handlers_.count(Key(classPath, method, signature)) != 0;
 }
 
-std::optional<engine::JavaValue> DesktopJavaPart::callStatic(const std::string& classPath, const std::string& method,
-                                                             const std::string& signature,
-                                                             const std::vector<engine::JavaValue>& arguments) {
+std::optional<engine::JavaValue> DesktopJavaPart::callStatic(
+    const std::string& classPath, const std::string& method, const std::string& signature,
+    const std::vector<engine::JavaValue>& arguments) {
     Handler handler;
     {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -25,7 +25,8 @@ public:
     // Makes every method of the class unfindable, as in an app built without the class; for the
     // failure paths of callers.
     void setClassMissing(const std::string& classPath, bool missing);
-    bool hasMethod(const std::string& classPath, const std::string& method, const std::string& signature) const;
+    bool hasMethod(const std::string& classPath, const std::string& method,
+                   const std::string& signature) const;
 
     std::optional<engine::JavaValue> callStatic(const std::string& classPath, const std::string& method,
                                                 const std::string& signature,

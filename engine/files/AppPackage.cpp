@@ -62,8 +62,8 @@ std::shared_ptr<const Index> buildIndex(const std::string& path, const FileVersi
             break;
         }
         name.assign(info.size_filename, '\0');
-        if (unzGetCurrentFileInfo64(zip.get(), nullptr, name.data(), name.size() + 1, nullptr, 0, nullptr, 0) !=
-            UNZ_OK) {
+        if (unzGetCurrentFileInfo64(zip.get(), nullptr, name.data(), name.size() + 1, nullptr, 0, nullptr,
+                                    0) != UNZ_OK) {
             break;
         }
         unz64_file_pos position{};
@@ -104,7 +104,8 @@ std::size_t AppPackage::entryCount(const std::string& packagePath) {
     return index ? index->entries.size() : 0;
 }
 
-std::optional<std::string> AppPackage::readEntry(const std::string& packagePath, const std::string& entryName) {
+std::optional<std::string> AppPackage::readEntry(const std::string& packagePath,
+                                                 const std::string& entryName) {
     const auto index = currentIndex(packagePath);
     if (!index) {
         return std::nullopt;
@@ -132,8 +133,8 @@ std::optional<std::string> AppPackage::readEntry(const std::string& packagePath,
     }
     const int closed = unzCloseCurrentFile(zip.get());
     if (read < 0 || closed != UNZ_OK) {
-        log(LogPriority::Error, kTag, "%s in %s is damaged (error %d)", entryName.c_str(), packagePath.c_str(),
-            read < 0 ? read : closed);
+        log(LogPriority::Error, kTag, "%s in %s is damaged (error %d)", entryName.c_str(),
+            packagePath.c_str(), read < 0 ? read : closed);
         return std::nullopt;
     }
     return contents;

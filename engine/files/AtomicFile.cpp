@@ -32,7 +32,8 @@ bool hookAllowsRename(const std::string& path) {
 
 }  // namespace
 
-AtomicFile::AtomicFile(std::string path, Durability durability) : path_(std::move(path)), durability_(durability) {
+AtomicFile::AtomicFile(std::string path, Durability durability)
+    : path_(std::move(path)), durability_(durability) {
     // The temp file sits beside the target so the rename never crosses file systems.
     std::string pattern = path_ + ".tmp-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());

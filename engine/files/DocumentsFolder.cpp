@@ -86,7 +86,8 @@ bool DocumentsFolder::isSafeRelativeName(const std::string& name) {
 
 std::string DocumentsFolder::resolve(const std::string& name, const char* caller) {
     if (!isSafeRelativeName(name)) {
-        log(LogPriority::Error, "Documents", "%s: refused the name \"%s\"", caller ? caller : "", name.c_str());
+        log(LogPriority::Error, "Documents", "%s: refused the name \"%s\"", caller ? caller : "",
+            name.c_str());
         return std::string();
     }
     return path() + "/" + name;

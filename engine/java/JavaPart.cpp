@@ -25,8 +25,8 @@ std::optional<JavaValue> callExpecting(JavaValue::Kind expected, const std::stri
                                        const std::vector<JavaValue>& arguments) {
     auto result = JavaPart::callStatic(classPath, method, signature, arguments);
     if (result && result->kind() != expected) {
-        log(LogPriority::Error, kTag, "%s.%s%s is not called for a %s result", classPath.c_str(), method.c_str(),
-            signature.c_str(), jniTypeName(expected));
+        log(LogPriority::Error, kTag, "%s.%s%s is not called for a %s result", classPath.c_str(),
+            method.c_str(), signature.c_str(), jniTypeName(expected));
         return std::nullopt;
     }
     return result;
@@ -61,15 +61,15 @@ std::optional<JavaValue> JavaPart::callStatic(const std::string& classPath, cons
     }
     auto result = target->callStatic(classPath, method, signature, arguments);
     if (result && result->kind() != parsed->result) {
-        log(LogPriority::Error, kTag, "%s.%s%s answered a %s", classPath.c_str(), method.c_str(), signature.c_str(),
-            jniTypeName(result->kind()));
+        log(LogPriority::Error, kTag, "%s.%s%s answered a %s", classPath.c_str(), method.c_str(),
+            signature.c_str(), jniTypeName(result->kind()));
         return std::nullopt;
     }
     return result;
 }
 
-void JavaPart::callStaticVoid(const std::string& classPath, const std::string& method, const std::string& signature,
-                              const std::vector<JavaValue>& arguments) {
+void JavaPart::callStaticVoid(const std::string& classPath, const std::string& method,
+                              const std::string& signature, const std::vector<JavaValue>& arguments) {
     callExpecting(JavaValue::Kind::Void, classPath, method, signature, arguments);
 }
 
@@ -103,7 +103,8 @@ std::string JavaPart::callStaticText(const std::string& classPath, const std::st
     return result ? result->asText() : std::string();
 }
 
-std::vector<std::string> JavaPart::callStaticTextArray(const std::string& classPath, const std::string& method,
+std::vector<std::string> JavaPart::callStaticTextArray(const std::string& classPath,
+                                                       const std::string& method,
                                                        const std::string& signature,
                                                        const std::vector<JavaValue>& arguments) {
     const auto result = callExpecting(JavaValue::Kind::TextArray, classPath, method, signature, arguments);

@@ -44,14 +44,19 @@ public:
     static bool callStaticBoolean(const std::string& classPath, const std::string& method,
                                   const std::string& signature, const std::vector<JavaValue>& arguments = {});
     static std::int32_t callStaticInt(const std::string& classPath, const std::string& method,
-                                      const std::string& signature, const std::vector<JavaValue>& arguments = {});
+                                      const std::string& signature,
+                                      const std::vector<JavaValue>& arguments = {});
     static std::int64_t callStaticLong(const std::string& classPath, const std::string& method,
-                                       const std::string& signature, const std::vector<JavaValue>& arguments = {});
+                                       const std::string& signature,
+                                       const std::vector<JavaValue>& arguments = {});
     static double callStaticDouble(const std::string& classPath, const std::string& method,
-                                   const std::string& signature, const std::vector<JavaValue>& arguments = {});
+                                   const std::string& signature,
+                                   const std::vector<JavaValue>& arguments = {});
     static std::string callStaticText(const std::string& classPath, const std::string& method,
-                                      const std::string& signature, const std::vector<JavaValue>& arguments = {});
-    static std::vector<std::string> callStaticTextArray(const std::string& classPath, const std::string& method,
+                                      const std::string& signature,
+                                      const std::vector<JavaValue>& arguments = {});
+    static std::vector<std::string> callStaticTextArray(const std::string& classPath,
+                                                        const std::string& method,
                                                         const std::string& signature,
                                                         const std::vector<JavaValue>& arguments = {});
 };

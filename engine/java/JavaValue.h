@@ -21,7 +21,9 @@ public:
     static JavaValue floating(float value) { return JavaValue(Storage(value)); }
     static JavaValue doubleFloating(double value) { return JavaValue(Storage(value)); }
     static JavaValue text(std::string value) { return JavaValue(Storage(std::move(value))); }
-    static JavaValue textArray(std::vector<std::string> value) { return JavaValue(Storage(std::move(value))); }
+    static JavaValue textArray(std::vector<std::string> value) {
+        return JavaValue(Storage(std::move(value)));
+    }
 
     Kind kind() const { return static_cast<Kind>(value_.index()); }
 
@@ -38,8 +40,8 @@ public:
 
 private:
     // The alternatives follow the order of Kind.
-    using Storage =
-        std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, double, std::string, std::vector<std::string>>;
+    using Storage = std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, double, std::string,
+                                 std::vector<std::string>>;
     explicit JavaValue(Storage value) : value_(std::move(value)) {}
 
     template <typename T>

@@ -23,7 +23,8 @@ class FileSaver : public testing_support::DesktopFilesTest {};
 TEST_F(FileSaver, DocumentsPathEndsWithASlashAndIsJoinedAsItStands) {
     EXPECT_EQ(LMRFileSaverAdapter::GetFilePathInDocuments(""), documents_.path() + "/");
     EXPECT_EQ(LMRFileSaverAdapter::GetFilePathInDocuments("Assets"), documents_.path() + "/Assets");
-    EXPECT_EQ(LMRFileSaverAdapter::GetFilePathInDocuments("Download/a.zip"), documents_.path() + "/Download/a.zip");
+    EXPECT_EQ(LMRFileSaverAdapter::GetFilePathInDocuments("Download/a.zip"),
+              documents_.path() + "/Download/a.zip");
     EXPECT_EQ(LMRFileSaverAdapter::GetFilePathInBundle("Ocean", "zip"), "Ocean.zip");
     EXPECT_EQ(LMRFileSaverAdapter::GetFilePathInBundle("Ocean", ""), "Ocean.");
     EXPECT_EQ(LMRFileSaverAdapter::GetUserAgent().rfind("Glimmerhall/", 0), 0u);
@@ -83,7 +84,8 @@ TEST_F(FileSaver, RefusesNamesThatLeaveTheDocumentsFolder) {
     documents_.write("keep.txt", "kept");
     testing_support::LogCapture capture;
 
-    for (const std::string& name : {std::string(""), std::string("."), std::string("./"), std::string("..")}) {
+    for (const std::string& name :
+         {std::string(""), std::string("."), std::string("./"), std::string("..")}) {
         LMRFileSaverAdapter::RemoveFileInDocuments(name);
     }
     EXPECT_EQ(documents_.read("keep.txt"), "kept");  // the folder itself is never removed
@@ -122,7 +124,8 @@ TEST_F(FileSaver, WithTheClassMissingEveryCallGivesItsDefault) {
 
     // The path was not cached while the class was missing: the next call asks again.
     javaPart_->setClassMissing(LMRFileSaverAdapter::kJavaClass, false);
-    EXPECT_EQ(LMRFileSaverAdapter::GetFilePathInDocuments("settings.json"), documents_.path() + "/settings.json");
+    EXPECT_EQ(LMRFileSaverAdapter::GetFilePathInDocuments("settings.json"),
+              documents_.path() + "/settings.json");
 }
 
 // Answers each request with the reply registered for its path, on 127.0.0.1 and a free port.
@@ -150,7 +153,9 @@ public:
         thread_.join();
         close(listener_);
     }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
 private:
     void serve() {
@@ -171,7 +176,8 @@ private:
             const std::size_t start = request.find(' ') + 1;
             const std::string path = request.substr(start, request.find(' ', start) - start);
             const auto found = replies_.find(path);
-            const Reply reply = found != replies_.end() ? found->second : Reply{"HTTP/1.1 404 Not Found", "missing"};
+            const Reply reply =
+                found != replies_.end() ? found->second : Reply{"HTTP/1.1 404 Not Found", "missing"};
             std::string head = reply.head;
             if (head.find("Content-Length") == std::string::npos) {
                 head += "\r\nContent-Length: " + std::to_string(reply.body.size());

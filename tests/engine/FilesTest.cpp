@@ -67,8 +67,9 @@ TEST_F(AtomicFileTest, ReplacesTheWholeFileAndLeavesNoTempFile) {
     EXPECT_TRUE(AtomicFile::writeWhole(documents_.file("empty.txt"), ""));
     EXPECT_TRUE(documents_.exists("empty.txt"));
     EXPECT_EQ(folderContents(), (std::vector<std::string>{"empty.txt", "settings.json"}));
-    EXPECT_EQ(std::filesystem::status(documents_.file("empty.txt")).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms(0644));
+    EXPECT_EQ(
+        std::filesystem::status(documents_.file("empty.txt")).permissions() & std::filesystem::perms::all,
+        std::filesystem::perms(0644));
 }
 
 TEST_F(AtomicFileTest, AWriteStoppedBeforeTheRenameLeavesTheOldFile) {
@@ -102,8 +103,9 @@ protected:
 TEST_F(AppPackageTest, FindsEntriesOfTheBuiltPackageInExactCase) {
     EXPECT_TRUE(AppPackage::containsEntry(package_, "assets/Machines/Ocean/Reel.txt"));
     EXPECT_TRUE(AppPackage::containsEntry(package_, "assets/Greetings.json"));
-    for (const char* other : {"assets/machines/ocean/reel.txt", "assets/greetings.json", "assets/GREETINGS.JSON",
-                              "Greetings.json", "assets/Greetings.json ", "assets/Machines/Ocean", ""}) {
+    for (const char* other :
+         {"assets/machines/ocean/reel.txt", "assets/greetings.json", "assets/GREETINGS.JSON",
+          "Greetings.json", "assets/Greetings.json ", "assets/Machines/Ocean", ""}) {
         EXPECT_FALSE(AppPackage::containsEntry(package_, other)) << other;
     }
     EXPECT_EQ(AppPackage::readEntry(package_, "assets/Machines/Ocean/Reel.txt"), "reel strip\n");
@@ -115,7 +117,8 @@ TEST_F(AppPackageTest, TenThousandLookupsLeaveNoDescriptorOpen) {
     const std::size_t before = testing_support::openDescriptorCount();
     std::size_t found = 0;
     for (int i = 0; i < 10000; ++i) {
-        found += AppPackage::containsEntry(package_, i % 2 ? "assets/Greetings.json" : "assets/greetings.json");
+        found +=
+            AppPackage::containsEntry(package_, i % 2 ? "assets/Greetings.json" : "assets/greetings.json");
         if (i % 1000 == 0) {
             ASSERT_TRUE(AppPackage::readEntry(package_, "assets/Greetings.json").has_value());
         }
@@ -130,7 +133,8 @@ TEST_F(AppPackageTest, SeesAPackageReplacedOnDiskAndRefusesDamagedEntries) {
     ASSERT_TRUE(testing_support::writeZip(path, {{"assets/one.txt", "1"}}));
     EXPECT_TRUE(AppPackage::containsEntry(path, "assets/one.txt"));
     // A new file under the same name (the build repacks while the game is not running).
-    ASSERT_TRUE(testing_support::writeZip(path + ".new", {{"assets/two.txt", "2"}, {"assets/data.txt", "payload"}},
+    ASSERT_TRUE(testing_support::writeZip(path + ".new",
+                                          {{"assets/two.txt", "2"}, {"assets/data.txt", "payload"}},
                                           /*stored=*/true));
     std::filesystem::rename(path + ".new", path);
     EXPECT_FALSE(AppPackage::containsEntry(path, "assets/one.txt"));
@@ -162,7 +166,8 @@ TEST(FileUtils, FindsAssetsInFoldersBeforeThePackage) {
     EXPECT_EQ(FileUtils::fullPathForFilename("layouts/lobby.json"), "layouts/lobby.json");
     EXPECT_EQ(FileUtils::fullPathForFilename("/abs/path"), "/abs/path");
     EXPECT_EQ(FileUtils::readFile(FileUtils::fullPathForFilename("Greetings.json")), "from the folder");
-    EXPECT_EQ(FileUtils::readFile(FileUtils::fullPathForFilename("Layouts/Lobby.json")), "{\"name\":\"lobby\"}");
+    EXPECT_EQ(FileUtils::readFile(FileUtils::fullPathForFilename("Layouts/Lobby.json")),
+              "{\"name\":\"lobby\"}");
     EXPECT_FALSE(FileUtils::readFile("layouts/lobby.json").has_value());
     EXPECT_FALSE(FileUtils::readFile(folder.file("missing")).has_value());
 

@@ -22,14 +22,16 @@ TEST(JavaSignature, ParsesTheKindsItCarriesAndRefusesTheRest) {
     const std::vector<Case> cases = {
         {"()V", true, {}, Kind::Void},
         {"(Ljava/lang/String;)Ljava/lang/String;", true, {Kind::Text}, Kind::Text},
-        {"(ZIJFD[Ljava/lang/String;)Z", true,
-         {Kind::Boolean, Kind::Int, Kind::Long, Kind::Float, Kind::Double, Kind::TextArray}, Kind::Boolean},
+        {"(ZIJFD[Ljava/lang/String;)Z",
+         true,
+         {Kind::Boolean, Kind::Int, Kind::Long, Kind::Float, Kind::Double, Kind::TextArray},
+         Kind::Boolean},
         {"()[Ljava/lang/String;", true, {}, Kind::TextArray},
         {"", false, {}, Kind::Void},
         {"V", false, {}, Kind::Void},
-        {"(V)V", false, {}, Kind::Void},                      // void is no argument
-        {"(Ljava/lang/Object;)V", false, {}, Kind::Void},      // not a kind the seam carries
-        {"(Ljava/lang/String)V", false, {}, Kind::Void},       // missing ';'
+        {"(V)V", false, {}, Kind::Void},                   // void is no argument
+        {"(Ljava/lang/Object;)V", false, {}, Kind::Void},  // not a kind the seam carries
+        {"(Ljava/lang/String)V", false, {}, Kind::Void},   // missing ';'
         {"(I", false, {}, Kind::Void},
         {"()VV", false, {}, Kind::Void},
         {"([I)V", false, {}, Kind::Void},
@@ -52,7 +54,8 @@ public:
                                         const std::vector<JavaValue>& arguments) override {
         ++calls;
         lastArguments = arguments;
-        if (classPath == "com/x/Known" && method == "join" && signature == "([Ljava/lang/String;Z)Ljava/lang/String;") {
+        if (classPath == "com/x/Known" && method == "join" &&
+            signature == "([Ljava/lang/String;Z)Ljava/lang/String;") {
             std::string joined;
             for (const std::string& part : arguments[0].asTextArray()) {
                 joined += part;
@@ -77,9 +80,9 @@ protected:
 };
 
 TEST_F(JavaPartTest, CallsTheBackendWithTypedArgumentsAndResult) {
-    const std::string joined = JavaPart::callStaticText(
-        "com/x/Known", "join", "([Ljava/lang/String;Z)Ljava/lang/String;",
-        {JavaValue::textArray({"a", "b", "c"}), JavaValue::boolean(true)});
+    const std::string joined =
+        JavaPart::callStaticText("com/x/Known", "join", "([Ljava/lang/String;Z)Ljava/lang/String;",
+                                 {JavaValue::textArray({"a", "b", "c"}), JavaValue::boolean(true)});
     EXPECT_EQ(joined, "abc!");
     EXPECT_EQ(backend_->calls, 1);
 }
@@ -110,7 +113,8 @@ TEST_F(JavaPartTest, RefusesArgumentsOrResultsThatDoNotFitTheSignature) {
     EXPECT_EQ(JavaPart::callStaticText("com/x/Known", "join", "([Ljava/lang/String;Z)Ljava/lang/String;",
                                        {JavaValue::textArray({"a"})}),
               "");
-    EXPECT_FALSE(JavaPart::callStatic("com/x/Known", "join", "(Lbogus;)V", {JavaValue::text("a")}).has_value());
+    EXPECT_FALSE(
+        JavaPart::callStatic("com/x/Known", "join", "(Lbogus;)V", {JavaValue::text("a")}).has_value());
     EXPECT_EQ(backend_->calls, 0);
     EXPECT_EQ(capture.count("do not fit the signature"), 3u);
 

@@ -31,8 +31,8 @@ protected:
     std::string fileText() const { return documents_.read(LMRUserDefaults::kFileName); }
     // The settings file as python's json reads it: "object N", then "key<TAB>json value" lines.
     std::vector<std::string> fileAsPythonReadsIt() const {
-        const auto result =
-            testing_support::runPythonReference("json_settings.py", {documents_.file(LMRUserDefaults::kFileName)});
+        const auto result = testing_support::runPythonReference(
+            "json_settings.py", {documents_.file(LMRUserDefaults::kFileName)});
         EXPECT_EQ(result.exitCode, 0);
         return testing_support::outputLines(result.output);
     }
@@ -97,8 +97,9 @@ TEST_F(StoredSettings, AnObjectThatMakesTheTwentiethChangeIsInThatSave) {
 }
 
 TEST_F(StoredSettings, TextsWithQuotesAndBackslashesSurviveARestart) {
-    const std::vector<std::string> texts = {"plain-token_123", "say \"hi\"", "C:\\games\\slots", "tab\there\nline",
-                                            "\"\\\"", "caf\xc3\xa9", std::string("nul\0byte", 8), "\x01\x1f"};
+    const std::vector<std::string> texts = {"plain-token_123",           "say \"hi\"", "C:\\games\\slots",
+                                            "tab\there\nline",           "\"\\\"",     "caf\xc3\xa9",
+                                            std::string("nul\0byte", 8), "\x01\x1f"};
     for (std::size_t i = 0; i < texts.size(); ++i) {
         store()->setString(texts[i], "t" + std::to_string(i));
     }
@@ -117,7 +118,8 @@ TEST_F(StoredSettings, TextsWithQuotesAndBackslashesSurviveARestart) {
 }
 
 TEST_F(StoredSettings, LoadsTypedValuesAndWritesThemBackTheSameWay) {
-    documents_.write(LMRUserDefaults::kFileName, "{\"c\":\"x\",\"a\":true,\"b\":2.5,\"n\":{\"k\":[1,\"v\"]}}");
+    documents_.write(LMRUserDefaults::kFileName,
+                     "{\"c\":\"x\",\"a\":true,\"b\":2.5,\"n\":{\"k\":[1,\"v\"]}}");
     EXPECT_TRUE(store()->getBool("a"));
     EXPECT_DOUBLE_EQ(store()->getDouble("b"), 2.5);
     EXPECT_EQ(store()->getLong("b"), 2);
@@ -129,7 +131,7 @@ TEST_F(StoredSettings, LoadsTypedValuesAndWritesThemBackTheSameWay) {
 
 TEST_F(StoredSettings, GettersReadAnyStoredTextTheirWay) {
     const std::vector<std::pair<std::string, bool>> truths = {{"false", false}, {"0", false}, {"", false},
-                                                             {"yes", true},    {"2", true},  {"true", true}};
+                                                              {"yes", true},    {"2", true},  {"true", true}};
     for (const auto& [text, truth] : truths) {
         store()->setString(text, "flag");
         EXPECT_EQ(store()->getBool("flag", !truth), truth) << text;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
 #include "LMREngine/Files/ZipArchive.h"
@@ -31,7 +32,8 @@ protected:
         std::sort(found.begin(), found.end());
         return found;
     }
-    std::string zip(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string zip(const std::string& name,
+                    const std::vector<std::pair<std::string, std::string>>& entries) {
         const std::string path = documents_.file(name);
         EXPECT_TRUE(testing_support::writeZip(path, entries));
         return path;
@@ -45,9 +47,11 @@ TEST_F(ZipExtraction, UnpacksWhatTheZipToolPacksExactlyAsUnzipDoes) {
     documents_.write("source/deep/a/b/c/data.json", std::string(200000, 'z') + "{\"x\":1}");
     fs::create_directories(documents_.file("source/empty-folder"));
     const std::string archive = documents_.file("tool.zip");
-    ASSERT_EQ(runPythonReference("zip_reference.py", {"zip-tool", documents_.file("source"), archive}).exitCode, 0);
-    ASSERT_EQ(runPythonReference("zip_reference.py", {"unzip-tool", archive, documents_.file("by-unzip")}).exitCode,
-              0);
+    ASSERT_EQ(
+        runPythonReference("zip_reference.py", {"zip-tool", documents_.file("source"), archive}).exitCode, 0);
+    ASSERT_EQ(
+        runPythonReference("zip_reference.py", {"unzip-tool", archive, documents_.file("by-unzip")}).exitCode,
+        0);
 
     EXPECT_TRUE(LMRFileSaverAdapter::ExtractFilesIn(archive, documents_.file("by-us")));
     const std::string expected = tree(documents_.file("by-unzip"));
@@ -57,10 +61,9 @@ TEST_F(ZipExtraction, UnpacksWhatTheZipToolPacksExactlyAsUnzipDoes) {
 }
 
 TEST_F(ZipExtraction, MakesFoldersForNamesAndNormalisesBackslashes) {
-    const std::string archive = zip("names.zip", {{"img\\reel.png", "png"},
-                                                  {"a/b/c.txt", "abc"},
-                                                  {"sounds/", ""},
-                                                  {"win\\folder\\", ""}});
+    const std::string archive =
+        zip("names.zip",
+            {{"img\\reel.png", "png"}, {"a/b/c.txt", "abc"}, {"sounds/", ""}, {"win\\folder\\", ""}});
     EXPECT_TRUE(LMRFileSaverAdapter::ExtractFilesIn(archive, documents_.file("out")));
     EXPECT_EQ(documents_.read("out/img/reel.png"), "png");
     EXPECT_EQ(documents_.read("out/a/b/c.txt"), "abc");
@@ -74,7 +77,7 @@ TEST_F(ZipExtraction, HostileArchivesWriteNothingOutsideTheTargetAndFail) {
     const auto written = runPythonReference("zip_reference.py", {"hostile", documents_.file("hostile")});
     ASSERT_EQ(written.exitCode, 0);
     const auto archives = testing_support::outputLines(written.output);
-    ASSERT_EQ(archives.size(), 7u);
+    ASSERT_EQ(archives.size(), 8u);
     const std::string absoluteEscape = "/tmp/glh-escaped-absolute.txt";
     fs::remove(absoluteEscape);
 
@@ -87,7 +90,12 @@ TEST_F(ZipExtraction, HostileArchivesWriteNothingOutsideTheTargetAndFail) {
         // The good entries on either side are unpacked; the bad one is not, anywhere.
         EXPECT_EQ(names(target), (std::vector<std::string>{"first.txt", "last.txt"}));
         EXPECT_EQ(names(root), std::vector<std::string>{"target"});
-        EXPECT_FALSE(capture.lines().empty());
+        const std::map<std::string, std::string> reasons = {
+            {"dotdot", "leads out of the folder"},    {"absolute", "has an absolute name"},
+            {"backslash", "leads out of the folder"}, {"drive", "has a drive prefix"},
+            {"nul", "has a NUL in its name"},         {"empty", "has no name"},
+            {"crc", "damaged.txt is damaged"},        {"inflate", "[ZipArchive] Failed to reading zip file"}};
+        EXPECT_TRUE(capture.contains(reasons.at(fs::path(archive).stem().string())));
     }
     EXPECT_FALSE(fs::exists(absoluteEscape));
     EXPECT_EQ(names(documents_.path()).size(), archives.size() + 1);  // the roots and the archive folder
@@ -126,7 +134,8 @@ TEST_F(ZipExtraction, OverwriteFlagDecidesWhetherExistingFilesAreReplaced) {
 
 TEST_F(ZipExtraction, MissingOrUnwritableInputsFail) {
     testing_support::LogCapture capture;
-    EXPECT_FALSE(LMRFileSaverAdapter::ExtractFilesIn(documents_.file("no-such.zip"), documents_.file("made")));
+    EXPECT_FALSE(
+        LMRFileSaverAdapter::ExtractFilesIn(documents_.file("no-such.zip"), documents_.file("made")));
     EXPECT_TRUE(fs::is_directory(documents_.file("made")));
     EXPECT_TRUE(capture.contains("[ZipArchive] Failed"));
     EXPECT_TRUE(capture.contains("[ZipArchive] Error occurs, Error: "));

@@ -11,6 +11,7 @@ usage:
 import hashlib
 import os
 import random
+import struct
 import subprocess
 import sys
 import zipfile
@@ -25,6 +26,7 @@ HOSTILE = {
     "nul": "nul\x01name.txt",  # the \x01 is patched to a NUL after writing
     "empty": "",
     "crc": "damaged.txt",  # a byte of its stored data is patched afterwards
+    "inflate": "broken.txt",  # deflated; its first compressed byte is patched to an invalid block
 }
 
 
@@ -34,8 +36,8 @@ def write_hostile(out_dir):
         with zipfile.ZipFile(path, "w") as archive:
             archive.writestr("first.txt", b"first\n", zipfile.ZIP_DEFLATED)
             info = zipfile.ZipInfo(bad_name, (2020, 1, 1, 0, 0, 0))
-            info.compress_type = zipfile.ZIP_STORED
-            archive.writestr(info, b"MARKER-" + kind.encode() + b"\n")
+            info.compress_type = zipfile.ZIP_DEFLATED if kind == "inflate" else zipfile.ZIP_STORED
+            archive.writestr(info, b"MARKER-" + kind.encode() + b"\n" * 64)
             archive.writestr("last.txt", b"last\n", zipfile.ZIP_DEFLATED)
         data = bytearray(open(path, "rb").read())
         if kind == "nul":
@@ -44,6 +46,10 @@ def write_hostile(out_dir):
             count = data.count(encoded)
             assert count == 2, count  # local header and central directory
             data = bytearray(bytes(data).replace(encoded, patched))
+        if kind == "inflate":
+            header = info.header_offset
+            name_length, extra_length = struct.unpack("<HH", bytes(data[header + 26:header + 30]))
+            data[header + 30 + name_length + extra_length] = 0xFF  # block type 3 does not exist
         if kind == "crc":
             at = bytes(data).index(b"MARKER-crc")
             data[at] ^= 0xFF

@@ -18,8 +18,9 @@ bool writeZip(const std::string& path, const std::vector<std::pair<std::string, 
         ok = ok && zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
                                          stored ? 0 : Z_DEFLATED, stored ? 0 : Z_DEFAULT_COMPRESSION,
                                          contents.size() > 0xffffffffu) == ZIP_OK;
-        ok = ok && (contents.empty() ||
-                    zipWriteInFileInZip(zip, contents.data(), static_cast<unsigned>(contents.size())) == ZIP_OK);
+        ok = ok &&
+             (contents.empty() ||
+              zipWriteInFileInZip(zip, contents.data(), static_cast<unsigned>(contents.size())) == ZIP_OK);
         ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
     }
     return zipClose(zip, nullptr) == ZIP_OK && ok;

@@ -86,7 +86,6 @@ bool ZipArchive::UnzipFileTo(const std::string& folder, bool overwrite) {
         engine::log(engine::LogPriority::Error, kTag, "[ZipArchive] Failed");
     }
     std::vector<char> buffer(kReadBufferSize, 0);
-    int status = UNZ_OK;
     do {
         const int opened = unzOpenCurrentFile(zip_);
         if (opened != UNZ_OK) {
@@ -95,63 +94,67 @@ bool ZipArchive::UnzipFileTo(const std::string& folder, bool overwrite) {
         }
         unz_file_info64 info{};
         if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
-            engine::log(engine::LogPriority::Error, kTag, "[ZipArchive] Error occurs while getting file info");
+            engine::log(engine::LogPriority::Error, kTag,
+                        "[ZipArchive] Error occurs while getting file info");
             unzCloseCurrentFile(zip_);
             return false;
         }
         std::string name(info.size_filename, '\0');
         unzGetCurrentFileInfo64(zip_, nullptr, name.data(), name.size() + 1, nullptr, 0, nullptr, 0);
-
-        const bool isFolder = !name.empty() && (name.back() == '/' || name.back() == '\\');
-        for (char& c : name) {
-            if (c == '\\') {
-                c = '/';
-            }
-        }
-        if (const char* refusal = RefusalReason(name, info.size_filename)) {
-            engine::log(engine::LogPriority::Error, kTag, "[ZipArchive] Skipped an entry that %s: %s", refusal,
-                        name.c_str());
+        if (!UnpackCurrentEntry(folder, std::move(name), info.size_filename, overwrite, buffer.data())) {
             result = false;
-        } else {
-            const std::string fullPath = folder + "/" + name;
-            if (isFolder) {
-                LMRFileSaverAdapter::CreateFolderInPath(fullPath);
-            } else {
-                LMRFileSaverAdapter::CreateFolderInPath(fullPath.substr(0, fullPath.find_last_of('/')));
-            }
-            const bool keepExisting = !isFolder && !overwrite && LMRFileSaverAdapter::FileExistAtPath(fullPath);
-            if (!isFolder && !keepExisting) {
-                engine::AtomicFile file(fullPath, engine::AtomicFile::Durability::Flush);
-                bool copied = file.isOpen();
-                int read = 0;
-                while (copied && (read = unzReadCurrentFile(zip_, buffer.data(), kReadBufferSize)) > 0) {
-                    copied = file.write(buffer.data(), static_cast<std::size_t>(read));
-                }
-                if (read < 0) {
-                    engine::log(engine::LogPriority::Error, kTag, "[ZipArchive] Failed to reading zip file");
-                    copied = false;
-                }
-                // The CRC is checked when the entry is closed after its last byte.
-                const int closed = unzCloseCurrentFile(zip_);
-                if (copied && closed != UNZ_OK) {
-                    engine::log(engine::LogPriority::Error, kTag, "[ZipArchive] %s is damaged, Error: %d",
-                                name.c_str(), closed);
-                    copied = false;
-                }
-                if (copied && file.commit()) {
-                    LMRFileSaverAdapter::RemoveFromBackupFlag(fullPath);
-                } else {
-                    file.discard();
-                    result = false;
-                }
-                status = unzGoToNextFile(zip_);
-                continue;
-            }
         }
-        unzCloseCurrentFile(zip_);
-        status = unzGoToNextFile(zip_);
-    } while (status == UNZ_OK);
+    } while (unzGoToNextFile(zip_) == UNZ_OK);
     return result;
+}
+
+bool ZipArchive::UnpackCurrentEntry(const std::string& folder, std::string name, std::size_t storedLength,
+                                    bool overwrite, char* buffer) {
+    const bool isFolder = !name.empty() && (name.back() == '/' || name.back() == '\\');
+    for (char& c : name) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    if (const char* refusal = RefusalReason(name, storedLength)) {
+        engine::log(engine::LogPriority::Error, kTag, "[ZipArchive] Skipped an entry that %s: %s", refusal,
+                    name.c_str());
+        unzCloseCurrentFile(zip_);
+        return false;
+    }
+    const std::string fullPath = folder + "/" + name;
+    if (isFolder) {
+        LMRFileSaverAdapter::CreateFolderInPath(fullPath);
+        unzCloseCurrentFile(zip_);
+        return true;
+    }
+    LMRFileSaverAdapter::CreateFolderInPath(fullPath.substr(0, fullPath.find_last_of('/')));
+    if (!overwrite && LMRFileSaverAdapter::FileExistAtPath(fullPath)) {
+        unzCloseCurrentFile(zip_);
+        return true;
+    }
+    engine::AtomicFile file(fullPath, engine::AtomicFile::Durability::Flush);
+    bool copied = file.isOpen();
+    int read = 0;
+    while (copied && (read = unzReadCurrentFile(zip_, buffer, kReadBufferSize)) > 0) {
+        copied = file.write(buffer, static_cast<std::size_t>(read));
+    }
+    if (read < 0) {
+        engine::log(engine::LogPriority::Error, kTag, "[ZipArchive] Failed to reading zip file");
+        copied = false;
+    }
+    // The CRC is checked when the entry is closed after its last byte.
+    const int closed = unzCloseCurrentFile(zip_);
+    if (copied && closed != UNZ_OK) {
+        engine::log(engine::LogPriority::Error, kTag, "[ZipArchive] %s is damaged, Error: %d", name.c_str(),
+                    closed);
+        copied = false;
+    }
+    if (!copied || !file.commit()) {
+        return false;  // the file's temp copy goes with it; an existing file keeps its bytes
+    }
+    LMRFileSaverAdapter::RemoveFromBackupFlag(fullPath);
+    return true;
 }
 
 }  // namespace lumora

@@ -30,6 +30,10 @@ protected:
     ~ZipArchive() override;
 
 private:
+    // Unpacks the open current entry and closes it; false when the entry failed.
+    bool UnpackCurrentEntry(const std::string& folder, std::string name, std::size_t storedLength,
+                            bool overwrite, char* buffer);
+
     void* zip_ = nullptr;
 };
 

@@ -62,7 +62,8 @@ LMRUserDefaults::LMRUserDefaults() {
             dictionary->retain();
             values_ = dictionary;
         } else {
-            engine::log(engine::LogPriority::Warn, kTag, "%s holds no settings; starting with none", kFileName);
+            engine::log(engine::LogPriority::Warn, kTag, "%s holds no settings; starting with none",
+                        kFileName);
         }
     }
     if (!values_) {
