@@ -1,5 +1,7 @@
 #include "engine/files/DocumentsFolder.h"
 
+#include "engine/platform/Log.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -57,6 +59,38 @@ bool DocumentsFolder::ensureExists() {
     const std::filesystem::path folder(path());
     std::filesystem::create_directories(folder, error);
     return !error && std::filesystem::is_directory(folder, error);
+}
+
+bool DocumentsFolder::isSafeRelativeName(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name.find('\0') != std::string::npos) {
+        return false;
+    }
+    // A name made only of "." and separators ("./", ".") would name the folder itself.
+    bool namesSomething = false;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t end = name.find('/', from);
+        const std::size_t length = (end == std::string::npos ? name.size() : end) - from;
+        if (length == 2 && name.compare(from, 2, "..") == 0) {
+            return false;
+        }
+        if (length > 1 || (length == 1 && name[from] != '.')) {
+            namesSomething = true;
+        }
+        if (end == std::string::npos) {
+            return namesSomething;
+        }
+        from = end + 1;
+    }
+}
+
+std::string DocumentsFolder::resolve(const std::string& name, const char* caller) {
+    if (!isSafeRelativeName(name)) {
+        log(LogPriority::Error, "Documents", "%s: refused the name \"%s\"", caller ? caller : "",
+            name.c_str());
+        return std::string();
+    }
+    return path() + "/" + name;
 }
 
 }  // namespace engine

@@ -16,6 +16,13 @@ public:
     static std::string defaultPath();
     // Creates the folder and its parents; false when that fails.
     static bool ensureExists();
+
+    // Whether a name that came from outside may be used inside a folder: not empty, not absolute,
+    // no ".." component, no NUL byte, and naming more than the folder itself (not "." or "./").
+    static bool isSafeRelativeName(const std::string& name);
+    // path() + "/" + name for a safe name; an unsafe one is refused with a log line naming `caller`,
+    // and the answer is empty.
+    static std::string resolve(const std::string& name, const char* caller);
 };
 
 }  // namespace engine

@@ -1,0 +1,160 @@
+#include "LMREngine/Files/ZipArchive.h"
+
+#include <unzip.h>
+
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "LMREngine/Files/LMRFileSaverAdapter.h"
+#include "engine/files/AtomicFile.h"
+#include "engine/platform/Log.h"
+
+namespace lumora {
+namespace {
+
+constexpr const char kTag[] = "ZipArchive";
+constexpr std::size_t kReadBufferSize = 4096;
+
+bool hasDotDotPart(const std::string& name) {
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t end = name.find('/', from);
+        const std::size_t length = (end == std::string::npos ? name.size() : end) - from;
+        if (length == 2 && name.compare(from, 2, "..") == 0) {
+            return true;
+        }
+        if (end == std::string::npos) {
+            return false;
+        }
+        from = end + 1;
+    }
+}
+
+}  // namespace
+
+ZipArchive::~ZipArchive() {
+    UnzipCloseFile();
+}
+
+const char* ZipArchive::RefusalReason(const std::string& name, std::size_t storedLength) {
+    if (storedLength == 0) {
+        return "has no name";
+    }
+    if (std::strlen(name.c_str()) != storedLength) {
+        return "has a NUL in its name";
+    }
+    if (name[0] == '/') {
+        return "has an absolute name";
+    }
+    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
+        return "has a drive prefix";
+    }
+    if (hasDotDotPart(name)) {
+        return "leads out of the folder";
+    }
+    return nullptr;
+}
+
+bool ZipArchive::UnzipOpenFile(const std::string& path) {
+    UnzipCloseFile();
+    zip_ = unzOpen64(path.c_str());
+    if (!zip_) {
+        return false;
+    }
+    unz_global_info info{};
+    if (unzGetGlobalInfo(zip_, &info) == UNZ_OK) {
+        engine::log(engine::LogPriority::Debug, kTag, "[ZipArchive] %d entries in the zip file",
+                    static_cast<int>(info.number_entry));
+    }
+    return true;
+}
+
+bool ZipArchive::UnzipCloseFile() {
+    if (!zip_) {
+        return true;
+    }
+    const int closed = unzClose(zip_);
+    zip_ = nullptr;
+    return closed == UNZ_OK;
+}
+
+bool ZipArchive::UnzipFileTo(const std::string& folder, bool overwrite) {
+    LMRFileSaverAdapter::CreateFolderInPath(folder);
+    bool result = true;
+    if (unzGoToFirstFile(zip_) != UNZ_OK) {
+        engine::log(engine::LogPriority::Error, kTag, "[ZipArchive] Failed");
+    }
+    std::vector<char> buffer(kReadBufferSize, 0);
+    do {
+        const int opened = unzOpenCurrentFile(zip_);
+        if (opened != UNZ_OK) {
+            engine::log(engine::LogPriority::Error, kTag, "[ZipArchive] Error occurs, Error: %d", opened);
+            return false;
+        }
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            engine::log(engine::LogPriority::Error, kTag,
+                        "[ZipArchive] Error occurs while getting file info");
+            unzCloseCurrentFile(zip_);
+            return false;
+        }
+        std::string name(info.size_filename, '\0');
+        unzGetCurrentFileInfo64(zip_, nullptr, name.data(), name.size() + 1, nullptr, 0, nullptr, 0);
+        if (!UnpackCurrentEntry(folder, std::move(name), info.size_filename, overwrite, buffer.data())) {
+            result = false;
+        }
+    } while (unzGoToNextFile(zip_) == UNZ_OK);
+    return result;
+}
+
+bool ZipArchive::UnpackCurrentEntry(const std::string& folder, std::string name, std::size_t storedLength,
+                                    bool overwrite, char* buffer) {
+    const bool isFolder = !name.empty() && (name.back() == '/' || name.back() == '\\');
+    for (char& c : name) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    if (const char* refusal = RefusalReason(name, storedLength)) {
+        engine::log(engine::LogPriority::Error, kTag, "[ZipArchive] Skipped an entry that %s: %s", refusal,
+                    name.c_str());
+        unzCloseCurrentFile(zip_);
+        return false;
+    }
+    const std::string fullPath = folder + "/" + name;
+    if (isFolder) {
+        LMRFileSaverAdapter::CreateFolderInPath(fullPath);
+        unzCloseCurrentFile(zip_);
+        return true;
+    }
+    LMRFileSaverAdapter::CreateFolderInPath(fullPath.substr(0, fullPath.find_last_of('/')));
+    if (!overwrite && LMRFileSaverAdapter::FileExistAtPath(fullPath)) {
+        unzCloseCurrentFile(zip_);
+        return true;
+    }
+    engine::AtomicFile file(fullPath, engine::AtomicFile::Durability::Flush);
+    bool copied = file.isOpen();
+    int read = 0;
+    while (copied && (read = unzReadCurrentFile(zip_, buffer, kReadBufferSize)) > 0) {
+        copied = file.write(buffer, static_cast<std::size_t>(read));
+    }
+    if (read < 0) {
+        engine::log(engine::LogPriority::Error, kTag, "[ZipArchive] Failed to reading zip file");
+        copied = false;
+    }
+    // The CRC is checked when the entry is closed after its last byte.
+    const int closed = unzCloseCurrentFile(zip_);
+    if (copied && closed != UNZ_OK) {
+        engine::log(engine::LogPriority::Error, kTag, "[ZipArchive] %s is damaged, Error: %d", name.c_str(),
+                    closed);
+        copied = false;
+    }
+    if (!copied || !file.commit()) {
+        return false;  // the file's temp copy goes with it; an existing file keeps its bytes
+    }
+    LMRFileSaverAdapter::RemoveFromBackupFlag(fullPath);
+    return true;
+}
+
+}  // namespace lumora

@@ -1,0 +1,183 @@
+#include "LMREngine/Utils/LMRUserDefaults.h"
+
+#include <json/reader.h>
+
+#include <memory>
+
+#include "LMREngine/Files/LMRFileSaverAdapter.h"
+#include "LMREngine/Utils/LMRJSONParser.h"
+#include "LMREngine/Utils/LMRString.h"
+#include "engine/platform/Log.h"
+
+namespace lumora {
+namespace {
+
+constexpr const char kTag[] = "LMRUserDefaults";
+
+LMRUserDefaults*& instance() {
+    static LMRUserDefaults* store = nullptr;
+    return store;
+}
+
+// The text a held (JSON-escaped) text stands for. A held text that is not a valid escaped form
+// comes back unchanged.
+std::string unescaped(const std::string& held) {
+    if (held.find('\\') == std::string::npos) {
+        return held;
+    }
+    static const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+    const std::string quoted = "\"" + held + "\"";
+    Json::Value value;
+    if (!reader->parse(quoted.data(), quoted.data() + quoted.size(), &value, nullptr) || !value.isString()) {
+        return held;
+    }
+    return value.asString();
+}
+
+}  // namespace
+
+LMRUserDefaults* LMRUserDefaults::standardUserDefaults() {
+    if (!instance()) {
+        instance() = new LMRUserDefaults();
+    }
+    return instance();
+}
+
+void LMRUserDefaults::resetStandardUserDefaults() {
+    standardUserDefaults()->resetDefaults();
+}
+
+void LMRUserDefaults::DropStandardUserDefaultsForTesting() {
+    if (instance()) {
+        instance()->release();
+        instance() = nullptr;
+    }
+}
+
+LMRUserDefaults::LMRUserDefaults() {
+    const std::string path = LMRFileSaverAdapter::GetFilePathInDocuments(kFileName);
+    if (LMRFileSaverAdapter::FileExistAtPath(path)) {
+        engine::Object* parsed = LMRJSONParser::ParseData(LMRFileSaverAdapter::GetFileFileContent(path));
+        if (auto* dictionary = dynamic_cast<engine::Dictionary*>(parsed)) {
+            dictionary->retain();
+            values_ = dictionary;
+        } else {
+            engine::log(engine::LogPriority::Warn, kTag, "%s holds no settings; starting with none",
+                        kFileName);
+        }
+    }
+    if (!values_) {
+        values_ = new engine::Dictionary();
+    }
+}
+
+LMRUserDefaults::~LMRUserDefaults() {
+    values_->release();
+}
+
+void LMRUserDefaults::store(engine::Object* value, const std::string& key) {
+    values_->setObject(value, key);
+}
+
+void LMRUserDefaults::setBool(bool value, const std::string& key) {
+    store(LMRString::createWithBool(value), key);
+    checkAndSynchronize();
+}
+
+void LMRUserDefaults::setInt(int value, const std::string& key) {
+    store(LMRString::createWithInt(value), key);
+    checkAndSynchronize();
+}
+
+void LMRUserDefaults::setLong(long value, const std::string& key) {
+    store(LMRString::createWithLong(value), key);
+    checkAndSynchronize();
+}
+
+void LMRUserDefaults::setDouble(double value, const std::string& key) {
+    store(LMRString::createWithDouble(value), key);
+    checkAndSynchronize();
+}
+
+void LMRUserDefaults::setString(const std::string& value, const std::string& key) {
+    // Held escaped, as the JSON reader holds texts, so the file stays valid JSON.
+    store(engine::autoreleased(new LMRString(LMRJSONParser::EscapeString(value)))->setAsString(), key);
+    checkAndSynchronize();
+}
+
+void LMRUserDefaults::setCCObject(engine::Object* object, const std::string& key) {
+    store(object, key);
+    checkAndSynchronize();
+}
+
+const engine::String* LMRUserDefaults::stringForKey(const std::string& key) const {
+    return dynamic_cast<const engine::String*>(values_->objectForKey(key));
+}
+
+bool LMRUserDefaults::getBool(const std::string& key, bool defaultValue) const {
+    const engine::String* value = stringForKey(key);
+    return value ? value->boolValue() : defaultValue;
+}
+
+int LMRUserDefaults::getInt(const std::string& key) const {
+    const engine::String* value = stringForKey(key);
+    return value ? value->intValue() : 0;
+}
+
+long LMRUserDefaults::getLong(const std::string& key, long defaultValue) const {
+    const engine::String* value = stringForKey(key);
+    return value ? static_cast<long>(value->longLongValue()) : defaultValue;
+}
+
+double LMRUserDefaults::getDouble(const std::string& key, double defaultValue) const {
+    const engine::String* value = stringForKey(key);
+    return value ? value->doubleValue() : defaultValue;
+}
+
+std::string LMRUserDefaults::getString(const std::string& key, const std::string& defaultValue) const {
+    const engine::String* value = stringForKey(key);
+    if (!value) {
+        return defaultValue;
+    }
+    const auto* framework = dynamic_cast<const LMRString*>(value);
+    if (framework && framework->isString() && !framework->isBool()) {
+        return unescaped(value->text());
+    }
+    return value->text();
+}
+
+engine::Object* LMRUserDefaults::getCCObject(const std::string& key, engine::Object* defaultValue) const {
+    engine::Object* value = values_->objectForKey(key);
+    return value ? value : defaultValue;
+}
+
+bool LMRUserDefaults::haveString(const std::string& key) const {
+    return values_->hasKey(key);
+}
+
+void LMRUserDefaults::RemoveObjectForKey(const std::string& key) {
+    values_->removeObjectForKey(key);
+}
+
+void LMRUserDefaults::synchronize() {
+    const std::string text = LMRJSONParser::GetJsonString(values_);
+    if (text.empty()) {
+        engine::log(engine::LogPriority::Error, kTag, "error NotSuported types added.");
+        return;
+    }
+    LMRFileSaverAdapter::SaveFileContentToDocuments(kFileName, text);
+}
+
+void LMRUserDefaults::checkAndSynchronize() {
+    if (--countdown_ <= 0) {
+        countdown_ = kChangesPerSave;
+        synchronize();
+    }
+}
+
+void LMRUserDefaults::resetDefaults() {
+    values_->removeAllObjects();
+    synchronize();
+}
+
+}  // namespace lumora

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "LMREngine/Files/LMRFileSaverAdapter.h"
+#include "app/desktop/DesktopJavaPart.h"
+#include "engine/files/FileUtils.h"
+#include "tests/support/TempDocuments.h"
+
+namespace testing_support {
+
+// A test with a fresh documents folder, the desktop Java part answering the framework's file calls
+// and the test package as the app package.
+class DesktopFilesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        previousBackend_ = engine::JavaPart::setBackend(nullptr);
+        javaPart_ = desktop::installDesktopJavaPart();
+        lumora::LMRFileSaverAdapter::ForgetDocumentsPathForTesting();
+        previousPackage_ = engine::FileUtils::packagePath();
+        engine::FileUtils::setPackagePath(GLH_TEST_PACKAGE);
+    }
+    void TearDown() override {
+        engine::FileUtils::setPackagePath(previousPackage_);
+        engine::JavaPart::setBackend(previousBackend_);
+        lumora::LMRFileSaverAdapter::ForgetDocumentsPathForTesting();
+    }
+
+    TempDocuments documents_;
+    std::shared_ptr<desktop::DesktopJavaPart> javaPart_;
+
+private:
+    std::shared_ptr<engine::JavaBackend> previousBackend_;
+    std::string previousPackage_;
+};
+
+}  // namespace testing_support

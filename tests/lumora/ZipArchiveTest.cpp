@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "LMREngine/Files/LMRFileSaverAdapter.h"
+#include "LMREngine/Files/ZipArchive.h"
+#include "tests/lumora/DesktopFilesFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PythonReference.h"
+#include "tests/support/ZipWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lumora::LMRFileSaverAdapter;
+using testing_support::runPythonReference;
+
+class ZipExtraction : public testing_support::DesktopFilesTest {
+protected:
+    // Every file ("path sha256") and folder ("path/") below the folder, sorted.
+    std::string tree(const std::string& folder) const {
+        const auto result = runPythonReference("zip_reference.py", {"tree", folder});
+        EXPECT_EQ(result.exitCode, 0);
+        return result.output;
+    }
+    std::vector<std::string> names(const std::string& folder) const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            found.push_back(entry.path().filename().string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    std::string zip(const std::string& name,
+                    const std::vector<std::pair<std::string, std::string>>& entries) {
+        const std::string path = documents_.file(name);
+        EXPECT_TRUE(testing_support::writeZip(path, entries));
+        return path;
+    }
+};
+
+TEST_F(ZipExtraction, UnpacksWhatTheZipToolPacksExactlyAsUnzipDoes) {
+    documents_.write("source/readme.txt", "hello\n");
+    documents_.write("source/img/reel.png", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11));
+    documents_.write("source/sounds/empty.wav", "");
+    documents_.write("source/deep/a/b/c/data.json", std::string(200000, 'z') + "{\"x\":1}");
+    fs::create_directories(documents_.file("source/empty-folder"));
+    const std::string archive = documents_.file("tool.zip");
+    ASSERT_EQ(
+        runPythonReference("zip_reference.py", {"zip-tool", documents_.file("source"), archive}).exitCode, 0);
+    ASSERT_EQ(
+        runPythonReference("zip_reference.py", {"unzip-tool", archive, documents_.file("by-unzip")}).exitCode,
+        0);
+
+    EXPECT_TRUE(LMRFileSaverAdapter::ExtractFilesIn(archive, documents_.file("by-us")));
+    const std::string expected = tree(documents_.file("by-unzip"));
+    EXPECT_NE(expected.find("deep/a/b/c/data.json "), std::string::npos) << expected;
+    EXPECT_NE(expected.find("empty-folder/"), std::string::npos) << expected;
+    EXPECT_EQ(tree(documents_.file("by-us")), expected);
+}
+
+TEST_F(ZipExtraction, MakesFoldersForNamesAndNormalisesBackslashes) {
+    const std::string archive =
+        zip("names.zip",
+            {{"img\\reel.png", "png"}, {"a/b/c.txt", "abc"}, {"sounds/", ""}, {"win\\folder\\", ""}});
+    EXPECT_TRUE(LMRFileSaverAdapter::ExtractFilesIn(archive, documents_.file("out")));
+    EXPECT_EQ(documents_.read("out/img/reel.png"), "png");
+    EXPECT_EQ(documents_.read("out/a/b/c.txt"), "abc");
+    EXPECT_TRUE(fs::is_directory(documents_.file("out/sounds")));
+    EXPECT_TRUE(fs::is_empty(documents_.file("out/sounds")));
+    EXPECT_TRUE(fs::is_directory(documents_.file("out/win/folder")));
+}
+
+TEST_F(ZipExtraction, HostileArchivesWriteNothingOutsideTheTargetAndFail) {
+    fs::create_directories(documents_.file("hostile"));
+    const auto written = runPythonReference("zip_reference.py", {"hostile", documents_.file("hostile")});
+    ASSERT_EQ(written.exitCode, 0);
+    const auto archives = testing_support::outputLines(written.output);
+    ASSERT_EQ(archives.size(), 8u);
+    const std::string absoluteEscape = "/tmp/glh-escaped-absolute.txt";
+    fs::remove(absoluteEscape);
+
+    for (const std::string& archive : archives) {
+        SCOPED_TRACE(archive);
+        const std::string root = documents_.file("root-" + fs::path(archive).stem().string());
+        const std::string target = root + "/target";
+        testing_support::LogCapture capture;
+        EXPECT_FALSE(LMRFileSaverAdapter::ExtractFilesIn(archive, target));
+        // The good entries on either side are unpacked; the bad one is not, anywhere.
+        EXPECT_EQ(names(target), (std::vector<std::string>{"first.txt", "last.txt"}));
+        EXPECT_EQ(names(root), std::vector<std::string>{"target"});
+        const std::map<std::string, std::string> reasons = {
+            {"dotdot", "leads out of the folder"},    {"absolute", "has an absolute name"},
+            {"backslash", "leads out of the folder"}, {"drive", "has a drive prefix"},
+            {"nul", "has a NUL in its name"},         {"empty", "has no name"},
+            {"crc", "damaged.txt is damaged"},        {"inflate", "[ZipArchive] Failed to reading zip file"}};
+        EXPECT_TRUE(capture.contains(reasons.at(fs::path(archive).stem().string())));
+    }
+    EXPECT_FALSE(fs::exists(absoluteEscape));
+    EXPECT_EQ(names(documents_.path()).size(), archives.size() + 1);  // the roots and the archive folder
+}
+
+TEST_F(ZipExtraction, ADamagedEntryLeavesNoPartialFileAndKeepsTheOldOne) {
+    fs::create_directories(documents_.file("hostile"));
+    ASSERT_EQ(runPythonReference("zip_reference.py", {"hostile", documents_.file("hostile")}).exitCode, 0);
+    const std::string archive = documents_.file("hostile/crc.zip");
+    testing_support::LogCapture capture;
+    documents_.write("kept/damaged.txt", "the earlier good copy");
+    EXPECT_FALSE(LMRFileSaverAdapter::ExtractFilesIn(archive, documents_.file("kept")));
+    EXPECT_EQ(documents_.read("kept/damaged.txt"), "the earlier good copy");
+    EXPECT_TRUE(capture.contains("damaged.txt is damaged, Error: -105"));  // UNZ_CRCERROR
+}
+
+TEST_F(ZipExtraction, OverwriteFlagDecidesWhetherExistingFilesAreReplaced) {
+    const std::string archive = zip("over.zip", {{"present.txt", "new"}, {"absent.txt", "fresh"}});
+    struct Case {
+        bool overwrite;
+        const char* present;
+    };
+    for (const Case& c : {Case{false, "old"}, Case{true, "new"}}) {
+        SCOPED_TRACE(c.overwrite);
+        const std::string folder = documents_.file(c.overwrite ? "on" : "off");
+        documents_.write(std::string(c.overwrite ? "on" : "off") + "/present.txt", "old");
+        auto* zipArchive = new lumora::ZipArchive();
+        ASSERT_TRUE(zipArchive->UnzipOpenFile(archive));
+        EXPECT_TRUE(zipArchive->UnzipFileTo(folder, c.overwrite));
+        EXPECT_TRUE(zipArchive->UnzipCloseFile());
+        zipArchive->release();
+        EXPECT_EQ(documents_.read(std::string(c.overwrite ? "on" : "off") + "/present.txt"), c.present);
+        EXPECT_EQ(documents_.read(std::string(c.overwrite ? "on" : "off") + "/absent.txt"), "fresh");
+    }
+}
+
+TEST_F(ZipExtraction, MissingOrUnwritableInputsFail) {
+    testing_support::LogCapture capture;
+    EXPECT_FALSE(
+        LMRFileSaverAdapter::ExtractFilesIn(documents_.file("no-such.zip"), documents_.file("made")));
+    EXPECT_TRUE(fs::is_directory(documents_.file("made")));
+    EXPECT_TRUE(capture.contains("[ZipArchive] Failed"));
+    EXPECT_TRUE(capture.contains("[ZipArchive] Error occurs, Error: "));
+
+    documents_.write("not.zip", "not a zip archive");
+    EXPECT_FALSE(LMRFileSaverAdapter::ExtractFilesIn(documents_.file("not.zip"), documents_.file("made")));
+
+    auto* neverOpened = new lumora::ZipArchive();
+    EXPECT_TRUE(neverOpened->UnzipCloseFile());
+    neverOpened->release();
+
+    // A folder where a file should go: that entry fails, the next is still written.
+    fs::create_directories(documents_.file("blocked/x.txt"));
+    const std::string archive = zip("blocked.zip", {{"x.txt", "x"}, {"y.txt", "y"}});
+    EXPECT_FALSE(LMRFileSaverAdapter::ExtractFilesIn(archive, documents_.file("blocked")));
+    EXPECT_TRUE(fs::is_directory(documents_.file("blocked/x.txt")));
+    EXPECT_EQ(documents_.read("blocked/y.txt"), "y");
+    EXPECT_EQ(names(documents_.file("blocked")), (std::vector<std::string>{"x.txt", "y.txt"}));
+}
+
+}  // namespace

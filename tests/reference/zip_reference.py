@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Zip archives and trees for the extraction tests, made and read with outside tools.
+
+usage:
+  zip_reference.py zip-tool SOURCE_DIR ARCHIVE      pack a folder with the `zip` command
+  zip_reference.py unzip-tool ARCHIVE TARGET_DIR    unpack with the `unzip` command
+  zip_reference.py tree DIR                         one line per file ("path sha256") and folder ("path/")
+  zip_reference.py hostile OUT_DIR                  write the hostile archives, one name per line
+  zip_reference.py big ARCHIVE MEGABYTES            a deflated archive of that many megabytes of files
+"""
+import hashlib
+import os
+import random
+import struct
+import subprocess
+import sys
+import zipfile
+
+# Each hostile archive holds one bad entry between two good ones, so the tests see that extraction
+# goes on past it.
+HOSTILE = {
+    "dotdot": "../escaped-dotdot.txt",
+    "absolute": "/tmp/glh-escaped-absolute.txt",
+    "backslash": "a\\..\\..\\escaped-backslash.txt",
+    "drive": "C:/escaped-drive.txt",
+    "nul": "nul\x01name.txt",  # the \x01 is patched to a NUL after writing
+    "empty": "",
+    "crc": "damaged.txt",  # a byte of its stored data is patched afterwards
+    "inflate": "broken.txt",  # deflated; its first compressed byte is patched to an invalid block
+}
+
+
+def write_hostile(out_dir):
+    for kind, bad_name in HOSTILE.items():
+        path = os.path.join(out_dir, kind + ".zip")
+        with zipfile.ZipFile(path, "w") as archive:
+            archive.writestr("first.txt", b"first\n", zipfile.ZIP_DEFLATED)
+            info = zipfile.ZipInfo(bad_name, (2020, 1, 1, 0, 0, 0))
+            info.compress_type = zipfile.ZIP_DEFLATED if kind == "inflate" else zipfile.ZIP_STORED
+            archive.writestr(info, b"MARKER-" + kind.encode() + b"\n" * 64)
+            archive.writestr("last.txt", b"last\n", zipfile.ZIP_DEFLATED)
+        data = bytearray(open(path, "rb").read())
+        if kind == "nul":
+            encoded = bad_name.encode()
+            patched = encoded.replace(b"\x01", b"\x00")
+            count = data.count(encoded)
+            assert count == 2, count  # local header and central directory
+            data = bytearray(bytes(data).replace(encoded, patched))
+        if kind == "inflate":
+            header = info.header_offset
+            name_length, extra_length = struct.unpack("<HH", bytes(data[header + 26:header + 30]))
+            data[header + 30 + name_length + extra_length] = 0xFF  # block type 3 does not exist
+        if kind == "crc":
+            at = bytes(data).index(b"MARKER-crc")
+            data[at] ^= 0xFF
+        open(path, "wb").write(bytes(data))
+        print(path)
+
+
+def tree(root):
+    lines = []
+    for folder, dirs, files in os.walk(root):
+        for name in dirs:
+            lines.append(os.path.relpath(os.path.join(folder, name), root) + "/")
+        for name in files:
+            full = os.path.join(folder, name)
+            digest = hashlib.sha256(open(full, "rb").read()).hexdigest()
+            lines.append(os.path.relpath(full, root) + " " + digest)
+    for line in sorted(lines):
+        print(line)
+
+
+def big(path, megabytes):
+    rng = random.Random(5)
+    words = [bytes(rng.choice(b"abcdefghij ") for _ in range(rng.randint(3, 12))) for _ in range(2000)]
+    total = megabytes * 1024 * 1024
+    written = 0
+    index = 0
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+        while written < total:
+            size = min(total - written, 4 * 1024 * 1024)
+            chunks = []
+            length = 0
+            while length < size:
+                word = rng.choice(words)
+                chunks.append(word)
+                length += len(word)
+            archive.writestr("machine/part%03d.bin" % index, b"".join(chunks)[:size])
+            written += size
+            index += 1
+
+
+def main():
+    command = sys.argv[1] if len(sys.argv) > 1 else ""
+    if command == "zip-tool":
+        source, archive = sys.argv[2], os.path.abspath(sys.argv[3])
+        sys.exit(subprocess.call(["zip", "-qr", archive, "."], cwd=source))
+    if command == "unzip-tool":
+        sys.exit(subprocess.call(["unzip", "-qo", sys.argv[2], "-d", sys.argv[3]]))
+    if command == "tree":
+        tree(sys.argv[2])
+    elif command == "hostile":
+        write_hostile(sys.argv[2])
+    elif command == "big":
+        big(sys.argv[2], int(sys.argv[3]))
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main()
