@@ -8,8 +8,8 @@
 #include "LMREngine/Utils/RPC/JsonRpc/HttpClient.h"
 #include "tests/support/HttpTestServer.h"
 
+using Json::Rpc::HttpClient;
 using lumora::NetworkSettings;
-using lumora::Json::Rpc::HttpClient;
 using testing_support::HttpReply;
 using testing_support::HttpTestServer;
 

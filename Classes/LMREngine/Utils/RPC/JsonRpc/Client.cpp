@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-namespace lumora {
 namespace Json {
 namespace Rpc {
 
@@ -27,4 +26,3 @@ void Client::Close() {
 
 }  // namespace Rpc
 }  // namespace Json
-}  // namespace lumora

@@ -8,7 +8,6 @@
 
 #include "LMREngine/Utils/RPC/JsonRpc/Networking.h"
 
-namespace lumora {
 namespace Json {
 namespace Rpc {
 
@@ -16,7 +15,8 @@ namespace Rpc {
 enum EncapsulatedFormat { RAW = 0, NETSTRING = 1 };
 
 // The base of the JSON-RPC transports: an address, a port and, for socket transports, a socket.
-// Note: inside namespace lumora this namespace hides jsoncpp's ::Json; write ::Json there.
+// The transports live in a namespace of their own beside jsoncpp's values, under the names the
+// framework calls them by; nothing of jsoncpp is hidden by it.
 class Client {
 public:
     Client() = default;
@@ -51,4 +51,3 @@ protected:
 
 }  // namespace Rpc
 }  // namespace Json
-}  // namespace lumora

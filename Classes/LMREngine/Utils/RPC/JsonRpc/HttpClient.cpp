@@ -7,7 +7,8 @@
 
 #include "LMREngine/Utils/Network/NetworkSettings.h"
 
-namespace lumora {
+using lumora::NetworkSettings;
+
 namespace Json {
 namespace Rpc {
 
@@ -268,4 +269,3 @@ void HttpClient::SetRecvListSize(int size) {
 
 }  // namespace Rpc
 }  // namespace Json
-}  // namespace lumora

@@ -10,7 +10,6 @@
 
 #include "LMREngine/Utils/RPC/JsonRpc/Client.h"
 
-namespace lumora {
 namespace Json {
 namespace Rpc {
 
@@ -87,4 +86,3 @@ private:
 
 }  // namespace Rpc
 }  // namespace Json
-}  // namespace lumora

@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-namespace lumora {
 namespace Json {
 namespace Rpc {
 namespace Networking {
@@ -48,4 +47,3 @@ int connect(TransportProtocol protocol, const std::string& host, std::uint16_t p
 }  // namespace Networking
 }  // namespace Rpc
 }  // namespace Json
-}  // namespace lumora

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-namespace lumora {
 namespace Json {
 namespace Rpc {
 
@@ -26,4 +25,3 @@ int connect(TransportProtocol protocol, const std::string& host, std::uint16_t p
 
 }  // namespace Rpc
 }  // namespace Json
-}  // namespace lumora
