@@ -4,6 +4,7 @@
 
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Utils/LMRString.h"
+#include "LMREngine/Utils/Network/NetworkSettings.h"
 #include "LMREngine/Utils/RPC/JSONRPCClient.h"
 #include "LMREngine/Utils/RPC/JsonRpc/HttpClient.h"
 #include "LMREngine/Utils/RPC/LMRDataConnectionContainer.h"
@@ -23,6 +24,8 @@ void LMRDataConnection::SendDataToServer(const std::string& url, const std::stri
         engine::log(engine::LogPriority::Warn, kTag, "Call dropped, %s is still in flight", name.c_str());
         return;
     }
+    // libcurl's global set-up must not race the worker's first handle.
+    NetworkSettings::initialiseLibrary();
     auto* connection = new LMRDataConnection(url);
     connection->SendData(body, name);
     inFlight->SetCurrentLMRDataConnections(name);

@@ -72,6 +72,7 @@ void HttpClient::Initialize() {
         return;
     }
     recvListSize_ = -1;
+    sendTimeMs_ = lastChunkTimeMs_ = nowMs();
     address_.clear();
     port_ = 0;
     format_ = RAW;
