@@ -164,6 +164,9 @@ TEST_F(JSONRPCClientCalls, RepliesMapToOneCallback) {
     HttpReply dropped;
     dropped.ending = HttpReply::Ending::DropBeforeReply;
     const std::string html = "<html><body>502 Bad Gateway</body></html>";
+    HttpReply chunked = HttpReply::json("");
+    chunked.parts = {"{\"result\":", "[1,", "2]", "}"};
+    chunked.partIntervalMs = 5;
     const Case cases[] = {
         {"R.object", HttpReply::json("{\"id\":1,\"result\":{\"coins\":5,\"name\":\"a\"},\"error\":null}"),
          true, "{\"coins\":5,\"name\":\"a\"}"},
@@ -179,6 +182,7 @@ TEST_F(JSONRPCClientCalls, RepliesMapToOneCallback) {
         {"R.bareTrue", HttpReply::json("true"), false, "JSON_ERROR"},
         {"R.bareNumber", HttpReply::json("1"), false, "JSON_ERROR"},
         {"R.topArray", HttpReply::json("[{\"result\":1}]"), false, "JSON_ERROR"},
+        {"R.chunked", chunked, true, "[1,2]"},
         {"R.html", HttpReply::text(502, html, "text/html"), false, html},
         {"R.empty204", HttpReply::text(204, "", ""), false, "DC_RESPONSE_ERROR"},
         {"R.empty500", HttpReply::text(500, ""), false, "DC_RESPONSE_ERROR"},
@@ -195,6 +199,25 @@ TEST_F(JSONRPCClientCalls, RepliesMapToOneCallback) {
     }
     EXPECT_EQ(log.count("LMRJSONParser no Data"), 1u);
     EXPECT_EQ(LMRDataConnectionContainer::sharedLMRDataConnections()->GetConnectionCount(), 0u);
+}
+
+TEST_F(JSONRPCClientCalls, LargeRecordGoesOutWhole) {
+    std::string record = "{\"blob\":\"";
+    for (int i = 0; record.size() < 2 * 1024 * 1024; ++i) {
+        record += std::to_string(i) + ",";
+    }
+    record += "\"}";
+    answer("User.setData", HttpReply::json("{\"result\":true}"));
+    Owned<Recorder> recorder;
+    JSONRPCClient::CallServerMethodWithParams(recorder.get(), &Recorder::onSuccess, recorder.get(),
+                                              &Recorder::onFailure, "User.setData", "glh_1", record.c_str(),
+                                              "__null__");
+    ASSERT_TRUE(pumpFramesUntil([&] { return !recorder->calls.empty(); }));
+    EXPECT_TRUE(recorder->calls[0].success);
+    ASSERT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(server.requests()[0].body,
+              "{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"User.setData\",\"params\":[\"glh_1\"," + record +
+                  ",null]}\n");
 }
 
 TEST_F(JSONRPCClientCalls, UnreachableServersFailWithSendError) {
