@@ -201,19 +201,21 @@ TEST_F(JSONRPCClientCalls, RepliesMapToOneCallback) {
     EXPECT_EQ(LMRDataConnectionContainer::sharedLMRDataConnections()->GetConnectionCount(), 0u);
 }
 
-TEST_F(JSONRPCClientCalls, LargeRecordGoesOutWhole) {
+TEST_F(JSONRPCClientCalls, LargeRecordAndReplyGoWhole) {
     std::string record = "{\"blob\":\"";
     for (int i = 0; record.size() < 2 * 1024 * 1024; ++i) {
         record += std::to_string(i) + ",";
     }
     record += "\"}";
-    answer("User.setData", HttpReply::json("{\"result\":true}"));
+    const std::string sheet(300000, 's');
+    answer("User.setData", HttpReply::json("{\"result\":\"" + sheet + "\"}"));
     Owned<Recorder> recorder;
     JSONRPCClient::CallServerMethodWithParams(recorder.get(), &Recorder::onSuccess, recorder.get(),
                                               &Recorder::onFailure, "User.setData", "glh_1", record.c_str(),
                                               "__null__");
     ASSERT_TRUE(pumpFramesUntil([&] { return !recorder->calls.empty(); }));
     EXPECT_TRUE(recorder->calls[0].success);
+    EXPECT_TRUE(recorder->calls[0].text == sheet) << "the reply is not cut either";
     ASSERT_EQ(server.requestCount(), 1u);
     EXPECT_EQ(server.requests()[0].body,
               "{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"User.setData\",\"params\":[\"glh_1\"," + record +

@@ -60,6 +60,15 @@ struct HttpReply {
 // standing reply. Each connection gets its own thread, so slow replies do not hold up others.
 // With `tls` it speaks HTTPS with a self-signed certificate made at start with the openssl
 // command; the certificate names `certificateHost` (an IP address or a DNS name).
+//
+//     HttpTestServer server;
+//     server.setReply(HttpReply::json("{\"result\":1}"));
+//     ... post to server.url("/jsonrpc/v1/") ...
+//     server.waitForRequests(1, 5000);
+//     EXPECT_EQ(server.requests()[0].body, ...);
+//
+// Every connection is closed after its one reply (no keep-alive); request bodies are read by
+// Content-Length, and "Expect: 100-continue" is answered.
 class HttpTestServer {
 public:
     struct Options {
