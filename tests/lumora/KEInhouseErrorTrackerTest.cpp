@@ -32,7 +32,7 @@ TEST(KEInhouseErrorTracker, ReportsArePostedToTheQueueAndDeliveredNextFrame) {
     ASSERT_NE(tracker, nullptr);
     EXPECT_EQ(KEInhouseErrorTracker::GetInstance(), tracker);
     EXPECT_EQ(KEInhouseErrorEvents::AddToQueue(), "KEInhouseErrorEvents::AddToQueue");
-    EXPECT_STRNE(KEInhouseErrorTracker::ErrorOwnerId(), "");
+    EXPECT_STRNE(KEInhouseErrorTracker::errorOwnerId(), "");
 
     auto* listener = new QueueListener();
     auto* center = lumora::LMRNotificationCenter::sharedNotificationCenter();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,25 @@ TEST(LMRJSONParser, HeldTextsAndTypeFlags) {
     ASSERT_NE(null, nullptr);
     EXPECT_TRUE(null->empty());
     EXPECT_EQ(root->keys().front(), "big");
+}
+
+TEST(LMRJSONParser, NumbersHoldTheTextsOfTheTypedCreators) {
+    for (const char* text : {"0.1", "-0.0", "2.5", "1e-7", "5e-7", "0.0000015", "123456.7890125",
+                             "1.7976931348623157e308", "-2.2250738585072014e-308", "3.14159265358979", "1e22",
+                             "4294967296", "-4294967296", "9007199254740991"}) {
+        auto* value = dynamic_cast<LMRString*>(LMRJSONParser::ParseData(text));
+        ASSERT_NE(value, nullptr) << text;
+        EXPECT_EQ(value->stringValue(),
+                  LMRString::createWithDouble(std::strtod(text, nullptr))->stringValue())
+            << text;
+        EXPECT_TRUE(value->isDouble()) << text;
+    }
+    for (const int number : {0, -1, 7, 2147483647, -2147483647 - 1}) {
+        const std::string text = std::to_string(number);
+        auto* value = dynamic_cast<LMRString*>(LMRJSONParser::ParseData(text));
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->stringValue(), LMRString::createWithInt(number)->stringValue());
+    }
 }
 
 TEST(LMRJSONParser, LongStringIsKeptWhole) {

@@ -37,7 +37,7 @@ void frame() {
 // The worker's pass at the given time, then the frame that delivers main-thread timers.
 void tickAt(std::int64_t second, std::int64_t milliseconds = 0) {
     setTime(second, milliseconds);
-    pool()->ProcessTimers();
+    pool()->runWorkerPass();
     frame();
 }
 
@@ -66,7 +66,7 @@ private:
 class TimerTest : public testing::Test {
 protected:
     void SetUp() override {
-        pool()->SetDrivenManually(true);
+        pool()->setDrivenManually(true);
         pool()->ResumeTimer();
         setTime(kNoon);
         frame();
@@ -136,7 +136,7 @@ TEST_F(TimerTest, RepeatingMainThreadTimerFiresOnTheGlThreadAndRearms) {
     tickAt(kNoon + 29, 999);
     EXPECT_EQ(target->fired, 0);
     setTime(kNoon + 30);
-    pool()->ProcessTimers();
+    pool()->runWorkerPass();
     EXPECT_EQ(target->fired, 0) << "main-thread timers wait for the frame";
     frame();
     EXPECT_EQ(target->fired, 1);
@@ -159,7 +159,7 @@ TEST_F(TimerTest, OneShotTimersFireOnceAndLeaveThePool) {
     EXPECT_EQ(pool()->timerCount(), 2u);
 
     setTime(kNoon, 600);
-    pool()->ProcessTimers();
+    pool()->runWorkerPass();
     EXPECT_EQ(workerTarget->fired, 1) << "a worker-thread timer fires inside the pass";
     EXPECT_EQ(mainTarget->fired, 0);
     EXPECT_EQ(pool()->timerCount(), 0u);
@@ -205,7 +205,7 @@ TEST_F(TimerTest, InvalidatedTimersAreNeverCalled) {
     auto* goneRepeating = new Ticker("gone-repeating", &journal);
     LMRTimer* postedRepeating = mainThreadTimer(20, goneRepeating, true);
     setTime(kNoon + 20);
-    pool()->ProcessTimers();
+    pool()->runWorkerPass();
     EXPECT_EQ(lumora::LMRNotificationCenter::sharedNotificationCenter()->pendingCount(), 2u);
     posted->invalidate();
     postedRepeating->invalidate();
@@ -248,13 +248,13 @@ TEST_F(TimerTest, WorkerThreadTicksOnItsOwn) {
     };
     auto* flag = new Flag();
     keep(LMRTimer::setTimerWithDuration(0, flag, &Flag::onTick, false));
-    pool()->SetTickInterval(std::chrono::milliseconds(1));
-    pool()->SetDrivenManually(false);
+    pool()->setTickInterval(std::chrono::milliseconds(1));
+    pool()->setDrivenManually(false);
     for (int i = 0; i < 5000 && flag->fired.load() == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    pool()->SetDrivenManually(true);
-    pool()->SetTickInterval(std::chrono::milliseconds(100));
+    pool()->setDrivenManually(true);
+    pool()->setTickInterval(std::chrono::milliseconds(100));
     EXPECT_EQ(flag->fired.load(), 1);
     flag->release();
 }

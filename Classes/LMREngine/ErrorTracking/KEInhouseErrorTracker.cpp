@@ -22,7 +22,7 @@ KEInhouseErrorTracker* KEInhouseErrorTracker::GetInstance() {
     return tracker;
 }
 
-const char* KEInhouseErrorTracker::ErrorOwnerId() {
+const char* KEInhouseErrorTracker::errorOwnerId() {
     return GLH_ERROR_OWNER_ID;
 }
 

@@ -14,7 +14,7 @@ public:
     static KEInhouseErrorTracker* GetInstance();
 
     // The build's error-owner id, the owner of the framework's own reports.
-    static const char* ErrorOwnerId();
+    static const char* errorOwnerId();
 
     // GL thread. Files a report dictionary of "error_message", "error_tag" and "owner_id", each a
     // text-typed framework string in its JSON-escaped form. Never blocks, never fails.

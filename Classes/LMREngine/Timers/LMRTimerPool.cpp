@@ -57,7 +57,7 @@ bool LMRTimerPool::isPaused() const {
     return paused_;
 }
 
-void LMRTimerPool::ProcessTimers() {
+void LMRTimerPool::runWorkerPass() {
     if (isPaused()) {
         return;
     }
@@ -75,12 +75,12 @@ void LMRTimerPool::ProcessTimers() {
     }
 }
 
-void LMRTimerPool::SetDrivenManually(bool manual) {
+void LMRTimerPool::setDrivenManually(bool manual) {
     std::lock_guard<std::mutex> guard(workerLock_);
     drivenManually_ = manual;
 }
 
-void LMRTimerPool::SetTickInterval(std::chrono::milliseconds interval) {
+void LMRTimerPool::setTickInterval(std::chrono::milliseconds interval) {
     tickMilliseconds_.store(interval.count());
 }
 
@@ -100,7 +100,7 @@ void LMRTimerPool::MethodForThread(LMRTimerPool* pool) {
         tick();
         std::lock_guard<std::mutex> guard(pool->workerLock_);
         if (!pool->drivenManually_) {
-            pool->ProcessTimers();
+            pool->runWorkerPass();
         }
     }
 }

@@ -34,12 +34,12 @@ public:
 
     // One pass of the worker at the current second. The worker thread runs it every tick; tests call
     // it directly.
-    void ProcessTimers();
+    void runWorkerPass();
     // While set, the worker thread's ticks do nothing and only direct calls fire timers. Once this
     // returns, no worker pass is running.
-    void SetDrivenManually(bool manual);
+    void setDrivenManually(bool manual);
     // The worker's sleep between passes, 100 ms; tests shorten it.
-    void SetTickInterval(std::chrono::milliseconds interval);
+    void setTickInterval(std::chrono::milliseconds interval);
     std::size_t timerCount() const;
 
     static void MethodForThread(LMRTimerPool* pool);

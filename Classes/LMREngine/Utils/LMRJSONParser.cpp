@@ -1,5 +1,6 @@
 #include "LMREngine/Utils/LMRJSONParser.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -31,6 +32,27 @@ const Json::CharReaderBuilder& readerBuilder() {
 
 LMRString* frameString(std::string text) {
     return engine::autoreleased(new LMRString(std::move(text)));
+}
+
+// The same texts as the typed creators ("%d", "%u", "%lf"), without a printf per number: to_chars
+// formats as printf does in the C locale.
+template <typename Number, typename... Format>
+LMRString* numberText(Number value, Format... format) {
+    char buffer[400];  // the longest "%lf" text of a finite double is 317 bytes
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format...);
+    return frameString(std::string(buffer, result.ptr));
+}
+
+LMRString* intText(int value) {
+    return numberText(value)->setAsInt();
+}
+
+LMRString* unsignedText(unsigned int value) {
+    return numberText(value)->setAsUInt();
+}
+
+LMRString* doubleText(double value) {
+    return numberText(value, std::chars_format::fixed, 6)->setAsDouble();
 }
 
 // "-0042" -> "-42"; empty when the token is not a plain integer.
@@ -67,13 +89,13 @@ std::string tokenOf(const Json::Value& value, const std::string& source) {
 LMRString* integerString(std::int64_t value) {
     if (value >= std::numeric_limits<std::int32_t>::min() &&
         value <= std::numeric_limits<std::int32_t>::max()) {
-        return LMRString::createWithInt(static_cast<int>(value));
+        return intText(static_cast<int>(value));
     }
     if (value >= 2147483648LL && value <= 4294967295LL) {
-        return LMRString::createWithUInt(static_cast<unsigned int>(value));
+        return unsignedText(static_cast<unsigned int>(value));
     }
     if (std::fabs(static_cast<double>(value)) < kExactDoubleLimit) {
-        return LMRString::createWithDouble(static_cast<double>(value));
+        return doubleText(static_cast<double>(value));
     }
     return frameString(std::to_string(value))->setAsLongLong();
 }
@@ -88,13 +110,13 @@ LMRString* unsignedString(std::uint64_t value) {
 LMRString* realString(const Json::Value& value, const std::string& source) {
     const double number = value.asDouble();
     if (std::isfinite(number) && std::fabs(number) < kInt64Magnitude) {
-        return LMRString::createWithDouble(number);
+        return doubleText(number);
     }
     const std::string digits = integerDigits(tokenOf(value, source));
     if (!digits.empty()) {
         return frameString(digits)->setAsLongLong();
     }
-    return LMRString::createWithDouble(number);
+    return doubleText(number);
 }
 
 void appendEscaped(std::string& out, const char* text, std::size_t length) {
