@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <numeric>
@@ -166,6 +167,10 @@ TEST(LMRJson, StringEscapesAndNumbers) {
     EXPECT_EQ(a.getValue(11).toNumber().getValue(), HUGE_VAL);
     EXPECT_EQ(a.getValue(12).toNumber().getValue(), -HUGE_VAL);
     EXPECT_EQ(a.getValue(13).toNumber().getValue(), 0.0);
+    // At the ends of the range the scaling's rounding would overflow or vanish: those stay finite.
+    EXPECT_EQ(json::Root("1.7976931348623157e308").firstChild()->toNumber().getValue(), DBL_MAX);
+    EXPECT_EQ(json::Root("4.9406564584124654e-324").firstChild()->toNumber().getValue(), DBL_TRUE_MIN);
+    EXPECT_EQ(json::Root(("1" + std::string(400, '0') + "e-400").c_str()).firstChild()->toNumber().getValue(), 1.0);
     // A zero stays zero under any exponent, and keeps its sign.
     EXPECT_EQ(a.getValue(14).toNumber().getValue(), 0.0);
     EXPECT_TRUE(std::signbit(a.getValue(15).toNumber().getValue()));

@@ -1,6 +1,8 @@
 #include "LMREngine/Json/LMRJson.h"
 
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -259,6 +261,7 @@ private:
     }
 
     double parseNumber() {
+        const char* const start = position_;
         double mantissa = 0.0;
         double sign = 1.0;
         long long fractionDigits = 0;
@@ -323,6 +326,15 @@ private:
                 }
             }
             power *= power;
+        }
+        // Near the ends of the range the rounding of the scaling can overflow to infinity or vanish
+        // to zero (and a mantissa of hundreds of digits is infinite already); the exact conversion
+        // settles those few numbers.
+        if (!std::isfinite(value) || value == 0.0) {
+            double exact;
+            if (std::from_chars(start, position_, exact).ec == std::errc()) {
+                value = exact;
+            }
         }
         return value;
     }
