@@ -5,9 +5,11 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -307,4 +309,22 @@ TEST(LMRJson, ReadingASpriteSheetDescription) {
     EXPECT_EQ(second.getObject("spriteSourceSize").getNumber("y").getValue(), 1.0);
     EXPECT_EQ(errorOf<json::JsonNull>([&] { second.getObject("spriteSourceSize").getNumber("w"); }),
               "value not found: w");
+}
+
+TEST(LMRJson, TreesOfWorkerThreadsGoWithThem) {
+    // Each thread keeps freed nodes for its next document; a thread that ends must give them all back
+    // (the leak checker sees any that it keeps), also when its tree is destroyed on another thread.
+    std::unique_ptr<json::Root> handedOver;
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i) {
+            json::Root root("{\"orderId\": \"GPA.1234-5678-9012-34567\", \"items\": [1, 2, {\"a\": null}]}");
+            EXPECT_EQ(root.getObject().getString("orderId").getValueStr(), "GPA.1234-5678-9012-34567");
+        }
+        handedOver = std::make_unique<json::Root>("[true, \"made on the worker\"]");
+    });
+    worker.join();
+    EXPECT_EQ(handedOver->getArray().childCount(), 2);
+    handedOver.reset();
+    json::Root again("[1, 2, 3]");
+    EXPECT_EQ(again.getArray().getValue(2).toNumber().getValue(), 3.0);
 }

@@ -1,5 +1,12 @@
 #include "LMREngine/Json/LMRJson.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define GLH_JSON_ASAN 1
+#else
+#define GLH_JSON_ASAN 0
+#endif
+
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -25,12 +32,11 @@ public:
             throw JsonError("unexpected character");
         }
         switch (*position_) {
-            case '"': {
-                std::string text;
-                parseString(text);
-                holder.appendValueInt(new String(name, std::move(text)));
+            case '"':
+                // Read into a buffer kept across strings, so each node's text is one exact allocation.
+                parseString(text_);
+                holder.appendValueInt(new String(name, text_));
                 return;
-            }
             case '-':
             case '0':
             case '1':
@@ -130,20 +136,20 @@ private:
             --depth_;
             return;
         }
-        std::string memberName;
         for (;;) {
             skipWhitespace();
             // The name reader takes whatever stands here as the opening quote; at the end nothing does.
             if (position_ == end_) {
                 throw JsonError("unexpected character");
             }
-            parseString(memberName);
+            parseString(name_);
             skipWhitespace();
             if (!at(':')) {
                 throw JsonError("expected ':' before object value");
             }
             ++position_;
-            parseValue(*object, memberName);
+            // The member's node copies its name before anything nested reads the next one into name_.
+            parseValue(*object, name_);
             skipWhitespace();
             if (at(',')) {
                 ++position_;
@@ -342,23 +348,115 @@ private:
     const char* position_;
     const char* end_;
     int depth_ = 0;
+    std::string name_;
+    std::string text_;
 };
 
 }  // namespace
+
+// --- Node memory ---
+
+namespace {
+
+// Freed nodes are kept per thread for the next document: a large document makes hundreds of thousands
+// of nodes, and the general allocator's reuse of that many small blocks costs more than the parsing.
+// Every node class fits one block size, so any freed node serves any new one. The list is plain data
+// (valid until the thread ends, even while other thread-locals are destroyed); a separate guard
+// object hands the blocks back when the thread ends.
+constexpr std::size_t kNodeBlockSize = 128;
+constexpr std::size_t kMaxCachedNodes = 1 << 17;  // 16 MB at most kept per thread
+
+struct FreeNode {
+    FreeNode* next;
+};
+
+struct NodeCache {
+    FreeNode* head;
+    std::size_t count;
+    bool closed;
+};
+
+thread_local NodeCache nodeCache = {nullptr, 0, false};
+
+void poisonBlock(void* block) {
+#if GLH_JSON_ASAN
+    ASAN_POISON_MEMORY_REGION(block, kNodeBlockSize);
+#else
+    (void)block;
+#endif
+}
+
+void unpoisonBlock(void* block) {
+#if GLH_JSON_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(block, kNodeBlockSize);
+#else
+    (void)block;
+#endif
+}
+
+struct NodeCacheGuard {
+    ~NodeCacheGuard() {
+        NodeCache& cache = nodeCache;
+        cache.closed = true;
+        while (cache.head != nullptr) {
+            FreeNode* node = cache.head;
+            unpoisonBlock(node);
+            cache.head = node->next;
+            ::operator delete(node);
+        }
+        cache.count = 0;
+    }
+};
+
+thread_local NodeCacheGuard nodeCacheGuard;
+
+}  // namespace
+
+void* Value::operator new(std::size_t size) {
+    NodeCache& cache = nodeCache;
+    if (size > kNodeBlockSize) {
+        return ::operator new(size);
+    }
+    if (cache.head == nullptr) {
+        return ::operator new(kNodeBlockSize);
+    }
+    FreeNode* node = cache.head;
+    unpoisonBlock(node);
+    cache.head = node->next;
+    --cache.count;
+    return node;
+}
+
+void Value::operator delete(void* block, std::size_t size) {
+    NodeCache& cache = nodeCache;
+    if (size > kNodeBlockSize || cache.closed || cache.count >= kMaxCachedNodes) {
+        ::operator delete(block);
+        return;
+    }
+    if (cache.head == nullptr) {
+        // Touching the guard registers its destructor for this thread.
+        (void)&nodeCacheGuard;
+    }
+    auto* node = static_cast<FreeNode*>(block);
+    node->next = cache.head;
+    cache.head = node;
+    ++cache.count;
+    poisonBlock(node);
+}
 
 // --- Value ---
 
 Value::~Value() { destroyChildren(); }
 
 void Value::destroyChildren() {
-    Value* child = firstChild_;
+    Value* child = lastChild_;
     firstChild_ = nullptr;
     lastChild_ = nullptr;
     childCount_ = 0;
     while (child != nullptr) {
-        Value* next = child->nextSibling_;
+        Value* previous = child->previousSibling_;
         delete child;
-        child = next;
+        child = previous;
     }
     childrenChanged();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -41,6 +42,9 @@ public:
     Value(const Value&) = delete;
     Value& operator=(const Value&) = delete;
     virtual ~Value();
+    // Nodes are heap objects made one by one; freed ones are reused by the next nodes of the thread.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
 
     virtual int getType() const = 0;
     virtual Boolean& toBoolean();
