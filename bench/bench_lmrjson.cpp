@@ -21,11 +21,12 @@ std::string configurationSheet(std::size_t bytes) {
             text += ",\n";
         }
         const std::string n = std::to_string(row);
-        text += "{\"id\": " + n + ", \"name\": \"Pack \\\"" + n + "\\\" caf\\u00e9\", \"price\": " +
-                std::to_string(row % 100) + ".99, \"coins\": " + std::to_string(1500000 + row * 25) +
-                ", \"multiplier\": 1.25e" + std::to_string(row % 5) + ", \"active\": " +
-                (row % 3 ? "true" : "false") + ", \"tags\": [" + std::to_string(row % 7) + ", " +
-                std::to_string(row % 11) + ", \"vip\"], \"note\": \"line one\\nline two\\t\\u20ac\"}";
+        text += "{\"id\": " + n + ", \"name\": \"Pack \\\"" + n +
+                "\\\" caf\\u00e9\", \"price\": " + std::to_string(row % 100) +
+                ".99, \"coins\": " + std::to_string(1500000 + row * 25) + ", \"multiplier\": 1.25e" +
+                std::to_string(row % 5) + ", \"active\": " + (row % 3 ? "true" : "false") + ", \"tags\": [" +
+                std::to_string(row % 7) + ", " + std::to_string(row % 11) +
+                ", \"vip\"], \"note\": \"line one\\nline two\\t\\u20ac\"}";
     }
     return text + "]";
 }
@@ -35,13 +36,14 @@ std::string spriteSheet(int frames) {
     for (int i = 0; i < frames; ++i) {
         const std::string n = std::to_string(i);
         text += std::string(i ? "," : "") + "\n{\"filename\": \"symbols/frame_" + n +
-                ".png\", \"frame\": {\"x\": " + std::to_string(i % 40 * 50) + ", \"y\": " +
-                std::to_string(i / 40 * 50) +
+                ".png\", \"frame\": {\"x\": " + std::to_string(i % 40 * 50) +
+                ", \"y\": " + std::to_string(i / 40 * 50) +
                 ", \"w\": 48, \"h\": 48}, \"rotated\": false, \"trimmed\": true, "
                 "\"spriteSourceSize\": {\"x\": 1, \"y\": 1, \"w\": 48, \"h\": 48}, "
                 "\"sourceSize\": {\"w\": 50, \"h\": 50}}";
     }
-    return text + "],\n\"meta\": {\"image\": \"symbols-hd.png\", \"format\": \"RGBA8888\", \"scale\": \"1\"}}";
+    return text +
+           "],\n\"meta\": {\"image\": \"symbols-hd.png\", \"format\": \"RGBA8888\", \"scale\": \"1\"}}";
 }
 
 const std::string& sheetOfSize(std::int64_t megabytes) {
@@ -58,7 +60,8 @@ static void BM_LMRJsonParse(benchmark::State& state) {
         json::Root root(text.c_str());
         benchmark::DoNotOptimize(root.firstChild());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_LMRJsonParse)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
@@ -71,7 +74,8 @@ static void BM_JsoncppParse(benchmark::State& state) {
         std::string errors;
         benchmark::DoNotOptimize(reader->parse(text.data(), text.data() + text.size(), &value, &errors));
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_JsoncppParse)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
@@ -82,7 +86,8 @@ static void BM_LMRJsonParseSpriteSheet(benchmark::State& state) {
         json::Root root(text.c_str());
         benchmark::DoNotOptimize(root.firstChild());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_LMRJsonParseSpriteSheet)->Unit(benchmark::kMillisecond);
 
@@ -98,8 +103,8 @@ static void BM_LMRJsonReadSpriteSheet(benchmark::State& state) {
             const json::Object& frame = frames.getObject(i);
             benchmark::DoNotOptimize(frame.getString("filename").getValueStr().size());
             const json::Object& rect = frame.getObject("frame");
-            sum += rect.getNumber("x").getValue() + rect.getNumber("y").getValue() + rect.getNumber("w").getValue() +
-                   rect.getNumber("h").getValue();
+            sum += rect.getNumber("x").getValue() + rect.getNumber("y").getValue() +
+                   rect.getNumber("w").getValue() + rect.getNumber("h").getValue();
             sum += frame.getObject("sourceSize").getNumber("w").getValue();
             sum += frame.getObject("spriteSourceSize").getNumber("x").getValue();
             sum += frame.getBoolean("rotated").getValue() ? 1 : 0;

@@ -79,7 +79,9 @@ std::uint64_t ulpDistance(double a, double b) {
                  : static_cast<std::uint64_t>(y) - static_cast<std::uint64_t>(x);
 }
 
-double parseNumber(const std::string& text) { return json::Root(text.c_str()).firstChild()->toNumber().getValue(); }
+double parseNumber(const std::string& text) {
+    return json::Root(text.c_str()).firstChild()->toNumber().getValue();
+}
 
 std::string digits(std::mt19937& random, int count, bool leadingNonZero) {
     std::string out;
@@ -143,11 +145,38 @@ TEST(LMRJsonConformance, Corpus) {
 
 TEST(LMRJsonConformance, StringsMatchPython) {
     // Plain text, every escape, code points of each UTF-8 length, surrogate pairs and raw UTF-8.
-    const std::vector<std::string> pieces = {
-        "a", "Z", " ", "~", "\\\"", "\\\\", "\\/", "\\b", "\\f", "\\n", "\\r", "\\t", "\\u0001", "\\u001F",
-        "\\u0041", "\\u007f", "\\u0080", "\\u00e9", "\\u07FF", "\\u0800", "\\u20ac", "\\uD7FF", "\\uE000",
-        "\\uFFFD", "\\uffff", "\\uD800\\uDC00", "\\uD83D\\uDE00", "\\udbff\\udfff", "\\uD834\\uDD1E",
-        "\xc3\xa9", "\xe6\x97\xa5", "\xf0\x9f\x98\x80"};
+    const std::vector<std::string> pieces = {"a",
+                                             "Z",
+                                             " ",
+                                             "~",
+                                             "\\\"",
+                                             "\\\\",
+                                             "\\/",
+                                             "\\b",
+                                             "\\f",
+                                             "\\n",
+                                             "\\r",
+                                             "\\t",
+                                             "\\u0001",
+                                             "\\u001F",
+                                             "\\u0041",
+                                             "\\u007f",
+                                             "\\u0080",
+                                             "\\u00e9",
+                                             "\\u07FF",
+                                             "\\u0800",
+                                             "\\u20ac",
+                                             "\\uD7FF",
+                                             "\\uE000",
+                                             "\\uFFFD",
+                                             "\\uffff",
+                                             "\\uD800\\uDC00",
+                                             "\\uD83D\\uDE00",
+                                             "\\udbff\\udfff",
+                                             "\\uD834\\uDD1E",
+                                             "\xc3\xa9",
+                                             "\xe6\x97\xa5",
+                                             "\xf0\x9f\x98\x80"};
     std::mt19937 random(20241226);
     std::vector<std::string> literals;
     for (int i = 0; i < 400; ++i) {
@@ -194,7 +223,8 @@ TEST(LMRJsonConformance, NumbersMatchStrtod) {
         }
         if (random() % 3 != 0) {
             const int range = random() % 8 == 0 ? 290 : 25;
-            text += (random() % 2 ? "e" : "E") + std::to_string(static_cast<int>(random() % (2 * range + 1)) - range);
+            text += (random() % 2 ? "e" : "E") +
+                    std::to_string(static_cast<int>(random() % (2 * range + 1)) - range);
         }
         const double expected = std::strtod(text.c_str(), nullptr);
         const double actual = parseNumber(text);

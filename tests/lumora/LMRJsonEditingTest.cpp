@@ -89,7 +89,8 @@ TEST(LMRJsonPrinter, CompactAndPrettyLayout) {
               "    null\n"
               "  ]\n"
               "}");
-    EXPECT_EQ(print(root, true, "\t", "\r\n"), "{\r\n\t\"a\" : 1,\r\n\t\"b\" : [\r\n\t\ttrue,\r\n\t\tnull\r\n\t]\r\n}");
+    EXPECT_EQ(print(root, true, "\t", "\r\n"),
+              "{\r\n\t\"a\" : 1,\r\n\t\"b\" : [\r\n\t\ttrue,\r\n\t\tnull\r\n\t]\r\n}");
     // A subtree prints as it stands in its tree: with its name, and after a separator when it has a
     // previous sibling.
     EXPECT_EQ(print(root.getObject().getValue("a")), "\"a\":1");
@@ -122,21 +123,27 @@ TEST(LMRJsonPrinter, EscapesAndNumbers) {
     json::Root root;
     json::Object* object = new json::Object();
     root.linkValue(object);
-    object->linkValue("s", new json::String(std::string("tab\t quote\" byte\x01 \\ \b\f\n\r \x1f\x7f \xc3\xa9")));
+    object->linkValue("s",
+                      new json::String(std::string("tab\t quote\" byte\x01 \\ \b\f\n\r \x1f\x7f \xc3\xa9")));
     object->linkValue("na\"me\n", new json::Number(1));
-    EXPECT_EQ(print(root),
-              "{\"s\":\"tab\\t quote\\\" byte\\u0001 \\\\ \\b\\f\\n\\r \\u001f\x7f \xc3\xa9\",\"na\\\"me\\n\":1}");
+    EXPECT_EQ(
+        print(root),
+        "{\"s\":\"tab\\t quote\\\" byte\\u0001 \\\\ \\b\\f\\n\\r \\u001f\x7f \xc3\xa9\",\"na\\\"me\\n\":1}");
 
     struct Case {
         double value;
         const char* text;
     };
     const Case numbers[] = {
-        {1.25, "1.25"},        {100, "100"},
-        {1e21, "1e+21"},       {0.1, "0.1"},
-        {-0.0, "-0"},          {1.0 / 3.0, "0.3333333333333333"},
+        {1.25, "1.25"},
+        {100, "100"},
+        {1e21, "1e+21"},
+        {0.1, "0.1"},
+        {-0.0, "-0"},
+        {1.0 / 3.0, "0.3333333333333333"},
         {123456789012345678.0, "1.234567890123457e+17"},
-        {1e-7, "1e-07"},       {-2.5e-300, "-2.5e-300"},
+        {1e-7, "1e-07"},
+        {-2.5e-300, "-2.5e-300"},
         {9007199254740993.0, "9007199254740992"},
     };
     for (const Case& c : numbers) {

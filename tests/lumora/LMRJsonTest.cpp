@@ -43,7 +43,8 @@ std::string errorOf(Action action) {
 }
 
 std::string nested(int depth, const std::string& inner = "") {
-    return std::string(static_cast<std::size_t>(depth), '[') + inner + std::string(static_cast<std::size_t>(depth), ']');
+    return std::string(static_cast<std::size_t>(depth), '[') + inner +
+           std::string(static_cast<std::size_t>(depth), ']');
 }
 
 }  // namespace
@@ -152,7 +153,8 @@ TEST(LMRJson, KeptLeniencies) {
 TEST(LMRJson, StringEscapesAndNumbers) {
     json::Root root(
         "[\"\\u00e9\", \"\\uD83D\\uDE00\", \"\\u20AC\", \"\\u0041\\u007f\\u0080\\u07FF\\u0800\\uFFFF\", "
-        "\"\\b\\f\\n\\r\\t\", \"\\uDBFF\\uDFFF\", 12.5e-1, -0.5, 100, 1E2, 0, 1e400, -1e400, 1e-400, 0e999999, "
+        "\"\\b\\f\\n\\r\\t\", \"\\uDBFF\\uDFFF\", 12.5e-1, -0.5, 100, 1E2, 0, 1e400, -1e400, 1e-400, "
+        "0e999999, "
         "-0E-99999999999]");
     const json::Array& a = root.getArray();
     EXPECT_EQ(a.getValue(0).toString().getValueStr(), "\xC3\xA9");
@@ -172,7 +174,8 @@ TEST(LMRJson, StringEscapesAndNumbers) {
     // At the ends of the range the scaling's rounding would overflow or vanish: those stay finite.
     EXPECT_EQ(json::Root("1.7976931348623157e308").firstChild()->toNumber().getValue(), DBL_MAX);
     EXPECT_EQ(json::Root("4.9406564584124654e-324").firstChild()->toNumber().getValue(), DBL_TRUE_MIN);
-    EXPECT_EQ(json::Root(("1" + std::string(400, '0') + "e-400").c_str()).firstChild()->toNumber().getValue(), 1.0);
+    EXPECT_EQ(json::Root(("1" + std::string(400, '0') + "e-400").c_str()).firstChild()->toNumber().getValue(),
+              1.0);
     // A zero stays zero under any exponent, and keeps its sign.
     EXPECT_EQ(a.getValue(14).toNumber().getValue(), 0.0);
     EXPECT_TRUE(std::signbit(a.getValue(15).toNumber().getValue()));
@@ -195,7 +198,8 @@ TEST(LMRJson, TreeShapeAfterParsing) {
     EXPECT_EQ(a.previousSibling(), nullptr);
     EXPECT_EQ(top.getObject("b").previousSibling(), &a);
 
-    const int kinds[] = {json::kNumber, json::kString, json::kBoolean, json::kBoolean, json::kNull, json::kObject};
+    const int kinds[] = {json::kNumber,  json::kString, json::kBoolean,
+                         json::kBoolean, json::kNull,   json::kObject};
     ASSERT_EQ(a.childCount(), 6);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(a.getValue(i).getType(), kinds[i]);
@@ -241,8 +245,10 @@ TEST(LMRJson, AccessErrors) {
         json::Root document(text);
         const bool isObject = text != nullptr && text[0] == '{';
         const bool isArray = text != nullptr && text[0] == '[';
-        EXPECT_EQ(errorOf<json::JsonError>([&] { document.getObject(); }), isObject ? "" : "value is not an object");
-        EXPECT_EQ(errorOf<json::JsonError>([&] { document.getArray(); }), isArray ? "" : "value is not an array");
+        EXPECT_EQ(errorOf<json::JsonError>([&] { document.getObject(); }),
+                  isObject ? "" : "value is not an object");
+        EXPECT_EQ(errorOf<json::JsonError>([&] { document.getArray(); }),
+                  isArray ? "" : "value is not an array");
     }
 }
 
@@ -263,7 +269,8 @@ TEST(LMRJson, ParsingAgainReplacesTheDocument) {
     EXPECT_EQ(root.childCount(), 1);
     EXPECT_EQ(root.firstChild()->toString().getValueStr(), "s");
 
-    EXPECT_THROW(json::Root("{\"a\": [1, {\"b\": \"long enough to need the heap\", \"c\": [}]}"), json::JsonError);
+    EXPECT_THROW(json::Root("{\"a\": [1, {\"b\": \"long enough to need the heap\", \"c\": [}]}"),
+                 json::JsonError);
 }
 
 TEST(LMRJson, ReadingByIndexInAnyOrder) {

@@ -88,7 +88,8 @@ private:
     }
 
     void parseKeyword(Value& holder, const std::string& name, const char* word, std::size_t length) {
-        if (static_cast<std::size_t>(end_ - position_) < length || std::memcmp(position_, word, length) != 0) {
+        if (static_cast<std::size_t>(end_ - position_) < length ||
+            std::memcmp(position_, word, length) != 0) {
             throw JsonError("unexpected character");
         }
         position_ += length;
@@ -446,7 +447,9 @@ void Value::operator delete(void* block, std::size_t size) {
 
 // --- Value ---
 
-Value::~Value() { destroyChildren(); }
+Value::~Value() {
+    destroyChildren();
+}
 
 void Value::destroyChildren() {
     Value* child = lastChild_;
@@ -461,16 +464,36 @@ void Value::destroyChildren() {
     childrenChanged();
 }
 
-Boolean& Value::toBoolean() { throw JsonNull("value is not a boolean"); }
-Number& Value::toNumber() { throw JsonNull("value is not a number"); }
-String& Value::toString() { throw JsonNull("value is not a string"); }
-Array& Value::toArray() { throw JsonNull("value is not an array"); }
-Object& Value::toObject() { throw JsonNull("value is not an object"); }
-const Boolean& Value::toBoolean() const { throw JsonNull("value is not a boolean"); }
-const Number& Value::toNumber() const { throw JsonNull("value is not a number"); }
-const String& Value::toString() const { throw JsonNull("value is not a string"); }
-const Array& Value::toArray() const { throw JsonNull("value is not an array"); }
-const Object& Value::toObject() const { throw JsonNull("value is not an object"); }
+Boolean& Value::toBoolean() {
+    throw JsonNull("value is not a boolean");
+}
+Number& Value::toNumber() {
+    throw JsonNull("value is not a number");
+}
+String& Value::toString() {
+    throw JsonNull("value is not a string");
+}
+Array& Value::toArray() {
+    throw JsonNull("value is not an array");
+}
+Object& Value::toObject() {
+    throw JsonNull("value is not an object");
+}
+const Boolean& Value::toBoolean() const {
+    throw JsonNull("value is not a boolean");
+}
+const Number& Value::toNumber() const {
+    throw JsonNull("value is not a number");
+}
+const String& Value::toString() const {
+    throw JsonNull("value is not a string");
+}
+const Array& Value::toArray() const {
+    throw JsonNull("value is not an array");
+}
+const Object& Value::toObject() const {
+    throw JsonNull("value is not an object");
+}
 
 void Value::appendValueInt(Value* child) {
     child->parent_ = this;
@@ -555,17 +578,33 @@ void Value::checkLinkable(const Value* node) const {
 
 // --- Scalars ---
 
-bool Number::traverse(Visitor& visitor) const { return visitor.visit(*this); }
-Value* Number::clone() const { return new Number(value_); }
+bool Number::traverse(Visitor& visitor) const {
+    return visitor.visit(*this);
+}
+Value* Number::clone() const {
+    return new Number(value_);
+}
 
-bool String::traverse(Visitor& visitor) const { return visitor.visit(*this); }
-Value* String::clone() const { return new String(value_); }
+bool String::traverse(Visitor& visitor) const {
+    return visitor.visit(*this);
+}
+Value* String::clone() const {
+    return new String(value_);
+}
 
-bool Boolean::traverse(Visitor& visitor) const { return visitor.visit(*this); }
-Value* Boolean::clone() const { return new Boolean(value_); }
+bool Boolean::traverse(Visitor& visitor) const {
+    return visitor.visit(*this);
+}
+Value* Boolean::clone() const {
+    return new Boolean(value_);
+}
 
-bool Null::traverse(Visitor& visitor) const { return visitor.visit(*this); }
-Value* Null::clone() const { return new Null(); }
+bool Null::traverse(Visitor& visitor) const {
+    return visitor.visit(*this);
+}
+Value* Null::clone() const {
+    return new Null();
+}
 
 // --- Object ---
 
@@ -584,7 +623,9 @@ bool traverseContainer(const Value& node, Visitor& visitor) {
 
 }  // namespace
 
-bool Object::traverse(Visitor& visitor) const { return traverseContainer(*this, visitor); }
+bool Object::traverse(Visitor& visitor) const {
+    return traverseContainer(*this, visitor);
+}
 
 Value* Object::clone() const {
     auto* copy = new Object();
@@ -613,7 +654,9 @@ Value& Object::getValue(const std::string& name) {
     return *member;
 }
 
-const Value& Object::getValue(const std::string& name) const { return const_cast<Object*>(this)->getValue(name); }
+const Value& Object::getValue(const std::string& name) const {
+    return const_cast<Object*>(this)->getValue(name);
+}
 
 Value* Object::linkValue(const std::string& name, Value* node) {
     if (node == nullptr) {
@@ -669,7 +712,9 @@ Array* Object::createArray(const std::string& name) {
 
 // --- Array ---
 
-bool Array::traverse(Visitor& visitor) const { return traverseContainer(*this, visitor); }
+bool Array::traverse(Visitor& visitor) const {
+    return traverseContainer(*this, visitor);
+}
 
 Value* Array::clone() const {
     auto* copy = new Array();
@@ -705,8 +750,12 @@ Value* Array::elementAt(int index) const {
     return node;
 }
 
-Value& Array::getValue(int index) { return *elementAt(index); }
-const Value& Array::getValue(int index) const { return *elementAt(index); }
+Value& Array::getValue(int index) {
+    return *elementAt(index);
+}
+const Value& Array::getValue(int index) const {
+    return *elementAt(index);
+}
 
 Value* Array::linkValueInt(Value* node, int index, int mode) {
     if (node == nullptr) {
@@ -738,11 +787,15 @@ Value* Array::linkValueSafe(Value* node, int index, int mode) {
     }
 }
 
-void Array::removeValue(int index) { delete removeValueInt(elementAt(index)); }
+void Array::removeValue(int index) {
+    delete removeValueInt(elementAt(index));
+}
 
 // --- Root ---
 
-Root::Root(const char* text) { parse(text); }
+Root::Root(const char* text) {
+    parse(text);
+}
 
 void Root::parse(const char* text) {
     if (text == nullptr) {
@@ -774,7 +827,9 @@ Object& Root::getObject() {
     return firstChild()->toObject();
 }
 
-const Object& Root::getObject() const { return const_cast<Root*>(this)->getObject(); }
+const Object& Root::getObject() const {
+    return const_cast<Root*>(this)->getObject();
+}
 
 Array& Root::getArray() {
     if (firstChild() == nullptr || firstChild()->getType() != kArray) {
@@ -783,7 +838,9 @@ Array& Root::getArray() {
     return firstChild()->toArray();
 }
 
-const Array& Root::getArray() const { return const_cast<Root*>(this)->getArray(); }
+const Array& Root::getArray() const {
+    return const_cast<Root*>(this)->getArray();
+}
 
 Value* Root::linkValue(Value* node) {
     if (node != nullptr) {
@@ -808,13 +865,27 @@ Value* Root::setValue(const Value& node) {
 
 // --- Visitor ---
 
-bool Visitor::enter(const Value&) { return true; }
-bool Visitor::visit(const Value&) { return true; }
-bool Visitor::visit(const String&) { return true; }
-bool Visitor::visit(const Number&) { return true; }
-bool Visitor::visit(const Boolean&) { return true; }
-bool Visitor::visit(const Null&) { return true; }
-bool Visitor::exit(const Value&) { return true; }
+bool Visitor::enter(const Value&) {
+    return true;
+}
+bool Visitor::visit(const Value&) {
+    return true;
+}
+bool Visitor::visit(const String&) {
+    return true;
+}
+bool Visitor::visit(const Number&) {
+    return true;
+}
+bool Visitor::visit(const Boolean&) {
+    return true;
+}
+bool Visitor::visit(const Null&) {
+    return true;
+}
+bool Visitor::exit(const Value&) {
+    return true;
+}
 
 }  // namespace LMRJson
 }  // namespace lumora

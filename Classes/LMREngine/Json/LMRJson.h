@@ -71,13 +71,16 @@ public:
     Value* lastChild() const { return lastChild_; }
     bool isNull() const { return getType() == kNull; }
     // No parent and no neighbours: the only kind of node that may be linked into a tree.
-    bool isFree() const { return parent_ == nullptr && previousSibling_ == nullptr && nextSibling_ == nullptr; }
+    bool isFree() const {
+        return parent_ == nullptr && previousSibling_ == nullptr && nextSibling_ == nullptr;
+    }
 
     void setName(const std::string& name) { name_ = name; }
-    void setName(const char* name) { name_ = name; }
+    void setName(const char* name) { name_ = name != nullptr ? name : ""; }
 
-    // List changes. The node given to be linked must be free; a node taken out comes back free and
-    // belongs to the caller.
+    // List changes, unchecked: `existing` and `child` must be children of this node and the node to be
+    // linked must be free (the link operations of Object, Array and Root check that). A node taken out
+    // comes back free and belongs to the caller.
     void appendValueInt(Value* child);
     void insertValueBeforeInt(Value* existing, Value* node);
     // Called on a child: puts `node` in its place and returns this node, now out of the list.
@@ -249,7 +252,8 @@ public:
     bool traverse(Visitor& visitor) const override;
     Value* clone() const override;
 
-    // Throw JsonError "value is not an object" / "value is not an array" when there is no such top-level value.
+    // Throw JsonError "value is not an object" / "value is not an array" when there is no such top-level
+    // value.
     Object& getObject();
     const Object& getObject() const;
     Array& getArray();

@@ -17,6 +17,7 @@ public:
                      std::string lineBreak = "\n");
     ~Printer() override = default;
 
+    using Visitor::visit;
     bool enter(const Value& node) override;
     bool visit(const String& node) override;
     bool visit(const Number& node) override;
@@ -28,8 +29,6 @@ public:
     static void printEscapedString(std::ostream& stream, const std::string& text);
 
 private:
-    using Visitor::visit;
-
     void writeSeparator(const Value& node);
     void writeName(const Value& node);
     void writeIndent();
