@@ -79,6 +79,14 @@ std::uint64_t ulpDistance(double a, double b) {
                  : static_cast<std::uint64_t>(y) - static_cast<std::uint64_t>(x);
 }
 
+// The text in a heap block of exactly its length and the NUL, so that AddressSanitizer sees any read
+// past the end.
+std::unique_ptr<char[]> exactCopy(const std::string& text) {
+    std::unique_ptr<char[]> copy(new char[text.size() + 1]);
+    std::memcpy(copy.get(), text.c_str(), text.size() + 1);
+    return copy;
+}
+
 double parseNumber(const std::string& text) {
     return json::Root(text.c_str()).firstChild()->toNumber().getValue();
 }
@@ -108,7 +116,7 @@ TEST(LMRJsonConformance, Corpus) {
         std::string compact;
         std::string pretty;
         try {
-            json::Root root(text.c_str());
+            json::Root root(exactCopy(text).get());
             compact = print(root);
             pretty = print(root, true);
         } catch (const json::JsonError& e) {
@@ -266,7 +274,7 @@ TEST(LMRJsonConformance, TruncatedAndMutatedInputNeverCrashes) {
     int refused = 0;
     auto attempt = [&](const std::string& text) {
         try {
-            json::Root root(text.c_str());
+            json::Root root(exactCopy(text).get());
             ++parsed;
             // What parses also prints, copies and prints again the same way.
             const std::string printout = print(root);
