@@ -367,6 +367,10 @@ namespace {
 constexpr std::size_t kNodeBlockSize = 128;
 constexpr std::size_t kMaxCachedNodes = 1 << 17;  // 16 MB at most kept per thread
 
+static_assert(sizeof(String) <= kNodeBlockSize && sizeof(Array) <= kNodeBlockSize &&
+                  sizeof(Number) <= kNodeBlockSize && sizeof(Object) <= kNodeBlockSize,
+              "every node class fits the reused block");
+
 struct FreeNode {
     FreeNode* next;
 };

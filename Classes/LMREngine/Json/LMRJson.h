@@ -234,7 +234,8 @@ protected:
 private:
     Value* elementAt(int index) const;
 
-    // The element last found by index, so that reading an array in order walks it once.
+    // The element last found by index, so that reading an array in order walks it once (this is why
+    // even reading a tree is for its own thread only).
     mutable Value* cursor_ = nullptr;
     mutable int cursorIndex_ = 0;
 };
