@@ -144,6 +144,11 @@ TEST(LMRJson, KeptLeniencies) {
     // A backslash before any other character gives that character.
     EXPECT_EQ(json::Root("\"\\q\\/\\\"\\\\\\'\"").firstChild()->toString().getValueStr(), "q/\"\\'");
 
+    // The character where a member name starts is taken as its opening quote, whatever it is.
+    json::Root unquoted("{x\":1, 'b\": 2}");
+    EXPECT_EQ(unquoted.getObject().getNumber("").getValue(), 1.0);
+    EXPECT_EQ(unquoted.getObject().getNumber("b").getValue(), 2.0);
+
     // A lone minus is negative zero.
     const double minusZero = json::Root("-").firstChild()->toNumber().getValue();
     EXPECT_EQ(minusZero, 0.0);
