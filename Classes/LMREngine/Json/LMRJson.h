@@ -88,7 +88,8 @@ public:
     Value* removeValueInt(Value* child);
 
 protected:
-    // Destroys every child, first to last, and empties the list.
+    // Destroys every child and empties the list. Last to first: freed nodes are reused newest first,
+    // so the next document's nodes come out in reading order.
     void destroyChildren();
     // Throws "value is already linked to JSON object" when `node` may not become a child of this node:
     // it is linked elsewhere, or it is this node or one of its ancestors (the tree would own itself).
@@ -97,8 +98,6 @@ protected:
     virtual void childrenChanged() {}
 
 private:
-    friend class Root;
-
     Value* parent_ = nullptr;
     Value* firstChild_ = nullptr;
     Value* lastChild_ = nullptr;
