@@ -116,7 +116,8 @@ HeadlessContext::~HeadlessContext() {
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display, static_cast<EGLContext>(context_));
     }
-    eglTerminate(display);
+    // The display stays initialised for the life of the process: it is one per process anyway, and
+    // terminating it unloads the driver, whose allocations then show as leaks of unknown modules.
     eglReleaseThread();
 }
 
