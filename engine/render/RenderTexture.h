@@ -12,7 +12,7 @@ class Texture2D;
 
 // An RGBA texture to draw into. Between begin() and end() drawing goes to the texture, with a 2-D
 // projection of its own size; end() restores the framebuffer, viewport and projection that were
-// current at begin().
+// current at begin(). The texture holds GL's rows, bottom first: a sprite showing it flips y.
 class RenderTexture : public Object {
 public:
     ~RenderTexture() override;
