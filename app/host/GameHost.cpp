@@ -11,6 +11,7 @@
 #include "app/host/HostScript.h"
 #include "app/host/TestScene.h"
 #include "engine/app/Application.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/DocumentsFolder.h"
 #include "engine/platform/Clock.h"
@@ -42,8 +43,16 @@ public:
         director.runWithScene(scene);
         return true;
     }
-    void applicationDidEnterBackground() override { engine::Director::instance().pause(); }
-    void applicationWillEnterForeground() override { engine::Director::instance().resume(); }
+    void applicationDidEnterBackground() override {
+        engine::Director::instance().pause();
+        engine::AudioEngine::instance().pauseAllEffects();
+        engine::AudioEngine::instance().pauseBackgroundMusic();
+    }
+    void applicationWillEnterForeground() override {
+        engine::Director::instance().resume();
+        engine::AudioEngine::instance().resumeAllEffects();
+        engine::AudioEngine::instance().resumeBackgroundMusic();
+    }
 
 private:
     std::function<engine::Scene*()> factory_;
@@ -198,6 +207,10 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
         surface = headless.get();
     }
     const bool fixedClock = !window;
+    // Headless runs stay silent: their sound goes to the recording backend.
+    if (window) {
+        engine::AudioEngine::instance().openDevice();
+    }
     if (fixedClock) {
         engine::Clock::setFixedMilliseconds(engine::Clock::nowMilliseconds());
     }
@@ -266,6 +279,7 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
     director.end();
     engine::AutoreleasePool::instance().drain();
     ownApplication.reset();
+    engine::AudioEngine::instance().end();
     engine::TextureCache::instance().removeAllTextures();
     engine::ShaderCache::instance().purge();
     director.setRenderContext(nullptr);
