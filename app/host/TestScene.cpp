@@ -102,7 +102,7 @@ void TestLayer::draw() {
     const float w = size.width;
     const float h = size.height;
     if (spinner_) {
-        spinner_->setRotation(static_cast<float>(frame_ % 360) * 3.0f);
+        spinner_->setRotation(static_cast<float>((frame_ * 2) % 360));
     }
 
     // Background panel, drawn first (children above zero come after draw()).
