@@ -103,7 +103,8 @@ void BM_DrawTexturedQuads(benchmark::State& state) {
         ++frames;
     }
     const std::size_t allocations = gAllocations.load() - before;
-    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     director.end();
     engine::AutoreleasePool::instance().drain();

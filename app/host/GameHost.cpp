@@ -65,8 +65,10 @@ bool pumpWindowEvents(engine::WindowContext& window, engine::Application& applic
     int windowHeight = 1;
     SDL_GetWindowSize(window.window(), &windowWidth, &windowHeight);
     // Mouse coordinates are in window units; drawing is in pixels (they differ on high-DPI screens).
-    const float scaleX = static_cast<float>(window.width()) / static_cast<float>(windowWidth > 0 ? windowWidth : 1);
-    const float scaleY = static_cast<float>(window.height()) / static_cast<float>(windowHeight > 0 ? windowHeight : 1);
+    const float scaleX =
+        static_cast<float>(window.width()) / static_cast<float>(windowWidth > 0 ? windowWidth : 1);
+    const float scaleY =
+        static_cast<float>(window.height()) / static_cast<float>(windowHeight > 0 ? windowHeight : 1);
     const int mouseId = 0;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -78,9 +80,9 @@ bool pumpWindowEvents(engine::WindowContext& window, engine::Application& applic
                 if (event.button.button == SDL_BUTTON_LEFT) {
                     const engine::Point at{static_cast<float>(event.button.x) * scaleX,
                                            static_cast<float>(event.button.y) * scaleY};
-                    touches.handleTouches(
-                        event.type == SDL_MOUSEBUTTONDOWN ? engine::TouchPhase::Began : engine::TouchPhase::Ended,
-                        &mouseId, &at, 1);
+                    touches.handleTouches(event.type == SDL_MOUSEBUTTONDOWN ? engine::TouchPhase::Began
+                                                                            : engine::TouchPhase::Ended,
+                                          &mouseId, &at, 1);
                 }
                 break;
             case SDL_MOUSEMOTION:
@@ -91,8 +93,9 @@ bool pumpWindowEvents(engine::WindowContext& window, engine::Application& applic
                 }
                 break;
             case SDL_KEYDOWN:
-                if (!event.key.repeat && (event.key.keysym.sym == SDLK_ESCAPE ||
-                                          event.key.keysym.sym == SDLK_BACKSPACE || event.key.keysym.sym == SDLK_AC_BACK)) {
+                if (!event.key.repeat &&
+                    (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_BACKSPACE ||
+                     event.key.keysym.sym == SDLK_AC_BACK)) {
                     touches.handleBackKey();
                 }
                 break;
@@ -185,7 +188,8 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
     engine::RenderContext* surface = nullptr;
     // SDL would fall back to a video driver that needs no display server (KMS, offscreen); a window
     // is only wanted where a display exists, or where SDL_VIDEODRIVER names a driver on purpose.
-    const bool displayExists = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+    const bool displayExists =
+        std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
     if (!options_.headless && !displayExists) {
         out << "no display; running headless\n";
     } else if (!options_.headless) {

@@ -108,14 +108,16 @@ std::string HostOptions::usage() {
     return "usage: glimmerhall [--headless] [--documents DIR] [--frames N] [--seed N] [--size WxH]\n"
            "                  [--screenshot-every K] [--screenshots DIR] [--script FILE] [--version]\n"
            "  --headless            render off-screen (no window), with a fixed 1/60 s frame clock\n"
-           "  --documents DIR       the writable documents folder (default: $GLH_DOCUMENTS or the user's data folder)\n"
+           "  --documents DIR       the writable documents folder\n"
+           "                        (default: $GLH_DOCUMENTS or the user's data folder)\n"
            "  --frames N            exit after N frames\n"
            "  --seed N              seed every random stream, for a reproducible run\n"
            "  --size WxH            window or surface size in pixels (default 960x640)\n"
            "  --screenshots DIR     write screenshots (PNG) into DIR, every 60 frames and after the last\n"
            "  --screenshot-every K  a screenshot every K frames instead\n"
-           "  --script FILE         replay touches and keys: lines of \"FRAME down|move|up|cancel ID X Y [ID X Y...]\",\n"
-           "                        \"FRAME back\", \"FRAME background\", \"FRAME foreground\", \"FRAME quit\"\n";
+           "  --script FILE         replay touches and keys, one event a line:\n"
+           "                        FRAME down|move|up|cancel ID X Y [ID X Y ...]   (window pixels, y down)\n"
+           "                        FRAME back | background | foreground | quit\n";
 }
 
 }  // namespace host

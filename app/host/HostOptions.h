@@ -24,7 +24,7 @@ struct HostOptions {
     std::uint64_t screenshotEvery = 0;
     std::string screenshotsFolder;
     std::string scriptFile;  // touches and keys to replay, see HostScript
-    std::string error;            // set when the line cannot be understood
+    std::string error;       // set when the line cannot be understood
 
     static HostOptions parse(const std::vector<std::string>& arguments);
     static std::string usage();

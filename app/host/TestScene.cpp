@@ -62,10 +62,10 @@ TestLayer::TestLayer() {
         std::uint8_t r, g, b, opacity;
     };
     const Quad quads[] = {
-        {0.15f, 0.70f, 2.0f, 0.0f, 255, 255, 255, 255},   // plain
-        {0.35f, 0.70f, 2.0f, 0.0f, 255, 80, 80, 255},     // tinted red
-        {0.55f, 0.70f, 2.0f, 30.0f, 80, 255, 120, 255},   // rotated, tinted green
-        {0.75f, 0.70f, 2.5f, -15.0f, 120, 140, 255, 160}, // rotated, blue, translucent
+        {0.15f, 0.70f, 2.0f, 0.0f, 255, 255, 255, 255},    // plain
+        {0.35f, 0.70f, 2.0f, 0.0f, 255, 80, 80, 255},      // tinted red
+        {0.55f, 0.70f, 2.0f, 30.0f, 80, 255, 120, 255},    // rotated, tinted green
+        {0.75f, 0.70f, 2.5f, -15.0f, 120, 140, 255, 160},  // rotated, blue, translucent
     };
     for (const Quad& quad : quads) {
         engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
@@ -111,8 +111,8 @@ void TestLayer::draw() {
     Primitives::drawSolidRect({0, 0}, {w, h * 0.5f}, panel);
 
     // Clipped stripes: only the middle of them shows.
-    engine::GLState::enableScissor(static_cast<int>(w * 0.05f), static_cast<int>(h * 0.05f), static_cast<int>(w * 0.2f),
-                                   static_cast<int>(h * 0.35f));
+    engine::GLState::enableScissor(static_cast<int>(w * 0.05f), static_cast<int>(h * 0.05f),
+                                   static_cast<int>(w * 0.2f), static_cast<int>(h * 0.35f));
     for (int i = 0; i < 8; ++i) {
         const float x = w * 0.02f + static_cast<float>(i) * w * 0.04f;
         Primitives::drawSolidRect({x, 0}, {x + w * 0.02f, h * 0.5f},
@@ -130,9 +130,11 @@ void TestLayer::draw() {
     Primitives::drawSolidPoly(triangle, 3, {1.0f, 0.4f, 0.7f, 1.0f});
     Primitives::setDrawColor(1.0f, 1.0f, 0.2f, 1.0f);
     Primitives::setPointSize(6.0f);
-    const Point dots[4] = {{w * 0.3f, h * 0.45f}, {w * 0.4f, h * 0.45f}, {w * 0.6f, h * 0.45f}, {w * 0.7f, h * 0.45f}};
+    const Point dots[4] = {
+        {w * 0.3f, h * 0.45f}, {w * 0.4f, h * 0.45f}, {w * 0.6f, h * 0.45f}, {w * 0.7f, h * 0.45f}};
     Primitives::drawPoints(dots, 4);
-    const Point outline[4] = {{w * 0.3f, h * 0.15f}, {w * 0.7f, h * 0.15f}, {w * 0.7f, h * 0.45f}, {w * 0.3f, h * 0.45f}};
+    const Point outline[4] = {
+        {w * 0.3f, h * 0.15f}, {w * 0.7f, h * 0.15f}, {w * 0.7f, h * 0.45f}, {w * 0.3f, h * 0.45f}};
     Primitives::setDrawColor(0.6f, 0.6f, 1.0f, 1.0f);
     Primitives::drawPoly(outline, 4, true);
 

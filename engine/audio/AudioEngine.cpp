@@ -41,7 +41,8 @@ bool AudioEngine::openDevice() {
     std::unique_ptr<SdlMixerBackend> device = SdlMixerBackend::open(&error);
     const bool opened = device != nullptr;
     if (!opened) {
-        log(LogPriority::Warn, "engine", "no audio device (%s); sound is recorded, not played", error.c_str());
+        log(LogPriority::Warn, "engine", "no audio device (%s); sound is recorded, not played",
+            error.c_str());
     }
     setBackend(std::move(device));
     return opened;

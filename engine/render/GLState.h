@@ -10,7 +10,8 @@ enum VertexAttribFlags : unsigned {
     kVertexAttribFlagPosition = 1u << 0,
     kVertexAttribFlagColor = 1u << 1,
     kVertexAttribFlagTexCoord = 1u << 2,
-    kVertexAttribFlagPosColorTex = kVertexAttribFlagPosition | kVertexAttribFlagColor | kVertexAttribFlagTexCoord,
+    kVertexAttribFlagPosColorTex =
+        kVertexAttribFlagPosition | kVertexAttribFlagColor | kVertexAttribFlagTexCoord,
 };
 
 struct ScissorBox {

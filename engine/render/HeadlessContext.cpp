@@ -61,7 +61,8 @@ bool HeadlessContext::init(int width, int height, std::string& error) {
     }
     // Surfaceless: no surface type is needed, but eglChooseConfig finds nothing unless it is given.
     const EGLint configAttributes[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                       EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+                                       EGL_RED_SIZE,     8, EGL_GREEN_SIZE,      8,
+                                       EGL_BLUE_SIZE,    8, EGL_ALPHA_SIZE,      8,
                                        EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configCount = 0;

@@ -91,7 +91,8 @@ void Primitives::drawSolidPoly(const Point* points, std::size_t count, const Col
     draw(GL_TRIANGLE_FAN, points, count, color);
 }
 
-void Primitives::drawCircle(const Point& center, float radius, float angle, unsigned segments, bool lineToCenter) {
+void Primitives::drawCircle(const Point& center, float radius, float angle, unsigned segments,
+                            bool lineToCenter) {
     if (segments == 0) {
         return;
     }

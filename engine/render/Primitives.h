@@ -24,7 +24,8 @@ public:
     // Filled as a triangle fan from the first point, in the given colour.
     static void drawSolidPoly(const Point* points, std::size_t count, const Color& color);
     // The outline from `angle` (radians) round in `segments` steps; optionally a line to the centre.
-    static void drawCircle(const Point& center, float radius, float angle, unsigned segments, bool lineToCenter);
+    static void drawCircle(const Point& center, float radius, float angle, unsigned segments,
+                           bool lineToCenter);
     // The rectangle between two corners, filled.
     static void drawSolidRect(const Point& origin, const Point& destination, const Color& color);
 };

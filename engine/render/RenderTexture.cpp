@@ -33,7 +33,8 @@ bool RenderTexture::init(int width, int height) {
     if (width <= 0 || height <= 0) {
         return false;
     }
-    const std::vector<std::uint8_t> clear(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u, 0);
+    const std::vector<std::uint8_t> clear(
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u, 0);
     texture_ = Texture2D::createWithRGBA(clear.data(), width, height);
     if (!texture_) {
         return false;
@@ -102,7 +103,8 @@ bool RenderTexture::saveToFile(const std::string& path) {
     readPixels(rgba);
     std::string error;
     if (!Image::writePng(path, width_, height_, rgba.data(), true, &error)) {
-        log(LogPriority::Error, "engine", "render texture: cannot write %s (%s)", path.c_str(), error.c_str());
+        log(LogPriority::Error, "engine", "render texture: cannot write %s (%s)", path.c_str(),
+            error.c_str());
         return false;
     }
     return true;

@@ -11,7 +11,8 @@ namespace engine {
 // with the origin at the top left and y down, as the platform reports them.
 class Touch : public Object {
 public:
-    Touch(int id, const Point& location) : id_(id), location_(location), previous_(location), start_(location) {}
+    Touch(int id, const Point& location)
+        : id_(id), location_(location), previous_(location), start_(location) {}
 
     int id() const { return id_; }
     const Point& location() const { return location_; }

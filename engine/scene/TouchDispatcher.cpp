@@ -32,10 +32,12 @@ Touch* TouchDispatcher::find(int id) const {
 }
 
 std::size_t TouchDispatcher::touchesDown() const {
-    return static_cast<std::size_t>(std::count_if(std::begin(down_), std::end(down_), [](Touch* t) { return t; }));
+    return static_cast<std::size_t>(
+        std::count_if(std::begin(down_), std::end(down_), [](Touch* t) { return t; }));
 }
 
-void TouchDispatcher::handleTouches(TouchPhase phase, const int* ids, const Point* locations, std::size_t count) {
+void TouchDispatcher::handleTouches(TouchPhase phase, const int* ids, const Point* locations,
+                                    std::size_t count) {
     TouchSet set;
     for (std::size_t i = 0; i < count; ++i) {
         Touch* touch = find(ids[i]);
@@ -46,8 +48,8 @@ void TouchDispatcher::handleTouches(TouchPhase phase, const int* ids, const Poin
             }
             Touch** slot = std::find(std::begin(down_), std::end(down_), nullptr);
             if (slot == std::end(down_)) {
-                log(LogPriority::Warn, "engine", "more than %zu touches down; touch %d ignored", TouchSet::kCapacity,
-                    ids[i]);
+                log(LogPriority::Warn, "engine", "more than %zu touches down; touch %d ignored",
+                    TouchSet::kCapacity, ids[i]);
                 continue;
             }
             touch = new Touch(ids[i], locations[i]);

@@ -25,9 +25,11 @@ public:
     std::vector<std::uint8_t>& pixels() { return rgba_; }
 
     // Writes an RGBA8 PNG. `bottomUp` rows come as GL reads them and are written flipped.
-    static bool writePng(const std::string& path, int width, int height, const std::uint8_t* rgba, bool bottomUp,
-                         std::string* error = nullptr);
-    bool savePng(const std::string& path) const { return writePng(path, width_, height_, rgba_.data(), false); }
+    static bool writePng(const std::string& path, int width, int height, const std::uint8_t* rgba,
+                         bool bottomUp, std::string* error = nullptr);
+    bool savePng(const std::string& path) const {
+        return writePng(path, width_, height_, rgba_.data(), false);
+    }
 
 private:
     int width_ = 0;

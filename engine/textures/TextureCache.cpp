@@ -32,7 +32,8 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     Image image;
     std::string error;
     if (!image.decodePng(bytes.data(), bytes.size(), &error)) {
-        log(LogPriority::Error, "engine", "texture: %s is not a readable PNG (%s)", path.c_str(), error.c_str());
+        log(LogPriority::Error, "engine", "texture: %s is not a readable PNG (%s)", path.c_str(),
+            error.c_str());
         return nullptr;
     }
     image.premultiplyAlpha();
@@ -77,10 +78,12 @@ void TextureCache::dumpCachedTextureInfo() const {
     std::size_t totalBytes = 0;
     for (const auto& entry : *textures_) {
         const auto* texture = static_cast<const Texture2D*>(entry.value);
-        const std::size_t bytes = static_cast<std::size_t>(texture->pixelsWide()) * texture->pixelsHigh() * 4u;
+        const std::size_t bytes =
+            static_cast<std::size_t>(texture->pixelsWide()) * texture->pixelsHigh() * 4u;
         totalBytes += bytes;
         log(LogPriority::Debug, "engine", "texture \"%s\" refs=%d gl=%u %u x %u => %zu KB", entry.key.c_str(),
-            texture->retainCount(), texture->name(), texture->pixelsWide(), texture->pixelsHigh(), bytes / 1024);
+            texture->retainCount(), texture->name(), texture->pixelsWide(), texture->pixelsHigh(),
+            bytes / 1024);
     }
     log(LogPriority::Debug, "engine", "texture cache: %zu textures, %zu KB (%.2f MB)", textures_->count(),
         totalBytes / 1024, static_cast<double>(totalBytes) / (1024.0 * 1024.0));

@@ -2,9 +2,9 @@
 
 #include <expat.h>
 
+#include <strings.h>
 #include <cstdint>
 #include <cstring>
-#include <strings.h>
 #include <limits>
 #include <vector>
 
@@ -71,8 +71,9 @@ bool SAXParser::parse(const char* data, std::size_t size, const char* sourceName
     }
     const bool ok = XML_Parse(parser, data, static_cast<int>(size), XML_TRUE) == XML_STATUS_OK;
     if (!ok) {
-        lastError_ = std::string(sourceName) + " at line " + std::to_string(XML_GetCurrentLineNumber(parser)) +
-                     ", column " + std::to_string(XML_GetCurrentColumnNumber(parser)) + ": " +
+        lastError_ = std::string(sourceName) + " at line " +
+                     std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
+                     std::to_string(XML_GetCurrentColumnNumber(parser)) + ": " +
                      XML_ErrorString(XML_GetErrorCode(parser));
         log(LogPriority::Error, "engine", "XML parse error in %s", lastError_.c_str());
     }

@@ -34,29 +34,32 @@ TEST(HostOptions, SizeScreenshotsAndScript) {
     EXPECT_EQ(defaults.height, 640);
     EXPECT_EQ(defaults.screenshotEvery, 0u);
 
-    for (const auto& bad : std::vector<std::vector<std::string>>{{"--size", "320"},
-                                                                 {"--size", "0x10"},
-                                                                 {"--size", "10x"},
-                                                                 {"--size", "99999x10"},
-                                                                 {"--size", "-5x10"},
-                                                                 {"--screenshot-every", "0", "--screenshots", "/s"},
-                                                                 {"--screenshot-every", "3"},
-                                                                 {"--script"}}) {
-        EXPECT_FALSE(host::HostOptions::parse(bad).error.empty()) << bad[0] << " " << (bad.size() > 1 ? bad[1] : "");
+    for (const auto& bad :
+         std::vector<std::vector<std::string>>{{"--size", "320"},
+                                               {"--size", "0x10"},
+                                               {"--size", "10x"},
+                                               {"--size", "99999x10"},
+                                               {"--size", "-5x10"},
+                                               {"--screenshot-every", "0", "--screenshots", "/s"},
+                                               {"--screenshot-every", "3"},
+                                               {"--script"}}) {
+        EXPECT_FALSE(host::HostOptions::parse(bad).error.empty())
+            << bad[0] << " " << (bad.size() > 1 ? bad[1] : "");
     }
 }
 
 TEST(HostScript, ReadsEventsInFrameOrderAndRejectsBadLines) {
     host::HostScript script;
     std::string error;
-    ASSERT_TRUE(script.parse("# a comment\n"
-                             "\n"
-                             "5 up 1 10 20\n"
-                             "3 down 1 10.5 20 2 30 40\n"
-                             "5 back\n"
-                             "  9 quit\n"
-                             "3 background\n",
-                             error))
+    ASSERT_TRUE(
+        script.parse("# a comment\n"
+                     "\n"
+                     "5 up 1 10 20\n"
+                     "3 down 1 10.5 20 2 30 40\n"
+                     "5 back\n"
+                     "  9 quit\n"
+                     "3 background\n",
+                     error))
         << error;
     const auto& events = script.events();
     ASSERT_EQ(events.size(), 5u);
@@ -127,7 +130,8 @@ private:
     int& draws_;
 };
 
-std::string writeText(const testing_support::TempDocuments& folder, const std::string& name, const std::string& text) {
+std::string writeText(const testing_support::TempDocuments& folder, const std::string& name,
+                      const std::string& text) {
     folder.write(name, text);
     return folder.file(name);
 }
@@ -145,8 +149,8 @@ TEST(GameHostRun, AScriptsTouchesAndKeysReachTheLayerAtTheirFrames) {
                                          "12 quit\n");
     std::vector<Heard> heard;
     int draws = 0;
-    host::GameHost gameHost(host::HostOptions::parse(
-        {"--headless", "--size", "480x320", "--frames", "100", "--script", script, "--documents", documents.path()}));
+    host::GameHost gameHost(host::HostOptions::parse({"--headless", "--size", "480x320", "--frames", "100",
+                                                      "--script", script, "--documents", documents.path()}));
     gameHost.setSceneFactory([&] {
         engine::Scene* scene = engine::Scene::create();
         auto* layer = new ListeningLayer(heard, draws);
@@ -184,9 +188,9 @@ TEST(GameHostRun, AScriptsTouchesAndKeysReachTheLayerAtTheirFrames) {
 TEST(GameHostRun, HeadlessScreenshotsShowTheTestScene) {
     testing_support::TempDocuments documents;
     const std::string shots = documents.file("shots");
-    host::GameHost gameHost(host::HostOptions::parse({"--headless", "--size", "240x160", "--frames", "25",
-                                                      "--screenshot-every", "10", "--screenshots", shots,
-                                                      "--documents", documents.path()}));
+    host::GameHost gameHost(
+        host::HostOptions::parse({"--headless", "--size", "240x160", "--frames", "25", "--screenshot-every",
+                                  "10", "--screenshots", shots, "--documents", documents.path()}));
     std::ostringstream out;
     std::ostringstream err;
     ASSERT_EQ(gameHost.run(out, err), 0) << err.str();
@@ -224,7 +228,8 @@ TEST(GameHostRun, ABadScriptOrScreenshotFolderStopsBeforeAnyFrame) {
     EXPECT_NE(err.str().find("line 1: a touch is ID X Y"), std::string::npos) << err.str();
 
     documents.write("file", "x");
-    host::GameHost badFolder(host::HostOptions::parse({"--headless", "--screenshots", documents.file("file/sub")}));
+    host::GameHost badFolder(
+        host::HostOptions::parse({"--headless", "--screenshots", documents.file("file/sub")}));
     EXPECT_EQ(badFolder.run(out, err), 1);
     EXPECT_NE(err.str().find("cannot create the screenshots folder"), std::string::npos) << err.str();
 }

@@ -85,9 +85,10 @@ TEST_F(AudioEngineTest, EffectsGetIdsAndMinusOneStopsNothing) {
     audio().pauseAllEffects();
     audio().resumeAllEffects();
     audio().stopAllEffects();
-    EXPECT_EQ(recorder_->calls(), (Calls{"playEffect coin.wav once", "playEffect reel.wav loop",
-                                         "playEffect missing.wav once", "stopEffect " + std::to_string(second),
-                                         "pauseAllEffects", "resumeAllEffects", "stopAllEffects"}));
+    EXPECT_EQ(recorder_->calls(),
+              (Calls{"playEffect coin.wav once", "playEffect reel.wav loop", "playEffect missing.wav once",
+                     "stopEffect " + std::to_string(second), "pauseAllEffects", "resumeAllEffects",
+                     "stopAllEffects"}));
 }
 
 TEST_F(AudioEngineTest, VolumesAreClampedAndCarryOverToANewBackend) {

@@ -20,7 +20,8 @@ struct Delivery {
 
 class RecordingLayer : public engine::Layer {
 public:
-    explicit RecordingLayer(std::vector<Delivery>& log, std::string name = "") : log_(log), name_(std::move(name)) {}
+    explicit RecordingLayer(std::vector<Delivery>& log, std::string name = "")
+        : log_(log), name_(std::move(name)) {}
     void onEnter() override {
         Layer::onEnter();
         log_.push_back({name_ + "enter", {}, {}});

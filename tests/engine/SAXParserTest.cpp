@@ -25,7 +25,9 @@ public:
         lines.push_back(line);
     }
     void endElement(const char* name) override { lines.push_back(std::string("end ") + name); }
-    void textHandler(const char* text, int length) override { this->text.append(text, static_cast<std::size_t>(length)); }
+    void textHandler(const char* text, int length) override {
+        this->text.append(text, static_cast<std::size_t>(length));
+    }
 
     std::vector<std::string> all() const {
         std::vector<std::string> out = lines;
@@ -54,7 +56,8 @@ TEST(SAXParser, ReportsWhatXmlEtreeReadsInTheSameFile) {
     EXPECT_EQ(events.all(), testing_support::outputLines(reference.output));
     // Spot checks of what the comparison covers: entities, CDATA, character references.
     EXPECT_NE(events.text.find("<raw> & data"), std::string::npos);
-    EXPECT_NE(std::find(events.lines.begin(), events.lines.end(), "start Keyframe index=2 x=40 label=caf\xC3\xA9 <\"quoted\">"),
+    EXPECT_NE(std::find(events.lines.begin(), events.lines.end(),
+                        "start Keyframe index=2 x=40 label=caf\xC3\xA9 <\"quoted\">"),
               events.lines.end());
 }
 

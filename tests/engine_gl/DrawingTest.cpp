@@ -59,7 +59,9 @@ TEST(MatrixStack, TranslateRotateAndScaleMoveAQuadWhereExpected) {
         Point outside[2];
     };
     const Case cases[] = {
-        {"translate", [] { engine::MatrixStack::instance().translate(10, 20); }, {{10, 20}, {17, 27}},
+        {"translate",
+         [] { engine::MatrixStack::instance().translate(10, 20); },
+         {{10, 20}, {17, 27}},
          {{9, 20}, {18, 27}}},
         // Counter-clockwise a quarter turn about the origin after moving it to (30, 30): x runs
         // from 22 to 30, y from 30 to 38.
@@ -173,8 +175,8 @@ TEST(RenderTexture, WhatIsDrawnIsSavedAndReadBackAndTheSurfaceIsRestored) {
     engine::RenderTexture* target = engine::autoreleased(engine::RenderTexture::create(16, 8));
     ASSERT_NE(target, nullptr);
     target->beginWithClear(0, 0, 0, 0);
-    Primitives::drawSolidRect({0, 0}, {4, 4}, {1, 0, 0, 1});     // lower left, red
-    Primitives::drawSolidRect({12, 4}, {16, 8}, {0, 1, 0, 0.5f}); // upper right, green at half alpha
+    Primitives::drawSolidRect({0, 0}, {4, 4}, {1, 0, 0, 1});       // lower left, red
+    Primitives::drawSolidRect({12, 4}, {16, 8}, {0, 1, 0, 0.5f});  // upper right, green at half alpha
     target->end();
     // Back on the surface, with the surface's projection.
     Primitives::drawSolidRect({30, 30}, {32, 32}, {1, 1, 1, 1});
@@ -237,8 +239,8 @@ TEST(FrameCapture, WritesTheSurfaceTopRowFirstAndOpaque) {
     ASSERT_EQ(image.width(), 8);
     ASSERT_EQ(image.height(), 4);
     const auto& p = image.pixels();
-    EXPECT_EQ(p[2], 255);     // top row: blue
-    EXPECT_EQ(p[3], 255);     // made opaque
+    EXPECT_EQ(p[2], 255);  // top row: blue
+    EXPECT_EQ(p[3], 255);  // made opaque
     const std::size_t bottom = static_cast<std::size_t>(3 * 8 * 4);
     EXPECT_EQ(p[bottom], 255);
     EXPECT_EQ(p[bottom + 2], 0);

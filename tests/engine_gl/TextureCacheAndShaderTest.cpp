@@ -42,7 +42,8 @@ TEST_F(TextureCacheTest, LoadsKeepsAndRemovesByThePathAsPassed) {
     EXPECT_EQ(texture->contentSize(), (engine::Size{2, 2}));
     EXPECT_EQ(texture->maxS(), 1.0f);
     EXPECT_NE(texture->name(), 0u);
-    EXPECT_EQ(texture->shaderProgram(), engine::ShaderCache::instance().programForKey(engine::kShaderPositionTextureColor));
+    EXPECT_EQ(texture->shaderProgram(),
+              engine::ShaderCache::instance().programForKey(engine::kShaderPositionTextureColor));
     EXPECT_EQ(texture->retainCount(), 1);  // the cache's reference
 
     EXPECT_EQ(cache.addImage("quadrants.png"), texture);
@@ -125,8 +126,8 @@ void main()
     gl_FragColor = texture2D(u_texture, v_texCoord) * v_fragmentColor * u_tint;
 }
 )";
-    engine::ShaderProgram* program = engine::autoreleased(
-        engine::ShaderProgram::createWithSources(engine::ShaderCache::positionTextureColorVertexSource(), fragment));
+    engine::ShaderProgram* program = engine::autoreleased(engine::ShaderProgram::createWithSources(
+        engine::ShaderCache::positionTextureColorVertexSource(), fragment));
     ASSERT_NE(program, nullptr);
     EXPECT_GE(program->mvpLocation(), 0);
     EXPECT_GE(program->textureLocation(), 0);
@@ -150,8 +151,8 @@ void main()
     EXPECT_EQ(engine::ShaderProgram::createWithSources("void main() { nonsense }", fragment), nullptr);
     EXPECT_TRUE(log.contains("vertex shader does not compile"));
     // The standard programs are there for every context.
-    for (const char* key : {engine::kShaderPositionTextureColor, engine::kShaderPositionColor,
-                            engine::kShaderPositionUColor}) {
+    for (const char* key :
+         {engine::kShaderPositionTextureColor, engine::kShaderPositionColor, engine::kShaderPositionUColor}) {
         EXPECT_NE(engine::ShaderCache::instance().programForKey(key), nullptr) << key;
     }
     EXPECT_EQ(engine::ShaderCache::instance().programForKey("nope"), nullptr);
@@ -174,7 +175,8 @@ TEST(GLState, RedundantChangesAreSkippedAndTheTextureOfUnitZeroIsRecorded) {
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(static_cast<unsigned>(bound), a->name());
 
-    engine::GLState::enableVertexAttribs(engine::kVertexAttribFlagPosition | engine::kVertexAttribFlagTexCoord);
+    engine::GLState::enableVertexAttribs(engine::kVertexAttribFlagPosition |
+                                         engine::kVertexAttribFlagTexCoord);
     GLint enabled[3] = {};
     for (int i = 0; i < 3; ++i) {
         glGetVertexAttribiv(static_cast<GLuint>(i), GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled[i]);

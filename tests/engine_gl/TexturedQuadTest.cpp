@@ -18,7 +18,8 @@ using testing_support::rgbNear;
 
 // 2 x 2 picture, top row first: red, green / blue, white.
 engine::Texture2D* quadrantTexture() {
-    const std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const std::vector<std::uint8_t> rgba = {255, 0, 0,   255, 0,   255, 0,   255,
+                                            0,   0, 255, 255, 255, 255, 255, 255};
     engine::Texture2D* texture = engine::Texture2D::createWithRGBA(rgba.data(), 2, 2);
     texture->setAntiAliased(false);
     return engine::autoreleased(texture);
@@ -49,8 +50,7 @@ TEST(TexturedQuad, LandsOnTheExpectedPixelsWithTheImageUpright) {
         {44, 20, 255, 255, 255},  // lower right
         {16, 16, 0, 0, 255},      // first pixel inside
         {15, 16, 0, 0, 0},        // just outside: the cleared black
-        {48, 48, 0, 0, 0},
-        {47, 47, 0, 255, 0},
+        {48, 48, 0, 0, 0},       {47, 47, 0, 255, 0},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(rgbNear(gl.pixel(c.x, c.y), c.r, c.g, c.b, 0))
@@ -65,7 +65,8 @@ TEST(TexturedQuad, TintOpacityAndBlendingOverWhatIsBelow) {
     engine::Texture2D* texture = engine::autoreleased(engine::Texture2D::createWithRGBA(white.data(), 4, 4));
     // A half-transparent texel, premultiplied as the engine uploads images: (128, 128, 128, 128).
     const std::vector<std::uint8_t> half = {128, 128, 128, 128};
-    engine::Texture2D* halfTexture = engine::autoreleased(engine::Texture2D::createWithRGBA(half.data(), 1, 1));
+    engine::Texture2D* halfTexture =
+        engine::autoreleased(engine::Texture2D::createWithRGBA(half.data(), 1, 1));
 
     engine::Scene* scene = engine::Scene::create();
     engine::Sprite* background = engine::Sprite::createWithTexture(texture);

@@ -56,7 +56,8 @@ Rgba HeadlessGL::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) {
         return {};
     }
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4u;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4u;
     return {pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]};
 }
 
@@ -77,8 +78,8 @@ bool rgbNear(const Rgba& actual, std::uint8_t r, std::uint8_t g, std::uint8_t b,
 }
 
 std::string describe(const Rgba& pixel) {
-    return "(" + std::to_string(pixel.r) + ", " + std::to_string(pixel.g) + ", " + std::to_string(pixel.b) + ", " +
-           std::to_string(pixel.a) + ")";
+    return "(" + std::to_string(pixel.r) + ", " + std::to_string(pixel.g) + ", " + std::to_string(pixel.b) +
+           ", " + std::to_string(pixel.a) + ")";
 }
 
 }  // namespace testing_support
