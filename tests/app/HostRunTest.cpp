@@ -12,6 +12,7 @@
 #include "app/host/GameHost.h"
 #include "app/host/HostOptions.h"
 #include "app/host/HostScript.h"
+#include "engine/app/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/textures/Image.h"
@@ -216,6 +217,43 @@ TEST(GameHostRun, HeadlessScreenshotsShowTheTestScene) {
     }
     EXPECT_TRUE(opaque);
     EXPECT_GT(colours.size(), 20u);
+}
+
+TEST(GameHostRun, TheGamesApplicationObjectStartsAndHearsTheBackgroundHooks) {
+    struct GameApplication : engine::Application {
+        std::vector<std::string> calls;
+        bool applicationDidFinishLaunching() override {
+            calls.push_back("launched");
+            engine::Director::instance().runWithScene(engine::Scene::create());
+            return true;
+        }
+        void applicationDidEnterBackground() override {
+            calls.push_back("background at " + std::to_string(engine::Director::instance().frameCount()));
+        }
+        void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+    };
+    testing_support::TempDocuments documents;
+    const std::string script = writeText(documents, "script.txt", "3 background\n4 foreground\n");
+    const std::uint64_t start = engine::Director::instance().frameCount();
+    std::ostringstream out;
+    std::ostringstream err;
+    {
+        GameApplication application;
+        EXPECT_EQ(engine::Application::sharedApplication(), &application);
+        host::GameHost gameHost(host::HostOptions::parse(
+            {"--headless", "--frames", "5", "--script", script, "--documents", documents.path()}));
+        ASSERT_EQ(gameHost.run(out, err), 0) << err.str();
+        EXPECT_EQ(application.calls, (std::vector<std::string>{
+                                         "launched", "background at " + std::to_string(start + 2), "foreground"}));
+    }
+    EXPECT_EQ(engine::Application::sharedApplication(), nullptr);
+
+    struct FailingApplication : GameApplication {
+        bool applicationDidFinishLaunching() override { return false; }
+    } failing;
+    host::GameHost gameHost(host::HostOptions::parse({"--headless", "--frames", "5", "--documents", documents.path()}));
+    EXPECT_EQ(gameHost.run(out, err), 1);
+    EXPECT_NE(err.str().find("the application did not start"), std::string::npos);
 }
 
 TEST(GameHostRun, ABadScriptOrScreenshotFolderStopsBeforeAnyFrame) {
