@@ -104,6 +104,18 @@ void Node::transform() {
     }
 }
 
+std::size_t Node::visitChild(std::size_t index) {
+    Node* child = children_[index];
+    child->visit();
+    if (index < children_.size() && children_[index] == child) {
+        return index + 1;
+    }
+    // The child list changed while the child drew: go on after the child, or where it was when it
+    // left, so no sibling is skipped.
+    auto found = std::find(children_.begin(), children_.end(), child);
+    return found != children_.end() ? static_cast<std::size_t>(found - children_.begin()) + 1 : index;
+}
+
 void Node::visit() {
     if (!visible_) {
         return;
@@ -114,12 +126,12 @@ void Node::visit() {
     // Retained across the walk: a draw() may remove nodes from the tree.
     retain();
     std::size_t i = 0;
-    for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) {
-        children_[i]->visit();
+    while (i < children_.size() && children_[i]->zOrder_ < 0) {
+        i = visitChild(i);
     }
     draw();
-    for (; i < children_.size(); ++i) {
-        children_[i]->visit();
+    while (i < children_.size()) {
+        i = visitChild(i);
     }
     matrices.popMatrix();
     release();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -68,6 +69,9 @@ public:
     void transform();
 
 private:
+    // Visits one child and returns the index of the next one to visit.
+    std::size_t visitChild(std::size_t index);
+
     Point position_;
     Point anchorPoint_;
     float scaleX_ = 1.0f;

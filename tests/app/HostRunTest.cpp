@@ -243,15 +243,17 @@ TEST(GameHostRun, TheGamesApplicationObjectStartsAndHearsTheBackgroundHooks) {
         host::GameHost gameHost(host::HostOptions::parse(
             {"--headless", "--frames", "5", "--script", script, "--documents", documents.path()}));
         ASSERT_EQ(gameHost.run(out, err), 0) << err.str();
-        EXPECT_EQ(application.calls, (std::vector<std::string>{
-                                         "launched", "background at " + std::to_string(start + 2), "foreground"}));
+        EXPECT_EQ(application.calls,
+                  (std::vector<std::string>{"launched", "background at " + std::to_string(start + 2),
+                                            "foreground"}));
     }
     EXPECT_EQ(engine::Application::sharedApplication(), nullptr);
 
     struct FailingApplication : GameApplication {
         bool applicationDidFinishLaunching() override { return false; }
     } failing;
-    host::GameHost gameHost(host::HostOptions::parse({"--headless", "--frames", "5", "--documents", documents.path()}));
+    host::GameHost gameHost(
+        host::HostOptions::parse({"--headless", "--frames", "5", "--documents", documents.path()}));
     EXPECT_EQ(gameHost.run(out, err), 1);
     EXPECT_NE(err.str().find("the application did not start"), std::string::npos);
 }
