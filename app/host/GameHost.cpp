@@ -263,7 +263,9 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
                     ++screenshots;
                 }
             }
-            surface->present();
+            if (!director.isPaused()) {
+                surface->present();
+            }
             if (fixedClock) {
                 // Whole milliseconds that add up to exactly 1/60 s per frame over time.
                 const std::int64_t before = static_cast<std::int64_t>((frame - 1) * 1000 / 60);

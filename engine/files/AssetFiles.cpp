@@ -51,7 +51,8 @@ void AssetFiles::setSearchFolders(std::vector<std::string> folders) {
     state().folders = std::move(folders);
 }
 
-const std::vector<std::string>& AssetFiles::searchFolders() {
+std::vector<std::string> AssetFiles::searchFolders() {
+    std::lock_guard<std::mutex> lock(state().mutex);
     return state().folders;
 }
 

@@ -15,7 +15,7 @@ public:
     using Reader = std::function<bool(const std::string& path, std::vector<std::uint8_t>& bytes)>;
 
     static void setSearchFolders(std::vector<std::string> folders);
-    static const std::vector<std::string>& searchFolders();
+    static std::vector<std::string> searchFolders();
     // The path a relative name resolves to on disk; the name itself when no folder has it.
     static std::string fullPath(const std::string& path);
     // The whole file; false when it is missing or unreadable.

@@ -23,16 +23,8 @@ ShaderProgram* prepare(const Color& color) {
     }
     program->use();
     program->setUniformsForBuiltins();
-    static int colorLocation = -1;
-    static int sizeLocation = -1;
-    static unsigned locatedFor = 0;
-    if (locatedFor != program->program()) {
-        colorLocation = program->uniformLocation("u_color");
-        sizeLocation = program->uniformLocation("u_pointSize");
-        locatedFor = program->program();
-    }
-    program->setUniform4f(colorLocation, color.r, color.g, color.b, color.a);
-    program->setUniform1f(sizeLocation, gPointSize);
+    program->setUniform4f(program->colorLocation(), color.r, color.g, color.b, color.a);
+    program->setUniform1f(program->pointSizeLocation(), gPointSize);
     GLState::enableVertexAttribs(kVertexAttribFlagPosition);
     return program;
 }

@@ -15,6 +15,8 @@ const char* const kAttributeNameColor = "a_color";
 const char* const kAttributeNameTexCoord = "a_texCoord";
 const char* const kUniformNameMVPMatrix = "u_MVPMatrix";
 const char* const kUniformNameTexture = "u_texture";
+const char* const kUniformNameColor = "u_color";
+const char* const kUniformNamePointSize = "u_pointSize";
 
 ShaderProgram::~ShaderProgram() {
     if (vertexShader_) {
@@ -107,6 +109,8 @@ bool ShaderProgram::link() {
 void ShaderProgram::updateUniforms() {
     mvpLocation_ = glGetUniformLocation(program_, kUniformNameMVPMatrix);
     textureLocation_ = glGetUniformLocation(program_, kUniformNameTexture);
+    colorLocation_ = glGetUniformLocation(program_, kUniformNameColor);
+    pointSizeLocation_ = glGetUniformLocation(program_, kUniformNamePointSize);
     GLState::useProgram(program_);
     if (textureLocation_ >= 0) {
         glUniform1i(textureLocation_, 0);

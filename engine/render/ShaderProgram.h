@@ -18,6 +18,8 @@ extern const char* const kAttributeNameColor;     // "a_color"
 extern const char* const kAttributeNameTexCoord;  // "a_texCoord"
 extern const char* const kUniformNameMVPMatrix;   // "u_MVPMatrix"
 extern const char* const kUniformNameTexture;     // "u_texture"
+extern const char* const kUniformNameColor;       // "u_color"
+extern const char* const kUniformNamePointSize;   // "u_pointSize"
 
 // A GL program from vertex and fragment source. Use: initWithSources, bindAttribute for each
 // attribute, link, updateUniforms; then per draw use() and setUniformsForBuiltins().
@@ -34,7 +36,8 @@ public:
     bool initWithSources(const char* vertexSource, const char* fragmentSource);
     void bindAttribute(const char* name, unsigned index);
     bool link();
-    // Looks up the built-in uniforms (the MVP matrix, the texture sampler).
+    // Looks up the built-in uniforms (the MVP matrix, the texture sampler, the colour and point
+    // size of the primitives' program).
     void updateUniforms();
 
     void use() const;
@@ -50,6 +53,8 @@ public:
     unsigned program() const { return program_; }
     int mvpLocation() const { return mvpLocation_; }
     int textureLocation() const { return textureLocation_; }
+    int colorLocation() const { return colorLocation_; }
+    int pointSizeLocation() const { return pointSizeLocation_; }
     const std::string& lastError() const { return lastError_; }
 
 private:
@@ -60,6 +65,8 @@ private:
     unsigned fragmentShader_ = 0;
     int mvpLocation_ = -1;
     int textureLocation_ = -1;
+    int colorLocation_ = -1;
+    int pointSizeLocation_ = -1;
     std::string lastError_;
 };
 
