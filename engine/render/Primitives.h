@@ -8,7 +8,8 @@
 namespace engine {
 
 // Immediate drawing of points, lines and polygons with one colour, in the current model-view
-// space. The colour and point size stay set until changed; the line width is GL's.
+// space. The colour and point size stay set until changed; the line width is GL's. Colours are
+// blended as given, not premultiplied: black with alpha a darkens by a, as a fade wants.
 class Primitives {
 public:
     static void setDrawColor(float r, float g, float b, float a);
