@@ -139,6 +139,55 @@ bool playScriptEvent(const ScriptEvent& event, engine::Application& application)
 
 }  // namespace
 
+GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
+                                                 engine::WindowContext* window,
+                                                 engine::Application& application, const HostScript& script) {
+    engine::Director& director = engine::Director::instance();
+    const std::vector<ScriptEvent>& events = script.events();
+    std::size_t nextEvent = 0;
+    const std::uint32_t frameMs = static_cast<std::uint32_t>(director.animationInterval() * 1000.0);
+    std::uint32_t nextTick = window ? SDL_GetTicks() : 0;
+    FrameLoopResult result;
+    while (options_.frames == 0 || result.frames < options_.frames) {
+        const std::uint64_t frame = result.frames + 1;
+        if (window && !pumpWindowEvents(*window, application)) {
+            return result;
+        }
+        while (nextEvent < events.size() && events[nextEvent].frame <= frame) {
+            if (!playScriptEvent(events[nextEvent++], application)) {
+                return result;
+            }
+        }
+        director.mainLoop();
+        result.frames = frame;
+        const bool last = options_.frames != 0 && frame == options_.frames;
+        if (options_.screenshotEvery > 0 && (frame % options_.screenshotEvery == 0 || last)) {
+            char name[64];
+            std::snprintf(name, sizeof name, "/frame_%06llu.png", static_cast<unsigned long long>(frame));
+            if (engine::captureFrame(surface, options_.screenshotsFolder + name)) {
+                ++result.screenshots;
+            }
+        }
+        if (!director.isPaused()) {
+            surface.present();
+        }
+        if (!window) {
+            // Whole milliseconds that add up to exactly 1/60 s per frame over time.
+            const auto before = static_cast<std::int64_t>((frame - 1) * 1000 / 60);
+            engine::Clock::advanceMilliseconds(static_cast<std::int64_t>(frame * 1000 / 60) - before);
+        } else {
+            nextTick += frameMs;
+            const std::uint32_t now = SDL_GetTicks();
+            if (static_cast<std::int32_t>(nextTick - now) > 0) {
+                SDL_Delay(nextTick - now);
+            } else {
+                nextTick = now;
+            }
+        }
+    }
+    return result;
+}
+
 int GameHost::run(std::ostream& out, std::ostream& err) {
     if (!options_.error.empty()) {
         err << "glimmerhall: " << options_.error << "\n" << HostOptions::usage();
@@ -229,57 +278,12 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
     }
 
     int exitCode = 0;
-    std::uint64_t frame = 0;
-    std::uint64_t screenshots = 0;
+    FrameLoopResult result;
     if (!application->applicationDidFinishLaunching()) {
         err << "glimmerhall: the application did not start\n";
         exitCode = 1;
     } else {
-        const std::vector<ScriptEvent>& events = script.events();
-        std::size_t nextEvent = 0;
-        bool running = true;
-        const std::uint32_t frameMs = static_cast<std::uint32_t>(director.animationInterval() * 1000.0);
-        std::uint32_t nextTick = SDL_GetTicks();
-        while (running && (options_.frames == 0 || frame < options_.frames)) {
-            ++frame;
-            if (window && !pumpWindowEvents(*window, *application)) {
-                break;
-            }
-            while (nextEvent < events.size() && events[nextEvent].frame <= frame) {
-                if (!playScriptEvent(events[nextEvent++], *application)) {
-                    running = false;
-                }
-            }
-            if (!running) {
-                --frame;
-                break;
-            }
-            director.mainLoop();
-            const bool last = options_.frames != 0 && frame == options_.frames;
-            if (options_.screenshotEvery > 0 && (frame % options_.screenshotEvery == 0 || last)) {
-                char name[64];
-                std::snprintf(name, sizeof name, "/frame_%06llu.png", static_cast<unsigned long long>(frame));
-                if (engine::captureFrame(*surface, options_.screenshotsFolder + name)) {
-                    ++screenshots;
-                }
-            }
-            if (!director.isPaused()) {
-                surface->present();
-            }
-            if (fixedClock) {
-                // Whole milliseconds that add up to exactly 1/60 s per frame over time.
-                const std::int64_t before = static_cast<std::int64_t>((frame - 1) * 1000 / 60);
-                engine::Clock::advanceMilliseconds(static_cast<std::int64_t>(frame * 1000 / 60) - before);
-            } else {
-                nextTick += frameMs;
-                const std::uint32_t now = SDL_GetTicks();
-                if (static_cast<std::int32_t>(nextTick - now) > 0) {
-                    SDL_Delay(nextTick - now);
-                } else {
-                    nextTick = now;
-                }
-            }
-        }
+        result = runFrameLoop(*surface, window.get(), *application, script);
     }
 
     director.end();
@@ -294,9 +298,9 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
     if (fixedClock) {
         engine::Clock::useSystemTime();
     }
-    out << "frames: " << frame << "\n";
+    out << "frames: " << result.frames << "\n";
     if (!options_.screenshotsFolder.empty()) {
-        out << "screenshots: " << screenshots << " in " << options_.screenshotsFolder << "\n";
+        out << "screenshots: " << result.screenshots << " in " << options_.screenshotsFolder << "\n";
     }
     return exitCode;
 }

@@ -1,15 +1,21 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <ostream>
 
 #include "app/host/HostOptions.h"
 
 namespace engine {
+class Application;
+class RenderContext;
 class Scene;
-}
+class WindowContext;
+}  // namespace engine
 
 namespace host {
+
+class HostScript;
 
 // Starts the engine for the options given and runs the frame loop. Output goes to the given stream
 // so tests can read it.
@@ -29,6 +35,15 @@ public:
     int run(std::ostream& out, std::ostream& err);
 
 private:
+    struct FrameLoopResult {
+        std::uint64_t frames = 0;
+        std::uint64_t screenshots = 0;
+    };
+    // Frames until the count is reached, the script quits or the window closes. A null window
+    // means headless: the clock advances 1/60 s per frame instead of waiting.
+    FrameLoopResult runFrameLoop(engine::RenderContext& surface, engine::WindowContext* window,
+                                 engine::Application& application, const HostScript& script);
+
     HostOptions options_;
     std::function<engine::Scene*()> sceneFactory_;
 };
