@@ -47,6 +47,15 @@ engine::Texture2D* checkerTexture() {
     return texture;
 }
 
+// Where the last touch is, drawn above everything else.
+class TouchMarker : public engine::Node {
+public:
+    void draw() override {
+        engine::Primitives::drawSolidRect({-7, -7}, {7, 7}, {1, 1, 1, 1});
+        engine::Primitives::drawSolidRect({-5, -5}, {5, 5}, {1, 0, 0.6f, 1});
+    }
+};
+
 }  // namespace
 
 TestLayer::TestLayer() {
@@ -82,6 +91,12 @@ TestLayer::TestLayer() {
     spinner->setColor(255, 220, 90);
     addChild(spinner, 1);
     spinner_ = spinner;
+
+    auto* marker = new TouchMarker();
+    marker->setVisible(false);
+    addChild(marker, 10);
+    marker->release();
+    marker_ = marker;
 }
 
 TestLayer::~TestLayer() = default;
@@ -137,18 +152,22 @@ void TestLayer::draw() {
         {w * 0.3f, h * 0.15f}, {w * 0.7f, h * 0.15f}, {w * 0.7f, h * 0.45f}, {w * 0.3f, h * 0.45f}};
     Primitives::setDrawColor(0.6f, 0.6f, 1.0f, 1.0f);
     Primitives::drawPoly(outline, 4, true);
+}
 
-    // The last touch, y flipped into the drawing space.
-    Primitives::drawSolidRect({marker_.x - 6, h - marker_.y - 6}, {marker_.x + 6, h - marker_.y + 6},
-                              {1.0f, 1.0f, 1.0f, 1.0f});
+void TestLayer::showTouch(const engine::Touch& touch) {
+    if (marker_) {
+        // Touches come with y down from the top; drawing has y up.
+        marker_->setPosition(touch.locationInGL(contentSize().height));
+        marker_->setVisible(true);
+    }
 }
 
 void TestLayer::onTouchesBegan(const engine::TouchSet& touches) {
-    marker_ = touches[0]->location();
+    showTouch(*touches[0]);
 }
 
 void TestLayer::onTouchesMoved(const engine::TouchSet& touches) {
-    marker_ = touches[0]->location();
+    showTouch(*touches[0]);
 }
 
 void TestLayer::onBackKey() {

@@ -19,8 +19,10 @@ public:
     void onBackKey() override;
 
 private:
+    void showTouch(const engine::Touch& touch);
+
     engine::Node* spinner_ = nullptr;
-    engine::Point marker_{-100.0f, -100.0f};
+    engine::Node* marker_ = nullptr;
     bool alternateBackground_ = false;
     unsigned frame_ = 0;
 };
