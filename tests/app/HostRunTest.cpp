@@ -189,9 +189,11 @@ TEST(GameHostRun, AScriptsTouchesAndKeysReachTheLayerAtTheirFrames) {
 TEST(GameHostRun, HeadlessScreenshotsShowTheTestScene) {
     testing_support::TempDocuments documents;
     const std::string shots = documents.file("shots");
-    host::GameHost gameHost(
-        host::HostOptions::parse({"--headless", "--size", "240x160", "--frames", "25", "--screenshot-every",
-                                  "10", "--screenshots", shots, "--documents", documents.path()}));
+    // A touch at (30, 20) from the top left leaves the scene's marker there.
+    const std::string script = writeText(documents, "touch.txt", "5 down 0 30 20\n6 up 0 30 20\n");
+    host::GameHost gameHost(host::HostOptions::parse({"--headless", "--size", "240x160", "--frames", "25",
+                                                      "--screenshot-every", "10", "--screenshots", shots,
+                                                      "--script", script, "--documents", documents.path()}));
     std::ostringstream out;
     std::ostringstream err;
     ASSERT_EQ(gameHost.run(out, err), 0) << err.str();
@@ -217,6 +219,10 @@ TEST(GameHostRun, HeadlessScreenshotsShowTheTestScene) {
     }
     EXPECT_TRUE(opaque);
     EXPECT_GT(colours.size(), 20u);
+    const std::uint8_t* marker = &image.pixels()[static_cast<std::size_t>((20 * 240 + 30) * 4)];
+    EXPECT_EQ(marker[0], 255);
+    EXPECT_EQ(marker[1], 0);
+    EXPECT_NEAR(marker[2], 153, 1);
 }
 
 TEST(GameHostRun, TheGamesApplicationObjectStartsAndHearsTheBackgroundHooks) {
