@@ -13,9 +13,33 @@ Dictionary* Dictionary::create() {
     return autoreleased(new Dictionary());
 }
 
-Object* Dictionary::objectForKey(const std::string& key) const {
+std::size_t Dictionary::find(const std::string& key) const {
+    if (entries_.size() < kIndexedFrom) {
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i].key == key) {
+                return i;
+            }
+        }
+        return kMissing;
+    }
     const auto found = index_.find(key);
-    return found == index_.end() ? nullptr : entries_[found->second].value;
+    return found == index_.end() ? kMissing : found->second;
+}
+
+void Dictionary::rebuildIndex() {
+    index_.clear();
+    if (entries_.size() < kIndexedFrom) {
+        return;
+    }
+    index_.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        index_.emplace(entries_[i].key, i);
+    }
+}
+
+Object* Dictionary::objectForKey(const std::string& key) const {
+    const std::size_t position = find(key);
+    return position == kMissing ? nullptr : entries_[position].value;
 }
 
 void Dictionary::setObject(Object* value, const std::string& key) {
@@ -24,29 +48,29 @@ void Dictionary::setObject(Object* value, const std::string& key) {
         return;
     }
     value->retain();
-    const auto found = index_.find(key);
-    if (found == index_.end()) {
-        index_.emplace(key, entries_.size());
+    const std::size_t position = find(key);
+    if (position == kMissing) {
         entries_.push_back({key, value});
+        if (entries_.size() == kIndexedFrom) {
+            rebuildIndex();
+        } else if (entries_.size() > kIndexedFrom) {
+            index_.emplace(key, entries_.size() - 1);
+        }
         return;
     }
-    Object* old = entries_[found->second].value;
-    entries_[found->second].value = value;
+    Object* old = entries_[position].value;
+    entries_[position].value = value;
     old->release();
 }
 
 void Dictionary::removeObjectForKey(const std::string& key) {
-    const auto found = index_.find(key);
-    if (found == index_.end()) {
+    const std::size_t position = find(key);
+    if (position == kMissing) {
         return;
     }
-    const std::size_t position = found->second;
     Object* old = entries_[position].value;
-    index_.erase(found);
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
-    for (std::size_t i = position; i < entries_.size(); ++i) {
-        index_[entries_[i].key] = i;
-    }
+    rebuildIndex();
     old->release();
 }
 

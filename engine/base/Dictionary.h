@@ -30,7 +30,7 @@ public:
     bool empty() const { return entries_.empty(); }
     // Null when the key is absent.
     Object* objectForKey(const std::string& key) const;
-    bool hasKey(const std::string& key) const { return index_.count(key) != 0; }
+    bool hasKey(const std::string& key) const { return find(key) != kMissing; }
 
     // A null value removes the key.
     void setObject(Object* value, const std::string& key);
@@ -47,9 +47,19 @@ public:
     // A new dictionary (owned by the caller) holding the same values under the same keys.
     Object* copy() const override;
 
+    void reserve(std::size_t capacity) { entries_.reserve(capacity); }
+
 private:
+    static constexpr std::size_t kMissing = static_cast<std::size_t>(-1);
+    // Most dictionaries (server rows, layout nodes) hold a handful of keys: those are searched in
+    // place, and only larger ones pay for a hash index.
+    static constexpr std::size_t kIndexedFrom = 9;
+
+    std::size_t find(const std::string& key) const;
+    void rebuildIndex();
+
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, std::size_t> index_;
+    std::unordered_map<std::string, std::size_t> index_;  // empty below kIndexedFrom entries
 };
 
 }  // namespace engine

@@ -19,7 +19,8 @@ LogSink& currentSink() {
     return *sink;
 }
 
-std::atomic<int> minimumPriority{static_cast<int>(LogPriority::Verbose)};
+// Debug lines (per-delivery traces and the like) stay out of normal runs; tests that capture logs lower it.
+std::atomic<int> minimumPriority{static_cast<int>(LogPriority::Info)};
 
 void writeToStderr(LogPriority priority, const char* tag, const char* text) {
     std::fprintf(stderr, "%c/%s: %s\n", logPriorityLetter(priority), tag ? tag : "", text);

@@ -18,7 +18,8 @@ enum class LogPriority : int {
 // thread; calls are serialised.
 using LogSink = std::function<void(LogPriority priority, const char* tag, const char* text)>;
 
-// Writes one formatted line. Lines below the minimum priority are dropped before formatting.
+// Writes one formatted line. Lines below the minimum priority (Info by default) are dropped before
+// formatting.
 void log(LogPriority priority, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 // Installs a sink and returns the one it replaces; an empty sink restores the stderr sink.

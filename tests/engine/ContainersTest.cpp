@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -71,6 +73,35 @@ TEST(EngineDictionary, IteratesInInsertionOrderAndReplacingKeepsThePlace) {
     for (const char* key : {"alpha", "mid", "zeta"}) {
         EXPECT_TRUE(dictionary->hasKey(key)) << key;
     }
+}
+
+TEST(EngineDictionary, LargeDictionariesKeepOrderAndLookupsThroughRemovals) {
+    // Crosses the size at which the dictionary starts indexing its keys, in both directions.
+    engine::Dictionary* dictionary = engine::Dictionary::create();
+    std::vector<std::string> expected;
+    for (int i = 0; i < 20; ++i) {
+        const std::string key = "key" + std::to_string(i);
+        dictionary->setObject(engine::String::create(key), key);
+        expected.push_back(key);
+    }
+    for (int i = 0; i < 20; i += 3) {
+        dictionary->removeObjectForKey("key" + std::to_string(i));
+        expected.erase(std::find(expected.begin(), expected.end(), "key" + std::to_string(i)));
+    }
+    dictionary->setObject(engine::String::create("again"), "key4");
+    EXPECT_EQ(keysOf(*dictionary), expected);
+    while (dictionary->count() > 3) {
+        const std::string key = expected.front();
+        expected.erase(expected.begin());
+        dictionary->removeObjectForKey(key);
+        for (const std::string& left : expected) {
+            ASSERT_TRUE(dictionary->hasKey(left)) << left << " after removing " << key;
+        }
+        ASSERT_FALSE(dictionary->hasKey(key));
+    }
+    dictionary->setObject(engine::String::create("new"), "fresh");
+    expected.push_back("fresh");
+    EXPECT_EQ(keysOf(*dictionary), expected);
 }
 
 TEST(EngineArray, IndexingAndSearch) {

@@ -187,6 +187,7 @@ engine::Object* LMRJSONParser::CheckAndCreateJSON(const Json::Value& value, cons
 
 engine::Dictionary* LMRJSONParser::CreateDictionary(const Json::Value& value, const std::string& source) {
     engine::Dictionary* dictionary = engine::Dictionary::create();
+    dictionary->reserve(value.size());
     // jsoncpp keeps members ordered by the bytes of their names.
     for (auto member = value.begin(); member != value.end(); ++member) {
         dictionary->setObject(CheckAndCreateJSON(*member, source), member.name());

@@ -1,0 +1,286 @@
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+namespace lumora {
+
+// The framework's own JSON document model: a tree of heap nodes owned by a document root, filled by a
+// strict parser, read through getters that throw when a member is missing or of another kind.
+// A tree belongs to the thread that made it.
+namespace LMRJson {
+
+class Value;
+class Root;
+class Object;
+class Array;
+class String;
+class Number;
+class Boolean;
+class Null;
+class Visitor;
+
+class JsonError : public std::runtime_error {
+public:
+    explicit JsonError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Thrown by the typed access operations; readers that catch JsonError catch it as well.
+class JsonNull : public JsonError {
+public:
+    explicit JsonNull(const std::string& message) : JsonError(message) {}
+};
+
+enum Type { kRoot = 0, kObject = 1, kArray = 2, kString = 3, kNumber = 4, kBoolean = 5, kNull = 6 };
+
+// A node. It owns its children, a doubly linked list in document order; destroying it destroys them.
+class Value {
+public:
+    Value() = default;
+    explicit Value(const std::string& name) : name_(name) {}
+    Value(const Value&) = delete;
+    Value& operator=(const Value&) = delete;
+    virtual ~Value();
+    // Nodes are heap objects made one by one; freed ones are reused by the next nodes of the thread.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
+
+    virtual int getType() const = 0;
+    virtual Boolean& toBoolean();
+    virtual Number& toNumber();
+    virtual String& toString();
+    virtual Array& toArray();
+    virtual Object& toObject();
+    virtual const Boolean& toBoolean() const;
+    virtual const Number& toNumber() const;
+    virtual const String& toString() const;
+    virtual const Array& toArray() const;
+    virtual const Object& toObject() const;
+    // Walks this node and its children; see Visitor.
+    virtual bool traverse(Visitor& visitor) const = 0;
+    // A deep copy with an empty name, owned by the caller.
+    virtual Value* clone() const = 0;
+
+    int childCount() const { return childCount_; }
+    const std::string& getNameStr() const { return name_; }
+    Value* parent() const { return parent_; }
+    Value* previousSibling() const { return previousSibling_; }
+    Value* nextSibling() const { return nextSibling_; }
+    Value* firstChild() const { return firstChild_; }
+    Value* lastChild() const { return lastChild_; }
+    bool isNull() const { return getType() == kNull; }
+    // No parent and no neighbours: the only kind of node that may be linked into a tree.
+    bool isFree() const {
+        return parent_ == nullptr && previousSibling_ == nullptr && nextSibling_ == nullptr;
+    }
+
+    void setName(const std::string& name) { name_ = name; }
+    void setName(const char* name) { name_ = name != nullptr ? name : ""; }
+
+    // List changes, unchecked: `existing` and `child` must be children of this node and the node to be
+    // linked must be free (the link operations of Object, Array and Root check that). A node taken out
+    // comes back free and belongs to the caller.
+    void appendValueInt(Value* child);
+    void insertValueBeforeInt(Value* existing, Value* node);
+    // Called on a child: puts `node` in its place and returns this node, now out of the list.
+    Value* swapValueInt(Value* node);
+    Value* removeValueInt(Value* child);
+
+protected:
+    // Destroys every child and empties the list. Last to first: freed nodes are reused newest first,
+    // so the next document's nodes come out in reading order.
+    void destroyChildren();
+    // Throws "value is already linked to JSON object" when `node` may not become a child of this node:
+    // it is linked elsewhere, or it is this node or one of its ancestors (the tree would own itself).
+    void checkLinkable(const Value* node) const;
+    // Children of an array are found by index through a remembered position; edits forget it.
+    virtual void childrenChanged() {}
+
+private:
+    Value* parent_ = nullptr;
+    Value* firstChild_ = nullptr;
+    Value* lastChild_ = nullptr;
+    Value* previousSibling_ = nullptr;
+    Value* nextSibling_ = nullptr;
+    int childCount_ = 0;
+    std::string name_;
+};
+
+class Number : public Value {
+public:
+    explicit Number(double value) : value_(value) {}
+    Number(const std::string& name, double value) : Value(name), value_(value) {}
+    int getType() const override { return kNumber; }
+    Number& toNumber() override { return *this; }
+    const Number& toNumber() const override { return *this; }
+    bool traverse(Visitor& visitor) const override;
+    Value* clone() const override;
+    double getValue() const { return value_; }
+
+private:
+    double value_;
+};
+
+class String : public Value {
+public:
+    explicit String(const std::string& value) : value_(value) {}
+    String(const std::string& name, const std::string& value) : Value(name), value_(value) {}
+    String(const std::string& name, std::string&& value) : Value(name), value_(std::move(value)) {}
+    int getType() const override { return kString; }
+    String& toString() override { return *this; }
+    const String& toString() const override { return *this; }
+    bool traverse(Visitor& visitor) const override;
+    Value* clone() const override;
+    const std::string& getValueStr() const { return value_; }
+    const char* getValue() const { return value_.c_str(); }
+
+private:
+    std::string value_;
+};
+
+class Boolean : public Value {
+public:
+    explicit Boolean(bool value) : value_(value) {}
+    Boolean(const std::string& name, bool value) : Value(name), value_(value) {}
+    int getType() const override { return kBoolean; }
+    Boolean& toBoolean() override { return *this; }
+    const Boolean& toBoolean() const override { return *this; }
+    bool traverse(Visitor& visitor) const override;
+    Value* clone() const override;
+    bool getValue() const { return value_; }
+
+private:
+    bool value_;
+};
+
+class Null : public Value {
+public:
+    Null() = default;
+    explicit Null(const std::string& name) : Value(name) {}
+    int getType() const override { return kNull; }
+    bool traverse(Visitor& visitor) const override;
+    Value* clone() const override;
+};
+
+// Members are named children; two members may share a name, and lookups find the first.
+class Object : public Value {
+public:
+    Object() = default;
+    explicit Object(const std::string& name) : Value(name) {}
+    int getType() const override { return kObject; }
+    Object& toObject() override { return *this; }
+    const Object& toObject() const override { return *this; }
+    bool traverse(Visitor& visitor) const override;
+    Value* clone() const override;
+
+    // Throw JsonNull "value not found: <name>", then the conversion's error for a member of another kind.
+    Value& getValue(const std::string& name);
+    const Value& getValue(const std::string& name) const;
+    Object& getObject(const std::string& name) { return getValue(name).toObject(); }
+    const Object& getObject(const std::string& name) const { return getValue(name).toObject(); }
+    Array& getArray(const std::string& name) { return getValue(name).toArray(); }
+    const Array& getArray(const std::string& name) const { return getValue(name).toArray(); }
+    String& getString(const std::string& name) { return getValue(name).toString(); }
+    const String& getString(const std::string& name) const { return getValue(name).toString(); }
+    Number& getNumber(const std::string& name) { return getValue(name).toNumber(); }
+    const Number& getNumber(const std::string& name) const { return getValue(name).toNumber(); }
+    Boolean& getBoolean(const std::string& name) { return getValue(name).toBoolean(); }
+    const Boolean& getBoolean(const std::string& name) const { return getValue(name).toBoolean(); }
+
+    // Names the free node and puts it in place of the first member of that name, destroying that
+    // member, or appends it. Returns the node; a null node returns null and changes nothing. The node
+    // belongs to the object once linked; when this throws it stays with the caller.
+    Value* linkValue(const std::string& name, Value* node);
+    // Takes ownership of the node first: on an error it is destroyed, unless it belongs to a tree.
+    void linkValueSafe(const std::string& name, Value* node);
+    // Links a copy; the given node stays with its owner. Returns the copy.
+    Value* setValue(const std::string& name, const Value& node);
+    void removeValue(const std::string& name);
+    Object* createObject(const std::string& name);
+    Array* createArray(const std::string& name);
+
+private:
+    Value* findMember(const std::string& name) const;
+};
+
+// Elements are children with empty names, counted from 0.
+class Array : public Value {
+public:
+    Array() = default;
+    explicit Array(const std::string& name) : Value(name) {}
+    int getType() const override { return kArray; }
+    Array& toArray() override { return *this; }
+    const Array& toArray() const override { return *this; }
+    bool traverse(Visitor& visitor) const override;
+    Value* clone() const override;
+
+    // Throws JsonNull "index out of range" for an index below 0 or not below the element count.
+    Value& getValue(int index);
+    const Value& getValue(int index) const;
+    Object& getObject(int index) { return getValue(index).toObject(); }
+    const Object& getObject(int index) const { return getValue(index).toObject(); }
+
+    // mode 0 appends (the index is ignored), 1 inserts before the element at the index, any other
+    // mode replaces that element and destroys it. Ownership as for Object::linkValue.
+    Value* linkValueInt(Value* node, int index, int mode);
+    Value* linkValueSafe(Value* node, int index, int mode);
+    void removeValue(int index);
+
+protected:
+    void childrenChanged() override { cursor_ = nullptr; }
+
+private:
+    Value* elementAt(int index) const;
+
+    // The element last found by index, so that reading an array in order walks it once (this is why
+    // even reading a tree is for its own thread only).
+    mutable Value* cursor_ = nullptr;
+    mutable int cursorIndex_ = 0;
+};
+
+// The document: at most one child, the top-level value.
+class Root : public Value {
+public:
+    // Nesting deeper than this many arrays and objects is refused, so hostile text cannot exhaust the stack.
+    static constexpr int kMaxDepth = 1000;
+
+    Root() = default;
+    // Parses the NUL-terminated text at once; a parse error leaves the constructor.
+    explicit Root(const char* text);
+    int getType() const override { return kRoot; }
+    bool traverse(Visitor& visitor) const override;
+    Value* clone() const override;
+
+    // Throw JsonError "value is not an object" / "value is not an array" when there is no such top-level
+    // value.
+    Object& getObject();
+    const Object& getObject() const;
+    Array& getArray();
+    const Array& getArray() const;
+
+    // Replaces the document with the one read from the NUL-terminated text; a null text does nothing.
+    // Text after the top-level value is not read.
+    void parse(const char* text);
+
+    // Destroys the current top-level value and makes the free node (or nothing, for null) the document.
+    Value* linkValue(Value* node);
+    Value* setValue(const Value& node);
+};
+
+// Walks a tree: objects and arrays are entered and exited, the other nodes visited. An answer of false
+// from enter skips the node's children; false from a child's walk stops the walk of its parent.
+class Visitor {
+public:
+    virtual ~Visitor() = default;
+    virtual bool enter(const Value& node);
+    virtual bool visit(const Value& node);
+    virtual bool visit(const String& node);
+    virtual bool visit(const Number& node);
+    virtual bool visit(const Boolean& node);
+    virtual bool visit(const Null& node);
+    virtual bool exit(const Value& node);
+};
+
+}  // namespace LMRJson
+}  // namespace lumora
