@@ -168,34 +168,16 @@ GameData::~GameData() {
     }
 }
 
-namespace {
-
-template <typename T>
-void hold(T*& field, T* value) {
-    if (value == field) {
-        return;
-    }
-    if (value) {
-        value->retain();
-    }
-    if (field) {
-        field->release();
-    }
-    field = value;
-}
-
-}  // namespace
-
 void GameData::setGameData(engine::Dictionary* gameData) {
-    hold(gameData_, gameData);
+    engine::assignRetained(gameData_, gameData);
 }
 
 void GameData::setMachineConfig(engine::Dictionary* machineConfig) {
-    hold(machineConfig_, machineConfig);
+    engine::assignRetained(machineConfig_, machineConfig);
 }
 
 void GameData::setMobileDefaults(engine::Array* mobileDefaults) {
-    hold(mobileDefaults_, mobileDefaults);
+    engine::assignRetained(mobileDefaults_, mobileDefaults);
 }
 
 template <typename T>

@@ -36,44 +36,20 @@ User::User() {
 }
 
 User::~User() {
-    hold(achievements_, nullptr);
-    hold(unlockedMachines_, nullptr);
-    hold(giftedFriends_, nullptr);
-    hold(helpedFriends_, nullptr);
-    hold(emailOffers_, nullptr);
-    hold(shareTimes_, nullptr);
-    hold(platformsPlayed_, nullptr);
+    engine::assignRetained(achievements_, nullptr);
+    engine::assignRetained(unlockedMachines_, nullptr);
+    engine::assignRetained(giftedFriends_, nullptr);
+    engine::assignRetained(helpedFriends_, nullptr);
+    engine::assignRetained(emailOffers_, nullptr);
+    engine::assignRetained(shareTimes_, nullptr);
+    engine::assignRetained(platformsPlayed_, nullptr);
 }
 
 User* User::GetInstance() {
     return dynamic_cast<User*>(kestrane::KEUserDataManager::GetInstance()->getKEUserObject());
 }
 
-void User::hold(engine::Dictionary*& field, engine::Dictionary* value) {
-    if (value == field) {
-        return;
-    }
-    if (value) {
-        value->retain();
-    }
-    if (field) {
-        field->release();
-    }
-    field = value;
-}
 
-void User::hold(engine::Array*& field, engine::Array* value) {
-    if (value == field) {
-        return;
-    }
-    if (value) {
-        value->retain();
-    }
-    if (field) {
-        field->release();
-    }
-    field = value;
-}
 
 void User::writeDefaultGroup(int group) {
     switch (group) {
@@ -164,7 +140,7 @@ void User::writeDefaultGroup(int group) {
 void User::SetDefaultVariables(engine::Dictionary* parameters) {
     SetUserDataVariable(blobVersion_, "blobVersion", parameters);
     // The reader merges into dictionary fields; the unlocked machines must be exactly the server's.
-    hold(unlockedMachines_, nullptr);
+    engine::assignRetained(unlockedMachines_, nullptr);
     unlockedMachines_ = new engine::Dictionary();
 
     if (blobVersion_ >= 0 && blobVersion_ < kBlobVersion) {

@@ -70,11 +70,15 @@ public:
     virtual long long getTotalNonWinningSpins() const { return totalNonWinningSpins_; }
     virtual void setTotalNonWinningSpins(long long value) { totalNonWinningSpins_ = value; }
     virtual engine::Dictionary* getAchievements() const { return achievements_; }
-    virtual void setAchievements(engine::Dictionary* value) { hold(achievements_, value); }
+    virtual void setAchievements(engine::Dictionary* value) { engine::assignRetained(achievements_, value); }
     virtual engine::Dictionary* getUnlockedMachines() const { return unlockedMachines_; }
-    virtual void setUnlockedMachines(engine::Dictionary* value) { hold(unlockedMachines_, value); }
+    virtual void setUnlockedMachines(engine::Dictionary* value) {
+        engine::assignRetained(unlockedMachines_, value);
+    }
     virtual engine::Dictionary* getGiftedFriends() const { return giftedFriends_; }
-    virtual void setGiftedFriends(engine::Dictionary* value) { hold(giftedFriends_, value); }
+    virtual void setGiftedFriends(engine::Dictionary* value) {
+        engine::assignRetained(giftedFriends_, value);
+    }
     virtual long long getLastDailyBonusTime() const { return lastDailyBonusTime_; }
     virtual void setLastDailyBonusTime(long long value) { lastDailyBonusTime_ = value; }
     virtual float getMonetizationFactor() const { return monetizationFactor_; }
@@ -98,15 +102,17 @@ public:
     virtual bool getdailyBonusIsPurchased() const { return dailyBonusIsPurchased_; }
     virtual void setdailyBonusIsPurchased(bool value) { dailyBonusIsPurchased_ = value; }
     virtual engine::Dictionary* getHelpedFriends() const { return helpedFriends_; }
-    virtual void setHelpedFriends(engine::Dictionary* value) { hold(helpedFriends_, value); }
+    virtual void setHelpedFriends(engine::Dictionary* value) {
+        engine::assignRetained(helpedFriends_, value);
+    }
     virtual engine::Dictionary* getEmailOffers() const { return emailOffers_; }
-    virtual void setEmailOffers(engine::Dictionary* value) { hold(emailOffers_, value); }
+    virtual void setEmailOffers(engine::Dictionary* value) { engine::assignRetained(emailOffers_, value); }
     virtual double getRewardPoints() const { return rewardPoints_; }
     virtual void setRewardPoints(double value) { rewardPoints_ = value; }
     virtual engine::Dictionary* getShareTimes() const { return shareTimes_; }
-    virtual void setShareTimes(engine::Dictionary* value) { hold(shareTimes_, value); }
+    virtual void setShareTimes(engine::Dictionary* value) { engine::assignRetained(shareTimes_, value); }
     virtual engine::Array* getPlatformsPlayed() const { return platformsPlayed_; }
-    virtual void setPlatformsPlayed(engine::Array* value) { hold(platformsPlayed_, value); }
+    virtual void setPlatformsPlayed(engine::Array* value) { engine::assignRetained(platformsPlayed_, value); }
     virtual long long getLastPurchasedCoins() const { return lastPurchasedCoins_; }
     virtual void setLastPurchasedCoins(long long value) { lastPurchasedCoins_ = value; }
     virtual double getLastPurchasedTime() const { return lastPurchasedTime_; }
@@ -130,9 +136,6 @@ protected:
     ~User() override;
 
 private:
-    static void hold(engine::Dictionary*& field, engine::Dictionary* value);
-    static void hold(engine::Array*& field, engine::Array* value);
-
     // Calls visit(field, key) for each of the 44 keys in record order.
     template <typename Visitor>
     void visitRecord(Visitor&& visit) {

@@ -6,19 +6,6 @@
 namespace kestrane {
 namespace {
 
-void hold(engine::Dictionary*& field, engine::Dictionary* value) {
-    if (value == field) {
-        return;
-    }
-    if (value) {
-        value->retain();
-    }
-    if (field) {
-        field->release();
-    }
-    field = value;
-}
-
 std::string textOf(const engine::Dictionary* dictionary, const std::string& key) {
     const auto* string =
         dictionary ? dynamic_cast<const engine::String*>(dictionary->objectForKey(key)) : nullptr;
@@ -37,11 +24,11 @@ KEGameDataManager::~KEGameDataManager() {
 }
 
 void KEGameDataManager::setGameConfig(engine::Dictionary* config) {
-    hold(gameConfig_, config);
+    engine::assignRetained(gameConfig_, config);
 }
 
 void KEGameDataManager::setGameData(engine::Dictionary* gameData) {
-    hold(gameData_, gameData);
+    engine::assignRetained(gameData_, gameData);
 }
 
 engine::Array* KEGameDataManager::getSheetData(const std::string& sheetName) const {

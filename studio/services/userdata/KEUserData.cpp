@@ -13,18 +13,6 @@ using lumora::LMRString;
 
 namespace {
 
-void hold(engine::Dictionary*& field, engine::Dictionary* value) {
-    if (value == field) {
-        return;
-    }
-    if (value) {
-        value->retain();
-    }
-    if (field) {
-        field->release();
-    }
-    field = value;
-}
 
 // A copy owned by the caller; an object that cannot copy itself is shared instead.
 engine::Object* ownedCopy(const engine::Object* value) {
@@ -50,21 +38,21 @@ KEUserData::KEUserData()
       parameters_(new engine::Dictionary()) {}
 
 KEUserData::~KEUserData() {
-    hold(modifiedDict_, nullptr);
-    hold(offsetDict_, nullptr);
-    hold(parameters_, nullptr);
+    engine::assignRetained(modifiedDict_, nullptr);
+    engine::assignRetained(offsetDict_, nullptr);
+    engine::assignRetained(parameters_, nullptr);
 }
 
 void KEUserData::setModifiedDict(engine::Dictionary* dictionary) {
-    hold(modifiedDict_, dictionary);
+    engine::assignRetained(modifiedDict_, dictionary);
 }
 
 void KEUserData::setOffsetDict(engine::Dictionary* dictionary) {
-    hold(offsetDict_, dictionary);
+    engine::assignRetained(offsetDict_, dictionary);
 }
 
 void KEUserData::setParameters(engine::Dictionary* dictionary) {
-    hold(parameters_, dictionary);
+    engine::assignRetained(parameters_, dictionary);
 }
 
 std::string KEUserData::storedText(const engine::Dictionary* dictionary, const std::string& key) {
