@@ -127,6 +127,9 @@ int GameServer::start() {
     port_ = bound;
     methods_->setBaseUrl(baseUrl());
     listener_ = std::thread([this] { http_->listen_after_bind(); });
+    // httplib's stop() does nothing until the accept loop runs; a stop right after start must not
+    // be lost.
+    while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return port_;
 }
 
