@@ -1,6 +1,7 @@
 #include "server/core/GameServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@ constexpr const char* kTextContentType = "text/plain";
 constexpr const char* kJsonContentType = "application/json";
 constexpr size_t kRequestThreads = 64;
 constexpr size_t kFileChunkBytes = 64 * 1024;
+constexpr int kListenBacklog = 256;
 
 constexpr const char* kNotFoundPage =
     "<!DOCTYPE html><html><head><title>404 Not Found</title></head>"
@@ -108,6 +110,14 @@ GameServer::GameServer(ServerOptions options) : options_(std::move(options)) {
     http_->new_task_queue = [] { return new httplib::ThreadPool(kRequestThreads); };
     http_->set_payload_max_length(kMaxBodyBytes);
     http_->set_keep_alive_timeout(1);
+    http_->set_keep_alive_max_count(1000);
+    // Replies go out as headers and body in two writes; without this each reply waits on a delayed ACK.
+    http_->set_tcp_nodelay(true);
+    http_->set_socket_options([this](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listenSocket_ = sock;
+    });
     http_->set_read_timeout(10, 0);
     http_->set_write_timeout(10, 0);
     http_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
@@ -125,6 +135,9 @@ int GameServer::start() {
         throw std::runtime_error("cannot listen on " + options_.bindAddress + ":" + std::to_string(options_.port));
     }
     port_ = bound;
+    // httplib listens with a backlog of 5, too short for a burst of clients connecting at once;
+    // listening again on the socket raises it.
+    if (listenSocket_ >= 0) ::listen(listenSocket_, kListenBacklog);
     methods_->setBaseUrl(baseUrl());
     listener_ = std::thread([this] { http_->listen_after_bind(); });
     // httplib's stop() does nothing until the accept loop runs; a stop right after start must not

@@ -78,6 +78,7 @@ private:
     std::unique_ptr<httplib::Server> http_;
     std::thread listener_;
     int port_ = 0;
+    int listenSocket_ = -1;
 
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;
