@@ -71,7 +71,8 @@ void runClient(int port, int index, std::chrono::steady_clock::time_point deadli
         auto response = client.Post("/jsonrpc/v1/", body, "application/json-rpc");
         auto end = std::chrono::steady_clock::now();
         out.latenciesMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        bool ok = response && response->status == 200 && response->body.find("\"result\"") != std::string::npos;
+        bool ok =
+            response && response->status == 200 && response->body.find("\"result\"") != std::string::npos;
         if (!ok) {
             ++out.failures;
         } else if (i % 3 == 0) {
@@ -81,7 +82,8 @@ void runClient(int port, int index, std::chrono::steady_clock::time_point deadli
 }
 
 double percentile(std::vector<double>& sorted, double fraction) {
-    if (sorted.empty()) return 0;
+    if (sorted.empty())
+        return 0;
     size_t index = static_cast<size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5);
     return sorted[std::min(index, sorted.size() - 1)];
 }
@@ -117,10 +119,13 @@ void BM_ServerLoad50Clients(benchmark::State& state) {
             latencies.insert(latencies.end(), results[i].latenciesMs.begin(), results[i].latenciesMs.end());
             failures += results[i].failures;
             std::string coins;
-            for (const server::Attribute& attribute : gameServer.store().attributes("glh_load_" + std::to_string(i))) {
-                if (attribute.name == "coins") coins = attribute.value;
+            for (const server::Attribute& attribute :
+                 gameServer.store().attributes("glh_load_" + std::to_string(i))) {
+                if (attribute.name == "coins")
+                    coins = attribute.value;
             }
-            if (coins != std::to_string(results[i].offsetsConfirmed * kCoinsPerOffset)) ++lost;
+            if (coins != std::to_string(results[i].offsetsConfirmed * kCoinsPerOffset))
+                ++lost;
         }
         gameServer.stop();
 
@@ -131,7 +136,8 @@ void BM_ServerLoad50Clients(benchmark::State& state) {
         state.counters["max_ms"] = latencies.empty() ? 0 : latencies.back();
         state.counters["failures"] = failures;
         state.counters["players_with_lost_writes"] = lost;
-        if (lost > 0) state.SkipWithError("offsets were lost");
+        if (lost > 0)
+            state.SkipWithError("offsets were lost");
     }
     std::error_code ignored;
     std::filesystem::remove_all(stateDir, ignored);

@@ -28,7 +28,9 @@ constexpr const char* kNotFoundPage =
 
 // httplib applies Range itself to whatever a handler answers, JSON-RPC replies and error pages
 // included; this server decides about ranges on its own, so the parsed ranges are dropped.
-void forgetRanges(const httplib::Request& req) { const_cast<httplib::Request&>(req).ranges.clear(); }
+void forgetRanges(const httplib::Request& req) {
+    const_cast<httplib::Request&>(req).ranges.clear();
+}
 
 void reply(httplib::Response& res, int status, const std::string& body, const char* contentType) {
     res.status = status;
@@ -53,7 +55,8 @@ std::string formDecode(const std::string& text) {
         char c = text[i];
         if (c == '+') {
             out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        } else if (c == '%' && i + 2 < text.size() &&
+                   std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
                    std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
             out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
             i += 2;
@@ -72,9 +75,11 @@ Json::Value formFields(const std::string& body) {
         std::string pair = body.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
         size_t eq = pair.find('=');
         if (!pair.empty()) {
-            fields[formDecode(pair.substr(0, eq))] = eq == std::string::npos ? "" : formDecode(pair.substr(eq + 1));
+            fields[formDecode(pair.substr(0, eq))] =
+                eq == std::string::npos ? "" : formDecode(pair.substr(eq + 1));
         }
-        if (amp == std::string::npos) break;
+        if (amp == std::string::npos)
+            break;
         start = amp + 1;
     }
     return fields;
@@ -102,8 +107,10 @@ Json::Value uploadsJson(const std::vector<StoredUpload>& uploads) {
 GameServer::GameServer(ServerOptions options) : options_(std::move(options)) {
     std::error_code ec;
     std::filesystem::create_directories(options_.stateDir, ec);
-    if (ec) throw StoreError("cannot make the state folder " + options_.stateDir + ": " + ec.message());
-    store_ = std::make_unique<PlayerStore>((std::filesystem::path(options_.stateDir) / kDatabaseFile).string());
+    if (ec)
+        throw StoreError("cannot make the state folder " + options_.stateDir + ": " + ec.message());
+    store_ =
+        std::make_unique<PlayerStore>((std::filesystem::path(options_.stateDir) / kDatabaseFile).string());
     data_ = std::make_unique<DataFolder>(options_.dataDir);
     methods_ = std::make_unique<GameMethods>(*store_, *data_, clock_);
     http_ = std::make_unique<httplib::Server>();
@@ -126,18 +133,23 @@ GameServer::GameServer(ServerOptions options) : options_(std::move(options)) {
     registerRoutes();
 }
 
-GameServer::~GameServer() { stop(); }
+GameServer::~GameServer() {
+    stop();
+}
 
 int GameServer::start() {
-    int bound = options_.port == 0 ? http_->bind_to_any_port(options_.bindAddress)
-                                   : (http_->bind_to_port(options_.bindAddress, options_.port) ? options_.port : -1);
+    int bound = options_.port == 0
+                    ? http_->bind_to_any_port(options_.bindAddress)
+                    : (http_->bind_to_port(options_.bindAddress, options_.port) ? options_.port : -1);
     if (bound <= 0) {
-        throw std::runtime_error("cannot listen on " + options_.bindAddress + ":" + std::to_string(options_.port));
+        throw std::runtime_error("cannot listen on " + options_.bindAddress + ":" +
+                                 std::to_string(options_.port));
     }
     port_ = bound;
     // httplib listens with a backlog of 5, too short for a burst of clients connecting at once;
     // listening again on the socket raises it.
-    if (listenSocket_ >= 0) ::listen(listenSocket_, kListenBacklog);
+    if (listenSocket_ >= 0)
+        ::listen(listenSocket_, kListenBacklog);
     methods_->setBaseUrl(baseUrl());
     listener_ = std::thread([this] { http_->listen_after_bind(); });
     // httplib's stop() does nothing until the accept loop runs; a stop right after start must not
@@ -167,7 +179,8 @@ void GameServer::pause(std::int64_t milliseconds) {
     stopSignal_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return stopping_; });
 }
 
-void GameServer::record(const httplib::Request& req, const std::string& rpcMethod, const Json::Value& paramTypes) {
+void GameServer::record(const httplib::Request& req, const std::string& rpcMethod,
+                        const Json::Value& paramTypes) {
     RecordedRequest entry;
     entry.timeMs = clock_.nowMilliseconds();
     entry.httpMethod = req.method;
@@ -177,23 +190,28 @@ void GameServer::record(const httplib::Request& req, const std::string& rpcMetho
     entry.body = req.body;
     for (const auto& [name, value] : req.headers) {
         // httplib adds these itself; they are not what the client sent.
-        if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") continue;
+        if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT")
+            continue;
         entry.headers.emplace_back(name, value);
     }
     requests_.add(std::move(entry));
 }
 
 void GameServer::registerRoutes() {
-    if (options_.control) registerControl();
+    if (options_.control)
+        registerControl();
     auto rpc = [this](const httplib::Request& req, httplib::Response& res) { handleRpc(req, res); };
     http_->Post("/jsonrpc/v1/", rpc);
     http_->Post("/jsonrpc/v1", rpc);
-    http_->Post("/tpc-tracker.php",
-                [this](const httplib::Request& req, httplib::Response& res) { handleInHouseAnalytics(req, res); });
-    http_->Post("/eventtracker.php",
-                [this](const httplib::Request& req, httplib::Response& res) { handleEventTracker(req, res); });
-    http_->Post("/error_tracker.php",
-                [this](const httplib::Request& req, httplib::Response& res) { handleErrorTracker(req, res); });
+    http_->Post("/tpc-tracker.php", [this](const httplib::Request& req, httplib::Response& res) {
+        handleInHouseAnalytics(req, res);
+    });
+    http_->Post("/eventtracker.php", [this](const httplib::Request& req, httplib::Response& res) {
+        handleEventTracker(req, res);
+    });
+    http_->Post("/error_tracker.php", [this](const httplib::Request& req, httplib::Response& res) {
+        handleErrorTracker(req, res);
+    });
     auto time = [this](const httplib::Request& req, httplib::Response& res) { handleTime(req, res); };
     http_->Post("/time.php", time);
     http_->Get("/time.php", time);
@@ -246,8 +264,10 @@ void GameServer::handleRpc(const httplib::Request& req, httplib::Response& res) 
     }
 
     std::optional<Fault> fault = faults_.take(call->method);
-    if (!fault) fault = faults_.take(req.path);
-    if (fault && applyCommonFault(*fault, res, kRpcContentType)) return;
+    if (!fault)
+        fault = faults_.take(req.path);
+    if (fault && applyCommonFault(*fault, res, kRpcContentType))
+        return;
 
     Json::Value answer;
     try {
@@ -270,7 +290,8 @@ void GameServer::handleRpc(const httplib::Request& req, httplib::Response& res) 
                 reply(res, 200, "1", kRpcContentType);
                 return;
             case FaultKind::MissingData:
-                if (answer.isMember("result")) answer["result"] = Json::Value(Json::objectValue);
+                if (answer.isMember("result"))
+                    answer["result"] = Json::Value(Json::objectValue);
                 break;
             default:
                 break;
@@ -289,7 +310,8 @@ void GameServer::handleFile(const httplib::Request& req, httplib::Response& res)
     std::optional<Fault> fault = faults_.take(req.path);
     std::optional<std::string> file = data_->resolveFile(req.path);
     std::string contentType = contentTypeFor(req.path);
-    if (fault && applyCommonFault(*fault, res, contentType.c_str())) return;
+    if (fault && applyCommonFault(*fault, res, contentType.c_str()))
+        return;
     if (!file) {
         reply(res, 404, kNotFoundPage, "text/html");
         return;
@@ -308,7 +330,8 @@ void GameServer::handleFile(const httplib::Request& req, httplib::Response& res)
     ByteRange range{0, size == 0 ? 0 : size - 1};
     RangeRequest kind = RangeRequest::Whole;
     bool ignoreRange = fault && fault->kind == FaultKind::IgnoreRange;
-    if (req.has_header("Range") && !ignoreRange) kind = parseRange(req.get_header_value("Range"), size, range);
+    if (req.has_header("Range") && !ignoreRange)
+        kind = parseRange(req.get_header_value("Range"), size, range);
     res.set_header("Accept-Ranges", "bytes");
     if (kind == RangeRequest::Unsatisfiable) {
         res.set_header("Content-Range", "bytes */" + std::to_string(size));
@@ -321,8 +344,8 @@ void GameServer::handleFile(const httplib::Request& req, httplib::Response& res)
     }
     if (kind == RangeRequest::Partial) {
         res.status = 206;
-        res.set_header("Content-Range", "bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) +
-                                            "/" + std::to_string(size));
+        res.set_header("Content-Range", "bytes " + std::to_string(range.first) + "-" +
+                                            std::to_string(range.last) + "/" + std::to_string(size));
     } else {
         res.status = 200;
     }
@@ -335,13 +358,15 @@ void GameServer::handleFile(const httplib::Request& req, httplib::Response& res)
     res.set_content_provider(
         static_cast<size_t>(length), contentType,
         [stream, first, stopAfter](size_t offset, size_t want, httplib::DataSink& sink) {
-            if (offset >= stopAfter) return false;
+            if (offset >= stopAfter)
+                return false;
             size_t chunk = std::min<size_t>({want, kFileChunkBytes, static_cast<size_t>(stopAfter - offset)});
             std::string buffer(chunk, '\0');
             stream->seekg(static_cast<std::streamoff>(first + offset));
             stream->read(buffer.data(), static_cast<std::streamsize>(chunk));
             std::streamsize got = stream->gcount();
-            if (got <= 0) return false;
+            if (got <= 0)
+                return false;
             return sink.write(buffer.data(), static_cast<size_t>(got));
         },
         nullptr);
@@ -351,14 +376,16 @@ void GameServer::handleInHouseAnalytics(const httplib::Request& req, httplib::Re
     forgetRanges(req);
     record(req, "", Json::Value(Json::arrayValue));
     std::optional<Fault> fault = faults_.take(req.path);
-    if (fault && applyCommonFault(*fault, res, kTextContentType)) return;
+    if (fault && applyCommonFault(*fault, res, kTextContentType))
+        return;
     // "KestraneAnalyticsTracker=[record,record,...]", sent without percent-encoding.
     const std::string field = "KestraneAnalyticsTracker=";
     Json::Value records;
     bool wellFormed = req.body.compare(0, field.size(), field) == 0 &&
                       parseJson(req.body.substr(field.size()), records) && records.isArray();
     Json::Value fields(Json::objectValue);
-    if (wellFormed) fields["records"] = records;
+    if (wellFormed)
+        fields["records"] = records;
     try {
         store_->storeUpload(req.path, clock_.nowMilliseconds(), req.body, writeJson(fields));
     } catch (const StoreError&) {
@@ -373,19 +400,23 @@ void GameServer::handleEventTracker(const httplib::Request& req, httplib::Respon
     forgetRanges(req);
     record(req, "", Json::Value(Json::arrayValue));
     std::optional<Fault> fault = faults_.take(req.path);
-    if (fault && applyCommonFault(*fault, res, kTextContentType)) return;
+    if (fault && applyCommonFault(*fault, res, kTextContentType))
+        return;
     // Eight fields in a fixed order, not percent-encoded; the last, "events", runs to the end and
     // may hold any character, so each field ends where the next one's name begins.
-    static const char* names[] = {"sessionID",   "recordCount",     "appID", "userID", "appPlatform",
-                                  "appVersion", "sessionDuration", "events"};
+    static const char* names[] = {"sessionID",   "recordCount", "appID",           "userID",
+                                  "appPlatform", "appVersion",  "sessionDuration", "events"};
     Json::Value fields(Json::objectValue);
     size_t pos = 0;
     for (size_t i = 0; i < 8; ++i) {
         std::string key = std::string(i == 0 ? "" : "&") + names[i] + "=";
-        if (req.body.compare(pos, key.size(), key) != 0) break;
+        if (req.body.compare(pos, key.size(), key) != 0)
+            break;
         size_t valueStart = pos + key.size();
-        size_t valueEnd = i + 1 < 8 ? req.body.find(std::string("&") + names[i + 1] + "=", valueStart) : req.body.size();
-        if (valueEnd == std::string::npos) break;
+        size_t valueEnd =
+            i + 1 < 8 ? req.body.find(std::string("&") + names[i + 1] + "=", valueStart) : req.body.size();
+        if (valueEnd == std::string::npos)
+            break;
         fields[names[i]] = req.body.substr(valueStart, valueEnd - valueStart);
         pos = valueEnd;
     }
@@ -395,8 +426,10 @@ void GameServer::handleEventTracker(const httplib::Request& req, httplib::Respon
         size_t start = 0;
         while (!events.empty() && start <= events.size()) {
             size_t newline = events.find('\n', start);
-            lines.append(events.substr(start, newline == std::string::npos ? std::string::npos : newline - start));
-            if (newline == std::string::npos) break;
+            lines.append(
+                events.substr(start, newline == std::string::npos ? std::string::npos : newline - start));
+            if (newline == std::string::npos)
+                break;
             start = newline + 1;
         }
         fields["eventLines"] = lines;
@@ -414,7 +447,8 @@ void GameServer::handleErrorTracker(const httplib::Request& req, httplib::Respon
     forgetRanges(req);
     record(req, "", Json::Value(Json::arrayValue));
     std::optional<Fault> fault = faults_.take(req.path);
-    if (fault && applyCommonFault(*fault, res, kTextContentType)) return;
+    if (fault && applyCommonFault(*fault, res, kTextContentType))
+        return;
     try {
         store_->storeUpload(req.path, clock_.nowMilliseconds(), req.body, writeJson(formFields(req.body)));
     } catch (const StoreError&) {
@@ -428,7 +462,8 @@ void GameServer::handleTime(const httplib::Request& req, httplib::Response& res)
     forgetRanges(req);
     record(req, "", Json::Value(Json::arrayValue));
     std::optional<Fault> fault = faults_.take(req.path);
-    if (fault && applyCommonFault(*fault, res, kTextContentType)) return;
+    if (fault && applyCommonFault(*fault, res, kTextContentType))
+        return;
     reply(res, 200, std::to_string(clock_.nowSeconds()), kTextContentType);
 }
 
@@ -466,9 +501,12 @@ void GameServer::registerControl() {
     http_->Post("/control/clock", [this, readBody](const httplib::Request& req, httplib::Response& res) {
         forgetRanges(req);
         Json::Value body;
-        if (!readBody(req, res, body)) return;
-        if (body["time"].isIntegral()) clock_.setSeconds(body["time"].asInt64());
-        if (body["advance"].isIntegral()) clock_.advanceSeconds(body["advance"].asInt64());
+        if (!readBody(req, res, body))
+            return;
+        if (body["time"].isIntegral())
+            clock_.setSeconds(body["time"].asInt64());
+        if (body["advance"].isIntegral())
+            clock_.advanceSeconds(body["advance"].asInt64());
         Json::Value now(Json::objectValue);
         now["time"] = Json::Int64(clock_.nowSeconds());
         replyJson(res, 200, now);
@@ -480,7 +518,8 @@ void GameServer::registerControl() {
     http_->Post("/control/faults", [this, readBody](const httplib::Request& req, httplib::Response& res) {
         forgetRanges(req);
         Json::Value body;
-        if (!readBody(req, res, body)) return;
+        if (!readBody(req, res, body))
+            return;
         std::string error;
         if (!faults_.add(body, error)) {
             Json::Value message(Json::objectValue);

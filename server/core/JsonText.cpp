@@ -28,7 +28,8 @@ bool parseJson(const std::string& text, Json::Value& out, std::string* error) {
         ok = false;
     }
     if (!ok) {
-        if (error) *error = errors;
+        if (error)
+            *error = errors;
         return false;
     }
     out = std::move(parsed);

@@ -4,7 +4,6 @@
 
 #include <sqlite3.h>
 
-
 namespace server {
 
 namespace {
@@ -28,7 +27,8 @@ public:
         return *this;
     }
     Statement& bindBlob(int index, const std::string& bytes) {
-        check(sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
+        check(
+            sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
         return *this;
     }
     Statement& bind(int index, std::int64_t value) {
@@ -43,8 +43,10 @@ public:
     // True while a row is available.
     bool step() {
         int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
         throw StoreError(std::string("step failed: ") + sqlite3_errmsg(db_));
     }
     void run() {
@@ -71,7 +73,8 @@ public:
 
 private:
     void check(int rc) {
-        if (rc != SQLITE_OK) throw StoreError(std::string("bind failed: ") + sqlite3_errmsg(db_));
+        if (rc != SQLITE_OK)
+            throw StoreError(std::string("bind failed: ") + sqlite3_errmsg(db_));
     }
 
     sqlite3* db_;
@@ -83,7 +86,8 @@ class Transaction {
 public:
     explicit Transaction(sqlite3* db) : db_(db) { exec("BEGIN IMMEDIATE"); }
     ~Transaction() {
-        if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!done_)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     void commit() {
         exec("COMMIT");
@@ -125,7 +129,8 @@ PlayerStore::PlayerStore(const std::string& databasePath) {
         "CREATE TABLE IF NOT EXISTS game_ids ("
         " id INTEGER PRIMARY KEY AUTOINCREMENT, device_id TEXT NOT NULL, vendor_id TEXT NOT NULL,"
         " advertiser_id TEXT NOT NULL, facebook_id TEXT NOT NULL, created_at INTEGER NOT NULL)");
-    execute("CREATE INDEX IF NOT EXISTS game_ids_by_device ON game_ids (device_id, vendor_id, advertiser_id)");
+    execute(
+        "CREATE INDEX IF NOT EXISTS game_ids_by_device ON game_ids (device_id, vendor_id, advertiser_id)");
     execute("CREATE INDEX IF NOT EXISTS game_ids_by_facebook ON game_ids (facebook_id)");
     execute("CREATE TABLE IF NOT EXISTS reward_totals (player_id TEXT PRIMARY KEY, total REAL NOT NULL)");
     execute(
@@ -142,7 +147,9 @@ PlayerStore::PlayerStore(const std::string& databasePath) {
         " received_at INTEGER NOT NULL, body BLOB NOT NULL, fields TEXT NOT NULL)");
 }
 
-PlayerStore::~PlayerStore() { sqlite3_close(db_); }
+PlayerStore::~PlayerStore() {
+    sqlite3_close(db_);
+}
 
 void PlayerStore::execute(const char* sql) {
     char* message = nullptr;
@@ -155,7 +162,8 @@ void PlayerStore::execute(const char* sql) {
 
 std::vector<Attribute> PlayerStore::attributes(const std::string& playerId) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Statement select(db_, "SELECT name, type, value FROM player_attributes WHERE player_id = ?1 ORDER BY name");
+    Statement select(db_,
+                     "SELECT name, type, value FROM player_attributes WHERE player_id = ?1 ORDER BY name");
     select.bind(1, playerId);
     std::vector<Attribute> result;
     while (select.step()) result.push_back({select.text(0), select.text(1), select.text(2)});
@@ -165,9 +173,10 @@ std::vector<Attribute> PlayerStore::attributes(const std::string& playerId) {
 void PlayerStore::writeAttributes(const std::string& playerId, const std::vector<Attribute>& attributes) {
     std::lock_guard<std::mutex> lock(mutex_);
     Transaction transaction(db_);
-    Statement upsert(db_,
-                     "INSERT INTO player_attributes (player_id, name, type, value) VALUES (?1, ?2, ?3, ?4)"
-                     " ON CONFLICT (player_id, name) DO UPDATE SET type = excluded.type, value = excluded.value");
+    Statement upsert(
+        db_,
+        "INSERT INTO player_attributes (player_id, name, type, value) VALUES (?1, ?2, ?3, ?4)"
+        " ON CONFLICT (player_id, name) DO UPDATE SET type = excluded.type, value = excluded.value");
     for (const Attribute& attribute : attributes) {
         upsert.reset();
         upsert.bind(1, playerId).bind(2, attribute.name).bind(3, attribute.type).bind(4, attribute.value);
@@ -187,13 +196,16 @@ std::vector<std::pair<std::string, std::int64_t>> PlayerStore::addOffsets(
         std::int64_t current = 0;
         if (select.step()) {
             std::int64_t stored = 0;
-            if (parseWholeNumber(select.text(0), stored)) current = stored;
+            if (parseWholeNumber(select.text(0), stored))
+                current = stored;
         }
         std::int64_t sum = 0;
-        if (__builtin_add_overflow(current, amount, &sum)) continue;
-        Statement upsert(db_,
-                         "INSERT INTO player_attributes (player_id, name, type, value) VALUES (?1, ?2, 'N', ?3)"
-                         " ON CONFLICT (player_id, name) DO UPDATE SET type = 'N', value = excluded.value");
+        if (__builtin_add_overflow(current, amount, &sum))
+            continue;
+        Statement upsert(
+            db_,
+            "INSERT INTO player_attributes (player_id, name, type, value) VALUES (?1, ?2, 'N', ?3)"
+            " ON CONFLICT (player_id, name) DO UPDATE SET type = 'N', value = excluded.value");
         upsert.bind(1, playerId).bind(2, name).bind(3, std::to_string(sum));
         upsert.run();
         applied.emplace_back(name, amount);
@@ -203,13 +215,15 @@ std::vector<std::pair<std::string, std::int64_t>> PlayerStore::addOffsets(
 }
 
 bool PlayerStore::copyRecordIfEmpty(const std::string& fromPlayerId, const std::string& toPlayerId) {
-    if (fromPlayerId == toPlayerId) return false;
+    if (fromPlayerId == toPlayerId)
+        return false;
     std::lock_guard<std::mutex> lock(mutex_);
     Transaction transaction(db_);
     Statement count(db_, "SELECT COUNT(*) FROM player_attributes WHERE player_id = ?1");
     count.bind(1, toPlayerId);
     count.step();
-    if (count.integer(0) > 0) return false;
+    if (count.integer(0) > 0)
+        return false;
     Statement copy(db_,
                    "INSERT INTO player_attributes (player_id, name, type, value)"
                    " SELECT ?2, name, type, value FROM player_attributes WHERE player_id = ?1");
@@ -227,16 +241,22 @@ std::string PlayerStore::gameIdFor(const DeviceIds& ids, std::int64_t nowSeconds
     if (!ids.facebookId.empty()) {
         Statement byFacebook(db_, "SELECT id FROM game_ids WHERE facebook_id = ?1 ORDER BY id LIMIT 1");
         byFacebook.bind(1, ids.facebookId);
-        if (byFacebook.step()) found = byFacebook.integer(0);
+        if (byFacebook.step())
+            found = byFacebook.integer(0);
     }
     bool anyDeviceId = !ids.deviceId.empty() || !ids.vendorId.empty() || !ids.advertiserId.empty();
     if (found == 0 && anyDeviceId) {
         // A signed-in player on a device that played as a guest keeps the guest's id.
-        Statement byDevice(db_,
-                           "SELECT id FROM game_ids WHERE device_id = ?1 AND vendor_id = ?2 AND advertiser_id = ?3"
-                           " AND (facebook_id = '' OR facebook_id = ?4) ORDER BY id LIMIT 1");
-        byDevice.bind(1, ids.deviceId).bind(2, ids.vendorId).bind(3, ids.advertiserId).bind(4, ids.facebookId);
-        if (byDevice.step()) found = byDevice.integer(0);
+        Statement byDevice(
+            db_,
+            "SELECT id FROM game_ids WHERE device_id = ?1 AND vendor_id = ?2 AND advertiser_id = ?3"
+            " AND (facebook_id = '' OR facebook_id = ?4) ORDER BY id LIMIT 1");
+        byDevice.bind(1, ids.deviceId)
+            .bind(2, ids.vendorId)
+            .bind(3, ids.advertiserId)
+            .bind(4, ids.facebookId);
+        if (byDevice.step())
+            found = byDevice.integer(0);
         if (found != 0 && !ids.facebookId.empty()) {
             Statement link(db_, "UPDATE game_ids SET facebook_id = ?2 WHERE id = ?1");
             link.bind(1, found).bind(2, ids.facebookId);
@@ -258,7 +278,8 @@ std::string PlayerStore::gameIdFor(const DeviceIds& ids, std::int64_t nowSeconds
 
 void PlayerStore::linkFacebookId(const std::string& gameId, const std::string& facebookId) {
     std::int64_t number = 0;
-    if (!parseWholeNumber(gameId, number) || number <= kFirstGameId) return;
+    if (!parseWholeNumber(gameId, number) || number <= kFirstGameId)
+        return;
     std::lock_guard<std::mutex> lock(mutex_);
     Transaction transaction(db_);
     Statement link(db_, "UPDATE game_ids SET facebook_id = ?2 WHERE id = ?1");
@@ -300,14 +321,15 @@ double PlayerStore::rewardPoints(const std::string& playerId) {
     return select.step() ? select.real(0) : 0.0;
 }
 
-void PlayerStore::savePushKey(const std::string& playerId, const std::string& platform, const std::string& key,
-                              std::int64_t nowSeconds) {
+void PlayerStore::savePushKey(const std::string& playerId, const std::string& platform,
+                              const std::string& key, std::int64_t nowSeconds) {
     std::lock_guard<std::mutex> lock(mutex_);
     Transaction transaction(db_);
-    Statement upsert(db_,
-                     "INSERT INTO push_keys (player_id, platform, push_key, updated_at) VALUES (?1, ?2, ?3, ?4)"
-                     " ON CONFLICT (player_id, platform) DO UPDATE SET push_key = excluded.push_key,"
-                     " updated_at = excluded.updated_at");
+    Statement upsert(
+        db_,
+        "INSERT INTO push_keys (player_id, platform, push_key, updated_at) VALUES (?1, ?2, ?3, ?4)"
+        " ON CONFLICT (player_id, platform) DO UPDATE SET push_key = excluded.push_key,"
+        " updated_at = excluded.updated_at");
     upsert.bind(1, playerId).bind(2, platform).bind(3, key).bind(4, nowSeconds);
     upsert.run();
     transaction.commit();
@@ -317,9 +339,10 @@ void PlayerStore::unlockMachine(const std::string& playerId, const std::string& 
                                 std::int64_t nowSeconds) {
     std::lock_guard<std::mutex> lock(mutex_);
     Transaction transaction(db_);
-    Statement insert(db_,
-                     "INSERT INTO unlocked_machines (player_id, machine_name, unlocked_at) VALUES (?1, ?2, ?3)"
-                     " ON CONFLICT (player_id, machine_name) DO NOTHING");
+    Statement insert(
+        db_,
+        "INSERT INTO unlocked_machines (player_id, machine_name, unlocked_at) VALUES (?1, ?2, ?3)"
+        " ON CONFLICT (player_id, machine_name) DO NOTHING");
     insert.bind(1, playerId).bind(2, machineName).bind(3, nowSeconds);
     insert.run();
     transaction.commit();
@@ -353,7 +376,8 @@ void PlayerStore::storeUpload(const std::string& endpoint, std::int64_t received
                               const std::string& fieldsJson) {
     std::lock_guard<std::mutex> lock(mutex_);
     Transaction transaction(db_);
-    Statement insert(db_, "INSERT INTO uploads (endpoint, received_at, body, fields) VALUES (?1, ?2, ?3, ?4)");
+    Statement insert(db_,
+                     "INSERT INTO uploads (endpoint, received_at, body, fields) VALUES (?1, ?2, ?3, ?4)");
     insert.bind(1, endpoint).bind(2, receivedAtMs).bindBlob(3, body).bind(4, fieldsJson);
     insert.run();
     transaction.commit();
@@ -367,7 +391,8 @@ std::vector<StoredUpload> PlayerStore::uploads(const std::string& endpointFilter
     select.bind(1, endpointFilter);
     std::vector<StoredUpload> result;
     while (select.step()) {
-        result.push_back({select.integer(0), select.text(1), select.integer(2), select.blob(3), select.text(4)});
+        result.push_back(
+            {select.integer(0), select.text(1), select.integer(2), select.blob(3), select.text(4)});
     }
     return result;
 }

@@ -13,12 +13,16 @@ std::int64_t systemMilliseconds() {
 
 }  // namespace
 
-std::int64_t ServerClock::nowMilliseconds() const { return systemMilliseconds() + offsetMilliseconds_.load(); }
+std::int64_t ServerClock::nowMilliseconds() const {
+    return systemMilliseconds() + offsetMilliseconds_.load();
+}
 
 void ServerClock::setSeconds(std::int64_t secondsSince1970) {
     offsetMilliseconds_.store(secondsSince1970 * 1000 - systemMilliseconds());
 }
 
-void ServerClock::advanceSeconds(std::int64_t seconds) { offsetMilliseconds_.fetch_add(seconds * 1000); }
+void ServerClock::advanceSeconds(std::int64_t seconds) {
+    offsetMilliseconds_.fetch_add(seconds * 1000);
+}
 
 }  // namespace server

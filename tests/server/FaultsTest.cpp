@@ -27,19 +27,22 @@ TEST_F(FaultsTest, ReplyFaultsPerMethod) {
         std::function<void(const std::string&)> check;
     };
     const Case cases[] = {
-        {"error", [](const std::string& body) {
+        {"error",
+         [](const std::string& body) {
              Json::Value reply;
              ASSERT_TRUE(server::parseJson(body, reply));
              EXPECT_TRUE(reply["error"].isObject());
              EXPECT_FALSE(reply.isMember("result"));
          }},
-        {"nonJson", [](const std::string& body) {
+        {"nonJson",
+         [](const std::string& body) {
              Json::Value reply;
              EXPECT_FALSE(server::parseJson(body, reply));
              EXPECT_NE(body.find("<html>"), std::string::npos);
          }},
         {"scalar", [](const std::string& body) { EXPECT_EQ(body, "1"); }},
-        {"missingData", [](const std::string& body) {
+        {"missingData",
+         [](const std::string& body) {
              Json::Value reply;
              ASSERT_TRUE(server::parseJson(body, reply));
              EXPECT_TRUE(reply["result"].isObject());
@@ -48,12 +51,14 @@ TEST_F(FaultsTest, ReplyFaultsPerMethod) {
     };
     for (const Case& c : cases) {
         controlPost("/control/faults", fault("User.getServerTime", c.kind));
-        auto response = client().Post("/jsonrpc/v1/", requestBody("User.getServerTime"), "application/json-rpc");
+        auto response =
+            client().Post("/jsonrpc/v1/", requestBody("User.getServerTime"), "application/json-rpc");
         ASSERT_TRUE(response) << c.kind;
         EXPECT_EQ(response->status, 200) << c.kind;
         c.check(response->body);
         // Other methods answer normally.
-        auto other = client().Post("/jsonrpc/v1/", requestBody("GameData.getGameConfig"), "application/json-rpc");
+        auto other =
+            client().Post("/jsonrpc/v1/", requestBody("GameData.getGameConfig"), "application/json-rpc");
         ASSERT_TRUE(other);
         EXPECT_NE(other->body.find("\"result\""), std::string::npos) << c.kind;
     }
@@ -68,7 +73,8 @@ TEST_F(FaultsTest, AFaultWithACountEndsByItself) {
     spec["times"] = 2;
     controlPost("/control/faults", spec);
     for (int i = 0; i < 2; ++i) {
-        auto response = client().Post("/jsonrpc/v1/", requestBody("User.getServerTime"), "application/json-rpc");
+        auto response =
+            client().Post("/jsonrpc/v1/", requestBody("User.getServerTime"), "application/json-rpc");
         ASSERT_TRUE(response);
         EXPECT_NE(response->body.find("\"error\""), std::string::npos);
     }
@@ -154,8 +160,8 @@ TEST_F(DownloadFaultsTest, TruncatedDownloadsStopAfterTheBytesAsked) {
     controlPost("/control/faults", spec);
     std::string out = scratch("cut.zip");
     int exitCode = 0;
-    std::string status = runCommand("curl -s -o '" + out + "' -w '%{http_code}' '" + gameServer().baseUrl() + "pack.zip'",
-                                    &exitCode);
+    std::string status = runCommand(
+        "curl -s -o '" + out + "' -w '%{http_code}' '" + gameServer().baseUrl() + "pack.zip'", &exitCode);
     EXPECT_EQ(status, "200");
     EXPECT_EQ(exitCode, 18);  // curl: partial file
     EXPECT_EQ(std::filesystem::file_size(out), 1234u);
@@ -173,7 +179,8 @@ TEST(ControlEndpointTest, IsOffUnlessEnabled) {
         ASSERT_TRUE(response);
         EXPECT_EQ(response->status, 404) << path;
     }
-    auto response = client.Post("/control/faults", "{\"target\":\"User.getData\",\"kind\":\"error\"}", "application/json");
+    auto response = client.Post("/control/faults", "{\"target\":\"User.getData\",\"kind\":\"error\"}",
+                                "application/json");
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, 404);
     EXPECT_FALSE(gameServer.faults().take("User.getData").has_value());

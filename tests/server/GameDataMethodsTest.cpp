@@ -14,12 +14,14 @@ using GameDataTest = ServerTest;
 
 TEST_F(GameDataTest, GameConfigHasTheFlagsAndTextsTheLoaderReads) {
     // (game version, platform, prefixed player id)
-    Json::Value gameConfig = result("GameData.getGameConfig", params({"0.1.0", "android", "glh_1"}))["gameConfig"];
+    Json::Value gameConfig =
+        result("GameData.getGameConfig", params({"0.1.0", "android", "glh_1"}))["gameConfig"];
     EXPECT_TRUE(gameConfig["forceUpdate"].isBool());
     const Json::Value& config = gameConfig["config"];
-    for (const char* key : {"kontagentKey", "isMaintenance", "isLeanplumEnabled", "krcEnabled", "isABTestingEnabled",
-                            "kontagentKeyForABTesting", "forceUpdateUrl", "forceUpdateTitle", "forceUpdateMessage",
-                            "maintenanceTitle", "maintenaceMessage"}) {
+    for (const char* key :
+         {"kontagentKey", "isMaintenance", "isLeanplumEnabled", "krcEnabled", "isABTestingEnabled",
+          "kontagentKeyForABTesting", "forceUpdateUrl", "forceUpdateTitle", "forceUpdateMessage",
+          "maintenanceTitle", "maintenaceMessage"}) {
         EXPECT_TRUE(config.isMember(key)) << key;
     }
     EXPECT_FALSE(config["isMaintenance"].asBool());
@@ -36,52 +38,99 @@ TEST_F(GameDataTest, EverySheetHasTheColumnsTheGameReads) {
         std::vector<std::string> columns;
     };
     const std::vector<Sheet> sheets = {
-        {"mobileDefaults", {"id", "welcomeBonus", "dailyBonusTime", "friendInviteBonus", "instantMoneyRounds",
-                            "outOfCoinBonus", "giftAmount", "xpFactor", "monetizationLimit", "leanplumActive",
-                            "fbloginBonus", "maxpurchaseBonus", "giftingActive", "krcEnabled", "krcpointsPerDollar",
-                            "npsLimit", "iapCurrentCount", "rigPurchaseLimit", "rigReturnLimit",
-                            "showOOCPurchaseCartSpender", "levelUpBetLimit", "isBonusProgressive",
-                            "progressiveBonusLimit", "isTapjoyEnabled"}},
-        {"betStructure", {"id", "playerCoinBalanceExceeding", "defaultBetAmount", "defaultLines", "defaultTotalBetAmount",
-                          "playerVisibleMinBetAmount", "playerVisibleMaxbetAmount", "playerVisibleBetRange"}},
-        {"ruinRate", {"id", "xpRequired", "scatterBonusXpPerSpin", "levelUpBonus", "hourlyBonusAwarded",
-                      "scatterPercentage", "zephTokenAwarded", "krcPoints"}},
+        {"mobileDefaults",
+         {"id",
+          "welcomeBonus",
+          "dailyBonusTime",
+          "friendInviteBonus",
+          "instantMoneyRounds",
+          "outOfCoinBonus",
+          "giftAmount",
+          "xpFactor",
+          "monetizationLimit",
+          "leanplumActive",
+          "fbloginBonus",
+          "maxpurchaseBonus",
+          "giftingActive",
+          "krcEnabled",
+          "krcpointsPerDollar",
+          "npsLimit",
+          "iapCurrentCount",
+          "rigPurchaseLimit",
+          "rigReturnLimit",
+          "showOOCPurchaseCartSpender",
+          "levelUpBetLimit",
+          "isBonusProgressive",
+          "progressiveBonusLimit",
+          "isTapjoyEnabled"}},
+        {"betStructure",
+         {"id", "playerCoinBalanceExceeding", "defaultBetAmount", "defaultLines", "defaultTotalBetAmount",
+          "playerVisibleMinBetAmount", "playerVisibleMaxbetAmount", "playerVisibleBetRange"}},
+        {"ruinRate",
+         {"id", "xpRequired", "scatterBonusXpPerSpin", "levelUpBonus", "hourlyBonusAwarded",
+          "scatterPercentage", "zephTokenAwarded", "krcPoints"}},
         {"dailyFreeScratcherValues", {"Level"}},
         {"dailyPaidScratcherValues", {"Level"}},
         {"progressiveBonus", {"dayCount", "value"}},
         {"InstantMoney", {"id", "value"}},
-        {"inAppPurchase", {"id", "title", "price", "value", "isOffer", "analyticsPrice", "packName", "type",
-                           "baseAmount", "percentageFree", "isSpender", "defaultSelect", "tier0", "tier1", "tier2",
-                           "tier3", "tier4", "bonusOfferId", "analyticsName", "category", "bundle",
-                           "initialPackValue", "initialTokenValue", "tokens"}},
+        {"inAppPurchase",
+         {"id",
+          "title",
+          "price",
+          "value",
+          "isOffer",
+          "analyticsPrice",
+          "packName",
+          "type",
+          "baseAmount",
+          "percentageFree",
+          "isSpender",
+          "defaultSelect",
+          "tier0",
+          "tier1",
+          "tier2",
+          "tier3",
+          "tier4",
+          "bonusOfferId",
+          "analyticsName",
+          "category",
+          "bundle",
+          "initialPackValue",
+          "initialTokenValue",
+          "tokens"}},
         {"inappStrikeout", {"id", "price", "value", "category", "isSpender", "defaultSelect", "bundle"}},
         {"userSegmentation", {"userAction", "activity_factor", "monetization_factor", "virality_factor"}},
-        {"superChargedReels", {"machineName", "rigPosition", "targetRTP", "numSpins", "frequency", "rigActive",
-                               "reelCount", "reelStrips"}},
+        {"superChargedReels",
+         {"machineName", "rigPosition", "targetRTP", "numSpins", "frequency", "rigActive", "reelCount",
+          "reelStrips"}},
         {"KRCBenefits", {"benefit", "tier0", "tier1", "tier2", "tier3", "tier4"}},
-        {"tournamentSegmentation", {"id", "balLowerBound", "median", "balHigherBound", "levelLowerBound",
-                                    "levelHigherBound", "playerVisibleMinBetAmount", "playerVisibleMaxbetAmount",
-                                    "defaultBetAmount"}},
-        {"tournamentConfig", {"id", "minDuration", "maxDuration", "maxUsers", "minBet", "maxBet", "gap", "firstPrize",
-                              "secondPrize", "thirdPrize"}},
+        {"tournamentSegmentation",
+         {"id", "balLowerBound", "median", "balHigherBound", "levelLowerBound", "levelHigherBound",
+          "playerVisibleMinBetAmount", "playerVisibleMaxbetAmount", "defaultBetAmount"}},
+        {"tournamentConfig",
+         {"id", "minDuration", "maxDuration", "maxUsers", "minBet", "maxBet", "gap", "firstPrize",
+          "secondPrize", "thirdPrize"}},
         {"botUsers", {"id", "botName", "profileImage"}},
-        {"achievements", {"id", "achievementName", "achievementdescription", "caption", "description",
-                          "notificationText", "achievementReward", "achievementPoints", "picture", "link", "action",
-                          "actions"}},
-        {"feeds", {"id", "name", "link", "picture", "caption", "description", "NEWcaption", "NEWdescription",
-                   "actions"}},
+        {"achievements",
+         {"id", "achievementName", "achievementdescription", "caption", "description", "notificationText",
+          "achievementReward", "achievementPoints", "picture", "link", "action", "actions"}},
+        {"feeds",
+         {"id", "name", "link", "picture", "caption", "description", "NEWcaption", "NEWdescription",
+          "actions"}},
         {"gameConfig", {"device", "facebookInviteTitle"}},
-        {"OpenGraph", {"id", "title", "object", "description", "machineName", "action", "objectName", "actionType",
-                       "imageURL"}},
-        {"CrossPromo", {"id", "name", "icon", "iconVersion", "checksum", "iosURL", "androidURL", "amazonURL"}},
+        {"OpenGraph",
+         {"id", "title", "object", "description", "machineName", "action", "objectName", "actionType",
+          "imageURL"}},
+        {"CrossPromo",
+         {"id", "name", "icon", "iconVersion", "checksum", "iosURL", "androidURL", "amazonURL"}},
         {"defaultBetUI", {"text1", "text2", "text3"}},
         {"outOfCoins", {"type", "pack", "coins", "tokens", "text", "offer"}},
-        {"progressiveJackpot", {"id", "name", "betMinRange", "betMaxRange", "defaultPrize", "coinsPerSecond",
-                                "timeLimit", "jackpot1x", "jackpot2x", "jackpot3x", "jackpot4x", "jackpot5x",
-                                "botWinpercent"}},
+        {"progressiveJackpot",
+         {"id", "name", "betMinRange", "betMaxRange", "defaultPrize", "coinsPerSecond", "timeLimit",
+          "jackpot1x", "jackpot2x", "jackpot3x", "jackpot4x", "jackpot5x", "botWinpercent"}},
         {"TransformationBonus", {"id", "bonusSymbolCount", "bonusMultiplierValue"}},
-        {"localNotification", {"id", "type", "nonSpender", "spender", "whaleSpender", "start", "end",
-                               "firstTimerUser"}},
+        {"localNotification",
+         {"id", "type", "nonSpender", "spender", "whaleSpender", "start", "end", "firstTimerUser"}},
     };
     for (const Sheet& sheet : sheets) {
         const Json::Value& rows = content[sheet.name];
@@ -104,7 +153,8 @@ TEST_F(GameDataTest, SheetValuesAreUsable) {
     const Json::Value& bets = content["betStructure"];
     EXPECT_EQ(bets[0]["playerCoinBalanceExceeding"].asInt64(), 0);
     for (Json::ArrayIndex i = 1; i < bets.size(); ++i) {
-        EXPECT_GT(bets[i]["playerCoinBalanceExceeding"].asInt64(), bets[i - 1]["playerCoinBalanceExceeding"].asInt64());
+        EXPECT_GT(bets[i]["playerCoinBalanceExceeding"].asInt64(),
+                  bets[i - 1]["playerCoinBalanceExceeding"].asInt64());
     }
     // Levels ascend in experience and carry ids 1, 2, 3, ...
     const Json::Value& levels = content["ruinRate"];
@@ -116,18 +166,21 @@ TEST_F(GameDataTest, SheetValuesAreUsable) {
     }
     // Every level has its free daily bonus row.
     std::set<int> bonusLevels;
-    for (const Json::Value& row : content["dailyFreeScratcherValues"]) bonusLevels.insert(row["Level"].asInt());
-    for (const Json::Value& level : levels) EXPECT_TRUE(bonusLevels.count(level["id"].asInt())) << level["id"];
+    for (const Json::Value& row : content["dailyFreeScratcherValues"])
+        bonusLevels.insert(row["Level"].asInt());
+    for (const Json::Value& level : levels)
+        EXPECT_TRUE(bonusLevels.count(level["id"].asInt())) << level["id"];
     // The segmentation actions the game looks up, spelled as the sheet spells them.
     std::set<std::string> actions;
     for (const Json::Value& row : content["userSegmentation"]) actions.insert(row["userAction"].asString());
-    for (const char* action : {"montization_on_coins", "montization_ingame_item", "log_into_game", "friend_invites",
-                               "publish_feed"}) {
+    for (const char* action : {"montization_on_coins", "montization_ingame_item", "log_into_game",
+                               "friend_invites", "publish_feed"}) {
         EXPECT_TRUE(actions.count(action)) << action;
     }
     std::set<std::string> benefits;
     for (const Json::Value& row : content["KRCBenefits"]) benefits.insert(row["benefit"].asString());
-    for (const char* benefit : {"krcPointsBonus", "levelUpBonus", "purchaseBonus"}) EXPECT_TRUE(benefits.count(benefit));
+    for (const char* benefit : {"krcPointsBonus", "levelUpBonus", "purchaseBonus"})
+        EXPECT_TRUE(benefits.count(benefit));
     // Rig rows carry as many grids as they say.
     for (const Json::Value& row : content["superChargedReels"]) {
         EXPECT_EQ(row["reelStrips"].size(), row["reelCount"].asUInt());
@@ -141,29 +194,49 @@ TEST_F(GameDataTest, SheetValuesAreUsable) {
 
 TEST_F(GameDataTest, MachineConfigurationHasAllSevenMachineTypes) {
     // (window size, device model, game version, platform, prefixed player id)
-    Json::Value config = result("GameData.getMachineConfig", params({"960x640", "desktop", "0.1.0", "android", "glh_1"}));
+    Json::Value config =
+        result("GameData.getMachineConfig", params({"960x640", "desktop", "0.1.0", "android", "glh_1"}));
     const Json::Value& machines = config["machines"];
     std::set<int> types;
     std::set<std::string> names;
     for (const Json::Value& machine : machines) {
         types.insert(machine["machineType"].asInt());
         names.insert(machine["machineName"].asString());
-        for (const char* key : {"id", "machineName", "machineType", "displayName", "androidVersion",
-                                "zephTokensRequired", "levelRequired", "imageName", "imageVersion", "imageChecksum",
-                                "machineAssetsName", "machineAssetsVersion", "bundledMachineAssetsVersion",
-                                "machineAssetChecksum", "symbolAssetsName", "symbolAssetsVersion",
-                                "bundledSymbolAssetsVersion", "symbolAssetsChecksum", "wildAnimations",
-                                "symbolAnimations", "bonusGames", "shorterNarrative", "loadingText",
+        for (const char* key : {"id",
+                                "machineName",
+                                "machineType",
+                                "displayName",
+                                "androidVersion",
+                                "zephTokensRequired",
+                                "levelRequired",
+                                "imageName",
+                                "imageVersion",
+                                "imageChecksum",
+                                "machineAssetsName",
+                                "machineAssetsVersion",
+                                "bundledMachineAssetsVersion",
+                                "machineAssetChecksum",
+                                "symbolAssetsName",
+                                "symbolAssetsVersion",
+                                "bundledSymbolAssetsVersion",
+                                "symbolAssetsChecksum",
+                                "wildAnimations",
+                                "symbolAnimations",
+                                "bonusGames",
+                                "shorterNarrative",
+                                "loadingText",
                                 "activateBanner"}) {
             EXPECT_TRUE(machine.isMember(key)) << machine["machineName"] << " lacks " << key;
         }
         // Sheets a machine names are in the configuration, with the asset columns.
         for (const char* sheetKey : {"wildAnimations", "symbolAnimations", "bonusGames"}) {
             std::string sheet = machine[sheetKey].asString();
-            if (sheet.empty()) continue;
+            if (sheet.empty())
+                continue;
             ASSERT_TRUE(config[sheet].isArray()) << sheet;
             for (const Json::Value& row : config[sheet]) {
-                for (const char* column : {"assetsName", "assetsNameChecksum", "assetsVersion", "bundledAssetsVersion"}) {
+                for (const char* column :
+                     {"assetsName", "assetsNameChecksum", "assetsVersion", "bundledAssetsVersion"}) {
                     EXPECT_TRUE(row.isMember(column)) << sheet << " lacks " << column;
                 }
                 if (std::string(sheetKey) == "bonusGames") {
@@ -173,17 +246,19 @@ TEST_F(GameDataTest, MachineConfigurationHasAllSevenMachineTypes) {
         }
     }
     EXPECT_EQ(types, (std::set<int>{0, 1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(names, (std::set<std::string>{"CREATION", "COOLDOWN", "THEBATTLE", "RUVIROZUV", "ICEAGE", "HARMONY",
-                                            "TRANSFORMATION"}));
+    EXPECT_EQ(names, (std::set<std::string>{"CREATION", "COOLDOWN", "THEBATTLE", "RUVIROZUV", "ICEAGE",
+                                            "HARMONY", "TRANSFORMATION"}));
 }
 
 TEST_F(GameDataTest, EventsAreFilteredByTypeWithAddressesOnThisServer) {
     // (type, prefixed player id, platform, game version)
-    Json::Value popups = result("TimeEventData.getEvents", params({"popup", "glh_1", "android", "0.1.0"}))["events"];
+    Json::Value popups =
+        result("TimeEventData.getEvents", params({"popup", "glh_1", "android", "0.1.0"}))["events"];
     ASSERT_GE(popups.size(), 1u);
     for (const Json::Value& event : popups) {
         EXPECT_EQ(event["type"].asString(), "popup");
-        for (const char* key : {"eventId", "assetUrl", "checksum", "remainingTime", "data", "userType", "tags"}) {
+        for (const char* key :
+             {"eventId", "assetUrl", "checksum", "remainingTime", "data", "userType", "tags"}) {
             EXPECT_TRUE(event.isMember(key)) << key;
         }
         std::string url = event["assetUrl"].asString();
@@ -194,8 +269,13 @@ TEST_F(GameDataTest, EventsAreFilteredByTypeWithAddressesOnThisServer) {
         ASSERT_TRUE(response);
         EXPECT_EQ(response->status, 200);
     }
-    EXPECT_GE(result("TimeEventData.getEvents", params({"newplayeroffer", "glh_1", "android", "0.1.0"}))["events"].size(), 1u);
-    EXPECT_EQ(result("TimeEventData.getEvents", params({"nosuchtype", "glh_1", "android", "0.1.0"}))["events"].size(), 0u);
+    EXPECT_GE(
+        result("TimeEventData.getEvents", params({"newplayeroffer", "glh_1", "android", "0.1.0"}))["events"]
+            .size(),
+        1u);
+    EXPECT_EQ(result("TimeEventData.getEvents", params({"nosuchtype", "glh_1", "android", "0.1.0"}))["events"]
+                  .size(),
+              0u);
 }
 
 // A data folder of its own: digests come from the files, a broken file stops the start.
@@ -222,7 +302,8 @@ protected:
 
 TEST_F(CustomDataTest, ChecksumsAreTakenFromTheFiles) {
     Json::Value machine = result("GameData.getMachineConfig", params({}))["machines"][0];
-    EXPECT_EQ(machine["machineAssetChecksum"].asString(), "900150983cd24fb0d6963f7d28e17f72");  // MD5 of "abc"
+    EXPECT_EQ(machine["machineAssetChecksum"].asString(),
+              "900150983cd24fb0d6963f7d28e17f72");  // MD5 of "abc"
     EXPECT_EQ(machine["symbolAssetsChecksum"].asString(), "kept");
     Json::Value content = result("GameData.getGameData", params({}))["content"];
     EXPECT_EQ(content.getMemberNames(), std::vector<std::string>{"mobileDefaults"});

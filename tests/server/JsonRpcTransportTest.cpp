@@ -11,7 +11,8 @@ using RpcTransportTest = ServerTest;
 
 TEST_F(RpcTransportTest, ReplyCarriesVersionIdAndResult) {
     std::string raw;
-    Json::Value reply = rpcBody("{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"User.getServerTime\",\"params\":[null]}\n", &raw);
+    Json::Value reply =
+        rpcBody("{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"User.getServerTime\",\"params\":[null]}\n", &raw);
     EXPECT_EQ(reply["jsonrpc"].asString(), "2.0");
     EXPECT_EQ(reply["id"], Json::Value(1));
     EXPECT_TRUE(reply["result"]["data"]["time"].isIntegral());
@@ -24,8 +25,10 @@ TEST_F(RpcTransportTest, AcceptsIdsAndVersionsOfEitherType) {
         Json::Value id;
     };
     const Case cases[] = {
-        {"{\"id\":7,\"jsonrpc\":\"2.0\",\"method\":\"User.getServerTime\",\"params\":[null]}", Json::Value(7)},
-        {"{\"id\":\"abc\",\"jsonrpc\":\"2.0\",\"method\":\"User.getServerTime\",\"params\":[null]}", Json::Value("abc")},
+        {"{\"id\":7,\"jsonrpc\":\"2.0\",\"method\":\"User.getServerTime\",\"params\":[null]}",
+         Json::Value(7)},
+        {"{\"id\":\"abc\",\"jsonrpc\":\"2.0\",\"method\":\"User.getServerTime\",\"params\":[null]}",
+         Json::Value("abc")},
         {"{\"id\":1,\"jsonrpc\":2.0,\"method\":\"User.getServerTime\",\"params\":[null]}", Json::Value(1)},
         {"{\"id\":1,\"jsonrpc\":2,\"method\":\"User.getServerTime\"}", Json::Value(1)},
         {"{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"User.getServerTime\",\"params\":[]}", Json::Value(1)},
@@ -49,8 +52,10 @@ TEST_F(RpcTransportTest, MalformedRequestsGetJsonRpcErrors) {
         {"{\"id\":1,\"jsonrpc\":\"1.0\",\"method\":\"User.getServerTime\"}", server::kInvalidRequest},
         {"{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":42}", server::kInvalidRequest},
         {"{\"id\":{},\"jsonrpc\":\"2.0\",\"method\":\"User.getServerTime\"}", server::kInvalidRequest},
-        {"{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"User.getServerTime\",\"params\":\"x\"}", server::kInvalidParams},
-        {"{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"No.suchMethod\",\"params\":[null]}", server::kMethodNotFound},
+        {"{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"User.getServerTime\",\"params\":\"x\"}",
+         server::kInvalidParams},
+        {"{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"No.suchMethod\",\"params\":[null]}",
+         server::kMethodNotFound},
     };
     for (const Case& c : cases) {
         Json::Value reply = rpcBody(c.body);
@@ -118,7 +123,8 @@ TEST(RpcParamsTest, TextsOfSniffedValues) {
 
 TEST_F(RpcTransportTest, EveryRequestIsRecorded) {
     httplib::Headers headers = {{"Accept", "application/json-rpc"}, {"X-Test", "yes"}};
-    std::string body = "{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"User.getData\",\"params\":[1000001,\"x\",{},null]}\n";
+    std::string body =
+        "{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"User.getData\",\"params\":[1000001,\"x\",{},null]}\n";
     client().Post("/jsonrpc/v1/", headers, body, "application/json-rpc");
     client().Get("/no/such/file.png");
 
@@ -132,7 +138,8 @@ TEST_F(RpcTransportTest, EveryRequestIsRecorded) {
     EXPECT_EQ(server::writeJson(call["paramTypes"]), "[\"number\",\"string\",\"object\",\"null\"]");
     EXPECT_EQ(call["headers"]["Content-Type"].asString(), "application/json-rpc");
     EXPECT_EQ(call["headers"]["X-Test"].asString(), "yes");
-    EXPECT_NEAR(call["time"].asDouble() / 1000.0, static_cast<double>(gameServer().clock().nowSeconds()), 5.0);
+    EXPECT_NEAR(call["time"].asDouble() / 1000.0, static_cast<double>(gameServer().clock().nowSeconds()),
+                5.0);
     EXPECT_EQ(log[1]["path"].asString(), "/no/such/file.png");
 
     client().Delete("/control/requests");

@@ -21,7 +21,8 @@ struct Child {
 
 Child launch(const std::vector<std::string>& arguments) {
     int pipeFds[2];
-    if (pipe(pipeFds) != 0) return {};
+    if (pipe(pipeFds) != 0)
+        return {};
     pid_t pid = fork();
     if (pid == 0) {
         dup2(pipeFds[1], STDOUT_FILENO);
@@ -46,10 +47,13 @@ std::string readLine(int fd, std::chrono::milliseconds limit) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 50) <= 0) continue;
+        if (poll(&p, 1, 50) <= 0)
+            continue;
         char c = 0;
-        if (read(fd, &c, 1) != 1) break;
-        if (c == '\n') return line;
+        if (read(fd, &c, 1) != 1)
+            break;
+        if (c == '\n')
+            return line;
         line += c;
     }
     return line;
@@ -60,7 +64,8 @@ int waitFor(pid_t pid, std::chrono::milliseconds limit) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return -1;
@@ -77,14 +82,16 @@ TEST(ServerProcessTest, NamesItsPortFirstAndStopsCleanlyOnSigterm) {
     EXPECT_GT(port, 0);
 
     httplib::Client client("127.0.0.1", port);
-    auto response = client.Post("/jsonrpc/v1/", "{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"User.getServerTime\",\"params\":[null]}",
-                                "application/json-rpc");
+    auto response = client.Post(
+        "/jsonrpc/v1/", "{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"User.getServerTime\",\"params\":[null]}",
+        "application/json-rpc");
     ASSERT_TRUE(response);
     EXPECT_NE(response->body.find("\"time\""), std::string::npos);
 
     kill(child.pid, SIGTERM);
     int status = waitFor(child.pid, std::chrono::seconds(10));
-    if (status == -1) kill(child.pid, SIGKILL);
+    if (status == -1)
+        kill(child.pid, SIGKILL);
     EXPECT_EQ(status, 0);
     close(child.output);
     EXPECT_TRUE(std::filesystem::exists(folder.path() + "/state/" + server::GameServer::kDatabaseFile));
@@ -106,7 +113,8 @@ TEST(ServerProcessTest, BadCommandLinesAndUnusableDataEndWithAnError) {
         Child child = launch(c.arguments);
         ASSERT_GT(child.pid, 0);
         int status = waitFor(child.pid, std::chrono::seconds(10));
-        if (status == -1) kill(child.pid, SIGKILL);
+        if (status == -1)
+            kill(child.pid, SIGKILL);
         EXPECT_EQ(status, c.status) << c.arguments[0];
         close(child.output);
     }
@@ -114,7 +122,8 @@ TEST(ServerProcessTest, BadCommandLinesAndUnusableDataEndWithAnError) {
 
 TEST(ServerOptionsTest, CommandLine) {
     std::string error;
-    auto options = server::ServerOptions::parse({"--port", "8080", "--state", "/tmp/s", "--data", "/tmp/d", "--control"}, error);
+    auto options = server::ServerOptions::parse(
+        {"--port", "8080", "--state", "/tmp/s", "--data", "/tmp/d", "--control"}, error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->port, 8080);
     EXPECT_EQ(options->stateDir, "/tmp/s");
@@ -127,8 +136,11 @@ TEST(ServerOptionsTest, CommandLine) {
     EXPECT_EQ(defaults->port, 0);
     EXPECT_FALSE(defaults->control);
     EXPECT_EQ(defaults->dataDir, GLH_SERVER_DEFAULT_DATA_DIR);
-    for (std::vector<std::string> bad : {std::vector<std::string>{"--port", "-1"}, {"--port", "12a"}, {"--state"},
-                                         {"--state", ""}, {"extra"}}) {
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--port", "-1"},
+                                         {"--port", "12a"},
+                                         {"--state"},
+                                         {"--state", ""},
+                                         {"extra"}}) {
         EXPECT_FALSE(server::ServerOptions::parse(bad, error)) << bad[0];
         EXPECT_FALSE(error.empty());
     }

@@ -79,8 +79,8 @@ protected:
     // Runs curl and returns "status|content type|body".
     std::string curl(const std::string& arguments, const std::string& path) {
         std::string out = scratch("curl.out");
-        std::string status = runCommand("curl -s -o '" + out + "' -w '%{http_code}|%{content_type}' " + arguments + " '" +
-                                        url(path) + "'");
+        std::string status = runCommand("curl -s -o '" + out + "' -w '%{http_code}|%{content_type}' " +
+                                        arguments + " '" + url(path) + "'");
         std::ifstream in(out, std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::filesystem::remove(out);
@@ -119,7 +119,8 @@ TEST_F(StaticFilesTest, RangeRepliesCarryTheirHeaders) {
 TEST_F(StaticFilesTest, AResumedDownloadJoinsToTheWholeFile) {
     std::string partial = scratch("partial.zip");
     runCommand("curl -s --range 0-333 -o '" + partial + "' '" + url("machines/archive.zip") + "'");
-    std::string status = runCommand("curl -s -C - -o '" + partial + "' -w '%{http_code}' '" + url("machines/archive.zip") + "'");
+    std::string status = runCommand("curl -s -C - -o '" + partial + "' -w '%{http_code}' '" +
+                                    url("machines/archive.zip") + "'");
     EXPECT_EQ(status, "206");
     std::ifstream in(partial, std::ios::binary);
     std::string joined((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -138,13 +139,15 @@ TEST_F(StaticFilesTest, PathsOutOfTheFolderAreRefused) {
         "/machines/..\\..\\secret.txt",
     };
     for (const char* path : hostile) {
-        std::string reply = rawRequest(port(), std::string("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        std::string reply = rawRequest(
+            port(), std::string("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
         EXPECT_EQ(reply.rfind("HTTP/1.1 403", 0), 0u) << path << ": " << reply.substr(0, 40);
         EXPECT_EQ(reply.find("outside the files folder"), std::string::npos) << path;
         EXPECT_EQ(reply.find("forceUpdate"), std::string::npos) << path;
     }
     // A symbolic link inside the folder that points out of it, and files that are not there.
-    for (const char* path : {"/link.txt", "/secret.txt", "/gameConfig.json", "/machines/none.zip", "/machines"}) {
+    for (const char* path :
+         {"/link.txt", "/secret.txt", "/gameConfig.json", "/machines/none.zip", "/machines"}) {
         auto response = client().Get(path);
         ASSERT_TRUE(response) << path;
         EXPECT_EQ(response->status, 404) << path;

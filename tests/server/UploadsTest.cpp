@@ -11,7 +11,8 @@ using UploadsTest = ServerTest;
 Json::Value uploads(UploadsTest& test, httplib::Client& client, const std::string& endpoint) {
     auto response = client.Get(("/control/uploads?endpoint=" + endpoint).c_str());
     Json::Value value;
-    if (response) server::parseJson(response->body, value);
+    if (response)
+        server::parseJson(response->body, value);
     (void)test;
     return value["uploads"];
 }
@@ -20,12 +21,14 @@ TEST_F(UploadsTest, InHouseAnalyticsBatchesAreConfirmedWithALeadingOne) {
     // Sent as one form field without percent-encoding, records holding "&", "=" and quotes.
     std::string batch =
         "KestraneAnalyticsTracker=[{\"app_id\":\"a\",\"user_id\":\"u&1=2\",\"category\":\"game_action\","
-        "\"action\":\"session_start\",\"opt_counter\":1},{\"app_id\":\"a\",\"other\":\"say \\\"hi\\\"\",\"opt_counter\":2}]";
+        "\"action\":\"session_start\",\"opt_counter\":1},{\"app_id\":\"a\",\"other\":\"say "
+        "\\\"hi\\\"\",\"opt_counter\":2}]";
     auto response = client().Post("/tpc-tracker.php", batch, "application/x-www-form-urlencoded");
     ASSERT_TRUE(response);
     EXPECT_EQ(response->body.substr(0, 1), "1");
 
-    auto broken = client().Post("/tpc-tracker.php", "KestraneAnalyticsTracker=[{", "application/x-www-form-urlencoded");
+    auto broken =
+        client().Post("/tpc-tracker.php", "KestraneAnalyticsTracker=[{", "application/x-www-form-urlencoded");
     ASSERT_TRUE(broken);
     EXPECT_NE(broken->body.substr(0, 1), "1");
 
@@ -57,9 +60,10 @@ TEST_F(UploadsTest, EventTrackerReportsAreSplitIntoTheirFields) {
     EXPECT_EQ(fields["eventLines"][1].asString(), "1700000005|LEVELUP|2|1500|0|1");
 
     // A ping without events.
-    client().Post("/eventtracker.php",
-                  "sessionID=s&recordCount=0&appID=a&userID=u&appPlatform=p&appVersion=v&sessionDuration=1&events=",
-                  "application/x-www-form-urlencoded");
+    client().Post(
+        "/eventtracker.php",
+        "sessionID=s&recordCount=0&appID=a&userID=u&appPlatform=p&appVersion=v&sessionDuration=1&events=",
+        "application/x-www-form-urlencoded");
     stored = uploads(*this, client(), "/eventtracker.php");
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[1]["fields"]["eventLines"].size(), 0u);
@@ -67,7 +71,8 @@ TEST_F(UploadsTest, EventTrackerReportsAreSplitIntoTheirFields) {
 
 TEST_F(UploadsTest, ErrorReportsAreDecodedFormFields) {
     std::string form =
-        "error_message=Save+User+Data+Failed+for+userID+%3A+glh_1+%26+more&error_tag=Save%20User%20Data%20Failed"
+        "error_message=Save+User+Data+Failed+for+userID+%3A+glh_1+%26+more&error_tag=Save%20User%20Data%"
+        "20Failed"
         "&owner_id=&app_id=123&user_id=glh_1&version=0.1.0&platform=android";
     auto response = client().Post("/error_tracker.php", form, "application/x-www-form-urlencoded");
     ASSERT_TRUE(response);
@@ -93,7 +98,8 @@ TEST_F(UploadsTest, TimeIsTheServerClockInSeconds) {
 }
 
 TEST_F(UploadsTest, UploadsSurviveARestart) {
-    client().Post("/error_tracker.php", "error_tag=t&error_message=m&owner_id=", "application/x-www-form-urlencoded");
+    client().Post("/error_tracker.php",
+                  "error_tag=t&error_message=m&owner_id=", "application/x-www-form-urlencoded");
     stopServer();
     startServer();
     EXPECT_EQ(uploads(*this, client(), "/error_tracker.php").size(), 1u);

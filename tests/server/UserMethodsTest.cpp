@@ -19,17 +19,25 @@ Json::Value attribute(const char* tag, const std::string& text) {
 
 TEST_F(UserMethodsTest, GameIdsAreIssuedPerDeviceAndKeptForTheSocialNetworkId) {
     // (device id, social-network id, vendor id, advertising id, empty text)
-    std::string first = result("User.getGameId", params({"dev-1", "", "vendor-1", "ad-1", ""}))["data"]["id"].asString();
+    std::string first =
+        result("User.getGameId", params({"dev-1", "", "vendor-1", "ad-1", ""}))["data"]["id"].asString();
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first.find_first_not_of("0123456789"), std::string::npos) << first;
-    EXPECT_EQ(result("User.getGameId", params({"dev-1", "", "vendor-1", "ad-1", ""}))["data"]["id"].asString(), first);
+    EXPECT_EQ(
+        result("User.getGameId", params({"dev-1", "", "vendor-1", "ad-1", ""}))["data"]["id"].asString(),
+        first);
 
-    std::string other = result("User.getGameId", params({"dev-2", "", "vendor-2", "ad-2", ""}))["data"]["id"].asString();
+    std::string other =
+        result("User.getGameId", params({"dev-2", "", "vendor-2", "ad-2", ""}))["data"]["id"].asString();
     EXPECT_NE(other, first);
 
     // Signing in on the first device keeps its id; the same social-network id elsewhere finds it.
-    EXPECT_EQ(result("User.getGameId", params({"dev-1", "fb-9", "vendor-1", "ad-1", ""}))["data"]["id"].asString(), first);
-    EXPECT_EQ(result("User.getGameId", params({"dev-3", "fb-9", "vendor-3", "ad-3", ""}))["data"]["id"].asString(), first);
+    EXPECT_EQ(
+        result("User.getGameId", params({"dev-1", "fb-9", "vendor-1", "ad-1", ""}))["data"]["id"].asString(),
+        first);
+    EXPECT_EQ(
+        result("User.getGameId", params({"dev-3", "fb-9", "vendor-3", "ad-3", ""}))["data"]["id"].asString(),
+        first);
 }
 
 TEST_F(UserMethodsTest, PlayerItemRoundTripsInAttributeForm) {
@@ -88,7 +96,8 @@ TEST_F(UserMethodsTest, BadParametersAreRefusedAndChangeNothing) {
     EXPECT_EQ(errorCode("User.setData", params({"glh_1", mixed})), server::kInvalidParams);
     EXPECT_EQ(errorCode("User.setApnsKey", params({"glh_1", "android", ""})), server::kInvalidParams);
     EXPECT_EQ(errorCode("User.setRewardPoints", params({"glh_1", "lots"})), server::kInvalidParams);
-    EXPECT_EQ(errorCode("User.setUnlockMachines", params({"glh_1", "NOSUCHMACHINE"})), server::kInvalidParams);
+    EXPECT_EQ(errorCode("User.setUnlockMachines", params({"glh_1", "NOSUCHMACHINE"})),
+              server::kInvalidParams);
     // The refused mixed save wrote nothing, not even its good attribute.
     EXPECT_EQ(result("User.getData", params({"glh_1"}))["data"].size(), 0u);
 }
@@ -183,7 +192,8 @@ TEST_F(UserMethodsTest, DailyBonusTimeComesFromTheRecordAndTheSheets) {
     item["lastDailyBonusTime"] = attribute("N", std::to_string(now - 3600));
     // The game asks with the id without its prefix; signed-in players are saved under "glh_" + id.
     result("User.setData", params({"glh_777", item}));
-    std::int64_t remaining = result("User.getDailyBonusTime", params({"777"}))["data"]["remainingTime"].asInt64();
+    std::int64_t remaining =
+        result("User.getDailyBonusTime", params({"777"}))["data"]["remainingTime"].asInt64();
     EXPECT_NEAR(static_cast<double>(remaining), 86400.0 - 3600.0, 3.0);
 
     controlPost("/control/clock", [] {
@@ -195,7 +205,8 @@ TEST_F(UserMethodsTest, DailyBonusTimeComesFromTheRecordAndTheSheets) {
 }
 
 TEST_F(UserMethodsTest, SyncToFacebookGivesTheSignedInPlayerTheGuestRecord) {
-    std::string gameId = result("User.getGameId", params({"dev-5", "", "v", "a", ""}))["data"]["id"].asString();
+    std::string gameId =
+        result("User.getGameId", params({"dev-5", "", "v", "a", ""}))["data"]["id"].asString();
     Json::Value item(Json::objectValue);
     item["coins"] = attribute("N", "4321");
     result("User.setData", params({gameId, item}));
@@ -208,16 +219,20 @@ TEST_F(UserMethodsTest, SyncToFacebookGivesTheSignedInPlayerTheGuestRecord) {
     profile["gender"] = "female";
     profile["email"] = "ada@example.invalid";
     // (game id, prefixed player id, profile as an object)
-    Json::Value synced = result("Device.syncToFacebook", params({Json::Int64(std::stoll(gameId)), "glh_fb-77", profile}))["data"];
+    Json::Value synced = result("Device.syncToFacebook",
+                                params({Json::Int64(std::stoll(gameId)), "glh_fb-77", profile}))["data"];
     EXPECT_TRUE(synced["recordCopied"].asBool());
     EXPECT_EQ(result("User.getData", params({"glh_fb-77"}))["data"]["coins"]["N"].asString(), "4321");
     // The social-network id now finds the game id from any device.
-    EXPECT_EQ(result("User.getGameId", params({"other", "fb-77", "v2", "a2", ""}))["data"]["id"].asString(), gameId);
+    EXPECT_EQ(result("User.getGameId", params({"other", "fb-77", "v2", "a2", ""}))["data"]["id"].asString(),
+              gameId);
 
     // A player who already has a record keeps it.
     item["coins"] = attribute("N", "1");
     result("User.setData", params({gameId, item}));
-    EXPECT_FALSE(result("Device.syncToFacebook", params({gameId, "glh_fb-77", profile}))["data"]["recordCopied"].asBool());
+    EXPECT_FALSE(
+        result("Device.syncToFacebook", params({gameId, "glh_fb-77", profile}))["data"]["recordCopied"]
+            .asBool());
     EXPECT_EQ(result("User.getData", params({"glh_fb-77"}))["data"]["coins"]["N"].asString(), "4321");
 }
 
@@ -232,7 +247,8 @@ TEST_F(UserMethodsTest, StateSurvivesARestart) {
     startServer();
     EXPECT_EQ(result("User.getData", params({"glh_restart"}))["data"]["coins"]["N"].asString(), "31337");
     EXPECT_EQ(result("User.getGameId", params({"d", "", "v", "a", ""}))["data"]["id"].asString(), gameId);
-    EXPECT_EQ(result("User.setRewardPoints", params({"glh_restart", 0}))["data"]["totalPoints"].asDouble(), 25.0);
+    EXPECT_EQ(result("User.setRewardPoints", params({"glh_restart", 0}))["data"]["totalPoints"].asDouble(),
+              25.0);
 }
 
 // Offsets sent at the same time by many clients must all land: each one is a transaction.
@@ -252,8 +268,10 @@ TEST_F(UserMethodsTest, ConcurrentOffsetsLoseNoWrites) {
                 request["id"] = t;
                 request["method"] = "User.setOffsetData";
                 request["params"] = params({"glh_shared", offsets});
-                auto response = client.Post("/jsonrpc/v1/", server::writeJson(request), "application/json-rpc");
-                if (!response || response->body.find("\"result\"") == std::string::npos) ++failures;
+                auto response =
+                    client.Post("/jsonrpc/v1/", server::writeJson(request), "application/json-rpc");
+                if (!response || response->body.find("\"result\"") == std::string::npos)
+                    ++failures;
             }
         });
     }
