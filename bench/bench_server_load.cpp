@@ -82,8 +82,9 @@ void runClient(int port, int index, std::chrono::steady_clock::time_point deadli
 }
 
 double percentile(std::vector<double>& sorted, double fraction) {
-    if (sorted.empty())
+    if (sorted.empty()) {
         return 0;
+    }
     size_t index = static_cast<size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5);
     return sorted[std::min(index, sorted.size() - 1)];
 }
@@ -121,11 +122,13 @@ void BM_ServerLoad50Clients(benchmark::State& state) {
             std::string coins;
             for (const server::Attribute& attribute :
                  gameServer.store().attributes("glh_load_" + std::to_string(i))) {
-                if (attribute.name == "coins")
+                if (attribute.name == "coins") {
                     coins = attribute.value;
+                }
             }
-            if (coins != std::to_string(results[i].offsetsConfirmed * kCoinsPerOffset))
+            if (coins != std::to_string(results[i].offsetsConfirmed * kCoinsPerOffset)) {
                 ++lost;
+            }
         }
         gameServer.stop();
 
@@ -136,8 +139,9 @@ void BM_ServerLoad50Clients(benchmark::State& state) {
         state.counters["max_ms"] = latencies.empty() ? 0 : latencies.back();
         state.counters["failures"] = failures;
         state.counters["players_with_lost_writes"] = lost;
-        if (lost > 0)
+        if (lost > 0) {
             state.SkipWithError("offsets were lost");
+        }
     }
     std::error_code ignored;
     std::filesystem::remove_all(stateDir, ignored);

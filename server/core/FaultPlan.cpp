@@ -30,8 +30,9 @@ constexpr std::int64_t kMaxDelayMs = 300000;
 
 const char* FaultPlan::kindName(FaultKind kind) {
     for (const KindName& entry : kKinds) {
-        if (entry.kind == kind)
+        if (entry.kind == kind) {
             return entry.name;
+        }
     }
     return "";
 }
@@ -55,8 +56,9 @@ bool FaultPlan::add(const Json::Value& spec, std::string& error) {
         return false;
     }
     auto integer = [&](const char* key, std::int64_t low, std::int64_t high, std::int64_t& out) {
-        if (!spec.isMember(key))
+        if (!spec.isMember(key)) {
             return true;
+        }
         if (!spec[key].isIntegral() || spec[key].asInt64() < low || spec[key].asInt64() > high) {
             error = std::string("\"") + key + "\" is out of range";
             return false;
@@ -77,8 +79,9 @@ bool FaultPlan::add(const Json::Value& spec, std::string& error) {
         }
         fault.location = spec["location"].asString();
     }
-    if (fault.kind == FaultKind::Redirect && fault.location.empty())
+    if (fault.kind == FaultKind::Redirect && fault.location.empty()) {
         fault.location = "/";
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     faults_[spec["target"].asString()] = fault;
     return true;
@@ -87,11 +90,13 @@ bool FaultPlan::add(const Json::Value& spec, std::string& error) {
 std::optional<Fault> FaultPlan::take(const std::string& target) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = faults_.find(target);
-    if (it == faults_.end())
+    if (it == faults_.end()) {
         return std::nullopt;
+    }
     Fault fault = it->second;
-    if (it->second.remaining > 0 && --it->second.remaining == 0)
+    if (it->second.remaining > 0 && --it->second.remaining == 0) {
         faults_.erase(it);
+    }
     return fault;
 }
 

@@ -31,16 +31,19 @@ bool isPrintable(const std::string& text) {
 std::string textParam(const RpcParams& params, size_t index, const char* name,
                       size_t maxLength = kMaxTextLength) {
     std::optional<std::string> text = params.text(index);
-    if (!text)
+    if (!text) {
         invalid(std::string(name) + " must be a text");
-    if (text->size() > maxLength || !isPrintable(*text))
+    }
+    if (text->size() > maxLength || !isPrintable(*text)) {
         invalid(std::string(name) + " is not acceptable");
+    }
     return *text;
 }
 
 bool isPlayerId(const std::string& id) {
-    if (id.empty() || id.size() > kMaxIdLength)
+    if (id.empty() || id.size() > kMaxIdLength) {
         return false;
+    }
     return std::all_of(id.begin(), id.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
                c == '-' || c == '.' || c == ':' || c == '@' || c == '+';
@@ -49,8 +52,9 @@ bool isPlayerId(const std::string& id) {
 
 std::string playerIdParam(const RpcParams& params, size_t index) {
     std::optional<std::string> id = params.text(index);
-    if (!id || !isPlayerId(*id))
+    if (!id || !isPlayerId(*id)) {
         invalid("a player id is required");
+    }
     return *id;
 }
 
@@ -60,14 +64,17 @@ bool isAttributeName(const std::string& name) {
 
 // One attribute from its update form {"Value": {"S"|"N": text}}; the bare {"S"|"N": text} is taken too.
 bool readAttribute(const std::string& name, const Json::Value& wrapped, Attribute& out) {
-    if (!wrapped.isObject())
+    if (!wrapped.isObject()) {
         return false;
+    }
     const Json::Value& tagged = wrapped.isMember("Value") ? wrapped["Value"] : wrapped;
-    if (!tagged.isObject())
+    if (!tagged.isObject()) {
         return false;
+    }
     for (const char* tag : {"S", "N"}) {
-        if (!tagged.isMember(tag))
+        if (!tagged.isMember(tag)) {
             continue;
+        }
         const Json::Value& value = tagged[tag];
         std::string text;
         if (value.isString()) {
@@ -77,8 +84,9 @@ bool readAttribute(const std::string& name, const Json::Value& wrapped, Attribut
         } else {
             return false;
         }
-        if (text.size() > kMaxAttributeValueLength)
+        if (text.size() > kMaxAttributeValueLength) {
             return false;
+        }
         out = {name, tag, text};
         return true;
     }
@@ -135,8 +143,9 @@ GameMethods::GameMethods(PlayerStore& store, const DataFolder& data, const Serve
 
 Json::Value GameMethods::call(const std::string& method, const RpcParams& params) const {
     auto it = methods_.find(method);
-    if (it == methods_.end())
+    if (it == methods_.end()) {
         throw RpcFailure(kMethodNotFound, "Method not found");
+    }
     return it->second(params);
 }
 
@@ -166,8 +175,9 @@ Json::Value GameMethods::getGameId(const RpcParams& params) const {
 Json::Value GameMethods::getData(const RpcParams& params) const {
     std::string playerId = playerIdParam(params, 0);
     Json::Value item(Json::objectValue);
-    for (const Attribute& attribute : store_.attributes(playerId))
+    for (const Attribute& attribute : store_.attributes(playerId)) {
         item[attribute.name] = attributeValue(attribute);
+    }
     return withData(item);
 }
 
@@ -175,10 +185,12 @@ Json::Value GameMethods::getData(const RpcParams& params) const {
 Json::Value GameMethods::setData(const RpcParams& params) const {
     std::string playerId = playerIdParam(params, 0);
     std::optional<Json::Value> item = params.object(1);
-    if (!item)
+    if (!item) {
         invalid("the player item must be an object");
-    if (item->size() > kMaxAttributes)
+    }
+    if (item->size() > kMaxAttributes) {
         invalid("too many attributes");
+    }
     std::vector<Attribute> attributes;
     for (const std::string& name : item->getMemberNames()) {
         Attribute attribute;
@@ -197,16 +209,19 @@ Json::Value GameMethods::setData(const RpcParams& params) const {
 Json::Value GameMethods::setOffsetData(const RpcParams& params) const {
     std::string playerId = playerIdParam(params, 0);
     std::optional<Json::Value> offsets = params.object(1);
-    if (!offsets)
+    if (!offsets) {
         invalid("the offsets must be an object");
+    }
     std::vector<std::pair<std::string, std::int64_t>> amounts;
     for (const char* name : {"coins", "tokens", "xp"}) {
         Attribute attribute;
         std::int64_t amount = 0;
-        if (!offsets->isMember(name) || !readAttribute(name, (*offsets)[name], attribute))
+        if (!offsets->isMember(name) || !readAttribute(name, (*offsets)[name], attribute)) {
             continue;
-        if (!parseWholeNumber(attribute.value, amount))
+        }
+        if (!parseWholeNumber(attribute.value, amount)) {
             continue;
+        }
         amounts.emplace_back(name, amount);
     }
     Json::Value result(Json::objectValue);
@@ -229,8 +244,9 @@ Json::Value GameMethods::setApnsKey(const RpcParams& params) const {
     std::string playerId = playerIdParam(params, 0);
     std::string platform = textParam(params, 1, "platform", 64);
     std::string key = textParam(params, 2, "push key");
-    if (key.empty())
+    if (key.empty()) {
         invalid("the push key is empty");
+    }
     store_.savePushKey(playerId, platform, key, clock_.nowSeconds());
     Json::Value data(Json::objectValue);
     data["saved"] = true;
@@ -256,8 +272,9 @@ Json::Value GameMethods::setRewardPoints(const RpcParams& params) const {
 Json::Value GameMethods::unsetRewardPoints(const RpcParams& params) const {
     if (params.size() > 0) {
         std::optional<std::string> id = params.text(0);
-        if (id && isPlayerId(*id))
+        if (id && isPlayerId(*id)) {
             store_.resetRewardPoints(*id);
+        }
     }
     Json::Value data(Json::objectValue);
     data["rewardPoint"] = 0;
@@ -269,8 +286,9 @@ Json::Value GameMethods::unsetRewardPoints(const RpcParams& params) const {
 Json::Value GameMethods::setUnlockMachines(const RpcParams& params) const {
     std::string playerId = playerIdParam(params, 0);
     std::string machine = textParam(params, 1, "machine name", 64);
-    if (!data_.hasMachine(machine))
+    if (!data_.hasMachine(machine)) {
         invalid("unknown machine " + machine);
+    }
     store_.unlockMachine(playerId, machine, clock_.nowSeconds());
     Json::Value data(Json::objectValue);
     data["machineName"] = machine;
@@ -283,17 +301,20 @@ Json::Value GameMethods::setUnlockMachines(const RpcParams& params) const {
 Json::Value GameMethods::getDailyBonusTime(const RpcParams& params) const {
     std::string userId = playerIdParam(params, 0);
     std::vector<Attribute> attributes = store_.attributes(userId);
-    if (attributes.empty())
+    if (attributes.empty()) {
         attributes = store_.attributes(kPlayerIdPrefix + userId);
+    }
     std::int64_t last = 0;
     bool known = false;
     for (const Attribute& attribute : attributes) {
-        if (attribute.name == "lastDailyBonusTime")
+        if (attribute.name == "lastDailyBonusTime") {
             known = parseWholeNumber(attribute.value, last);
+        }
     }
     std::int64_t remaining = 0;
-    if (known)
+    if (known) {
         remaining = std::max<std::int64_t>(0, last + data_.dailyBonusSeconds() - clock_.nowSeconds());
+    }
     Json::Value data(Json::objectValue);
     data["remainingTime"] = Json::Int64(remaining);
     return withData(data);
@@ -305,17 +326,20 @@ Json::Value GameMethods::syncToFacebook(const RpcParams& params) const {
     std::string gameId = textParam(params, 0, "game id", kMaxIdLength);
     std::string playerId = playerIdParam(params, 1);
     std::optional<Json::Value> profile = params.object(2);
-    if (!profile)
+    if (!profile) {
         invalid("the profile must be an object");
+    }
     Json::Value kept(Json::objectValue);
     for (const char* key : {"fbId", "firstName", "lastName", "userName", "gender", "email"}) {
         const Json::Value& value = (*profile)[key];
-        if (value.isString() && value.asString().size() <= kMaxTextLength)
+        if (value.isString() && value.asString().size() <= kMaxTextLength) {
             kept[key] = value.asString();
+        }
     }
     std::string facebookId = kept["fbId"].asString();
-    if (!gameId.empty() && !facebookId.empty())
+    if (!gameId.empty() && !facebookId.empty()) {
         store_.linkFacebookId(gameId, facebookId);
+    }
     bool copied = isPlayerId(gameId) && store_.copyRecordIfEmpty(gameId, playerId);
     store_.saveProfile(playerId, gameId, writeJson(kept), clock_.nowSeconds());
     Json::Value data(Json::objectValue);
@@ -349,8 +373,9 @@ Json::Value GameMethods::getEvents(const RpcParams& params) const {
     std::string base = baseUrl();
     Json::Value events(Json::arrayValue);
     for (const Json::Value& event : data_.events()) {
-        if (!event.isObject() || event["type"].asString() != type)
+        if (!event.isObject() || event["type"].asString() != type) {
             continue;
+        }
         Json::Value copy = event;
         std::string url = copy["assetUrl"].asString();
         if (!url.empty() && !isAbsoluteUrl(url)) {

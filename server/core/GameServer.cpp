@@ -78,8 +78,9 @@ Json::Value formFields(const std::string& body) {
             fields[formDecode(pair.substr(0, eq))] =
                 eq == std::string::npos ? "" : formDecode(pair.substr(eq + 1));
         }
-        if (amp == std::string::npos)
+        if (amp == std::string::npos) {
             break;
+        }
         start = amp + 1;
     }
     return fields;
@@ -107,8 +108,9 @@ Json::Value uploadsJson(const std::vector<StoredUpload>& uploads) {
 GameServer::GameServer(ServerOptions options) : options_(std::move(options)) {
     std::error_code ec;
     std::filesystem::create_directories(options_.stateDir, ec);
-    if (ec)
+    if (ec) {
         throw StoreError("cannot make the state folder " + options_.stateDir + ": " + ec.message());
+    }
     store_ =
         std::make_unique<PlayerStore>((std::filesystem::path(options_.stateDir) / kDatabaseFile).string());
     data_ = std::make_unique<DataFolder>(options_.dataDir);
@@ -148,13 +150,22 @@ int GameServer::start() {
     port_ = bound;
     // httplib listens with a backlog of 5, too short for a burst of clients connecting at once;
     // listening again on the socket raises it.
-    if (listenSocket_ >= 0)
+    if (listenSocket_ >= 0) {
         ::listen(listenSocket_, kListenBacklog);
+    }
     methods_->setBaseUrl(baseUrl());
     listener_ = std::thread([this] { http_->listen_after_bind(); });
     // httplib's stop() does nothing until the accept loop runs; a stop right after start must not
     // be lost.
-    while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!http_->is_running()) {
+        if (std::chrono::steady_clock::now() > limit) {
+            http_->stop();
+            listener_.join();
+            throw std::runtime_error("the server did not start listening");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return port_;
 }
 
@@ -190,16 +201,18 @@ void GameServer::record(const httplib::Request& req, const std::string& rpcMetho
     entry.body = req.body;
     for (const auto& [name, value] : req.headers) {
         // httplib adds these itself; they are not what the client sent.
-        if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT")
+        if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") {
             continue;
+        }
         entry.headers.emplace_back(name, value);
     }
     requests_.add(std::move(entry));
 }
 
 void GameServer::registerRoutes() {
-    if (options_.control)
+    if (options_.control) {
         registerControl();
+    }
     auto rpc = [this](const httplib::Request& req, httplib::Response& res) { handleRpc(req, res); };
     http_->Post("/jsonrpc/v1/", rpc);
     http_->Post("/jsonrpc/v1", rpc);
@@ -264,10 +277,12 @@ void GameServer::handleRpc(const httplib::Request& req, httplib::Response& res) 
     }
 
     std::optional<Fault> fault = faults_.take(call->method);
-    if (!fault)
+    if (!fault) {
         fault = faults_.take(req.path);
-    if (fault && applyCommonFault(*fault, res, kRpcContentType))
+    }
+    if (fault && applyCommonFault(*fault, res, kRpcContentType)) {
         return;
+    }
 
     Json::Value answer;
     try {
@@ -290,8 +305,9 @@ void GameServer::handleRpc(const httplib::Request& req, httplib::Response& res) 
                 reply(res, 200, "1", kRpcContentType);
                 return;
             case FaultKind::MissingData:
-                if (answer.isMember("result"))
+                if (answer.isMember("result")) {
                     answer["result"] = Json::Value(Json::objectValue);
+                }
                 break;
             default:
                 break;
@@ -310,8 +326,9 @@ void GameServer::handleFile(const httplib::Request& req, httplib::Response& res)
     std::optional<Fault> fault = faults_.take(req.path);
     std::optional<std::string> file = data_->resolveFile(req.path);
     std::string contentType = contentTypeFor(req.path);
-    if (fault && applyCommonFault(*fault, res, contentType.c_str()))
+    if (fault && applyCommonFault(*fault, res, contentType.c_str())) {
         return;
+    }
     if (!file) {
         reply(res, 404, kNotFoundPage, "text/html");
         return;
@@ -330,8 +347,9 @@ void GameServer::handleFile(const httplib::Request& req, httplib::Response& res)
     ByteRange range{0, size == 0 ? 0 : size - 1};
     RangeRequest kind = RangeRequest::Whole;
     bool ignoreRange = fault && fault->kind == FaultKind::IgnoreRange;
-    if (req.has_header("Range") && !ignoreRange)
+    if (req.has_header("Range") && !ignoreRange) {
         kind = parseRange(req.get_header_value("Range"), size, range);
+    }
     res.set_header("Accept-Ranges", "bytes");
     if (kind == RangeRequest::Unsatisfiable) {
         res.set_header("Content-Range", "bytes */" + std::to_string(size));
@@ -358,15 +376,17 @@ void GameServer::handleFile(const httplib::Request& req, httplib::Response& res)
     res.set_content_provider(
         static_cast<size_t>(length), contentType,
         [stream, first, stopAfter](size_t offset, size_t want, httplib::DataSink& sink) {
-            if (offset >= stopAfter)
+            if (offset >= stopAfter) {
                 return false;
+            }
             size_t chunk = std::min<size_t>({want, kFileChunkBytes, static_cast<size_t>(stopAfter - offset)});
             std::string buffer(chunk, '\0');
             stream->seekg(static_cast<std::streamoff>(first + offset));
             stream->read(buffer.data(), static_cast<std::streamsize>(chunk));
             std::streamsize got = stream->gcount();
-            if (got <= 0)
+            if (got <= 0) {
                 return false;
+            }
             return sink.write(buffer.data(), static_cast<size_t>(got));
         },
         nullptr);
@@ -376,16 +396,18 @@ void GameServer::handleInHouseAnalytics(const httplib::Request& req, httplib::Re
     forgetRanges(req);
     record(req, "", Json::Value(Json::arrayValue));
     std::optional<Fault> fault = faults_.take(req.path);
-    if (fault && applyCommonFault(*fault, res, kTextContentType))
+    if (fault && applyCommonFault(*fault, res, kTextContentType)) {
         return;
+    }
     // "KestraneAnalyticsTracker=[record,record,...]", sent without percent-encoding.
     const std::string field = "KestraneAnalyticsTracker=";
     Json::Value records;
     bool wellFormed = req.body.compare(0, field.size(), field) == 0 &&
                       parseJson(req.body.substr(field.size()), records) && records.isArray();
     Json::Value fields(Json::objectValue);
-    if (wellFormed)
+    if (wellFormed) {
         fields["records"] = records;
+    }
     try {
         store_->storeUpload(req.path, clock_.nowMilliseconds(), req.body, writeJson(fields));
     } catch (const StoreError&) {
@@ -400,8 +422,9 @@ void GameServer::handleEventTracker(const httplib::Request& req, httplib::Respon
     forgetRanges(req);
     record(req, "", Json::Value(Json::arrayValue));
     std::optional<Fault> fault = faults_.take(req.path);
-    if (fault && applyCommonFault(*fault, res, kTextContentType))
+    if (fault && applyCommonFault(*fault, res, kTextContentType)) {
         return;
+    }
     // Eight fields in a fixed order, not percent-encoded; the last, "events", runs to the end and
     // may hold any character, so each field ends where the next one's name begins.
     static const char* names[] = {"sessionID",   "recordCount", "appID",           "userID",
@@ -410,13 +433,15 @@ void GameServer::handleEventTracker(const httplib::Request& req, httplib::Respon
     size_t pos = 0;
     for (size_t i = 0; i < 8; ++i) {
         std::string key = std::string(i == 0 ? "" : "&") + names[i] + "=";
-        if (req.body.compare(pos, key.size(), key) != 0)
+        if (req.body.compare(pos, key.size(), key) != 0) {
             break;
+        }
         size_t valueStart = pos + key.size();
         size_t valueEnd =
             i + 1 < 8 ? req.body.find(std::string("&") + names[i + 1] + "=", valueStart) : req.body.size();
-        if (valueEnd == std::string::npos)
+        if (valueEnd == std::string::npos) {
             break;
+        }
         fields[names[i]] = req.body.substr(valueStart, valueEnd - valueStart);
         pos = valueEnd;
     }
@@ -428,8 +453,9 @@ void GameServer::handleEventTracker(const httplib::Request& req, httplib::Respon
             size_t newline = events.find('\n', start);
             lines.append(
                 events.substr(start, newline == std::string::npos ? std::string::npos : newline - start));
-            if (newline == std::string::npos)
+            if (newline == std::string::npos) {
                 break;
+            }
             start = newline + 1;
         }
         fields["eventLines"] = lines;
@@ -447,8 +473,9 @@ void GameServer::handleErrorTracker(const httplib::Request& req, httplib::Respon
     forgetRanges(req);
     record(req, "", Json::Value(Json::arrayValue));
     std::optional<Fault> fault = faults_.take(req.path);
-    if (fault && applyCommonFault(*fault, res, kTextContentType))
+    if (fault && applyCommonFault(*fault, res, kTextContentType)) {
         return;
+    }
     try {
         store_->storeUpload(req.path, clock_.nowMilliseconds(), req.body, writeJson(formFields(req.body)));
     } catch (const StoreError&) {
@@ -462,8 +489,9 @@ void GameServer::handleTime(const httplib::Request& req, httplib::Response& res)
     forgetRanges(req);
     record(req, "", Json::Value(Json::arrayValue));
     std::optional<Fault> fault = faults_.take(req.path);
-    if (fault && applyCommonFault(*fault, res, kTextContentType))
+    if (fault && applyCommonFault(*fault, res, kTextContentType)) {
         return;
+    }
     reply(res, 200, std::to_string(clock_.nowSeconds()), kTextContentType);
 }
 
@@ -501,12 +529,15 @@ void GameServer::registerControl() {
     http_->Post("/control/clock", [this, readBody](const httplib::Request& req, httplib::Response& res) {
         forgetRanges(req);
         Json::Value body;
-        if (!readBody(req, res, body))
+        if (!readBody(req, res, body)) {
             return;
-        if (body["time"].isIntegral())
+        }
+        if (body["time"].isIntegral()) {
             clock_.setSeconds(body["time"].asInt64());
-        if (body["advance"].isIntegral())
+        }
+        if (body["advance"].isIntegral()) {
             clock_.advanceSeconds(body["advance"].asInt64());
+        }
         Json::Value now(Json::objectValue);
         now["time"] = Json::Int64(clock_.nowSeconds());
         replyJson(res, 200, now);
@@ -518,8 +549,9 @@ void GameServer::registerControl() {
     http_->Post("/control/faults", [this, readBody](const httplib::Request& req, httplib::Response& res) {
         forgetRanges(req);
         Json::Value body;
-        if (!readBody(req, res, body))
+        if (!readBody(req, res, body)) {
             return;
+        }
         std::string error;
         if (!faults_.add(body, error)) {
             Json::Value message(Json::objectValue);

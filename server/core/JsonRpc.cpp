@@ -8,18 +8,21 @@
 namespace server {
 
 RpcParams::RpcParams(const Json::Value& params) {
-    if (!params.isArray())
+    if (!params.isArray()) {
         return;
+    }
     Json::ArrayIndex count = params.size();
-    if (count > 0 && params[count - 1].isNull())
+    if (count > 0 && params[count - 1].isNull()) {
         --count;
+    }
     for (Json::ArrayIndex i = 0; i < count; ++i) values_.append(params[i]);
 }
 
 const Json::Value& RpcParams::at(size_t index) const {
     static const Json::Value null;
-    if (index >= values_.size())
+    if (index >= values_.size()) {
         return null;
+    }
     return values_[static_cast<Json::ArrayIndex>(index)];
 }
 
@@ -43,21 +46,25 @@ std::optional<std::string> RpcParams::text(size_t index) const {
 
 std::optional<Json::Value> RpcParams::object(size_t index) const {
     const Json::Value& value = at(index);
-    if (value.isObject())
+    if (value.isObject()) {
         return value;
+    }
     if (value.isString()) {
         Json::Value parsed;
-        if (parseJson(value.asString(), parsed) && parsed.isObject())
+        if (parseJson(value.asString(), parsed) && parsed.isObject()) {
             return parsed;
+        }
     }
     return std::nullopt;
 }
 
 std::string numberText(const Json::Value& number) {
-    if (number.isInt64())
+    if (number.isInt64()) {
         return std::to_string(number.asInt64());
-    if (number.isUInt64())
+    }
+    if (number.isUInt64()) {
         return std::to_string(number.asUInt64());
+    }
     double value = number.asDouble();
     if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 9.0e18) {
         return std::to_string(static_cast<long long>(value));
@@ -65,8 +72,9 @@ std::string numberText(const Json::Value& number) {
     char buffer[64];
     for (int precision = 15; precision <= 17; ++precision) {
         std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
-        if (std::strtod(buffer, nullptr) == value)
+        if (std::strtod(buffer, nullptr) == value) {
             break;
+        }
     }
     return buffer;
 }
@@ -83,8 +91,9 @@ std::optional<RpcCall> parseRpcCall(const std::string& body, Json::Value& errorR
     }
     RpcCall call;
     const Json::Value& id = request["id"];
-    if (id.isString() || id.isNumeric() || id.isNull())
+    if (id.isString() || id.isNumeric() || id.isNull()) {
         call.id = id;
+    }
     // The version may come as the text "2.0" or as the number 2.
     const Json::Value& version = request["jsonrpc"];
     bool versionOk = version.isNull() || (version.isString() && version.asString() == "2.0") ||

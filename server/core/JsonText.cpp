@@ -28,8 +28,9 @@ bool parseJson(const std::string& text, Json::Value& out, std::string* error) {
         ok = false;
     }
     if (!ok) {
-        if (error)
+        if (error) {
             *error = errors;
+        }
         return false;
     }
     out = std::move(parsed);

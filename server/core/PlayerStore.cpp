@@ -43,10 +43,12 @@ public:
     // True while a row is available.
     bool step() {
         int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW)
+        if (rc == SQLITE_ROW) {
             return true;
-        if (rc == SQLITE_DONE)
+        }
+        if (rc == SQLITE_DONE) {
             return false;
+        }
         throw StoreError(std::string("step failed: ") + sqlite3_errmsg(db_));
     }
     void run() {
@@ -73,8 +75,9 @@ public:
 
 private:
     void check(int rc) {
-        if (rc != SQLITE_OK)
+        if (rc != SQLITE_OK) {
             throw StoreError(std::string("bind failed: ") + sqlite3_errmsg(db_));
+        }
     }
 
     sqlite3* db_;
@@ -86,8 +89,9 @@ class Transaction {
 public:
     explicit Transaction(sqlite3* db) : db_(db) { exec("BEGIN IMMEDIATE"); }
     ~Transaction() {
-        if (!done_)
+        if (!done_) {
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
     }
     void commit() {
         exec("COMMIT");
@@ -196,12 +200,14 @@ std::vector<std::pair<std::string, std::int64_t>> PlayerStore::addOffsets(
         std::int64_t current = 0;
         if (select.step()) {
             std::int64_t stored = 0;
-            if (parseWholeNumber(select.text(0), stored))
+            if (parseWholeNumber(select.text(0), stored)) {
                 current = stored;
+            }
         }
         std::int64_t sum = 0;
-        if (__builtin_add_overflow(current, amount, &sum))
+        if (__builtin_add_overflow(current, amount, &sum)) {
             continue;
+        }
         Statement upsert(
             db_,
             "INSERT INTO player_attributes (player_id, name, type, value) VALUES (?1, ?2, 'N', ?3)"
@@ -215,15 +221,17 @@ std::vector<std::pair<std::string, std::int64_t>> PlayerStore::addOffsets(
 }
 
 bool PlayerStore::copyRecordIfEmpty(const std::string& fromPlayerId, const std::string& toPlayerId) {
-    if (fromPlayerId == toPlayerId)
+    if (fromPlayerId == toPlayerId) {
         return false;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     Transaction transaction(db_);
     Statement count(db_, "SELECT COUNT(*) FROM player_attributes WHERE player_id = ?1");
     count.bind(1, toPlayerId);
     count.step();
-    if (count.integer(0) > 0)
+    if (count.integer(0) > 0) {
         return false;
+    }
     Statement copy(db_,
                    "INSERT INTO player_attributes (player_id, name, type, value)"
                    " SELECT ?2, name, type, value FROM player_attributes WHERE player_id = ?1");
@@ -241,8 +249,9 @@ std::string PlayerStore::gameIdFor(const DeviceIds& ids, std::int64_t nowSeconds
     if (!ids.facebookId.empty()) {
         Statement byFacebook(db_, "SELECT id FROM game_ids WHERE facebook_id = ?1 ORDER BY id LIMIT 1");
         byFacebook.bind(1, ids.facebookId);
-        if (byFacebook.step())
+        if (byFacebook.step()) {
             found = byFacebook.integer(0);
+        }
     }
     bool anyDeviceId = !ids.deviceId.empty() || !ids.vendorId.empty() || !ids.advertiserId.empty();
     if (found == 0 && anyDeviceId) {
@@ -255,8 +264,9 @@ std::string PlayerStore::gameIdFor(const DeviceIds& ids, std::int64_t nowSeconds
             .bind(2, ids.vendorId)
             .bind(3, ids.advertiserId)
             .bind(4, ids.facebookId);
-        if (byDevice.step())
+        if (byDevice.step()) {
             found = byDevice.integer(0);
+        }
         if (found != 0 && !ids.facebookId.empty()) {
             Statement link(db_, "UPDATE game_ids SET facebook_id = ?2 WHERE id = ?1");
             link.bind(1, found).bind(2, ids.facebookId);
@@ -278,8 +288,9 @@ std::string PlayerStore::gameIdFor(const DeviceIds& ids, std::int64_t nowSeconds
 
 void PlayerStore::linkFacebookId(const std::string& gameId, const std::string& facebookId) {
     std::int64_t number = 0;
-    if (!parseWholeNumber(gameId, number) || number <= kFirstGameId)
+    if (!parseWholeNumber(gameId, number) || number <= kFirstGameId) {
         return;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     Transaction transaction(db_);
     Statement link(db_, "UPDATE game_ids SET facebook_id = ?2 WHERE id = ?1");

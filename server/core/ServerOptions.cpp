@@ -8,15 +8,18 @@ namespace server {
 namespace {
 
 bool parsePort(const std::string& text, int& port) {
-    if (text.empty() || text.size() > 5)
+    if (text.empty() || text.size() > 5) {
         return false;
+    }
     for (char c : text) {
-        if (c < '0' || c > '9')
+        if (c < '0' || c > '9') {
             return false;
+        }
     }
     long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value < 0 || value > 65535)
+    if (value < 0 || value > 65535) {
         return false;
+    }
     port = static_cast<int>(value);
     return true;
 }
@@ -42,21 +45,25 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
         };
         std::string text;
         if (argument == "--port") {
-            if (!value(text))
+            if (!value(text)) {
                 return std::nullopt;
+            }
             if (!parsePort(text, options.port)) {
                 error = "--port takes a number from 0 to 65535";
                 return std::nullopt;
             }
         } else if (argument == "--state") {
-            if (!value(options.stateDir))
+            if (!value(options.stateDir)) {
                 return std::nullopt;
+            }
         } else if (argument == "--data") {
-            if (!value(options.dataDir))
+            if (!value(options.dataDir)) {
                 return std::nullopt;
+            }
         } else if (argument == "--bind") {
-            if (!value(options.bindAddress))
+            if (!value(options.bindAddress)) {
                 return std::nullopt;
+            }
         } else if (argument == "--control") {
             options.control = true;
         } else {

@@ -12,8 +12,9 @@ bool readNumber(const std::string& text, size_t& pos, std::uint64_t& out) {
     std::uint64_t value = 0;
     while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) {
         std::uint64_t digit = static_cast<std::uint64_t>(text[pos] - '0');
-        if (value > (UINT64_MAX - digit) / 10)
+        if (value > (UINT64_MAX - digit) / 10) {
             return false;
+        }
         value = value * 10 + digit;
         ++pos;
     }
@@ -23,8 +24,9 @@ bool readNumber(const std::string& text, size_t& pos, std::uint64_t& out) {
 
 std::string trimmed(const std::string& text) {
     size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string::npos)
+    if (begin == std::string::npos) {
         return std::string();
+    }
     size_t end = text.find_last_not_of(" \t");
     return text.substr(begin, end - begin + 1);
 }
@@ -34,36 +36,44 @@ std::string trimmed(const std::string& text) {
 RangeRequest parseRange(const std::string& header, std::uint64_t size, ByteRange& range) {
     std::string text = trimmed(header);
     const std::string unit = "bytes=";
-    if (text.size() <= unit.size() || text.compare(0, unit.size(), unit) != 0)
+    if (text.size() <= unit.size() || text.compare(0, unit.size(), unit) != 0) {
         return RangeRequest::Whole;
+    }
     std::string spec = trimmed(text.substr(unit.size()));
-    if (spec.find(',') != std::string::npos)
+    if (spec.find(',') != std::string::npos) {
         return RangeRequest::Whole;
+    }
     size_t pos = 0;
     if (spec[0] == '-') {
         pos = 1;
         std::uint64_t suffix = 0;
-        if (!readNumber(spec, pos, suffix) || pos != spec.size())
+        if (!readNumber(spec, pos, suffix) || pos != spec.size()) {
             return RangeRequest::Whole;
-        if (suffix == 0 || size == 0)
+        }
+        if (suffix == 0 || size == 0) {
             return RangeRequest::Unsatisfiable;
+        }
         range.first = suffix >= size ? 0 : size - suffix;
         range.last = size - 1;
         return RangeRequest::Partial;
     }
     std::uint64_t first = 0;
-    if (!readNumber(spec, pos, first) || pos >= spec.size() || spec[pos] != '-')
+    if (!readNumber(spec, pos, first) || pos >= spec.size() || spec[pos] != '-') {
         return RangeRequest::Whole;
+    }
     ++pos;
     std::uint64_t last = UINT64_MAX;
     if (pos < spec.size()) {
-        if (!readNumber(spec, pos, last) || pos != spec.size())
+        if (!readNumber(spec, pos, last) || pos != spec.size()) {
             return RangeRequest::Whole;
-        if (last < first)
+        }
+        if (last < first) {
             return RangeRequest::Whole;
+        }
     }
-    if (first >= size)
+    if (first >= size) {
         return RangeRequest::Unsatisfiable;
+    }
     range.first = first;
     range.last = std::min(last, size - 1);
     return RangeRequest::Partial;
@@ -72,25 +82,33 @@ RangeRequest parseRange(const std::string& header, std::uint64_t size, ByteRange
 std::string contentTypeFor(const std::string& path) {
     size_t dot = path.find_last_of('.');
     size_t slash = path.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
         return "application/octet-stream";
+    }
     std::string extension = path.substr(dot + 1);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == "zip")
+    if (extension == "zip") {
         return "application/zip";
-    if (extension == "png")
+    }
+    if (extension == "png") {
         return "image/png";
-    if (extension == "jpg" || extension == "jpeg")
+    }
+    if (extension == "jpg" || extension == "jpeg") {
         return "image/jpeg";
-    if (extension == "json")
+    }
+    if (extension == "json") {
         return "application/json";
-    if (extension == "plist" || extension == "xml")
+    }
+    if (extension == "plist" || extension == "xml") {
         return "application/xml";
-    if (extension == "fnt" || extension == "txt")
+    }
+    if (extension == "fnt" || extension == "txt") {
         return "text/plain";
-    if (extension == "html")
+    }
+    if (extension == "html") {
         return "text/html";
+    }
     return "application/octet-stream";
 }
 
@@ -100,10 +118,12 @@ bool isHostilePath(const std::string& urlPath) {
         size_t slash = urlPath.find('/', start);
         std::string segment =
             urlPath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (segment == "." || segment == "..")
+        if (segment == "." || segment == "..") {
             return true;
-        if (slash == std::string::npos)
+        }
+        if (slash == std::string::npos) {
             break;
+        }
         start = slash + 1;
     }
     return std::any_of(urlPath.begin(), urlPath.end(), [](char c) {

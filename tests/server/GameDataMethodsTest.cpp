@@ -166,10 +166,12 @@ TEST_F(GameDataTest, SheetValuesAreUsable) {
     }
     // Every level has its free daily bonus row.
     std::set<int> bonusLevels;
-    for (const Json::Value& row : content["dailyFreeScratcherValues"])
+    for (const Json::Value& row : content["dailyFreeScratcherValues"]) {
         bonusLevels.insert(row["Level"].asInt());
-    for (const Json::Value& level : levels)
+    }
+    for (const Json::Value& level : levels) {
         EXPECT_TRUE(bonusLevels.count(level["id"].asInt())) << level["id"];
+    }
     // The segmentation actions the game looks up, spelled as the sheet spells them.
     std::set<std::string> actions;
     for (const Json::Value& row : content["userSegmentation"]) actions.insert(row["userAction"].asString());
@@ -179,8 +181,9 @@ TEST_F(GameDataTest, SheetValuesAreUsable) {
     }
     std::set<std::string> benefits;
     for (const Json::Value& row : content["KRCBenefits"]) benefits.insert(row["benefit"].asString());
-    for (const char* benefit : {"krcPointsBonus", "levelUpBonus", "purchaseBonus"})
+    for (const char* benefit : {"krcPointsBonus", "levelUpBonus", "purchaseBonus"}) {
         EXPECT_TRUE(benefits.count(benefit));
+    }
     // Rig rows carry as many grids as they say.
     for (const Json::Value& row : content["superChargedReels"]) {
         EXPECT_EQ(row["reelStrips"].size(), row["reelCount"].asUInt());
@@ -231,8 +234,9 @@ TEST_F(GameDataTest, MachineConfigurationHasAllSevenMachineTypes) {
         // Sheets a machine names are in the configuration, with the asset columns.
         for (const char* sheetKey : {"wildAnimations", "symbolAnimations", "bonusGames"}) {
             std::string sheet = machine[sheetKey].asString();
-            if (sheet.empty())
+            if (sheet.empty()) {
                 continue;
+            }
             ASSERT_TRUE(config[sheet].isArray()) << sheet;
             for (const Json::Value& row : config[sheet]) {
                 for (const char* column :

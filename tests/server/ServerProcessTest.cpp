@@ -21,8 +21,9 @@ struct Child {
 
 Child launch(const std::vector<std::string>& arguments) {
     int pipeFds[2];
-    if (pipe(pipeFds) != 0)
+    if (pipe(pipeFds) != 0) {
         return {};
+    }
     pid_t pid = fork();
     if (pid == 0) {
         dup2(pipeFds[1], STDOUT_FILENO);
@@ -47,13 +48,16 @@ std::string readLine(int fd, std::chrono::milliseconds limit) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 50) <= 0)
+        if (poll(&p, 1, 50) <= 0) {
             continue;
+        }
         char c = 0;
-        if (read(fd, &c, 1) != 1)
+        if (read(fd, &c, 1) != 1) {
             break;
-        if (c == '\n')
+        }
+        if (c == '\n') {
             return line;
+        }
         line += c;
     }
     return line;
@@ -64,8 +68,9 @@ int waitFor(pid_t pid, std::chrono::milliseconds limit) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
+        if (waitpid(pid, &status, WNOHANG) == pid) {
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return -1;
@@ -90,8 +95,9 @@ TEST(ServerProcessTest, NamesItsPortFirstAndStopsCleanlyOnSigterm) {
 
     kill(child.pid, SIGTERM);
     int status = waitFor(child.pid, std::chrono::seconds(10));
-    if (status == -1)
+    if (status == -1) {
         kill(child.pid, SIGKILL);
+    }
     EXPECT_EQ(status, 0);
     close(child.output);
     EXPECT_TRUE(std::filesystem::exists(folder.path() + "/state/" + server::GameServer::kDatabaseFile));
@@ -113,8 +119,9 @@ TEST(ServerProcessTest, BadCommandLinesAndUnusableDataEndWithAnError) {
         Child child = launch(c.arguments);
         ASSERT_GT(child.pid, 0);
         int status = waitFor(child.pid, std::chrono::seconds(10));
-        if (status == -1)
+        if (status == -1) {
             kill(child.pid, SIGKILL);
+        }
         EXPECT_EQ(status, c.status) << c.arguments[0];
         close(child.output);
     }

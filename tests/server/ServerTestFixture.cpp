@@ -34,21 +34,25 @@ void ServerTest::startServer() {
 
 void ServerTest::stopServer() {
     client_.reset();
-    if (server_)
+    if (server_) {
         server_->stop();
+    }
     server_.reset();
 }
 
 Json::Value ServerTest::rpcBody(const std::string& body, std::string* rawReply) {
     httplib::Headers headers = {{"Accept", "application/json-rpc"}};
     auto response = client_->Post("/jsonrpc/v1/", headers, body, "application/json-rpc");
-    if (!response)
+    if (!response) {
         return Json::Value();
-    if (rawReply)
+    }
+    if (rawReply) {
         *rawReply = response->body;
+    }
     Json::Value reply;
-    if (!server::parseJson(response->body, reply))
+    if (!server::parseJson(response->body, reply)) {
         return Json::Value();
+    }
     return reply;
 }
 
@@ -78,16 +82,18 @@ int ServerTest::errorCode(const std::string& method, const Json::Value& params) 
 Json::Value ServerTest::controlGet(const std::string& path) {
     auto response = client_->Get(path.c_str());
     Json::Value value;
-    if (response)
+    if (response) {
         server::parseJson(response->body, value);
+    }
     return value;
 }
 
 Json::Value ServerTest::controlPost(const std::string& path, const Json::Value& body) {
     auto response = client_->Post(path.c_str(), server::writeJson(body), "application/json");
     Json::Value value;
-    if (response)
+    if (response) {
         server::parseJson(response->body, value);
+    }
     EXPECT_TRUE(response && response->status == 200) << path << " " << server::writeJson(body);
     return value;
 }
@@ -102,21 +108,24 @@ Json::Value params(std::initializer_list<Json::Value> values) {
 std::string runCommand(const std::string& command, int* exitCode) {
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
+    if (!pipe) {
         return output;
+    }
     std::array<char, 4096> buffer;
     size_t got = 0;
     while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), got);
     int status = pclose(pipe);
-    if (exitCode)
+    if (exitCode) {
         *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     return output;
 }
 
 std::string rawRequest(int port, const std::string& request) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
+    if (fd < 0) {
         return std::string();
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));

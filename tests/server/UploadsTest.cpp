@@ -8,12 +8,12 @@ namespace {
 
 using UploadsTest = ServerTest;
 
-Json::Value uploads(UploadsTest& test, httplib::Client& client, const std::string& endpoint) {
+Json::Value uploads(httplib::Client& client, const std::string& endpoint) {
     auto response = client.Get(("/control/uploads?endpoint=" + endpoint).c_str());
     Json::Value value;
-    if (response)
+    if (response) {
         server::parseJson(response->body, value);
-    (void)test;
+    }
     return value["uploads"];
 }
 
@@ -32,7 +32,7 @@ TEST_F(UploadsTest, InHouseAnalyticsBatchesAreConfirmedWithALeadingOne) {
     ASSERT_TRUE(broken);
     EXPECT_NE(broken->body.substr(0, 1), "1");
 
-    Json::Value stored = uploads(*this, client(), "/tpc-tracker.php");
+    Json::Value stored = uploads(client(), "/tpc-tracker.php");
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0]["body"].asString(), batch);
     ASSERT_EQ(stored[0]["fields"]["records"].size(), 2u);
@@ -48,7 +48,7 @@ TEST_F(UploadsTest, EventTrackerReportsAreSplitIntoTheirFields) {
     ASSERT_TRUE(response);
     EXPECT_NE(response->body, "ERROR");
 
-    Json::Value stored = uploads(*this, client(), "/eventtracker.php");
+    Json::Value stored = uploads(client(), "/eventtracker.php");
     ASSERT_EQ(stored.size(), 1u);
     const Json::Value& fields = stored[0]["fields"];
     EXPECT_EQ(fields["sessionID"].asString(), "u1_1700000000");
@@ -64,7 +64,7 @@ TEST_F(UploadsTest, EventTrackerReportsAreSplitIntoTheirFields) {
         "/eventtracker.php",
         "sessionID=s&recordCount=0&appID=a&userID=u&appPlatform=p&appVersion=v&sessionDuration=1&events=",
         "application/x-www-form-urlencoded");
-    stored = uploads(*this, client(), "/eventtracker.php");
+    stored = uploads(client(), "/eventtracker.php");
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[1]["fields"]["eventLines"].size(), 0u);
 }
@@ -77,7 +77,7 @@ TEST_F(UploadsTest, ErrorReportsAreDecodedFormFields) {
     auto response = client().Post("/error_tracker.php", form, "application/x-www-form-urlencoded");
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, 200);
-    Json::Value stored = uploads(*this, client(), "/error_tracker.php");
+    Json::Value stored = uploads(client(), "/error_tracker.php");
     ASSERT_EQ(stored.size(), 1u);
     const Json::Value& fields = stored[0]["fields"];
     EXPECT_EQ(fields["error_message"].asString(), "Save User Data Failed for userID : glh_1 & more");
@@ -102,7 +102,7 @@ TEST_F(UploadsTest, UploadsSurviveARestart) {
                   "error_tag=t&error_message=m&owner_id=", "application/x-www-form-urlencoded");
     stopServer();
     startServer();
-    EXPECT_EQ(uploads(*this, client(), "/error_tracker.php").size(), 1u);
+    EXPECT_EQ(uploads(client(), "/error_tracker.php").size(), 1u);
 }
 
 }  // namespace

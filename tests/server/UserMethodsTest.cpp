@@ -270,8 +270,9 @@ TEST_F(UserMethodsTest, ConcurrentOffsetsLoseNoWrites) {
                 request["params"] = params({"glh_shared", offsets});
                 auto response =
                     client.Post("/jsonrpc/v1/", server::writeJson(request), "application/json-rpc");
-                if (!response || response->body.find("\"result\"") == std::string::npos)
+                if (!response || response->body.find("\"result\"") == std::string::npos) {
                     ++failures;
+                }
             }
         });
     }
