@@ -8,9 +8,11 @@ void RequestLog::add(RecordedRequest request) {
         request.bodyTruncated = true;
     }
     std::lock_guard<std::mutex> lock(mutex_);
+    totalBodyBytes_ += request.body.size();
     entries_.push_back(std::move(request));
     sequences_.push_back(nextSequence_++);
-    while (entries_.size() > kMaxEntries) {
+    while (entries_.size() > kMaxEntries || totalBodyBytes_ > kMaxTotalBodyBytes) {
+        totalBodyBytes_ -= entries_.front().body.size();
         entries_.pop_front();
         sequences_.pop_front();
         ++dropped_;
@@ -22,6 +24,7 @@ void RequestLog::clear() {
     entries_.clear();
     sequences_.clear();
     dropped_ = 0;
+    totalBodyBytes_ = 0;
 }
 
 Json::Value RequestLog::toJson() const {

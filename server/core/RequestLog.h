@@ -29,6 +29,7 @@ class RequestLog {
 public:
     static constexpr size_t kMaxEntries = 5000;
     static constexpr size_t kMaxBodyBytes = 256 * 1024;
+    static constexpr size_t kMaxTotalBodyBytes = 64 * 1024 * 1024;
 
     void add(RecordedRequest request);
     void clear();
@@ -41,6 +42,7 @@ private:
     std::int64_t nextSequence_ = 1;
     std::deque<std::int64_t> sequences_;
     std::int64_t dropped_ = 0;
+    size_t totalBodyBytes_ = 0;
 };
 
 }  // namespace server
