@@ -98,6 +98,8 @@ TEST_F(StaticFilesTest, CurlRangesGetTheRightBytes) {
     EXPECT_EQ(curl("--range 500-2000", "machines/archive.zip"), "206|application/zip|" + body_.substr(500));
     EXPECT_EQ(curl("--range 1000-", "machines/archive.zip").substr(0, 4), "416|");
     EXPECT_EQ(curl("", "empty.json"), "200|application/json|");
+    // Pictures asked for again carry a time query that defeats caches; it names the same file.
+    EXPECT_EQ(curl("", "machines/archive.zip?t=1700000000"), "200|application/zip|" + body_);
 }
 
 TEST_F(StaticFilesTest, RangeRepliesCarryTheirHeaders) {
