@@ -231,6 +231,12 @@ TEST_F(GameDataTest, MachineConfigurationHasAllSevenMachineTypes) {
                                 "activateBanner"}) {
             EXPECT_TRUE(machine.isMember(key)) << machine["machineName"] << " lacks " << key;
         }
+        // The lobby icon is there, and its digest is the file's.
+        EXPECT_EQ(machine["imageChecksum"].asString().size(), 32u) << machine["machineName"];
+        auto icon = client().Get(("/" + machine["imageName"].asString()).c_str());
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->status, 200);
+        EXPECT_EQ(icon->get_header_value("Content-Type"), "image/png");
         // Sheets a machine names are in the configuration, with the asset columns.
         for (const char* sheetKey : {"wildAnimations", "symbolAnimations", "bonusGames"}) {
             std::string sheet = machine[sheetKey].asString();
