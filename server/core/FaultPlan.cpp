@@ -37,33 +37,33 @@ const char* FaultPlan::kindName(FaultKind kind) {
     return "";
 }
 
-bool FaultPlan::add(const Json::Value& spec, std::string& error) {
-    if (!spec.isObject() || !spec["target"].isString() || spec["target"].asString().empty() ||
-        !spec["kind"].isString()) {
+bool FaultPlan::add(const Json::Value& settings, std::string& error) {
+    if (!settings.isObject() || !settings["target"].isString() || settings["target"].asString().empty() ||
+        !settings["kind"].isString()) {
         error = "a fault needs a \"target\" and a \"kind\"";
         return false;
     }
     Fault fault;
     bool known = false;
     for (const KindName& entry : kKinds) {
-        if (spec["kind"].asString() == entry.name) {
+        if (settings["kind"].asString() == entry.name) {
             fault.kind = entry.kind;
             known = true;
         }
     }
     if (!known) {
-        error = "unknown fault kind " + spec["kind"].asString();
+        error = "unknown fault kind " + settings["kind"].asString();
         return false;
     }
     auto integer = [&](const char* key, std::int64_t low, std::int64_t high, std::int64_t& out) {
-        if (!spec.isMember(key)) {
+        if (!settings.isMember(key)) {
             return true;
         }
-        if (!spec[key].isIntegral() || spec[key].asInt64() < low || spec[key].asInt64() > high) {
+        if (!settings[key].isIntegral() || settings[key].asInt64() < low || settings[key].asInt64() > high) {
             error = std::string("\"") + key + "\" is out of range";
             return false;
         }
-        out = spec[key].asInt64();
+        out = settings[key].asInt64();
         return true;
     };
     std::int64_t times = -1;
@@ -72,18 +72,18 @@ bool FaultPlan::add(const Json::Value& spec, std::string& error) {
         return false;
     }
     fault.remaining = times;
-    if (spec.isMember("location")) {
-        if (!spec["location"].isString()) {
+    if (settings.isMember("location")) {
+        if (!settings["location"].isString()) {
             error = "\"location\" must be a text";
             return false;
         }
-        fault.location = spec["location"].asString();
+        fault.location = settings["location"].asString();
     }
     if (fault.kind == FaultKind::Redirect && fault.location.empty()) {
         fault.location = "/";
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    faults_[spec["target"].asString()] = fault;
+    faults_[settings["target"].asString()] = fault;
     return true;
 }
 

@@ -40,7 +40,7 @@ struct Fault {
 class FaultPlan {
 public:
     // {"target": ..., "kind": ..., "delayMs": n, "bytes": n, "location": text, "times": n}
-    bool add(const Json::Value& spec, std::string& error);
+    bool add(const Json::Value& settings, std::string& error);
     // The fault for a target, counting one use; nothing when none is set.
     std::optional<Fault> take(const std::string& target);
     void clear();

@@ -11,10 +11,10 @@ namespace {
 using FaultsTest = ServerTest;
 
 Json::Value fault(const std::string& target, const std::string& kind) {
-    Json::Value spec(Json::objectValue);
-    spec["target"] = target;
-    spec["kind"] = kind;
-    return spec;
+    Json::Value settings(Json::objectValue);
+    settings["target"] = target;
+    settings["kind"] = kind;
+    return settings;
 }
 
 std::string requestBody(const std::string& method) {
@@ -69,9 +69,9 @@ TEST_F(FaultsTest, ReplyFaultsPerMethod) {
 }
 
 TEST_F(FaultsTest, AFaultWithACountEndsByItself) {
-    Json::Value spec = fault("User.getServerTime", "error");
-    spec["times"] = 2;
-    controlPost("/control/faults", spec);
+    Json::Value settings = fault("User.getServerTime", "error");
+    settings["times"] = 2;
+    controlPost("/control/faults", settings);
     for (int i = 0; i < 2; ++i) {
         auto response =
             client().Post("/jsonrpc/v1/", requestBody("User.getServerTime"), "application/json-rpc");
@@ -101,7 +101,7 @@ TEST_F(FaultsTest, DropAndDelayBreakTheTransferForTheClient) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
-TEST_F(FaultsTest, BadFaultSpecsAreRefused) {
+TEST_F(FaultsTest, BadFaultSettingsAreRefused) {
     for (const char* body : {"{}", "{\"target\":\"User.getData\",\"kind\":\"explode\"}",
                              "{\"target\":\"User.getData\",\"kind\":\"delay\",\"delayMs\":-1}", "not json"}) {
         auto response = client().Post("/control/faults", body, "application/json");
@@ -155,9 +155,9 @@ TEST_F(DownloadFaultsTest, DownloadFaultsPerPath) {
 }
 
 TEST_F(DownloadFaultsTest, TruncatedDownloadsStopAfterTheBytesAsked) {
-    Json::Value spec = fault("/pack.zip", "truncate");
-    spec["bytes"] = 1234;
-    controlPost("/control/faults", spec);
+    Json::Value settings = fault("/pack.zip", "truncate");
+    settings["bytes"] = 1234;
+    controlPost("/control/faults", settings);
     std::string out = scratch("cut.zip");
     int exitCode = 0;
     std::string status = runCommand(
