@@ -39,15 +39,15 @@ RangeRequest parseRange(const std::string& header, std::uint64_t size, ByteRange
     if (text.size() <= unit.size() || text.compare(0, unit.size(), unit) != 0) {
         return RangeRequest::Whole;
     }
-    std::string spec = trimmed(text.substr(unit.size()));
-    if (spec.find(',') != std::string::npos) {
+    std::string rangeSet = trimmed(text.substr(unit.size()));
+    if (rangeSet.find(',') != std::string::npos) {
         return RangeRequest::Whole;
     }
     size_t pos = 0;
-    if (spec[0] == '-') {
+    if (rangeSet[0] == '-') {
         pos = 1;
         std::uint64_t suffix = 0;
-        if (!readNumber(spec, pos, suffix) || pos != spec.size()) {
+        if (!readNumber(rangeSet, pos, suffix) || pos != rangeSet.size()) {
             return RangeRequest::Whole;
         }
         if (suffix == 0 || size == 0) {
@@ -58,13 +58,13 @@ RangeRequest parseRange(const std::string& header, std::uint64_t size, ByteRange
         return RangeRequest::Partial;
     }
     std::uint64_t first = 0;
-    if (!readNumber(spec, pos, first) || pos >= spec.size() || spec[pos] != '-') {
+    if (!readNumber(rangeSet, pos, first) || pos >= rangeSet.size() || rangeSet[pos] != '-') {
         return RangeRequest::Whole;
     }
     ++pos;
     std::uint64_t last = UINT64_MAX;
-    if (pos < spec.size()) {
-        if (!readNumber(spec, pos, last) || pos != spec.size()) {
+    if (pos < rangeSet.size()) {
+        if (!readNumber(rangeSet, pos, last) || pos != rangeSet.size()) {
             return RangeRequest::Whole;
         }
         if (last < first) {
