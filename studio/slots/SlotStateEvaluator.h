@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/Array.h"
+#include "engine/base/Object.h"
+#include "studio/slots/ResultObject.h"
+#include "studio/slots/SlotEngineConstants.h"
+
+namespace kestrane {
+
+// Scores one spin grid: free spins from reels showing the free-spin symbol, the bonus flag from
+// reels showing the bonus symbol, and every played pay line read from the left with wild
+// substitution and priced from the pay table of SlotMachineUtils. Game evaluators derive from it
+// and replace the checks; EvaluateState drives them through the virtual table.
+class SlotStateEvaluator : public engine::Object {
+public:
+    SlotStateEvaluator();
+
+    virtual void FreeSpinCheck();
+    virtual void BonusModeCheck();
+    // Starts the record of a paying line in the current result with its count.
+    virtual void setWinnerSlot(int count);
+    virtual void CalculateNetWinningsAndMarkLinesForAnimation(int lines);
+    virtual void ResetSymbolMultipliers();
+    virtual void ResetLineMultipliers();
+    // The grid holds boxed ints in grid order; a missing or foreign entry counts as no symbol (-1).
+    // Returns a new result that the caller owns (one reference).
+    virtual ResultObject* EvaluateState(const engine::Array* gridValues, int lines, std::int64_t betPerLine);
+    // 50 multipliers, one per pay line; they last for the next evaluation only.
+    virtual void SetLineMultipliers(const std::int32_t* values);
+    // For i < count and k < cellsPerLine: _lines[i][k] = values[i * cellsPerLine + k]. Counts beyond
+    // the table are cut to it.
+    virtual void SetLines(const std::int32_t* values, int count, int cellsPerLine);
+    // 50 multipliers, one per symbol id; they last for the next evaluation only.
+    virtual void SetSymbolMultipliers(const std::int32_t* values);
+
+    // The allocation-free core of EvaluateState: the same steps into plain values. The grid holds
+    // numCols * numRows cells.
+    void EvaluateGrid(const std::int32_t* gridCells, int lines, std::int64_t betPerLine, ResultData& result);
+
+    // The pay-line table shared by every evaluator and the win-line display: entry [i][k] is the grid
+    // cell line i uses on reel k.
+    static std::int32_t _lines[SlotLimits::kMaxLines][SlotLimits::kMaxCols];
+
+protected:
+    // The symbol in cell k of pay line i; -1 when the table points outside the grid.
+    std::int32_t LineCell(int line, int reel) const {
+        const std::int32_t index = _lines[line][reel];
+        return index >= 0 && index < numCells ? grid[index] : -1;
+    }
+    std::int32_t SymbolMultiplier(int symbol) const {
+        return symbol >= 0 && symbol < SlotLimits::kMaxSymbolMultipliers ? symbolMultipliers[symbol] : 1;
+    }
+    // Records a paying line as the engine does: setWinnerSlot(count), then the line's other values.
+    void AddWinningLine(int line, int symbol, int count, int lineMultiplier, int symbolMultiplier, std::int64_t win);
+    // The number of reels that show the symbol in at least one row.
+    int ReelsShowing(int symbol) const;
+
+    ResultData* currentResult = nullptr;  // not owned
+    std::int32_t grid[SlotLimits::kMaxCells] = {};
+    std::int32_t lineMultipliers[SlotLimits::kMaxLines];
+    std::int32_t symbolMultipliers[SlotLimits::kMaxSymbolMultipliers];
+    std::int64_t betPerLine = 0;
+    int numCells = 0;
+};
+
+}  // namespace kestrane
