@@ -3,6 +3,7 @@
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
+#include "studio/slots/ReelStopGenerator.h"
 
 namespace kestrane {
 
@@ -18,6 +19,7 @@ bool ReelStrips::AddStrip(const std::int32_t* symbols, int length) {
         ids[numReels][i] = symbols[i];
     }
     lengths[numReels] = length;
+    rejectionLimits[numReels] = RejectionLimit(static_cast<std::uint32_t>(length));
     ++numReels;
     return true;
 }

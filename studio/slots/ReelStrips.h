@@ -17,6 +17,8 @@ struct ReelStrips {
     int numReels = 0;
     std::int32_t lengths[SlotLimits::kMaxCols] = {};
     std::int32_t ids[SlotLimits::kMaxCols][SlotLimits::kMaxStripLength] = {};
+    // RejectionLimit of each strip's length, so a stop costs one division instead of two.
+    std::uint32_t rejectionLimits[SlotLimits::kMaxCols] = {};
 
     // Appends one strip; false (nothing added) when there are already kMaxCols strips or the strip is
     // empty or longer than kMaxStripLength.

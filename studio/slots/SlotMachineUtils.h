@@ -29,10 +29,9 @@ public:
     void SetPaytableValueForId(const std::int32_t* values, int id);
     // 0 for an id or column outside the table.
     std::int32_t GetPayTableValue(int id, int column) const {
-        if (id < 0 || id >= SlotLimits::kPayTableSymbols || column < 0 || column >= SlotLimits::kPayTableColumns) {
-            return 0;
-        }
-        return payTable[id][column];
+        const bool inside = static_cast<unsigned>(id) < static_cast<unsigned>(SlotLimits::kPayTableSymbols) &&
+                            static_cast<unsigned>(column) < static_cast<unsigned>(SlotLimits::kPayTableColumns);
+        return inside ? payTable[id][column] : 0;
     }
     int GetFreeSpinMultiplier(int count) const { return 5 * count; }
 

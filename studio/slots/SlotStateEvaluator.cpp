@@ -12,9 +12,11 @@ namespace {
 constexpr const char* kTag = "SlotStateEvaluator";
 }
 
-std::int32_t SlotStateEvaluator::_lines[SlotLimits::kMaxLines][SlotLimits::kMaxCols] = {};
+SlotStateEvaluator::LineTable SlotStateEvaluator::lineTable_ = {};
+const SlotStateEvaluator::LineTable& SlotStateEvaluator::_lines = SlotStateEvaluator::lineTable_;
 
 SlotStateEvaluator::SlotStateEvaluator() {
+    std::fill(std::begin(grid), std::end(grid), -1);
     ResetLineMultipliers();
     ResetSymbolMultipliers();
 }
@@ -43,14 +45,16 @@ void SlotStateEvaluator::EvaluateGrid(const std::int32_t* gridCells, int lines, 
     if (cols < 1 || cols > SlotLimits::kMaxCols || rows < 1 || rows > SlotLimits::kMaxRows) {
         engine::log(engine::LogPriority::Error, kTag, "grid of %d reels and %d rows is outside 16 x 5, nothing scored",
                     cols, rows);
-        numCells = 0;
         return;
     }
-    numCells = cols * rows;
-    for (int i = 0; i < numCells; ++i) {
-        grid[i] = gridCells[i];
-        result.grid[i] = gridCells[i];
+    const int cells = cols * rows;
+    std::copy(gridCells, gridCells + cells, grid);
+    std::copy(gridCells, gridCells + cells, result.grid);
+    if (cells < numCells) {
+        // Cells a larger grid left behind read as no symbol.
+        std::fill(grid + cells, grid + numCells, -1);
     }
+    numCells = cells;
     FreeSpinCheck();
     BonusModeCheck();
     CalculateNetWinningsAndMarkLinesForAnimation(lines);
@@ -60,16 +64,19 @@ void SlotStateEvaluator::EvaluateGrid(const std::int32_t* gridCells, int lines, 
 
 int SlotStateEvaluator::ReelsShowing(int symbol) const {
     const int cols = SlotEngineConstants::numCols;
-    int reels = 0;
-    for (int reel = 0; reel < cols; ++reel) {
-        for (int cell = reel; cell < numCells; cell += cols) {
-            if (grid[cell] == symbol) {
-                ++reels;
-                break;
-            }
+    const int rows = numCells / (cols > 0 ? cols : 1);
+    std::uint32_t reels = 0;  // one bit per reel
+    for (int row = 0; row < rows; ++row) {
+        const std::int32_t* cell = grid + row * cols;
+        for (int reel = 0; reel < cols; ++reel) {
+            reels |= static_cast<std::uint32_t>(cell[reel] == symbol) << reel;
         }
     }
-    return reels;
+    int count = 0;
+    for (; reels != 0; reels &= reels - 1) {
+        ++count;
+    }
+    return count;
 }
 
 void SlotStateEvaluator::FreeSpinCheck() {
@@ -119,47 +126,66 @@ void SlotStateEvaluator::CalculateNetWinningsAndMarkLinesForAnimation(int lines)
     const int bonus = SlotEngineConstants::symBonus;
     const int jackpot = SlotEngineConstants::symJackpot;
     const SlotMachineUtils* utils = SlotMachineUtils::GetInstance();
+    const std::int32_t* cells = grid;
     lines = std::clamp(lines, 0, SlotLimits::kMaxLines);
     std::int64_t sum = 0;
     for (int i = 0; i < lines; ++i) {
-        std::int32_t cells[SlotLimits::kMaxCols];
-        for (int k = 0; k < cols; ++k) {
-            cells[k] = LineCell(i, k);
-        }
-        // The line symbol: the first that is not wild, else the last cell, wild or not.
-        int symbol = cells[cols - 1];
-        bool leadingWilds = true;
-        for (int k = 0; k + 1 < cols; ++k) {
-            if (cells[k] != wild) {
-                symbol = cells[k];
-                leadingWilds = false;
-                break;
-            }
-        }
-        if (leadingWilds && cols > 1) {
-            engine::log(engine::LogPriority::Debug, kTag, "5 Wilds");
-        }
-        // Wilds stand in for anything but the free-spin, bonus and jackpot symbols.
-        const bool special = symbol == freeSpin || symbol == bonus || symbol == jackpot;
+        const std::int32_t* line = lineTable_[i];
+        // The line symbol is the first cell that is not wild; wilds stand in for anything but the
+        // free-spin, bonus and jackpot symbols, which must run unbroken from the first reel.
+        const int first = cells[line[0]];
+        int symbol = first;
         int count = 1;
-        for (int k = 1; k < cols; ++k) {
-            const int cell = cells[k];
-            if (cell != symbol && (cell != wild || special)) {
-                break;
+        if (first != wild) {
+            while (count < cols) {
+                const int cell = cells[line[count]];
+                if (cell != symbol && cell != wild) {
+                    break;
+                }
+                ++count;
             }
-            if (cells[k - 1] == wild && special) {
-                break;
+            if (count == 1) {
+                continue;
             }
-            ++count;
-        }
-        if (count == 1) {
-            continue;
+            // Rare: a run of a free-spin, bonus or jackpot symbol may not pass a wild.
+            if (first == freeSpin || first == bonus || first == jackpot) {
+                count = 1;
+                while (count < cols && cells[line[count]] == symbol) {
+                    ++count;
+                }
+                if (count == 1 || symbol == freeSpin) {
+                    continue;  // free-spin symbols pay only through FreeSpinCheck
+                }
+            }
+        } else {
+            if (cols < 2) {
+                continue;
+            }
+            // Leading wilds: the symbol is the first cell after them, or the last cell when every
+            // cell before it is wild.
+            int k = 1;
+            while (k < cols - 1 && cells[line[k]] == wild) {
+                ++k;
+            }
+            symbol = cells[line[k]];
+            if (k == cols - 1) {
+                engine::log(engine::LogPriority::Debug, kTag, "5 Wilds");
+            }
+            if (symbol == freeSpin || symbol == bonus || symbol == jackpot) {
+                continue;  // the wild before it ends the run at 1
+            }
+            count = k + 1;
+            while (count < cols) {
+                const int cell = cells[line[count]];
+                if (cell != symbol && cell != wild) {
+                    break;
+                }
+                ++count;
+            }
         }
         const int symbolMultiplier = SymbolMultiplier(symbol);
-        const std::int64_t pay =
-            symbol == freeSpin ? 0
-                               : static_cast<std::int64_t>(utils->GetPayTableValue(symbol, count - 1)) *
-                                     lineMultipliers[i] * symbolMultiplier * betPerLine;
+        const std::int64_t pay = static_cast<std::int64_t>(utils->GetPayTableValue(symbol, count - 1)) *
+                                 lineMultipliers[i] * symbolMultiplier * betPerLine;
         sum += pay;
         if (pay > 0) {
             AddWinningLine(i, symbol, count, lineMultipliers[i], symbolMultiplier, pay);
@@ -194,10 +220,17 @@ void SlotStateEvaluator::SetLines(const std::int32_t* values, int count, int cel
     }
     const int lines = std::clamp(count, 0, SlotLimits::kMaxLines);
     const int cells = std::clamp(cellsPerLine, 0, SlotLimits::kMaxCols);
+    bool outside = false;
     for (int i = 0; i < lines; ++i) {
         for (int k = 0; k < cells; ++k) {
-            _lines[i][k] = values[i * cellsPerLine + k];
+            const std::int32_t cell = values[i * cellsPerLine + k];
+            const bool inside = cell >= 0 && cell < SlotLimits::kMaxCells;
+            outside = outside || !inside;
+            lineTable_[i][k] = inside ? cell : kNoCell;
         }
+    }
+    if (outside) {
+        engine::log(engine::LogPriority::Warn, kTag, "pay-line cells outside the grid read as no symbol");
     }
 }
 

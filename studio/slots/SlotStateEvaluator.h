@@ -30,7 +30,7 @@ public:
     // 50 multipliers, one per pay line; they last for the next evaluation only.
     virtual void SetLineMultipliers(const std::int32_t* values);
     // For i < count and k < cellsPerLine: _lines[i][k] = values[i * cellsPerLine + k]. Counts beyond
-    // the table are cut to it.
+    // the table are cut to it; a cell index outside the largest grid is stored as kNoCell.
     virtual void SetLines(const std::int32_t* values, int count, int cellsPerLine);
     // 50 multipliers, one per symbol id; they last for the next evaluation only.
     virtual void SetSymbolMultipliers(const std::int32_t* values);
@@ -39,18 +39,18 @@ public:
     // numCols * numRows cells.
     void EvaluateGrid(const std::int32_t* gridCells, int lines, std::int64_t betPerLine, ResultData& result);
 
+    using LineTable = std::int32_t[SlotLimits::kMaxLines][SlotLimits::kMaxCols];
     // The pay-line table shared by every evaluator and the win-line display: entry [i][k] is the grid
-    // cell line i uses on reel k.
-    static std::int32_t _lines[SlotLimits::kMaxLines][SlotLimits::kMaxCols];
+    // cell line i uses on reel k. Written only through SetLines, which keeps every entry inside the
+    // grid's storage (an entry outside it becomes kNoCell).
+    static const LineTable& _lines;
+    static constexpr std::int32_t kNoCell = SlotLimits::kMaxCells;
 
 protected:
-    // The symbol in cell k of pay line i; -1 when the table points outside the grid.
-    std::int32_t LineCell(int line, int reel) const {
-        const std::int32_t index = _lines[line][reel];
-        return index >= 0 && index < numCells ? grid[index] : -1;
-    }
     std::int32_t SymbolMultiplier(int symbol) const {
-        return symbol >= 0 && symbol < SlotLimits::kMaxSymbolMultipliers ? symbolMultipliers[symbol] : 1;
+        return static_cast<unsigned>(symbol) < static_cast<unsigned>(SlotLimits::kMaxSymbolMultipliers)
+                   ? symbolMultipliers[symbol]
+                   : 1;
     }
     // Records a paying line as the engine does: setWinnerSlot(count), then the line's other values.
     void AddWinningLine(int line, int symbol, int count, int lineMultiplier, int symbolMultiplier, std::int64_t win);
@@ -58,11 +58,15 @@ protected:
     int ReelsShowing(int symbol) const;
 
     ResultData* currentResult = nullptr;  // not owned
-    std::int32_t grid[SlotLimits::kMaxCells] = {};
+    // The grid under evaluation; cells past numCells (and kNoCell) hold -1, no symbol.
+    std::int32_t grid[SlotLimits::kMaxCells + 1];
     std::int32_t lineMultipliers[SlotLimits::kMaxLines];
     std::int32_t symbolMultipliers[SlotLimits::kMaxSymbolMultipliers];
     std::int64_t betPerLine = 0;
     int numCells = 0;
+
+private:
+    static LineTable lineTable_;
 };
 
 }  // namespace kestrane

@@ -21,6 +21,9 @@ public:
     explicit PlainStrips(const ReelStrips& strips) : strips_(strips) {}
     int length(int reel) const { return reel < strips_.numReels ? strips_.lengths[reel] : 0; }
     std::int32_t at(int reel, int position) const { return strips_.ids[reel][position]; }
+    int drawStop(ReelStopGenerator& generator, int reel) const {
+        return generator.IRandomXBelow(strips_.lengths[reel], strips_.rejectionLimits[reel]);
+    }
 
 private:
     const ReelStrips& strips_;
@@ -40,6 +43,7 @@ public:
         const auto* id = dynamic_cast<const engine::String*>(arrays_[reel]->objectAt(static_cast<std::size_t>(position)));
         return id ? id->intValue() : -1;
     }
+    int drawStop(ReelStopGenerator& generator, int reel) const { return generator.IRandomX(0, lengths_[reel] - 1); }
 
 private:
     const engine::Array* arrays_[SlotLimits::kMaxCols] = {};
@@ -63,9 +67,14 @@ bool readShape(Shape& shape) {
 }
 
 template <typename Strips>
-void fillColumn(std::int32_t* grid, const Strips& strips, const Shape& shape, int reel, int start, int length) {
-    for (int row = 0; row < shape.rows; ++row) {
-        grid[row * shape.cols + reel] = strips.at(reel, (start + row) % length);
+void fillColumn(std::int32_t* grid, const Strips& strips, Shape shape, int reel, int start, int length) {
+    int position = start < length ? start : start % length;
+    std::int32_t* cell = grid + reel;
+    for (int row = 0; row < shape.rows; ++row, cell += shape.cols) {
+        *cell = strips.at(reel, position);
+        if (++position == length) {
+            position = 0;
+        }
     }
 }
 
@@ -74,7 +83,7 @@ void reportMissingStrip(int reel) {
 }
 
 // The grid to the debug log, laid out as rows of "%d   ".
-void printGrid(const std::int32_t* grid, const Shape& shape) {
+void printGrid(const std::int32_t* grid, Shape shape) {
     if (SlotMachineUtils::GetInstance()->isQuiet ||
         static_cast<int>(engine::LogPriority::Debug) < static_cast<int>(engine::minimumLogPriority())) {
         return;
@@ -93,7 +102,7 @@ void printGrid(const std::int32_t* grid, const Shape& shape) {
 }
 
 template <typename Strips>
-std::int32_t* normalSpin(std::int32_t* grid, const Strips& strips, const Shape& shape) {
+std::int32_t* normalSpin(std::int32_t* grid, const Strips& strips, Shape shape) {
     ReelStopGenerator& generator = SlotMachineUtils::GetInstance()->reelStopGenerator;
     for (int reel = 0; reel < shape.cols; ++reel) {
         const int length = strips.length(reel);
@@ -101,14 +110,14 @@ std::int32_t* normalSpin(std::int32_t* grid, const Strips& strips, const Shape& 
             reportMissingStrip(reel);
             continue;
         }
-        fillColumn(grid, strips, shape, reel, generator.IRandomX(0, length - 1), length);
+        fillColumn(grid, strips, shape, reel, strips.drawStop(generator, reel), length);
     }
     printGrid(grid, shape);
     return grid;
 }
 
 template <typename Strips>
-std::int32_t* freeSpinModeSpin(std::int32_t* grid, const Strips& strips, const Shape& shape) {
+std::int32_t* freeSpinModeSpin(std::int32_t* grid, const Strips& strips, Shape shape) {
     ReelStopGenerator& generator = SlotMachineUtils::GetInstance()->reelStopGenerator;
     const int bonus = SlotEngineConstants::symBonus;
     for (int reel = 0; reel < shape.cols; ++reel) {
@@ -117,7 +126,7 @@ std::int32_t* freeSpinModeSpin(std::int32_t* grid, const Strips& strips, const S
             reportMissingStrip(reel);
             continue;
         }
-        int start = generator.IRandomX(0, length - 1);
+        int start = strips.drawStop(generator, reel);
         // After `length` moves the window is back where it began: a strip without a bonus-free
         // window is invalid data, and the search ends there instead of running for ever.
         bool accepted = false;
@@ -142,7 +151,7 @@ std::int32_t* freeSpinModeSpin(std::int32_t* grid, const Strips& strips, const S
 }
 
 template <typename Strips>
-std::int32_t* freeSpin(std::int32_t* grid, const Strips& strips, const Shape& shape) {
+std::int32_t* freeSpin(std::int32_t* grid, const Strips& strips, Shape shape) {
     SlotMachineUtils* utils = SlotMachineUtils::GetInstance();
     const int symbol = SlotEngineConstants::symFreeSpin;
     bool picked[SlotLimits::kMaxCols] = {};
@@ -161,7 +170,7 @@ std::int32_t* freeSpin(std::int32_t* grid, const Strips& strips, const Shape& sh
             reportMissingStrip(reel);
             continue;
         }
-        int start = utils->IRandomX(0, length - 1);
+        int start = strips.drawStop(utils->reelStopGenerator, reel);
         if (picked[reel]) {
             for (int i = 0; i < length; ++i) {
                 if (strips.at(reel, i) == symbol) {
@@ -176,7 +185,7 @@ std::int32_t* freeSpin(std::int32_t* grid, const Strips& strips, const Shape& sh
 }
 
 template <typename Strips>
-std::int32_t* wildStreak(std::int32_t* grid, const Strips& strips, const Shape& shape) {
+std::int32_t* wildStreak(std::int32_t* grid, const Strips& strips, Shape shape) {
     SlotMachineUtils* utils = SlotMachineUtils::GetInstance();
     const int wild = SlotEngineConstants::symWild;
     for (int reel = 0; reel < shape.cols; ++reel) {
@@ -185,7 +194,7 @@ std::int32_t* wildStreak(std::int32_t* grid, const Strips& strips, const Shape& 
             reportMissingStrip(reel);
             continue;
         }
-        int start = utils->IRandomX(0, length - 1);
+        int start = strips.drawStop(utils->reelStopGenerator, reel);
         if (reel < 4) {
             for (int i = 0; i < length; ++i) {
                 if (strips.at(reel, i) == wild) {
@@ -200,7 +209,7 @@ std::int32_t* wildStreak(std::int32_t* grid, const Strips& strips, const Shape& 
 }
 
 template <typename Strips>
-std::int32_t* byMode(std::int32_t* grid, const Strips& strips, const Shape& shape, int mode) {
+std::int32_t* byMode(std::int32_t* grid, const Strips& strips, Shape shape, int mode) {
     switch (mode) {
         case SpinGenerator::FreeSpin: return freeSpin(grid, strips, shape);
         case SpinGenerator::FreeSpinMode: return freeSpinModeSpin(grid, strips, shape);

@@ -218,6 +218,27 @@ TEST_F(EvaluatorTest, LinesBeyondTheTableAndIdsBeyondThePayTableAreSafe) {
     evaluator_->EvaluateGrid(grid.data(), 500, 1, result);  // more lines than the table holds
     EXPECT_EQ(result.totalWin, 0);
     EXPECT_EQ(result.numWinningLines, 0);
+
+    // Line cells outside the grid read as no symbol and end the run there.
+    const std::int32_t lines[] = {0, 1, 2, 999, 4, 0, 1, 2, -3, 4};
+    evaluator_->SetLines(lines, 2, 5);
+    EXPECT_EQ(SlotStateEvaluator::_lines[0][3], SlotStateEvaluator::kNoCell);
+    std::fill(grid.begin(), grid.end(), A);
+    evaluator_->EvaluateGrid(grid.data(), 2, 1, result);
+    ASSERT_EQ(result.numWinningLines, 2);
+    EXPECT_EQ(result.winningLines[0].count, 3);
+    EXPECT_EQ(result.winningLines[1].count, 3);
+
+    // After a 5 x 4 grid, a 5 x 3 grid's missing row reads as no symbol too.
+    const std::int32_t fourthRow[] = {15, 16, 17, 18, 19};
+    evaluator_->SetLines(fourthRow, 1, 5);
+    slots_test::setMachine(5, 4, W, F, B, J);
+    std::vector<std::int32_t> tall(20, A);
+    evaluator_->EvaluateGrid(tall.data(), 1, 1, result);
+    EXPECT_EQ(result.totalWin, 200);
+    slots_test::setMachine(5, 3, W, F, B, J);
+    evaluator_->EvaluateGrid(grid.data(), 1, 1, result);
+    EXPECT_EQ(result.totalWin, 0);
 }
 
 slots_test::ReferenceMachine gameMachine() {

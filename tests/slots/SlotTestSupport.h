@@ -38,7 +38,8 @@ public:
             *targets[i] = saved_[i];
         }
         std::memcpy(kestrane::SlotMachineUtils::GetInstance()->payTable, payTable_, sizeof payTable_);
-        std::memcpy(kestrane::SlotStateEvaluator::_lines, lines_, sizeof lines_);
+        kestrane::SlotStateEvaluator restorer;
+        restorer.SetLines(&lines_[0][0], kestrane::SlotLimits::kMaxLines, kestrane::SlotLimits::kMaxCols);
         kestrane::SlotMachineUtils::GetInstance()->isQuiet = quiet_;
     }
     SlotStateGuard(const SlotStateGuard&) = delete;
