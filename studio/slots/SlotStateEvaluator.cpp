@@ -63,6 +63,9 @@ void SlotStateEvaluator::EvaluateGrid(const std::int32_t* gridCells, int lines, 
 }
 
 int SlotStateEvaluator::ReelsShowing(int symbol) const {
+    if (symbol == SlotSentinels::kNoSuchSymbol) {
+        return 0;  // no cell ever holds it
+    }
     const int cols = SlotEngineConstants::numCols;
     const int rows = numCells / (cols > 0 ? cols : 1);
     std::uint32_t reels = 0;  // one bit per reel
@@ -119,8 +122,9 @@ void SlotStateEvaluator::AddWinningLine(int line, int symbol, int count, int lin
     record.symbol = symbol;
 }
 
-void SlotStateEvaluator::CalculateNetWinningsAndMarkLinesForAnimation(int lines) {
-    const int cols = SlotEngineConstants::numCols;
+template <int kFixedCols>
+void SlotStateEvaluator::ScoreLines(int lines) {
+    const int cols = kFixedCols > 0 ? kFixedCols : SlotEngineConstants::numCols;
     const int wild = SlotEngineConstants::symWild;
     const int freeSpin = SlotEngineConstants::symFreeSpin;
     const int bonus = SlotEngineConstants::symBonus;
@@ -195,6 +199,15 @@ void SlotStateEvaluator::CalculateNetWinningsAndMarkLinesForAnimation(int lines)
         }
     }
     currentResult->totalWin += sum;
+}
+
+void SlotStateEvaluator::CalculateNetWinningsAndMarkLinesForAnimation(int lines) {
+    // Five reels, the common layout, get loops of known length.
+    if (SlotEngineConstants::numCols == 5) {
+        ScoreLines<5>(lines);
+    } else {
+        ScoreLines<0>(lines);
+    }
 }
 
 void SlotStateEvaluator::ResetSymbolMultipliers() {

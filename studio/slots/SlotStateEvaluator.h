@@ -56,6 +56,9 @@ protected:
     void AddWinningLine(int line, int symbol, int count, int lineMultiplier, int symbolMultiplier, std::int64_t win);
     // The number of reels that show the symbol in at least one row.
     int ReelsShowing(int symbol) const;
+    // The engine's line scoring; kFixedCols > 0 fixes the reel count at compile time.
+    template <int kFixedCols>
+    void ScoreLines(int lines);
 
     ResultData* currentResult = nullptr;  // not owned
     // The grid under evaluation; cells past numCells (and kNoCell) hold -1, no symbol.

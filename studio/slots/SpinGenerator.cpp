@@ -1,5 +1,6 @@
 #include "studio/slots/SpinGenerator.h"
 
+#include <algorithm>
 #include <string>
 
 #include "LMREngine/Utils/BoxedNumber.h"
@@ -78,8 +79,12 @@ void fillColumn(std::int32_t* grid, const Strips& strips, Shape shape, int reel,
     }
 }
 
-void reportMissingStrip(int reel) {
+// A reel without a strip shows no symbol (-1) in its column.
+void emptyColumn(std::int32_t* grid, Shape shape, int reel) {
     engine::log(engine::LogPriority::Error, kTag, "no strip for %s, its column stays empty", ReelKey(reel).c_str());
+    for (int row = 0; row < shape.rows; ++row) {
+        grid[row * shape.cols + reel] = -1;
+    }
 }
 
 // The grid to the debug log, laid out as rows of "%d   ".
@@ -107,7 +112,7 @@ std::int32_t* normalSpin(std::int32_t* grid, const Strips& strips, Shape shape) 
     for (int reel = 0; reel < shape.cols; ++reel) {
         const int length = strips.length(reel);
         if (length == 0) {
-            reportMissingStrip(reel);
+            emptyColumn(grid, shape, reel);
             continue;
         }
         fillColumn(grid, strips, shape, reel, strips.drawStop(generator, reel), length);
@@ -123,7 +128,7 @@ std::int32_t* freeSpinModeSpin(std::int32_t* grid, const Strips& strips, Shape s
     for (int reel = 0; reel < shape.cols; ++reel) {
         const int length = strips.length(reel);
         if (length == 0) {
-            reportMissingStrip(reel);
+            emptyColumn(grid, shape, reel);
             continue;
         }
         int start = strips.drawStop(generator, reel);
@@ -167,7 +172,7 @@ std::int32_t* freeSpin(std::int32_t* grid, const Strips& strips, Shape shape) {
     for (int reel = 0; reel < shape.cols; ++reel) {
         const int length = strips.length(reel);
         if (length == 0) {
-            reportMissingStrip(reel);
+            emptyColumn(grid, shape, reel);
             continue;
         }
         int start = strips.drawStop(utils->reelStopGenerator, reel);
@@ -191,7 +196,7 @@ std::int32_t* wildStreak(std::int32_t* grid, const Strips& strips, Shape shape) 
     for (int reel = 0; reel < shape.cols; ++reel) {
         const int length = strips.length(reel);
         if (length == 0) {
-            reportMissingStrip(reel);
+            emptyColumn(grid, shape, reel);
             continue;
         }
         int start = strips.drawStop(utils->reelStopGenerator, reel);
@@ -208,6 +213,7 @@ std::int32_t* wildStreak(std::int32_t* grid, const Strips& strips, Shape shape) 
     return grid;
 }
 
+// Every mode fills every cell; any other mode value leaves every cell -1.
 template <typename Strips>
 std::int32_t* byMode(std::int32_t* grid, const Strips& strips, Shape shape, int mode) {
     switch (mode) {
@@ -215,7 +221,7 @@ std::int32_t* byMode(std::int32_t* grid, const Strips& strips, Shape shape, int 
         case SpinGenerator::FreeSpinMode: return freeSpinModeSpin(grid, strips, shape);
         case SpinGenerator::WildStreak: return wildStreak(grid, strips, shape);
         case SpinGenerator::NormalSpin: return normalSpin(grid, strips, shape);
-        default: return grid;
+        default: std::fill(grid, grid + shape.cols * shape.rows, -1); return grid;
     }
 }
 
@@ -232,9 +238,6 @@ void SpinGenerator::GenerateSpin(const engine::Dictionary* strips, int mode, eng
     }
     const int cells = shape.cols * shape.rows;
     std::int32_t grid[SlotLimits::kMaxCells];
-    for (int i = 0; i < cells; ++i) {
-        grid[i] = -1;
-    }
     byMode(grid, EngineStrips(strips, shape.cols), shape, mode);
     output->reserve(static_cast<std::size_t>(cells));
     for (int i = 0; i < cells; ++i) {
@@ -244,13 +247,7 @@ void SpinGenerator::GenerateSpin(const engine::Dictionary* strips, int mode, eng
 
 std::int32_t* SpinGenerator::GenerateSpin(const ReelStrips& strips, int mode, std::int32_t* grid) {
     Shape shape{};
-    if (!readShape(shape)) {
-        return grid;
-    }
-    for (int i = 0; i < shape.cols * shape.rows; ++i) {
-        grid[i] = -1;
-    }
-    return byMode(grid, PlainStrips(strips), shape, mode);
+    return readShape(shape) ? byMode(grid, PlainStrips(strips), shape, mode) : grid;
 }
 
 #define KESTRANE_SPIN_OPERATION(Name, core)                                                 \

@@ -266,8 +266,10 @@ void installMachine(const slots_test::ReferenceMachine& machine, SlotStateEvalua
         row.resize(16, 0);
         SlotMachineUtils::GetInstance()->SetPaytableValueForId(row.data(), static_cast<int>(id));
     }
-    const std::vector<std::int32_t> cells = slots_test::lineCells(slots_test::gameLineRows(), 5);
-    evaluator->SetLines(cells.data(), 30, 5);
+    if (machine.cols == 5) {
+        const std::vector<std::int32_t> cells = slots_test::lineCells(slots_test::gameLineRows(), 5);
+        evaluator->SetLines(cells.data(), 30, 5);
+    }
 }
 
 // Grids with many wilds and specials, so that every rule is exercised often.
@@ -280,18 +282,15 @@ std::vector<int> randomGrid(std::mt19937& random, int cells) {
     return grid;
 }
 
-TEST_F(EvaluatorTest, AgreesWithAnIndependentEvaluatorOnRandomGrids) {
-    const slots_test::ReferenceMachine machine = gameMachine();
-    installMachine(machine, evaluator_.evaluator);
-    kestrane::SlotEngineConstants::symJackpot = 12;
-    slots_test::ReferenceMachine reference = machine;
-    reference.jackpot = 12;
-    testing_support::LogCapture quiet;  // the "5 Wilds" lines of 100,000 grids
-    std::mt19937 random(11);
+void expectAgreementOnRandomGrids(SlotStateEvaluator* evaluator, const slots_test::ReferenceMachine& machine, int grids,
+                                  std::uint32_t seed) {
+    testing_support::LogCapture quiet;  // the "5 Wilds" lines
+    std::mt19937 random(seed);
     ResultData result;
-    for (int n = 0; n < 100000; ++n) {
-        const std::vector<int> grid = randomGrid(random, 20);
-        const int lines = 1 + static_cast<int>(random() % 30);
+    const int maxLines = static_cast<int>(machine.lines.size());
+    for (int n = 0; n < grids; ++n) {
+        const std::vector<int> grid = randomGrid(random, machine.cols * machine.rows);
+        const int lines = 1 + static_cast<int>(random() % static_cast<unsigned>(maxLines));
         const std::int64_t bet = 1 + static_cast<std::int64_t>(random() % 1000);
         std::vector<int> lineMultipliers;
         std::vector<int> symbolMultipliers;
@@ -302,13 +301,13 @@ TEST_F(EvaluatorTest, AgreesWithAnIndependentEvaluatorOnRandomGrids) {
                 lineMultipliers[static_cast<std::size_t>(i)] = 1 + static_cast<int>(random() % 3);
                 symbolMultipliers[static_cast<std::size_t>(i)] = 1 + static_cast<int>(random() % 3);
             }
-            evaluator_->SetLineMultipliers(lineMultipliers.data());
-            evaluator_->SetSymbolMultipliers(symbolMultipliers.data());
+            evaluator->SetLineMultipliers(lineMultipliers.data());
+            evaluator->SetSymbolMultipliers(symbolMultipliers.data());
         }
         const std::vector<std::int32_t> cells(grid.begin(), grid.end());
-        evaluator_->EvaluateGrid(cells.data(), lines, bet, result);
+        evaluator->EvaluateGrid(cells.data(), lines, bet, result);
         const slots_test::ReferenceResult expected =
-            slots_test::referenceEvaluate(reference, grid, lines, bet, lineMultipliers, symbolMultipliers);
+            slots_test::referenceEvaluate(machine, grid, lines, bet, lineMultipliers, symbolMultipliers);
         ASSERT_EQ(result.totalWin, expected.totalWin) << "grid " << n;
         ASSERT_EQ(result.freeSpinCount, expected.freeSpinCount) << "grid " << n;
         ASSERT_EQ(result.hasBonus, expected.hasBonus) << "grid " << n;
@@ -322,6 +321,38 @@ TEST_F(EvaluatorTest, AgreesWithAnIndependentEvaluatorOnRandomGrids) {
             ASSERT_EQ(line.win, expected.lines[i].pay) << "grid " << n;
         }
     }
+}
+
+TEST_F(EvaluatorTest, AgreesWithAnIndependentEvaluatorOnRandomGrids) {
+    // The game's 5 x 4 layout on its 30 lines, with a jackpot symbol in play.
+    slots_test::ReferenceMachine machine = gameMachine();
+    machine.jackpot = 12;
+    installMachine(machine, evaluator_.evaluator);
+    kestrane::SlotEngineConstants::symJackpot = 12;
+    expectAgreementOnRandomGrids(evaluator_.evaluator, machine, 100000, 11);
+
+    // Six reels of three rows: 18 lines of random rows.
+    slots_test::ReferenceMachine wide = machine;
+    wide.cols = 6;
+    wide.rows = 3;
+    wide.lines.clear();
+    std::mt19937 random(3);
+    std::vector<std::int32_t> cells;
+    for (int i = 0; i < 18; ++i) {
+        std::vector<int> line;
+        for (int reel = 0; reel < 6; ++reel) {
+            line.push_back(static_cast<int>(random() % 3) * 6 + reel);
+            cells.push_back(line.back());
+        }
+        wide.lines.push_back(line);
+    }
+    for (auto& row : wide.pays) {
+        row.push_back(row.back() * 2);
+    }
+    installMachine(wide, evaluator_.evaluator);
+    kestrane::SlotEngineConstants::symJackpot = 12;
+    evaluator_->SetLines(cells.data(), 18, 6);
+    expectAgreementOnRandomGrids(evaluator_.evaluator, wide, 30000, 12);
 }
 
 // The python reference evaluates the same grids from its own reading of the rules.
