@@ -67,19 +67,17 @@ int SlotStateEvaluator::ReelsShowing(int symbol) const {
         return 0;  // no cell ever holds it
     }
     const int cols = SlotEngineConstants::numCols;
-    const int rows = numCells / (cols > 0 ? cols : 1);
-    std::uint32_t reels = 0;  // one bit per reel
-    for (int row = 0; row < rows; ++row) {
-        const std::int32_t* cell = grid + row * cols;
-        for (int reel = 0; reel < cols; ++reel) {
-            reels |= static_cast<std::uint32_t>(cell[reel] == symbol) << reel;
+    const int cells = numCells;
+    int reels = 0;
+    for (int reel = 0; reel < cols; ++reel) {
+        for (int i = reel; i < cells; i += cols) {
+            if (grid[i] == symbol) {
+                ++reels;
+                break;
+            }
         }
     }
-    int count = 0;
-    for (; reels != 0; reels &= reels - 1) {
-        ++count;
-    }
-    return count;
+    return reels;
 }
 
 void SlotStateEvaluator::FreeSpinCheck() {
