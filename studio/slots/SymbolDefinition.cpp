@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "LMREngine/ErrorTracking/KEInhouseErrorTracker.h"
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
@@ -84,6 +85,8 @@ engine::Dictionary* SymbolDefinition::Load(const std::string& machineFolder, std
     }
     if (!definition) {
         engine::log(engine::LogPriority::Error, kTag, "machine refused: %s", error.c_str());
+        KEInhouseErrorTracker::GetInstance()->TrackErrorMessage("Machine_Data_Error", error,
+                                                                KEInhouseErrorTracker::errorOwnerId());
     }
     return definition;
 }

@@ -17,8 +17,9 @@ class SymbolDefinition {
 public:
     static constexpr const char* kFileName = "SymbolDefinition.json";
 
-    // Reads the file of the machine folder and checks it. On failure: null, a log line and the
-    // reason in error (for the caller's error report). The dictionary belongs to the current frame.
+    // Reads the file of the machine folder and checks it. On failure: null, a log line, a report to
+    // the in-house error tracker ("Machine_Data_Error") and the reason in error. The dictionary
+    // belongs to the current frame.
     static engine::Dictionary* Load(const std::string& machineFolder, std::string& error);
 
     // The checks Load applies: "Symbols" and "Reels" present; symbol ids 0 to 31 in records, strips

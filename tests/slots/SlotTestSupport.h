@@ -38,8 +38,9 @@ public:
             *targets[i] = saved_[i];
         }
         std::memcpy(kestrane::SlotMachineUtils::GetInstance()->payTable, payTable_, sizeof payTable_);
-        kestrane::SlotStateEvaluator restorer;
-        restorer.SetLines(&lines_[0][0], kestrane::SlotLimits::kMaxLines, kestrane::SlotLimits::kMaxCols);
+        auto* restorer = new kestrane::SlotStateEvaluator();
+        restorer->SetLines(&lines_[0][0], kestrane::SlotLimits::kMaxLines, kestrane::SlotLimits::kMaxCols);
+        restorer->release();
         kestrane::SlotMachineUtils::GetInstance()->isQuiet = quiet_;
     }
     SlotStateGuard(const SlotStateGuard&) = delete;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "LMREngine/ErrorTracking/KEInhouseErrorEvents.h"
+#include "LMREngine/Notifications/LMRNotificationCenter.h"
+#include "LMREngine/Utils/LMRJSONParser.h"
 #include "engine/base/Dictionary.h"
 #include "studio/slots/SlotMachineDataManager.h"
 #include "studio/slots/SlotSymbol.h"
@@ -114,6 +117,24 @@ TEST_F(SymbolDefinitionTest, RefusesMachineDataBeyondTheEnginesTables) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
         EXPECT_TRUE(log.contains("machine refused")) << c.what;
     }
+
+    // Each refusal also files an error report.
+    struct Reports : engine::Object {
+        void onAdd(engine::Object* report) { texts.push_back(lumora::LMRJSONParser::GetJsonString(report)); }
+        std::vector<std::string> texts;
+    };
+    auto* reports = new Reports();
+    auto* center = lumora::LMRNotificationCenter::sharedNotificationCenter();
+    center->ProcessFiredNotifications();
+    center->addObserver(reports, &Reports::onAdd, kestrane::KEInhouseErrorEvents::AddToQueue());
+    std::string refused;
+    SymbolDefinition::Load(machineWith(R"({"Symbols": [], "Reels": [[1, 32]]})"), refused);
+    center->ProcessFiredNotifications();
+    ASSERT_EQ(reports->texts.size(), 1u);
+    EXPECT_NE(reports->texts[0].find("\"error_tag\":\"Machine_Data_Error\""), std::string::npos) << reports->texts[0];
+    EXPECT_NE(reports->texts[0].find("outside 0 to 31"), std::string::npos);
+    center->removeObserver(reports, kestrane::KEInhouseErrorEvents::AddToQueue());
+    reports->release();
 
     // Too many rows for the engine's grid refuses the machine as well.
     kestrane::SlotEngineConstants::numRows = 6;
