@@ -45,6 +45,8 @@ void SlotStateEvaluator::EvaluateGrid(const std::int32_t* gridCells, int lines, 
     if (cols < 1 || cols > SlotLimits::kMaxCols || rows < 1 || rows > SlotLimits::kMaxRows) {
         engine::log(engine::LogPriority::Error, kTag, "grid of %d reels and %d rows is outside 16 x 5, nothing scored",
                     cols, rows);
+        ResetLineMultipliers();
+        ResetSymbolMultipliers();
         return;
     }
     const int cells = cols * rows;

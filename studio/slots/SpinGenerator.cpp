@@ -1,6 +1,7 @@
 #include "studio/slots/SpinGenerator.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "LMREngine/Utils/BoxedNumber.h"
