@@ -63,11 +63,12 @@ struct Machine {
 };
 
 std::vector<std::vector<int>> gameLines() {
-    return {{1, 1, 1, 1, 1}, {2, 2, 2, 2, 2}, {0, 0, 0, 0, 0}, {3, 3, 3, 3, 3}, {0, 1, 2, 1, 0}, {3, 2, 1, 2, 3},
-            {1, 2, 3, 2, 1}, {2, 1, 0, 1, 2}, {1, 0, 0, 0, 1}, {2, 3, 3, 3, 2}, {3, 2, 2, 2, 3}, {0, 1, 1, 1, 0},
-            {0, 0, 1, 0, 0}, {3, 3, 2, 3, 3}, {1, 1, 2, 1, 1}, {2, 2, 1, 2, 2}, {0, 0, 3, 0, 0}, {3, 3, 0, 3, 3},
-            {2, 1, 1, 1, 2}, {1, 2, 2, 2, 1}, {3, 1, 1, 1, 3}, {0, 2, 2, 2, 0}, {2, 0, 0, 0, 2}, {1, 3, 3, 3, 1},
-            {1, 0, 1, 0, 1}, {2, 3, 2, 3, 2}, {0, 1, 0, 1, 0}, {3, 2, 3, 2, 3}, {2, 1, 2, 1, 2}, {1, 2, 1, 2, 1}};
+    return {{1, 1, 1, 1, 1}, {2, 2, 2, 2, 2}, {0, 0, 0, 0, 0}, {3, 3, 3, 3, 3}, {0, 1, 2, 1, 0},
+            {3, 2, 1, 2, 3}, {1, 2, 3, 2, 1}, {2, 1, 0, 1, 2}, {1, 0, 0, 0, 1}, {2, 3, 3, 3, 2},
+            {3, 2, 2, 2, 3}, {0, 1, 1, 1, 0}, {0, 0, 1, 0, 0}, {3, 3, 2, 3, 3}, {1, 1, 2, 1, 1},
+            {2, 2, 1, 2, 2}, {0, 0, 3, 0, 0}, {3, 3, 0, 3, 3}, {2, 1, 1, 1, 2}, {1, 2, 2, 2, 1},
+            {3, 1, 1, 1, 3}, {0, 2, 2, 2, 0}, {2, 0, 0, 0, 2}, {1, 3, 3, 3, 1}, {1, 0, 1, 0, 1},
+            {2, 3, 2, 3, 2}, {0, 1, 0, 1, 0}, {3, 2, 3, 2, 3}, {2, 1, 2, 1, 2}, {1, 2, 1, 2, 1}};
 }
 
 std::vector<std::vector<int>> threeRowLines() {
@@ -234,11 +235,21 @@ const Machine& fiveByFour() {
     return machine;
 }
 
-void BM_Baseline_5x3_20Lines(benchmark::State& state) { baselineSpins(state, fiveByThree()); }
-void BM_Core_5x3_20Lines(benchmark::State& state) { coreSpins(state, fiveByThree()); }
-void BM_Baseline_5x4_30Lines(benchmark::State& state) { baselineSpins(state, fiveByFour()); }
-void BM_Core_5x4_30Lines(benchmark::State& state) { coreSpins(state, fiveByFour()); }
-void BM_EngineArrays_5x4_30Lines(benchmark::State& state) { engineSpins(state, fiveByFour()); }
+void BM_Baseline_5x3_20Lines(benchmark::State& state) {
+    baselineSpins(state, fiveByThree());
+}
+void BM_Core_5x3_20Lines(benchmark::State& state) {
+    coreSpins(state, fiveByThree());
+}
+void BM_Baseline_5x4_30Lines(benchmark::State& state) {
+    baselineSpins(state, fiveByFour());
+}
+void BM_Core_5x4_30Lines(benchmark::State& state) {
+    coreSpins(state, fiveByFour());
+}
+void BM_EngineArrays_5x4_30Lines(benchmark::State& state) {
+    engineSpins(state, fiveByFour());
+}
 
 }  // namespace
 

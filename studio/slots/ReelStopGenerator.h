@@ -36,7 +36,8 @@ inline std::int32_t DrawInRangeByRemainder(NextOutput&& next, std::int32_t min, 
         // The whole 32-bit range: every output is a value.
         return static_cast<std::int32_t>(static_cast<std::int64_t>(min) + static_cast<std::uint32_t>(next()));
     }
-    return static_cast<std::int32_t>(static_cast<std::int64_t>(min) + DrawBelow(next, length, RejectionLimit(length)));
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(min) +
+                                     DrawBelow(next, length, RejectionLimit(length)));
 }
 
 // The reel-stop generator: a view of the engine's MT19937 spin stream, so that seeding the engine's

@@ -27,15 +27,19 @@ bool ReelStrips::AddStrip(const std::int32_t* symbols, int length) {
 bool ReelStrips::ReadFromReelValues(const engine::Dictionary* reelValues, int count, std::string& error) {
     numReels = 0;
     if (count < 0 || count > SlotLimits::kMaxCols) {
-        error = "reel count " + std::to_string(count) + " is outside 0 to " + std::to_string(SlotLimits::kMaxCols);
+        error = "reel count " + std::to_string(count) + " is outside 0 to " +
+                std::to_string(SlotLimits::kMaxCols);
         return false;
     }
     std::int32_t symbols[SlotLimits::kMaxStripLength];
     for (int reel = 0; reel < count; ++reel) {
         const std::string key = ReelKey(reel);
-        const auto* strip = reelValues ? dynamic_cast<const engine::Array*>(reelValues->objectForKey(key)) : nullptr;
-        if (!strip || strip->empty() || strip->count() > static_cast<std::size_t>(SlotLimits::kMaxStripLength)) {
-            error = "strip " + key + " is missing, empty or longer than " + std::to_string(SlotLimits::kMaxStripLength);
+        const auto* strip =
+            reelValues ? dynamic_cast<const engine::Array*>(reelValues->objectForKey(key)) : nullptr;
+        if (!strip || strip->empty() ||
+            strip->count() > static_cast<std::size_t>(SlotLimits::kMaxStripLength)) {
+            error = "strip " + key + " is missing, empty or longer than " +
+                    std::to_string(SlotLimits::kMaxStripLength);
             numReels = 0;
             return false;
         }

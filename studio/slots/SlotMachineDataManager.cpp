@@ -45,9 +45,11 @@ void stepWrapping(const std::vector<std::int32_t>& options, std::int32_t& value)
     }
 }
 
-bool replaceOptions(std::vector<std::int32_t>& options, const std::int32_t* values, int count, const char* what) {
+bool replaceOptions(std::vector<std::int32_t>& options, const std::int32_t* values, int count,
+                    const char* what) {
     if (!values || count <= 0) {
-        engine::log(engine::LogPriority::Warn, kTag, "no %s choices given (count %d), the old ones stay", what, count);
+        engine::log(engine::LogPriority::Warn, kTag, "no %s choices given (count %d), the old ones stay",
+                    what, count);
         return false;
     }
     options.assign(values, values + count);
@@ -101,7 +103,8 @@ void SlotMachineDataManager::SetReelValues(const engine::Array* reels) {
     for (std::size_t i = 0; i < reels->count(); ++i) {
         const auto* strip = dynamic_cast<const engine::Array*>(reels->objectAt(i));
         if (!strip) {
-            engine::log(engine::LogPriority::Error, kTag, "reel %zu is not an array of symbol ids, skipped", i + 1);
+            engine::log(engine::LogPriority::Error, kTag, "reel %zu is not an array of symbol ids, skipped",
+                        i + 1);
             continue;
         }
         engine::Object* copy = strip->copy();

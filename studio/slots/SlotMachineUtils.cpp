@@ -24,7 +24,8 @@ SlotMachineUtils*& instance() {
 }  // namespace
 
 SlotMachineUtils::SlotMachineUtils() : reelStopGenerator(engine::Random::spins()) {
-    std::fill(&payTable[0][0], &payTable[0][0] + SlotLimits::kPayTableSymbols * SlotLimits::kPayTableColumns, 0);
+    std::fill(&payTable[0][0], &payTable[0][0] + SlotLimits::kPayTableSymbols * SlotLimits::kPayTableColumns,
+              0);
 }
 
 SlotMachineUtils* SlotMachineUtils::GetInstance() {
@@ -56,13 +57,14 @@ void SlotMachineUtils::SeedStreams(std::uint32_t seed) {
 }
 
 void SlotMachineUtils::ResetPayTable() {
-    std::fill(&payTable[0][0], &payTable[0][0] + SlotLimits::kPayTableSymbols * SlotLimits::kPayTableColumns, 0);
+    std::fill(&payTable[0][0], &payTable[0][0] + SlotLimits::kPayTableSymbols * SlotLimits::kPayTableColumns,
+              0);
 }
 
 void SlotMachineUtils::SetPaytableValueForId(const std::int32_t* values, int id) {
     if (id < 0 || id >= SlotLimits::kPayTableSymbols) {
-        engine::log(engine::LogPriority::Error, "SlotMachineUtils", "pay-table id %d is outside 0 to %d, row ignored", id,
-                    SlotLimits::kPayTableSymbols - 1);
+        engine::log(engine::LogPriority::Error, "SlotMachineUtils",
+                    "pay-table id %d is outside 0 to %d, row ignored", id, SlotLimits::kPayTableSymbols - 1);
         return;
     }
     const int columns = std::clamp(SlotEngineConstants::numCols, 0, SlotLimits::kPayTableColumns);

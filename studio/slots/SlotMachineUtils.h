@@ -29,15 +29,18 @@ public:
     void SetPaytableValueForId(const std::int32_t* values, int id);
     // 0 for an id or column outside the table.
     std::int32_t GetPayTableValue(int id, int column) const {
-        const bool inside = static_cast<unsigned>(id) < static_cast<unsigned>(SlotLimits::kPayTableSymbols) &&
-                            static_cast<unsigned>(column) < static_cast<unsigned>(SlotLimits::kPayTableColumns);
+        const bool inside =
+            static_cast<unsigned>(id) < static_cast<unsigned>(SlotLimits::kPayTableSymbols) &&
+            static_cast<unsigned>(column) < static_cast<unsigned>(SlotLimits::kPayTableColumns);
         return inside ? payTable[id][column] : 0;
     }
     int GetFreeSpinMultiplier(int count) const { return 5 * count; }
 
     virtual ReelStripSimulator* getCurrentReelStripSimulator() { return currentReelStripSimulator; }
     // Not retained: the machine screen that registers it outlives its registration.
-    virtual void setCurrentReelStripSimulator(ReelStripSimulator* simulator) { currentReelStripSimulator = simulator; }
+    virtual void setCurrentReelStripSimulator(ReelStripSimulator* simulator) {
+        currentReelStripSimulator = simulator;
+    }
 
     ReelStopGenerator& getReelStopGenerator() { return reelStopGenerator; }
     std::int32_t IRandomX(std::int32_t min, std::int32_t max) { return reelStopGenerator.IRandomX(min, max); }

@@ -21,9 +21,11 @@ SlotStateEvaluator::SlotStateEvaluator() {
     ResetSymbolMultipliers();
 }
 
-ResultObject* SlotStateEvaluator::EvaluateState(const engine::Array* gridValues, int lines, std::int64_t bet) {
+ResultObject* SlotStateEvaluator::EvaluateState(const engine::Array* gridValues, int lines,
+                                                std::int64_t bet) {
     std::int32_t cells[SlotLimits::kMaxCells];
-    const int count = std::clamp(SlotEngineConstants::numCols * SlotEngineConstants::numRows, 0, SlotLimits::kMaxCells);
+    const int count =
+        std::clamp(SlotEngineConstants::numCols * SlotEngineConstants::numRows, 0, SlotLimits::kMaxCells);
     for (int i = 0; i < count; ++i) {
         const auto* box = gridValues ? dynamic_cast<const lumora::BoxedNumber<int>*>(
                                            gridValues->objectAt(static_cast<std::size_t>(i)))
@@ -36,15 +38,16 @@ ResultObject* SlotStateEvaluator::EvaluateState(const engine::Array* gridValues,
     return result;
 }
 
-void SlotStateEvaluator::EvaluateGrid(const std::int32_t* gridCells, int lines, std::int64_t bet, ResultData& result) {
+void SlotStateEvaluator::EvaluateGrid(const std::int32_t* gridCells, int lines, std::int64_t bet,
+                                      ResultData& result) {
     currentResult = &result;
     result.Clear();
     betPerLine = bet;
     const int cols = SlotEngineConstants::numCols;
     const int rows = SlotEngineConstants::numRows;
     if (cols < 1 || cols > SlotLimits::kMaxCols || rows < 1 || rows > SlotLimits::kMaxRows) {
-        engine::log(engine::LogPriority::Error, kTag, "grid of %d reels and %d rows is outside 16 x 5, nothing scored",
-                    cols, rows);
+        engine::log(engine::LogPriority::Error, kTag,
+                    "grid of %d reels and %d rows is outside 16 x 5, nothing scored", cols, rows);
         ResetLineMultipliers();
         ResetSymbolMultipliers();
         return;
@@ -107,8 +110,8 @@ void SlotStateEvaluator::setWinnerSlot(int count) {
     line.count = count;
 }
 
-void SlotStateEvaluator::AddWinningLine(int line, int symbol, int count, int lineMultiplier, int symbolMultiplier,
-                                        std::int64_t win) {
+void SlotStateEvaluator::AddWinningLine(int line, int symbol, int count, int lineMultiplier,
+                                        int symbolMultiplier, std::int64_t win) {
     const int before = currentResult->numWinningLines;
     setWinnerSlot(count);
     if (currentResult->numWinningLines != before + 1) {
@@ -228,8 +231,8 @@ void SlotStateEvaluator::SetSymbolMultipliers(const std::int32_t* values) {
 
 void SlotStateEvaluator::SetLines(const std::int32_t* values, int count, int cellsPerLine) {
     if (count > SlotLimits::kMaxLines || cellsPerLine > SlotLimits::kMaxCols) {
-        engine::log(engine::LogPriority::Warn, kTag, "%d lines of %d cells cut to the table's %d of %d", count,
-                    cellsPerLine, SlotLimits::kMaxLines, SlotLimits::kMaxCols);
+        engine::log(engine::LogPriority::Warn, kTag, "%d lines of %d cells cut to the table's %d of %d",
+                    count, cellsPerLine, SlotLimits::kMaxLines, SlotLimits::kMaxCols);
     }
     const int lines = std::clamp(count, 0, SlotLimits::kMaxLines);
     const int cells = std::clamp(cellsPerLine, 0, SlotLimits::kMaxCols);

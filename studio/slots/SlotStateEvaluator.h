@@ -53,7 +53,8 @@ protected:
                    : 1;
     }
     // Records a paying line as the engine does: setWinnerSlot(count), then the line's other values.
-    void AddWinningLine(int line, int symbol, int count, int lineMultiplier, int symbolMultiplier, std::int64_t win);
+    void AddWinningLine(int line, int symbol, int count, int lineMultiplier, int symbolMultiplier,
+                        std::int64_t win);
     // The number of reels that show the symbol in at least one row.
     int ReelsShowing(int symbol) const;
     // The engine's line scoring; kFixedCols > 0 fixes the reel count at compile time.

@@ -21,12 +21,15 @@ std::string SlotSymbol::ConvertToBasicEngineFormat(const std::string& name) {
 }
 
 engine::String* SlotSymbol::ConvertToBasicEngineFormat(const engine::String* name) {
-    return lumora::LMRString::createWithString(ConvertToBasicEngineFormat(name ? name->text() : std::string()));
+    return lumora::LMRString::createWithString(
+        ConvertToBasicEngineFormat(name ? name->text() : std::string()));
 }
 
-void SlotSymbol::LoadContent(const std::string& folder, const engine::Dictionary* record, engine::Point position) {
+void SlotSymbol::LoadContent(const std::string& folder, const engine::Dictionary* record,
+                             engine::Point position) {
     packerId = ConvertToBasicEngineFormat(textOf(record, "packerId"));
-    textureName = folder + lumora::LMRString::getLastPathComponent(ConvertToBasicEngineFormat(textOf(record, "textureName")));
+    textureName = folder + lumora::LMRString::getLastPathComponent(
+                               ConvertToBasicEngineFormat(textOf(record, "textureName")));
     winAnim = ConvertToBasicEngineFormat(textOf(record, "winAnim"));
     winOuterAnim = ConvertToBasicEngineFormat(textOf(record, "winOutroAnim"));
     const auto* id = record ? dynamic_cast<const engine::String*>(record->objectForKey("id")) : nullptr;

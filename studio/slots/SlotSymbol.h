@@ -21,7 +21,8 @@ public:
     SlotSymbol() = default;
 
     // Takes the record's names, the folder's texture path and the id; position is the symbol's centre.
-    virtual void LoadContent(const std::string& folder, const engine::Dictionary* record, engine::Point position);
+    virtual void LoadContent(const std::string& folder, const engine::Dictionary* record,
+                             engine::Point position);
 
     // Drops the path extension, then every "-hd", then every "-ipad": symbols/Cherry-hd.png gives
     // symbols/Cherry. The string belongs to the current frame.

@@ -36,16 +36,20 @@ class EngineStrips {
 public:
     EngineStrips(const engine::Dictionary* strips, int numCols) {
         for (int reel = 0; reel < numCols; ++reel) {
-            arrays_[reel] = strips ? dynamic_cast<const engine::Array*>(strips->objectForKey(ReelKey(reel))) : nullptr;
+            arrays_[reel] =
+                strips ? dynamic_cast<const engine::Array*>(strips->objectForKey(ReelKey(reel))) : nullptr;
             lengths_[reel] = arrays_[reel] ? static_cast<int>(arrays_[reel]->count()) : 0;
         }
     }
     int length(int reel) const { return lengths_[reel]; }
     std::int32_t at(int reel, int position) const {
-        const auto* id = dynamic_cast<const engine::String*>(arrays_[reel]->objectAt(static_cast<std::size_t>(position)));
+        const auto* id =
+            dynamic_cast<const engine::String*>(arrays_[reel]->objectAt(static_cast<std::size_t>(position)));
         return id ? id->intValue() : -1;
     }
-    int drawStop(ReelStopGenerator& generator, int reel) const { return generator.IRandomX(0, lengths_[reel] - 1); }
+    int drawStop(ReelStopGenerator& generator, int reel) const {
+        return generator.IRandomX(0, lengths_[reel] - 1);
+    }
 
 private:
     const engine::Array* arrays_[SlotLimits::kMaxCols] = {};
@@ -60,9 +64,10 @@ struct Shape {
 bool readShape(Shape& shape) {
     shape.cols = SlotEngineConstants::numCols;
     shape.rows = SlotEngineConstants::numRows;
-    if (shape.cols < 1 || shape.cols > SlotLimits::kMaxCols || shape.rows < 1 || shape.rows > SlotLimits::kMaxRows) {
-        engine::log(engine::LogPriority::Error, kTag, "grid of %d reels and %d rows is outside 16 x 5, no spin drawn",
-                    shape.cols, shape.rows);
+    if (shape.cols < 1 || shape.cols > SlotLimits::kMaxCols || shape.rows < 1 ||
+        shape.rows > SlotLimits::kMaxRows) {
+        engine::log(engine::LogPriority::Error, kTag,
+                    "grid of %d reels and %d rows is outside 16 x 5, no spin drawn", shape.cols, shape.rows);
         return false;
     }
     return true;
@@ -82,7 +87,8 @@ void fillColumn(std::int32_t* grid, const Strips& strips, Shape shape, int reel,
 
 // A reel without a strip shows no symbol (-1) in its column.
 void emptyColumn(std::int32_t* grid, Shape shape, int reel) {
-    engine::log(engine::LogPriority::Error, kTag, "no strip for %s, its column stays empty", ReelKey(reel).c_str());
+    engine::log(engine::LogPriority::Error, kTag, "no strip for %s, its column stays empty",
+                ReelKey(reel).c_str());
     for (int row = 0; row < shape.rows; ++row) {
         grid[row * shape.cols + reel] = -1;
     }
@@ -148,8 +154,9 @@ std::int32_t* freeSpinModeSpin(std::int32_t* grid, const Strips& strips, Shape s
             }
         }
         if (!accepted) {
-            engine::log(engine::LogPriority::Error, kTag, "%s has no %d positions in a row without the bonus symbol",
-                        ReelKey(reel).c_str(), shape.rows);
+            engine::log(engine::LogPriority::Error, kTag,
+                        "%s has no %d positions in a row without the bonus symbol", ReelKey(reel).c_str(),
+                        shape.rows);
         }
     }
     printGrid(grid, shape);
@@ -218,11 +225,17 @@ std::int32_t* wildStreak(std::int32_t* grid, const Strips& strips, Shape shape) 
 template <typename Strips>
 std::int32_t* byMode(std::int32_t* grid, const Strips& strips, Shape shape, int mode) {
     switch (mode) {
-        case SpinGenerator::FreeSpin: return freeSpin(grid, strips, shape);
-        case SpinGenerator::FreeSpinMode: return freeSpinModeSpin(grid, strips, shape);
-        case SpinGenerator::WildStreak: return wildStreak(grid, strips, shape);
-        case SpinGenerator::NormalSpin: return normalSpin(grid, strips, shape);
-        default: std::fill(grid, grid + shape.cols * shape.rows, -1); return grid;
+        case SpinGenerator::FreeSpin:
+            return freeSpin(grid, strips, shape);
+        case SpinGenerator::FreeSpinMode:
+            return freeSpinModeSpin(grid, strips, shape);
+        case SpinGenerator::WildStreak:
+            return wildStreak(grid, strips, shape);
+        case SpinGenerator::NormalSpin:
+            return normalSpin(grid, strips, shape);
+        default:
+            std::fill(grid, grid + shape.cols * shape.rows, -1);
+            return grid;
     }
 }
 
@@ -251,14 +264,14 @@ std::int32_t* SpinGenerator::GenerateSpin(const ReelStrips& strips, int mode, st
     return readShape(shape) ? byMode(grid, PlainStrips(strips), shape, mode) : grid;
 }
 
-#define KESTRANE_SPIN_OPERATION(Name, core)                                                 \
+#define KESTRANE_SPIN_OPERATION(Name, core)                                                   \
     std::int32_t* SpinGenerator::Name(std::int32_t* grid, const engine::Dictionary* strips) { \
-        Shape shape{};                                                                      \
+        Shape shape{};                                                                        \
         return readShape(shape) ? core(grid, EngineStrips(strips, shape.cols), shape) : grid; \
-    }                                                                                       \
-    std::int32_t* SpinGenerator::Name(std::int32_t* grid, const ReelStrips& strips) {       \
-        Shape shape{};                                                                      \
-        return readShape(shape) ? core(grid, PlainStrips(strips), shape) : grid;            \
+    }                                                                                         \
+    std::int32_t* SpinGenerator::Name(std::int32_t* grid, const ReelStrips& strips) {         \
+        Shape shape{};                                                                        \
+        return readShape(shape) ? core(grid, PlainStrips(strips), shape) : grid;              \
     }
 
 KESTRANE_SPIN_OPERATION(GenerateNormalSpin, normalSpin)

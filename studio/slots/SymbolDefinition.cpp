@@ -118,7 +118,8 @@ bool SymbolDefinition::Validate(const engine::Dictionary* definition, std::strin
     }
     for (std::size_t reel = 0; reel < reels->count(); ++reel) {
         const auto* strip = dynamic_cast<const engine::Array*>(reels->objectAt(reel));
-        if (!strip || strip->empty() || strip->count() > static_cast<std::size_t>(SlotLimits::kMaxStripLength)) {
+        if (!strip || strip->empty() ||
+            strip->count() > static_cast<std::size_t>(SlotLimits::kMaxStripLength)) {
             return fail(error, "reel " + std::to_string(reel + 1) + " is not a strip of 1 to 512 symbol ids");
         }
         for (const engine::Object* cell : *strip) {
@@ -154,7 +155,8 @@ bool SymbolDefinition::Validate(const engine::Dictionary* definition, std::strin
 }
 
 bool SymbolDefinition::SetPayTableData(const engine::Dictionary* definition, SlotMachineUtils& utils) {
-    const auto* rows = definition ? dynamic_cast<const engine::Array*>(definition->objectForKey("PayTable")) : nullptr;
+    const auto* rows =
+        definition ? dynamic_cast<const engine::Array*>(definition->objectForKey("PayTable")) : nullptr;
     if (!rows) {
         return false;
     }
@@ -168,7 +170,8 @@ bool SymbolDefinition::SetPayTableData(const engine::Dictionary* definition, Slo
         const auto* id = dynamic_cast<const engine::String*>(row->objectForKey("id"));
         std::int32_t values[SlotLimits::kPayTableColumns] = {};
         for (int column = 0; column < columns; ++column) {
-            const auto* value = dynamic_cast<const engine::String*>(row->objectForKey("x" + std::to_string(column + 1)));
+            const auto* value =
+                dynamic_cast<const engine::String*>(row->objectForKey("x" + std::to_string(column + 1)));
             values[column] = value ? value->intValue() : 0;
         }
         utils.SetPaytableValueForId(values, id ? id->intValue() : -1);

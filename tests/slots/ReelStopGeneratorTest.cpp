@@ -34,7 +34,8 @@ TEST(ReelStopStreams, SeedingDiscards37OutputsThenFollowsTheStandardEngine) {
         std::mt19937 reference(seed);
         reference.discard(37);
         for (int i = 0; i < 2000; ++i) {
-            ASSERT_EQ(utils->getReelStopGenerator().NextOutput(), reference()) << "seed " << seed << " draw " << i;
+            ASSERT_EQ(utils->getReelStopGenerator().NextOutput(), reference())
+                << "seed " << seed << " draw " << i;
         }
         // Stops drawn through IRandomX come from the same outputs.
         utils->SeedStreams(seed);
@@ -76,8 +77,8 @@ TEST(ReelStopStreams, CosmeticDrawsNeverShiftASpin) {
     slots_test::setMachine(5, 3, 9, 10, 11, 0);
     SlotMachineUtils* utils = SlotMachineUtils::GetInstance();
     utils->isQuiet = true;
-    const kestrane::ReelStrips strips =
-        slots_test::plainStrips({{1, 2, 3, 4, 5, 6, 7}, {8, 9, 10}, {1, 1, 2}, {3, 4, 5, 6}, {7, 8, 9, 10, 11}});
+    const kestrane::ReelStrips strips = slots_test::plainStrips(
+        {{1, 2, 3, 4, 5, 6, 7}, {8, 9, 10}, {1, 1, 2}, {3, 4, 5, 6}, {7, 8, 9, 10, 11}});
     std::int32_t first[15];
     std::int32_t second[15];
     utils->SeedStreams(9);
@@ -105,7 +106,12 @@ TEST(IRandomX, RejectsTheIncompleteTopIntervalOnly) {
         {"length 3, top output rejected", 0, 2, {4294967295u, 7u}, 1, 2},
         {"length 3, just below the top", 0, 2, {4294967294u}, 2, 1},
         // Length 3e9 leaves 1294967296 outputs in the incomplete interval [3e9, 2^32).
-        {"long range, two rejections", -1500000000, 1499999999, {3000000000u, 4294967295u, 5u}, -1499999995, 3},
+        {"long range, two rejections",
+         -1500000000,
+         1499999999,
+         {3000000000u, 4294967295u, 5u},
+         -1499999995,
+         3},
         {"long range, last complete output", -1500000000, 1499999999, {2999999999u}, 1499999999, 1},
         {"power of two never rejects", 10, 17, {4294967295u}, 17, 1},
         {"full 32-bit range never rejects", INT_MIN, INT_MAX, {4294967295u}, INT_MAX, 1},

@@ -57,8 +57,9 @@ inline int reelsShowing(const ReferenceMachine& machine, const std::vector<int>&
 }
 
 // lineMultipliers and symbolMultipliers may be empty (all 1).
-inline ReferenceResult referenceEvaluate(const ReferenceMachine& machine, const std::vector<int>& grid, int linesPlayed,
-                                         std::int64_t bet, const std::vector<int>& lineMultipliers = {},
+inline ReferenceResult referenceEvaluate(const ReferenceMachine& machine, const std::vector<int>& grid,
+                                         int linesPlayed, std::int64_t bet,
+                                         const std::vector<int>& lineMultipliers = {},
                                          const std::vector<int>& symbolMultipliers = {}) {
     ReferenceResult result;
     const int scatterReels = reelsShowing(machine, grid, machine.freeSpin);
@@ -70,14 +71,16 @@ inline ReferenceResult referenceEvaluate(const ReferenceMachine& machine, const 
     for (int i = 0; i < linesPlayed; ++i) {
         std::vector<int> cells;
         for (int reel = 0; reel < machine.cols; ++reel) {
-            cells.push_back(grid[static_cast<std::size_t>(machine.lines[static_cast<std::size_t>(i)][static_cast<std::size_t>(reel)])]);
+            cells.push_back(grid[static_cast<std::size_t>(
+                machine.lines[static_cast<std::size_t>(i)][static_cast<std::size_t>(reel)])]);
         }
         std::size_t first = 0;
         while (first + 1 < cells.size() && cells[first] == machine.wild) {
             ++first;
         }
         const int symbol = cells[first];
-        const bool special = symbol == machine.freeSpin || symbol == machine.bonus || symbol == machine.jackpot;
+        const bool special =
+            symbol == machine.freeSpin || symbol == machine.bonus || symbol == machine.jackpot;
         std::size_t run = 0;
         if (special) {
             while (run < cells.size() && cells[run] == symbol) {
@@ -93,10 +96,13 @@ inline ReferenceResult referenceEvaluate(const ReferenceMachine& machine, const 
         if (count < 2 || symbol == machine.freeSpin) {
             continue;
         }
-        const std::int64_t lineMultiplier = lineMultipliers.empty() ? 1 : lineMultipliers[static_cast<std::size_t>(i)];
-        const std::int64_t symbolMultiplier =
-            symbolMultipliers.empty() || symbol < 0 || symbol >= 50 ? 1 : symbolMultipliers[static_cast<std::size_t>(symbol)];
-        const std::int64_t pay = referencePay(machine, symbol, count) * lineMultiplier * symbolMultiplier * bet;
+        const std::int64_t lineMultiplier =
+            lineMultipliers.empty() ? 1 : lineMultipliers[static_cast<std::size_t>(i)];
+        const std::int64_t symbolMultiplier = symbolMultipliers.empty() || symbol < 0 || symbol >= 50
+                                                  ? 1
+                                                  : symbolMultipliers[static_cast<std::size_t>(symbol)];
+        const std::int64_t pay =
+            referencePay(machine, symbol, count) * lineMultiplier * symbolMultiplier * bet;
         result.totalWin += pay;
         if (pay <= 0) {
             continue;

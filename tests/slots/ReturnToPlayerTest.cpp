@@ -23,15 +23,18 @@ TEST(ReturnToPlayer, SimulationLiesWithinTheBoundOfTheExactReturn) {
     machine.freeSpin = 10;
     machine.bonus = -654;
     machine.jackpot = -654;
-    machine.lines = {{5, 6, 7, 8, 9}, {0, 1, 2, 3, 4}, {10, 11, 12, 13, 14}, {0, 6, 12, 8, 4}, {10, 6, 2, 8, 14}};
+    machine.lines = {
+        {5, 6, 7, 8, 9}, {0, 1, 2, 3, 4}, {10, 11, 12, 13, 14}, {0, 6, 12, 8, 4}, {10, 6, 2, 8, 14}};
     machine.pays.assign(10, {});
     machine.pays[1] = {0, 1, 4, 15, 60};
     machine.pays[2] = {0, 0, 3, 10, 40};
     machine.pays[3] = {0, 0, 2, 6, 25};
     machine.pays[9] = {0, 2, 10, 50, 250};
-    const std::vector<std::vector<int>> strips = {
-        {1, 2, 3, 9, 3, 2, 10},    {2, 1, 3, 3, 9, 1, 2, 10}, {3, 1, 2, 9, 2, 3, 1, 10, 3},
-        {1, 3, 2, 2, 9, 3, 1, 10}, {2, 3, 1, 3, 9, 2, 10}};
+    const std::vector<std::vector<int>> strips = {{1, 2, 3, 9, 3, 2, 10},
+                                                  {2, 1, 3, 3, 9, 1, 2, 10},
+                                                  {3, 1, 2, 9, 2, 3, 1, 10, 3},
+                                                  {1, 3, 2, 2, 9, 3, 1, 10},
+                                                  {2, 3, 1, 3, 9, 2, 10}};
     const int lines = 5;
     const std::int64_t bet = 1;
     const double totalBet = lines * bet;
@@ -46,10 +49,12 @@ TEST(ReturnToPlayer, SimulationLiesWithinTheBoundOfTheExactReturn) {
         for (int reel = 0; reel < 5; ++reel) {
             const auto& strip = strips[static_cast<std::size_t>(reel)];
             for (int row = 0; row < 3; ++row) {
-                grid[static_cast<std::size_t>(row * 5 + reel)] = strip[(static_cast<std::size_t>(stop[reel] + row)) % strip.size()];
+                grid[static_cast<std::size_t>(row * 5 + reel)] =
+                    strip[(static_cast<std::size_t>(stop[reel] + row)) % strip.size()];
             }
         }
-        const double x = static_cast<double>(slots_test::referenceEvaluate(machine, grid, lines, bet).totalWin) / totalBet;
+        const double x =
+            static_cast<double>(slots_test::referenceEvaluate(machine, grid, lines, bet).totalWin) / totalBet;
         sum += x;
         sumSquares += x * x;
         ++combinations;

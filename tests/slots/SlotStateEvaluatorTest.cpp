@@ -55,7 +55,9 @@ protected:
         SlotMachineUtils::GetInstance()->SetPaytableValueForId(values.data(), id);
     }
 
-    std::int64_t pay(int symbol, int count) { return SlotMachineUtils::GetInstance()->GetPayTableValue(symbol, count - 1); }
+    std::int64_t pay(int symbol, int count) {
+        return SlotMachineUtils::GetInstance()->GetPayTableValue(symbol, count - 1);
+    }
 
     slots_test::SlotStateGuard guard_;
     Evaluator evaluator_;
@@ -82,10 +84,10 @@ TEST_F(EvaluatorTest, ReadsLinesFromTheLeftWithWildSubstitution) {
         {{K, K, W, W, W}, 5, K, 100, 0, false, false, 5},
         {{W, F, F, F, A}, 0, 0, 0, 5, false, false, 0},
         {{F, W, F, F, A}, 0, 0, 0, 5, false, false, 0},
-        {{F, F, F, A, A}, 0, 0, 0, 5, false, false, 0},  // free-spin symbols pay only as free spins
-        {{A, A, K, K, K}, 0, 0, 0, 0, false, false, 0},  // a count of 2 with no pay
+        {{F, F, F, A, A}, 0, 0, 0, 5, false, false, 0},   // free-spin symbols pay only as free spins
+        {{A, A, K, K, K}, 0, 0, 0, 0, false, false, 0},   // a count of 2 with no pay
         {{J, J, J, A, A}, 3, J, 25, 0, false, false, 3},  // jackpot symbols pay from the table
-        {{W, J, J, J, A}, 0, 0, 0, 0, false, false, 0},  // no wild before a jackpot symbol
+        {{W, J, J, J, A}, 0, 0, 0, 0, false, false, 0},   // no wild before a jackpot symbol
         {{B, B, B, A, A}, 3, B, 40, 0, true, false, 3},
         {{B, W, B, X, B}, 0, 0, 0, 0, true, false, 0},
         {{X, X, X, X, X}, 0, 0, 0, 0, false, false, 0},
@@ -129,7 +131,7 @@ TEST_F(EvaluatorTest, FreeSpinsCountReelsNotCells) {
         int spins;
     };
     const std::vector<Case> cases = {
-        {5, {0, 2}, 3, 0},       {5, {0, 2, 4}, 1, 5},          {5, {0, 1, 2, 3}, 2, 10},
+        {5, {0, 2}, 3, 0},           {5, {0, 2, 4}, 1, 5},          {5, {0, 1, 2, 3}, 2, 10},
         {5, {0, 1, 2, 3, 4}, 1, 15}, {6, {0, 1, 2, 3, 4, 5}, 1, 0},  // six reels award nothing
     };
     for (const Case& c : cases) {
@@ -193,7 +195,8 @@ TEST_F(EvaluatorTest, EngineResultMirrorsTheCoreInParallelArrays) {
     auto intAt = [](engine::Array* array, std::size_t i) {
         return dynamic_cast<lumora::BoxedNumber<int>*>(array->objectAt(i))->getValue();
     };
-    EXPECT_EQ(dynamic_cast<lumora::BoxedNumber<std::int64_t>*>(result->lineWins->objectAt(1))->getValue(), 80);
+    EXPECT_EQ(dynamic_cast<lumora::BoxedNumber<std::int64_t>*>(result->lineWins->objectAt(1))->getValue(),
+              80);
     EXPECT_EQ(intAt(result->winningLineIds, 1), 1);
     EXPECT_EQ(intAt(result->lineSymbols, 0), A);
     EXPECT_EQ(intAt(result->lineSymbolCounts, 0), 3);
@@ -248,17 +251,20 @@ slots_test::ReferenceMachine gameMachine() {
     machine.reelsForBonus = 3;
     const std::vector<std::int32_t> cells = slots_test::lineCells(slots_test::gameLineRows(), 5);
     for (std::size_t i = 0; i < 30; ++i) {
-        machine.lines.emplace_back(cells.begin() + static_cast<long>(i * 5), cells.begin() + static_cast<long>(i * 5 + 5));
+        machine.lines.emplace_back(cells.begin() + static_cast<long>(i * 5),
+                                   cells.begin() + static_cast<long>(i * 5 + 5));
     }
     machine.pays.resize(13);
     for (int id = 0; id < 13; ++id) {
-        machine.pays[static_cast<std::size_t>(id)] = {id % 3, 2 + id, 5 * (id + 1), 20 * (id + 2), 100 * (id + 3)};
+        machine.pays[static_cast<std::size_t>(id)] = {id % 3, 2 + id, 5 * (id + 1), 20 * (id + 2),
+                                                      100 * (id + 3)};
     }
     return machine;
 }
 
 void installMachine(const slots_test::ReferenceMachine& machine, SlotStateEvaluator* evaluator) {
-    slots_test::setMachine(machine.cols, machine.rows, machine.wild, machine.freeSpin, machine.bonus, machine.jackpot);
+    slots_test::setMachine(machine.cols, machine.rows, machine.wild, machine.freeSpin, machine.bonus,
+                           machine.jackpot);
     kestrane::SlotEngineConstants::numSymbolsForBonus = machine.reelsForBonus;
     SlotMachineUtils::GetInstance()->ResetPayTable();
     for (std::size_t id = 0; id < machine.pays.size(); ++id) {
@@ -282,8 +288,8 @@ std::vector<int> randomGrid(std::mt19937& random, int cells) {
     return grid;
 }
 
-void expectAgreementOnRandomGrids(SlotStateEvaluator* evaluator, const slots_test::ReferenceMachine& machine, int grids,
-                                  std::uint32_t seed) {
+void expectAgreementOnRandomGrids(SlotStateEvaluator* evaluator, const slots_test::ReferenceMachine& machine,
+                                  int grids, std::uint32_t seed) {
     testing_support::LogCapture quiet;  // the "5 Wilds" lines
     std::mt19937 random(seed);
     ResultData result;
@@ -360,8 +366,9 @@ TEST_F(EvaluatorTest, AgreesWithThePythonReferenceOnRandomGrids) {
     const slots_test::ReferenceMachine machine = gameMachine();
     installMachine(machine, evaluator_.evaluator);
     std::ostringstream input;
-    input << "machine " << machine.cols << ' ' << machine.rows << ' ' << machine.wild << ' ' << machine.freeSpin << ' '
-          << machine.bonus << ' ' << machine.jackpot << ' ' << machine.reelsForBonus << '\n';
+    input << "machine " << machine.cols << ' ' << machine.rows << ' ' << machine.wild << ' '
+          << machine.freeSpin << ' ' << machine.bonus << ' ' << machine.jackpot << ' '
+          << machine.reelsForBonus << '\n';
     for (const auto& line : machine.lines) {
         input << "line";
         for (int cell : line) {

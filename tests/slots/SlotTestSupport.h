@@ -22,18 +22,36 @@ class SlotStateGuard {
 public:
     SlotStateGuard() {
         using namespace kestrane::SlotEngineConstants;
-        saved_ = {lineAnimDuration, winAnimDuration, numSymbolsForBonus, minSymbolsForFreespin, componentVariance,
-                  bonusPayoutFactor, symWild,         symFreeSpin,        symBonus,              symJackpot,
-                  numRows,          numCols};
+        saved_ = {lineAnimDuration,
+                  winAnimDuration,
+                  numSymbolsForBonus,
+                  minSymbolsForFreespin,
+                  componentVariance,
+                  bonusPayoutFactor,
+                  symWild,
+                  symFreeSpin,
+                  symBonus,
+                  symJackpot,
+                  numRows,
+                  numCols};
         std::memcpy(payTable_, kestrane::SlotMachineUtils::GetInstance()->payTable, sizeof payTable_);
         std::memcpy(lines_, kestrane::SlotStateEvaluator::_lines, sizeof lines_);
         quiet_ = kestrane::SlotMachineUtils::GetInstance()->isQuiet;
     }
     ~SlotStateGuard() {
         using namespace kestrane::SlotEngineConstants;
-        int* targets[] = {&lineAnimDuration, &winAnimDuration, &numSymbolsForBonus, &minSymbolsForFreespin,
-                          &componentVariance, &bonusPayoutFactor, &symWild,          &symFreeSpin,
-                          &symBonus,          &symJackpot,        &numRows,          &numCols};
+        int* targets[] = {&lineAnimDuration,
+                          &winAnimDuration,
+                          &numSymbolsForBonus,
+                          &minSymbolsForFreespin,
+                          &componentVariance,
+                          &bonusPayoutFactor,
+                          &symWild,
+                          &symFreeSpin,
+                          &symBonus,
+                          &symJackpot,
+                          &numRows,
+                          &numCols};
         for (std::size_t i = 0; i < saved_.size(); ++i) {
             *targets[i] = saved_[i];
         }

@@ -78,7 +78,8 @@ TEST_F(SpinGeneratorTest, FillsRowByRowFromEachReelsStopAndWrapsTheStrip) {
     // A stop on the last position shows n - 1, 0 and 1.
     slots_test::setMachine(1, 3, 9, 10, 11, 0);
     SlotMachineUtils::GetInstance()->SeedStreams(seedWithFirstStop(7, 6));
-    SpinGenerator::GenerateSpin(slots_test::reelValues({{0, 1, 2, 3, 4, 5, 6}}), SpinGenerator::NormalSpin, output);
+    SpinGenerator::GenerateSpin(slots_test::reelValues({{0, 1, 2, 3, 4, 5, 6}}), SpinGenerator::NormalSpin,
+                                output);
     EXPECT_EQ(gridOf(output), (std::vector<int>{6, 0, 1}));
 }
 
@@ -103,7 +104,8 @@ TEST_F(SpinGeneratorTest, FreeSpinModeGivesUpOnAStripWithNoBonusFreeWindow) {
     slots_test::setMachine(1, 3, 9, 10, 11, 0);
     testing_support::LogCapture log;
     std::int32_t grid[3];
-    SpinGenerator::GenerateSpin(slots_test::plainStrips({{1, 11, 2, 3, 11}}), SpinGenerator::FreeSpinMode, grid);
+    SpinGenerator::GenerateSpin(slots_test::plainStrips({{1, 11, 2, 3, 11}}), SpinGenerator::FreeSpinMode,
+                                grid);
     EXPECT_TRUE(log.contains("without the bonus symbol"));
 }
 
@@ -163,7 +165,8 @@ TEST_F(SpinGeneratorTest, SteeredModesFollowTheirRules) {
                 EXPECT_GE(start, 15);
                 EXPECT_LE(start, 17);
             }
-            EXPECT_EQ(grid[reel], strip[static_cast<std::size_t>(start)]) << "seed " << seed << " reel " << reel;
+            EXPECT_EQ(grid[reel], strip[static_cast<std::size_t>(start)])
+                << "seed " << seed << " reel " << reel;
         }
         EXPECT_EQ(pickedCount, 3);
     }
@@ -219,7 +222,8 @@ TEST_F(SpinGeneratorTest, CoreAndEngineFormsDrawTheSameGrids) {
             SlotMachineUtils::GetInstance()->SeedStreams(seed);
             std::int32_t grid[20];
             SpinGenerator::GenerateSpin(plain, mode, grid);
-            ASSERT_EQ(gridOf(output), std::vector<int>(grid, grid + 20)) << "mode " << mode << " seed " << seed;
+            ASSERT_EQ(gridOf(output), std::vector<int>(grid, grid + 20))
+                << "mode " << mode << " seed " << seed;
         }
     }
 }
@@ -227,7 +231,8 @@ TEST_F(SpinGeneratorTest, CoreAndEngineFormsDrawTheSameGrids) {
 TEST_F(SpinGeneratorTest, MissingStripsAndOversizedGridsAreRefusedWithoutOverrun) {
     testing_support::LogCapture log;
     engine::Array* output = engine::Array::create();
-    SpinGenerator::GenerateSpin(slots_test::reelValues({{1, 2, 3}, {4, 5, 6}}), SpinGenerator::NormalSpin, output);
+    SpinGenerator::GenerateSpin(slots_test::reelValues({{1, 2, 3}, {4, 5, 6}}), SpinGenerator::NormalSpin,
+                                output);
     const std::vector<int> grid = gridOf(output);
     ASSERT_EQ(grid.size(), 15u);
     EXPECT_EQ(grid[2], -1);  // reel 3 has no strip

@@ -131,7 +131,8 @@ TEST_F(SymbolDefinitionTest, RefusesMachineDataBeyondTheEnginesTables) {
     SymbolDefinition::Load(machineWith(R"({"Symbols": [], "Reels": [[1, 32]]})"), refused);
     center->ProcessFiredNotifications();
     ASSERT_EQ(reports->texts.size(), 1u);
-    EXPECT_NE(reports->texts[0].find("\"error_tag\":\"Machine_Data_Error\""), std::string::npos) << reports->texts[0];
+    EXPECT_NE(reports->texts[0].find("\"error_tag\":\"Machine_Data_Error\""), std::string::npos)
+        << reports->texts[0];
     EXPECT_NE(reports->texts[0].find("outside 0 to 31"), std::string::npos);
     center->removeObserver(reports, kestrane::KEInhouseErrorEvents::AddToQueue());
     reports->release();
@@ -165,7 +166,8 @@ TEST(SlotSymbol, TakesItsNamesFromTheRecord) {
     EXPECT_EQ(symbol->GetIconID(), 12);  // "12_b"
     symbol->release();
 
-    EXPECT_EQ(kestrane::SlotSymbol::ConvertToBasicEngineFormat(std::string("symbols/Cherry-hd.png")), "symbols/Cherry");
+    EXPECT_EQ(kestrane::SlotSymbol::ConvertToBasicEngineFormat(std::string("symbols/Cherry-hd.png")),
+              "symbols/Cherry");
     EXPECT_EQ(kestrane::SlotSymbol::ConvertToBasicEngineFormat(std::string("a-hd-ipad.png")), "a");
     EXPECT_EQ(SlotMachineUtils::GetInstance()->GetFreeSpinMultiplier(3), 15);
 }
