@@ -1,7 +1,6 @@
 #include "studio/slots/SlotMachineUtils.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
 #include "engine/platform/Clock.h"
@@ -11,14 +10,22 @@ namespace kestrane {
 
 namespace {
 
-std::optional<std::uint32_t>& startSeed() {
-    static std::optional<std::uint32_t> seed;
-    return seed;
-}
-
 SlotMachineUtils*& instance() {
     static SlotMachineUtils* utils = nullptr;
     return utils;
+}
+
+// True while a stream gives what a fresh, never seeded one gives.
+template <typename Stream>
+bool atDefaultState(const Stream& stream) {
+    Stream probe = stream;
+    Stream fresh;
+    for (int i = 0; i < 4; ++i) {
+        if (probe.next() != fresh.next()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -32,22 +39,21 @@ SlotMachineUtils* SlotMachineUtils::GetInstance() {
     SlotMachineUtils*& utils = instance();
     if (!utils) {
         utils = new SlotMachineUtils();  // lives for the whole process
-        if (startSeed()) {
-            utils->SeedStreams(*startSeed());
-        } else {
-            const auto now = static_cast<std::uint32_t>(engine::Clock::nowSeconds());
-            utils->reelStopGenerator.Seed(now);
-            engine::Random::lrand48().seed(static_cast<long>(now));
-        }
+        SeedOnCreation();
     }
     return utils;
 }
 
-void SlotMachineUtils::SetStartSeed(std::uint32_t seed) {
-    startSeed() = seed;
-    if (instance()) {
-        instance()->SeedStreams(seed);
+void SlotMachineUtils::SeedOnCreation() {
+    // Only the slot engine draws reel stops, so a reel-stop stream that has left its default state
+    // was seeded on purpose, and with it the other streams (Random::seedAll).
+    engine::Random::Mt19937& spins = engine::Random::spins();
+    if (atDefaultState(spins)) {
+        const auto now = static_cast<std::uint32_t>(engine::Clock::nowSeconds());
+        spins.seed(now);
+        engine::Random::lrand48().seed(static_cast<long>(now));
     }
+    spins.discard(ReelStopGenerator::kDiscardedAfterSeeding);
 }
 
 void SlotMachineUtils::SeedStreams(std::uint32_t seed) {

@@ -14,12 +14,14 @@ class ReelStripSimulator;
 // GL thread only.
 class SlotMachineUtils {
 public:
-    // The first call makes the singleton and seeds its streams (see SetStartSeed).
+    // The first call makes the singleton and seeds its streams (see SeedOnCreation).
     static SlotMachineUtils* GetInstance();
 
-    // The seed the first GetInstance uses instead of the time (the host's --seed). When the singleton
-    // already exists, its streams are reseeded at once.
-    static void SetStartSeed(std::uint32_t seed);
+    // The seeding of the first GetInstance: the reel-stop and 48-bit streams take the time in
+    // seconds, unless the reel-stop stream was seeded before (the host's --seed, a test), in which
+    // case every stream keeps its seed. The reel-stop stream then discards 37 outputs either way.
+    // A seed of 5489, the generator's default, cannot be told from none and gives way to the time.
+    static void SeedOnCreation();
 
     // Seeds the reel-stop stream (then its 37 discards), the 48-bit stream and the rand-style stream.
     void SeedStreams(std::uint32_t seed);

@@ -5,6 +5,7 @@
 #include <deque>
 #include <random>
 
+#include "engine/platform/Clock.h"
 #include "engine/platform/Random.h"
 #include "studio/slots/ReelStopGenerator.h"
 #include "studio/slots/SlotMachineUtils.h"
@@ -62,13 +63,26 @@ TEST(ReelStopStreams, SecondaryStreamsFollowThePosixGenerators) {
     }
 }
 
-TEST(ReelStopStreams, StartSeedReseedsTheExistingInstance) {
+TEST(ReelStopStreams, CreationKeepsAGivenSeedAndSeedsFreshStreamsWithTheTime) {
     SlotMachineUtils* utils = SlotMachineUtils::GetInstance();
-    SlotMachineUtils::SetStartSeed(4242);
+    // The host's --seed seeds every engine stream before the slot engine starts.
+    engine::Random::seedAll(4242);
+    SlotMachineUtils::SeedOnCreation();
     std::mt19937 reference(4242);
     reference.discard(37);
     EXPECT_EQ(utils->getReelStopGenerator().NextOutput(), reference());
     srand48(4242);
+    EXPECT_EQ(utils->Lrand48(), lrand48());
+
+    // Without a seed the streams take the time in seconds, whatever was drawn from lrand48 before.
+    engine::Clock::setFixedMilliseconds(1766700000000);
+    engine::Random::spins() = engine::Random::Mt19937();
+    utils->Lrand48();
+    SlotMachineUtils::SeedOnCreation();
+    std::mt19937 timed(1766700000u);
+    timed.discard(37);
+    EXPECT_EQ(utils->getReelStopGenerator().NextOutput(), timed());
+    srand48(1766700000L);
     EXPECT_EQ(utils->Lrand48(), lrand48());
 }
 
