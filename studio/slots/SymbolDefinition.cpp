@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include "LMREngine/ErrorTracking/KEInhouseErrorTracker.h"
@@ -144,9 +145,10 @@ bool SymbolDefinition::Validate(const engine::Dictionary* definition, std::strin
             }
             for (const engine::Dictionary::Entry& entry : *row) {
                 long long value = 0;
-                if (entry.key != "id" && !wholeNumber(entry.value, value)) {
+                if (entry.key != "id" &&
+                    (!wholeNumber(entry.value, value) || value < INT32_MIN || value > INT32_MAX)) {
                     return fail(error, "pay row " + std::to_string(id) + " has a value under \"" + entry.key +
-                                           "\" that is not a whole number");
+                                           "\" that is not a whole number of 32 bits");
                 }
             }
         }

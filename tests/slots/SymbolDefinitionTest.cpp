@@ -105,6 +105,9 @@ TEST_F(SymbolDefinitionTest, RefusesMachineDataBeyondTheEnginesTables) {
         {"pay row id 32", R"({"Symbols": [], "Reels": [[1]], "PayTable": [{"id": 32, "x3": 5}]})", "pay row"},
         {"pay value text", R"({"Symbols": [], "Reels": [[1]], "PayTable": [{"id": 3, "x3": "lots"}]})",
          "not a whole number"},
+        {"pay value beyond 32 bits",
+         R"({"Symbols": [], "Reels": [[1]], "PayTable": [{"id": 3, "x3": 5000000000}]})",
+         "not a whole number"},
     };
     for (const Case& c : cases) {
         testing_support::LogCapture log;
