@@ -20,7 +20,8 @@ struct CurveRun {
 
 // Whole and fractional durations, rising and falling runs, a run that does not move, and d = 7,
 // where d * 0.3 is not a float, so the elastic curves show whether their period is rounded.
-const CurveRun kRuns[] = {{0, 1, 1}, {10, 20, 30}, {-5, 12.5, 7}, {100, -40, 60}, {0.25, 1000, 6.5}, {3, 0, 10}};
+const CurveRun kRuns[] = {{0, 1, 1},      {10, 20, 30},      {-5, 12.5, 7},
+                          {100, -40, 60}, {0.25, 1000, 6.5}, {3, 0, 10}};
 
 std::vector<double> timesFor(double d) {
     std::vector<double> times;
@@ -50,8 +51,10 @@ TEST(EasingEquations, EveryCurveMatchesTheIndependentPythonReference) {
     for (const auto& curve : kCurves) {
         for (const CurveRun& run : kRuns) {
             for (double t : timesFor(run.d)) {
-                cases.push_back({curve.functionName, curve.curve(t, run.b, run.c, run.d), run.b, run.c, run.d, t});
-                input << curve.functionName << ' ' << run.b << ' ' << run.c << ' ' << run.d << ' ' << t << '\n';
+                cases.push_back(
+                    {curve.functionName, curve.curve(t, run.b, run.c, run.d), run.b, run.c, run.d, t});
+                input << curve.functionName << ' ' << run.b << ' ' << run.c << ' ' << run.d << ' ' << t
+                      << '\n';
             }
         }
     }
