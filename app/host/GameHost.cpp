@@ -1,12 +1,194 @@
 #include "app/host/GameHost.h"
 
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
 #include "GlimmerhallVersion.h"
+#include "app/desktop/DesktopJavaPart.h"
+#include "app/host/HostScript.h"
+#include "app/host/TestScene.h"
+#include "engine/app/Application.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/DocumentsFolder.h"
+#include "engine/java/JavaPart.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/Random.h"
+#include "engine/render/FrameCapture.h"
+#include "engine/render/HeadlessContext.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/WindowContext.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/textures/TextureCache.h"
 
 namespace host {
+namespace {
+
+// Stands in for the game's application object until the game's start-up exists.
+class HostApplication : public engine::Application {
+public:
+    explicit HostApplication(std::function<engine::Scene*()> factory) : factory_(std::move(factory)) {}
+
+    bool applicationDidFinishLaunching() override {
+        engine::Director& director = engine::Director::instance();
+        director.setDisplayStats(false);
+        director.setAnimationInterval(1.0 / 60.0);
+        engine::Scene* scene = factory_ ? factory_() : TestLayer::createScene();
+        if (!scene) {
+            return false;
+        }
+        director.runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override {
+        engine::Director::instance().pause();
+        engine::AudioEngine::instance().pauseAllEffects();
+        engine::AudioEngine::instance().pauseBackgroundMusic();
+    }
+    void applicationWillEnterForeground() override {
+        engine::Director::instance().resume();
+        engine::AudioEngine::instance().resumeAllEffects();
+        engine::AudioEngine::instance().resumeBackgroundMusic();
+    }
+
+private:
+    std::function<engine::Scene*()> factory_;
+};
+
+// Mouse and keyboard of the window, as touch 0 and the back key. False when the window asks to close.
+bool pumpWindowEvents(engine::WindowContext& window, engine::Application& application) {
+    engine::TouchDispatcher& touches = engine::Director::instance().touchDispatcher();
+    int windowWidth = 1;
+    int windowHeight = 1;
+    SDL_GetWindowSize(window.window(), &windowWidth, &windowHeight);
+    // Mouse coordinates are in window units; drawing is in pixels (they differ on high-DPI screens).
+    const float scaleX =
+        static_cast<float>(window.width()) / static_cast<float>(windowWidth > 0 ? windowWidth : 1);
+    const float scaleY =
+        static_cast<float>(window.height()) / static_cast<float>(windowHeight > 0 ? windowHeight : 1);
+    const int mouseId = 0;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                return false;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT) {
+                    const engine::Point at{static_cast<float>(event.button.x) * scaleX,
+                                           static_cast<float>(event.button.y) * scaleY};
+                    touches.handleTouches(event.type == SDL_MOUSEBUTTONDOWN ? engine::TouchPhase::Began
+                                                                            : engine::TouchPhase::Ended,
+                                          &mouseId, &at, 1);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.state & SDL_BUTTON_LMASK) {
+                    const engine::Point at{static_cast<float>(event.motion.x) * scaleX,
+                                           static_cast<float>(event.motion.y) * scaleY};
+                    touches.handleTouches(engine::TouchPhase::Moved, &mouseId, &at, 1);
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (!event.key.repeat &&
+                    (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_BACKSPACE ||
+                     event.key.keysym.sym == SDLK_AC_BACK)) {
+                    touches.handleBackKey();
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    touches.cancelAll();
+                } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    application.applicationDidEnterBackground();
+                } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    application.applicationWillEnterForeground();
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+// False when the script asks to quit.
+bool playScriptEvent(const ScriptEvent& event, engine::Application& application) {
+    engine::TouchDispatcher& touches = engine::Director::instance().touchDispatcher();
+    switch (event.kind) {
+        case ScriptEvent::Kind::Touch:
+            touches.handleTouches(event.phase, event.ids.data(), event.locations.data(), event.ids.size());
+            break;
+        case ScriptEvent::Kind::Back:
+            touches.handleBackKey();
+            break;
+        case ScriptEvent::Kind::Background:
+            application.applicationDidEnterBackground();
+            break;
+        case ScriptEvent::Kind::Foreground:
+            application.applicationWillEnterForeground();
+            break;
+        case ScriptEvent::Kind::Quit:
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
+                                                 engine::WindowContext* window,
+                                                 engine::Application& application, const HostScript& script) {
+    engine::Director& director = engine::Director::instance();
+    const std::vector<ScriptEvent>& events = script.events();
+    std::size_t nextEvent = 0;
+    const std::uint32_t frameMs = static_cast<std::uint32_t>(director.animationInterval() * 1000.0);
+    std::uint32_t nextTick = window ? SDL_GetTicks() : 0;
+    FrameLoopResult result;
+    while (options_.frames == 0 || result.frames < options_.frames) {
+        const std::uint64_t frame = result.frames + 1;
+        if (window && !pumpWindowEvents(*window, application)) {
+            return result;
+        }
+        while (nextEvent < events.size() && events[nextEvent].frame <= frame) {
+            if (!playScriptEvent(events[nextEvent++], application)) {
+                return result;
+            }
+        }
+        director.mainLoop();
+        result.frames = frame;
+        const bool last = options_.frames != 0 && frame == options_.frames;
+        if (options_.screenshotEvery > 0 && (frame % options_.screenshotEvery == 0 || last)) {
+            char name[64];
+            std::snprintf(name, sizeof name, "/frame_%06llu.png", static_cast<unsigned long long>(frame));
+            if (engine::captureFrame(surface, options_.screenshotsFolder + name)) {
+                ++result.screenshots;
+            }
+        }
+        if (!director.isPaused()) {
+            surface.present();
+        }
+        if (!window) {
+            // Whole milliseconds that add up to exactly 1/60 s per frame over time.
+            const auto before = static_cast<std::int64_t>((frame - 1) * 1000 / 60);
+            engine::Clock::advanceMilliseconds(static_cast<std::int64_t>(frame * 1000 / 60) - before);
+        } else {
+            nextTick += frameMs;
+            const std::uint32_t now = SDL_GetTicks();
+            if (static_cast<std::int32_t>(nextTick - now) > 0) {
+                SDL_Delay(nextTick - now);
+            } else {
+                nextTick = now;
+            }
+        }
+    }
+    return result;
+}
 
 int GameHost::run(std::ostream& out, std::ostream& err) {
     if (!options_.error.empty()) {
@@ -22,6 +204,23 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
         return 0;
     }
 
+    HostScript script;
+    if (!options_.scriptFile.empty()) {
+        std::string error;
+        if (!script.load(options_.scriptFile, error)) {
+            err << "glimmerhall: script " << options_.scriptFile << ": " << error << "\n";
+            return 2;
+        }
+    }
+    if (!options_.screenshotsFolder.empty()) {
+        std::error_code failed;
+        std::filesystem::create_directories(options_.screenshotsFolder, failed);
+        if (failed) {
+            err << "glimmerhall: cannot create the screenshots folder " << options_.screenshotsFolder << "\n";
+            return 1;
+        }
+    }
+
     engine::AutoreleasePool::instance().bindToCurrentThread();
     if (!options_.documentsFolder.empty()) {
         engine::DocumentsFolder::setPath(options_.documentsFolder);
@@ -31,18 +230,88 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
         return 1;
     }
     out << "documents: " << engine::DocumentsFolder::path() << "\n";
+    // The desktop stand-in for the app's Java part answers the framework's static calls for this
+    // run; whatever was installed before comes back afterwards (tests run several hosts).
+    struct JavaPartScope {
+        std::shared_ptr<engine::JavaBackend> previous = engine::JavaPart::backend();
+        JavaPartScope() { desktop::installDesktopJavaPart(); }
+        ~JavaPartScope() { engine::JavaPart::setBackend(previous); }
+    } javaPartScope;
     if (options_.seed) {
         engine::Random::seedAll(*options_.seed);
     }
 
-    // No scene yet: the loop runs the frames asked for (one by default) and drains each frame's objects.
-    engine::Director& director = engine::Director::instance();
-    const std::uint64_t frames = options_.frames == 0 ? 1 : options_.frames;
-    for (std::uint64_t i = 0; i < frames; ++i) {
-        director.drawFrame();
+    std::unique_ptr<engine::WindowContext> window;
+    std::unique_ptr<engine::HeadlessContext> headless;
+    engine::RenderContext* surface = nullptr;
+    // SDL would fall back to a video driver that needs no display server (KMS, offscreen); a window
+    // is only wanted where a display exists, or where SDL_VIDEODRIVER names a driver on purpose.
+    const bool displayExists =
+        std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+    if (!options_.headless && !displayExists) {
+        out << "no display; running headless\n";
+    } else if (!options_.headless) {
+        std::string error;
+        window = engine::WindowContext::create("Glimmerhall", options_.width, options_.height, &error);
+        if (window) {
+            surface = window.get();
+        } else {
+            out << "no window (" << error << "); running headless\n";
+        }
     }
-    out << "frames: " << director.frameCount() << "\n";
-    return 0;
+    if (!surface) {
+        std::string error;
+        headless = engine::HeadlessContext::create(options_.width, options_.height, &error);
+        if (!headless) {
+            err << "glimmerhall: no GL ES 2 context: " << error << "\n";
+            return 1;
+        }
+        surface = headless.get();
+    }
+    const bool fixedClock = !window;
+    // Headless runs stay silent: their sound goes to the recording backend.
+    if (window) {
+        engine::AudioEngine::instance().openDevice();
+    }
+    if (fixedClock) {
+        engine::Clock::setFixedMilliseconds(engine::Clock::nowMilliseconds());
+    }
+
+    engine::Director& director = engine::Director::instance();
+    director.setRenderContext(surface);
+    std::unique_ptr<HostApplication> ownApplication;
+    engine::Application* application = engine::Application::sharedApplication();
+    if (!application) {
+        ownApplication = std::make_unique<HostApplication>(sceneFactory_);
+        application = ownApplication.get();
+    }
+
+    int exitCode = 0;
+    FrameLoopResult result;
+    if (!application->applicationDidFinishLaunching()) {
+        err << "glimmerhall: the application did not start\n";
+        exitCode = 1;
+    } else {
+        result = runFrameLoop(*surface, window.get(), *application, script);
+    }
+
+    director.end();
+    engine::AutoreleasePool::instance().drain();
+    ownApplication.reset();
+    engine::AudioEngine::instance().end();
+    engine::TextureCache::instance().removeAllTextures();
+    engine::ShaderCache::instance().purge();
+    director.setRenderContext(nullptr);
+    window.reset();
+    headless.reset();
+    if (fixedClock) {
+        engine::Clock::useSystemTime();
+    }
+    out << "frames: " << result.frames << "\n";
+    if (!options_.screenshotsFolder.empty()) {
+        out << "screenshots: " << result.screenshots << " in " << options_.screenshotsFolder << "\n";
+    }
+    return exitCode;
 }
 
 }  // namespace host

@@ -1,22 +1,51 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <ostream>
 
 #include "app/host/HostOptions.h"
 
+namespace engine {
+class Application;
+class RenderContext;
+class Scene;
+class WindowContext;
+}  // namespace engine
+
 namespace host {
+
+class HostScript;
 
 // Starts the engine for the options given and runs the frame loop. Output goes to the given stream
 // so tests can read it.
+//
+// Where a display exists it opens an SDL2 window (mouse as touch 0, Escape or Backspace as the
+// back key, closing the window quits); with --headless, or when no window opens, it draws into a
+// headless EGL surface with a fixed 1/60 s clock. The game's application object runs when one
+// exists; otherwise the host's test scene is shown.
 class GameHost {
 public:
     explicit GameHost(HostOptions options) : options_(std::move(options)) {}
+
+    // The scene shown when no application object exists (tests put a recording scene here).
+    void setSceneFactory(std::function<engine::Scene*()> factory) { sceneFactory_ = std::move(factory); }
 
     // The process's exit code.
     int run(std::ostream& out, std::ostream& err);
 
 private:
+    struct FrameLoopResult {
+        std::uint64_t frames = 0;
+        std::uint64_t screenshots = 0;
+    };
+    // Frames until the count is reached, the script quits or the window closes. A null window
+    // means headless: the clock advances 1/60 s per frame instead of waiting.
+    FrameLoopResult runFrameLoop(engine::RenderContext& surface, engine::WindowContext* window,
+                                 engine::Application& application, const HostScript& script);
+
     HostOptions options_;
+    std::function<engine::Scene*()> sceneFactory_;
 };
 
 }  // namespace host

@@ -62,19 +62,62 @@ HostOptions HostOptions::parse(const std::vector<std::string>& arguments) {
                     options.error = "--seed takes a whole number from 0 to 4294967295";
                 }
             }
+        } else if (argument == "--size") {
+            if (value(text)) {
+                const std::size_t x = text.find('x');
+                unsigned long long w = 0;
+                unsigned long long h = 0;
+                if (x == std::string::npos || !parseUnsigned(text.substr(0, x), 16384, w) ||
+                    !parseUnsigned(text.substr(x + 1), 16384, h) || w == 0 || h == 0) {
+                    options.error = "--size takes WIDTHxHEIGHT, each from 1 to 16384";
+                } else {
+                    options.width = static_cast<int>(w);
+                    options.height = static_cast<int>(h);
+                }
+            }
+        } else if (argument == "--screenshot-every") {
+            if (value(text)) {
+                if (parseUnsigned(text, UINT64_MAX, number) && number > 0) {
+                    options.screenshotEvery = number;
+                } else {
+                    options.error = "--screenshot-every takes a whole number above 0";
+                }
+            }
+        } else if (argument == "--screenshots") {
+            if (value(text)) {
+                options.screenshotsFolder = text;
+            }
+        } else if (argument == "--script") {
+            if (value(text)) {
+                options.scriptFile = text;
+            }
         } else {
             options.error = "unknown option " + argument;
         }
+    }
+    if (options.error.empty() && options.screenshotEvery > 0 && options.screenshotsFolder.empty()) {
+        options.error = "--screenshot-every needs --screenshots DIR";
+    }
+    if (options.error.empty() && !options.screenshotsFolder.empty() && options.screenshotEvery == 0) {
+        options.screenshotEvery = 60;
     }
     return options;
 }
 
 std::string HostOptions::usage() {
-    return "usage: glimmerhall [--headless] [--documents DIR] [--frames N] [--seed N] [--version]\n"
-           "  --headless       render off-screen (no window)\n"
-           "  --documents DIR  the writable documents folder (default: $GLH_DOCUMENTS or the user's data folder)\n"
-           "  --frames N       exit after N frames\n"
-           "  --seed N         seed every random stream, for a reproducible run\n";
+    return "usage: glimmerhall [--headless] [--documents DIR] [--frames N] [--seed N] [--size WxH]\n"
+           "                  [--screenshot-every K] [--screenshots DIR] [--script FILE] [--version]\n"
+           "  --headless            render off-screen (no window), with a fixed 1/60 s frame clock\n"
+           "  --documents DIR       the writable documents folder\n"
+           "                        (default: $GLH_DOCUMENTS or the user's data folder)\n"
+           "  --frames N            exit after N frames\n"
+           "  --seed N              seed every random stream, for a reproducible run\n"
+           "  --size WxH            window or surface size in pixels (default 960x640)\n"
+           "  --screenshots DIR     write screenshots (PNG) into DIR, every 60 frames and after the last\n"
+           "  --screenshot-every K  a screenshot every K frames instead\n"
+           "  --script FILE         replay touches and keys, one event a line:\n"
+           "                        FRAME down|move|up|cancel ID X Y [ID X Y ...]   (window pixels, y down)\n"
+           "                        FRAME back | background | foreground | quit\n";
 }
 
 }  // namespace host

@@ -16,7 +16,15 @@ struct HostOptions {
     std::uint64_t frames = 0;
     std::optional<std::uint32_t> seed;
     std::string documentsFolder;  // empty: the default folder
-    std::string error;            // set when the line cannot be understood
+    // Window or surface size in pixels.
+    int width = 960;
+    int height = 640;
+    // Writes a screenshot every K frames (and after the last frame) into screenshotsFolder. With a
+    // folder and no K, every 60 frames.
+    std::uint64_t screenshotEvery = 0;
+    std::string screenshotsFolder;
+    std::string scriptFile;  // touches and keys to replay, see HostScript
+    std::string error;       // set when the line cannot be understood
 
     static HostOptions parse(const std::vector<std::string>& arguments);
     static std::string usage();

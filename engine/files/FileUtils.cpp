@@ -156,4 +156,14 @@ std::optional<std::string> FileUtils::readFile(const std::string& fullPath) {
     return AppPackage::readEntry(package, fullPath);
 }
 
+bool FileUtils::readAsset(const std::string& name, std::vector<std::uint8_t>& bytes) {
+    const std::string path = isRegularFile(name) ? name : fullPathForFilename(name);
+    const std::optional<std::string> contents = isRegularFile(path) ? readPlainFile(path) : readFile(path);
+    if (!contents) {
+        return false;
+    }
+    bytes.assign(contents->begin(), contents->end());
+    return true;
+}
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ public:
     // The whole file: an absolute path from the file system, a path beginning with "assets/" from the
     // package. Empty when the file is missing or unreadable.
     static std::optional<std::string> readFile(const std::string& fullPath);
+
+    // An asset's bytes by name (images, sounds, XML): an absolute path or a file on disk as it
+    // stands, else resolved as fullPathForFilename does. False when it is missing or unreadable.
+    static bool readAsset(const std::string& name, std::vector<std::uint8_t>& bytes);
 };
 
 }  // namespace engine

@@ -1,6 +1,12 @@
 #include "engine/scene/Director.h"
 
+#include <GLES2/gl2.h>
+
 #include "engine/base/AutoreleasePool.h"
+#include "engine/render/GLState.h"
+#include "engine/render/MatrixStack.h"
+#include "engine/render/RenderContext.h"
+#include "engine/scene/Layer.h"
 
 namespace engine {
 
@@ -9,7 +15,73 @@ Director& Director::instance() {
     return *director;
 }
 
+void Director::setRenderContext(RenderContext* context) {
+    context_ = context;
+    GLState::invalidate();
+}
+
+Size Director::winSize() const {
+    if (context_) {
+        return {static_cast<float>(context_->width()), static_cast<float>(context_->height())};
+    }
+    return fallbackSize_;
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (scene == next_) {
+        return;
+    }
+    if (scene) {
+        scene->retain();
+    }
+    if (next_) {
+        next_->release();
+    }
+    next_ = scene;
+}
+
+void Director::end() {
+    if (next_) {
+        next_->release();
+        next_ = nullptr;
+    }
+    if (running_) {
+        running_->onExit();
+        running_->release();
+        running_ = nullptr;
+    }
+}
+
+void Director::mainLoop() {
+    if (!paused_) {
+        drawFrame();
+    }
+}
+
 void Director::drawFrame() {
+    if (next_) {
+        if (running_) {
+            running_->onExit();
+            running_->release();
+        }
+        running_ = next_;
+        next_ = nullptr;
+        running_->onEnter();
+    }
+    if (context_) {
+        context_->bindSurface();
+        GLState::disableScissor();
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        GLState::blendDefault();
+        MatrixStack& matrices = MatrixStack::instance();
+        matrices.reset();
+        const Size size = winSize();
+        matrices.setOrthographic2D(size.width, size.height);
+        if (running_) {
+            running_->visit();
+        }
+    }
     if (frameHandler_) {
         frameHandler_();
     }

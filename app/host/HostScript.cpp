@@ -1,0 +1,95 @@
+#include "app/host/HostScript.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace host {
+
+bool HostScript::parse(const std::string& text, std::string& error) {
+    events_.clear();
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        const std::size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#') {
+            continue;
+        }
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(number) + ": " + why;
+            events_.clear();
+            return false;
+        };
+        std::istringstream words(line);
+        long long frame = 0;
+        std::string command;
+        if (!(words >> frame) || frame < 1) {
+            return fail("a line starts with a frame number from 1");
+        }
+        if (!(words >> command)) {
+            return fail("a command follows the frame");
+        }
+        ScriptEvent event;
+        event.frame = static_cast<std::uint64_t>(frame);
+        if (command == "back") {
+            event.kind = ScriptEvent::Kind::Back;
+        } else if (command == "background") {
+            event.kind = ScriptEvent::Kind::Background;
+        } else if (command == "foreground") {
+            event.kind = ScriptEvent::Kind::Foreground;
+        } else if (command == "quit") {
+            event.kind = ScriptEvent::Kind::Quit;
+        } else if (command == "down" || command == "move" || command == "up" || command == "cancel") {
+            event.kind = ScriptEvent::Kind::Touch;
+            event.phase = command == "down"   ? engine::TouchPhase::Began
+                          : command == "move" ? engine::TouchPhase::Moved
+                          : command == "up"   ? engine::TouchPhase::Ended
+                                              : engine::TouchPhase::Cancelled;
+            int id = 0;
+            double x = 0;
+            double y = 0;
+            while (words >> id) {
+                if (!(words >> x >> y) || !std::isfinite(x) || !std::isfinite(y)) {
+                    return fail("a touch is ID X Y");
+                }
+                event.ids.push_back(id);
+                event.locations.push_back({static_cast<float>(x), static_cast<float>(y)});
+            }
+            if (!words.eof()) {
+                return fail("a touch is ID X Y");
+            }
+            if (event.ids.empty()) {
+                return fail(command + " needs at least one touch ID X Y");
+            }
+            if (event.ids.size() > engine::TouchSet::kCapacity) {
+                return fail("at most 10 touches in one event");
+            }
+        } else {
+            return fail("unknown command " + command);
+        }
+        std::string extra;
+        if (event.kind != ScriptEvent::Kind::Touch && (words >> extra)) {
+            return fail(command + " takes no arguments");
+        }
+        events_.push_back(std::move(event));
+    }
+    std::stable_sort(events_.begin(), events_.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    return true;
+}
+
+bool HostScript::load(const std::string& path, std::string& error) {
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return parse(text.str(), error);
+}
+
+}  // namespace host

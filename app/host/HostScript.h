@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Touch.h"
+
+namespace host {
+
+// Touches and keys replayed at given frames. One event a line:
+//   FRAME down|move|up|cancel ID X Y [ID X Y ...]   one touch set, window pixels, origin top left
+//   FRAME back | background | foreground | quit
+// Frames count from 1; an event at frame F happens just before frame F is drawn. Blank lines and
+// lines starting with '#' are skipped. Events keep their file order within a frame.
+struct ScriptEvent {
+    enum class Kind { Touch, Back, Background, Foreground, Quit };
+
+    std::uint64_t frame = 0;
+    Kind kind = Kind::Touch;
+    engine::TouchPhase phase = engine::TouchPhase::Began;
+    std::vector<int> ids;
+    std::vector<engine::Point> locations;
+};
+
+class HostScript {
+public:
+    // False and `error` ("line N: ...") for a line it cannot read.
+    bool parse(const std::string& text, std::string& error);
+    bool load(const std::string& path, std::string& error);
+
+    // Events sorted by frame, file order kept within a frame.
+    const std::vector<ScriptEvent>& events() const { return events_; }
+
+private:
+    std::vector<ScriptEvent> events_;
+};
+
+}  // namespace host

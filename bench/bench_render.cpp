@@ -1,0 +1,117 @@
+// Frame time of the headless draw path for many textured quads at 960x640, and the heap
+// allocations a steady frame makes (goal: none).
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/render/HeadlessContext.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+#include "engine/textures/Texture2D.h"
+#include "engine/textures/TextureCache.h"
+
+namespace {
+std::atomic<std::size_t> gAllocations{0};
+}
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+// The replaced operator new takes its memory from malloc, so free is the matching release.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+// Sprites plus a few primitives, as a screen of the game draws them.
+class QuadLayer : public engine::Layer {
+public:
+    void draw() override {
+        const engine::Point line[2] = {{10, 10}, {950, 630}};
+        engine::Primitives::setDrawColor(1, 1, 1, 1);
+        engine::Primitives::drawPoly(line, 2, false);
+        engine::Primitives::drawSolidRect({0, 0}, {960, 20}, {0, 0, 0, 1});
+    }
+};
+
+engine::Scene* makeScene(int quads) {
+    std::vector<std::uint8_t> rgba(64 * 64 * 4);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = static_cast<std::uint8_t>(i * 7);
+        rgba[i + 1] = 200;
+        rgba[i + 2] = 100;
+        rgba[i + 3] = 255;
+    }
+    engine::Texture2D* texture = engine::Texture2D::createWithRGBA(rgba.data(), 64, 64);
+    engine::Scene* scene = engine::Scene::create();
+    auto* layer = new QuadLayer();
+    scene->addChild(layer);
+    layer->release();
+    for (int i = 0; i < quads; ++i) {
+        engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
+        sprite->setPosition(static_cast<float>((i * 37) % 960), static_cast<float>((i * 53) % 640));
+        sprite->setRotation(static_cast<float>(i % 360));
+        sprite->setColor(255, static_cast<std::uint8_t>(i % 256), 128);
+        sprite->setOpacity(static_cast<std::uint8_t>(128 + i % 128));
+        layer->addChild(sprite);
+    }
+    texture->release();
+    return scene;
+}
+
+void BM_DrawTexturedQuads(benchmark::State& state) {
+    setenv("EGL_PLATFORM", "surfaceless", 0);
+    std::string error;
+    auto context = engine::HeadlessContext::create(960, 640, &error);
+    if (!context) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine::AutoreleasePool::instance().bindToCurrentThread();
+    engine::Director& director = engine::Director::instance();
+    director.setRenderContext(context.get());
+    director.runWithScene(makeScene(static_cast<int>(state.range(0))));
+    for (int i = 0; i < 3; ++i) {  // warm-up: the scene goes on stage, shaders and scratch buffers settle
+        director.drawFrame();
+    }
+    glFinish();
+    const std::size_t before = gAllocations.load();
+    std::size_t frames = 0;
+    for (auto _ : state) {
+        director.drawFrame();
+        glFinish();
+        ++frames;
+    }
+    const std::size_t allocations = gAllocations.load() - before;
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    director.end();
+    engine::AutoreleasePool::instance().drain();
+    engine::TextureCache::instance().removeAllTextures();
+    engine::ShaderCache::instance().purge();
+    director.setRenderContext(nullptr);
+}
+BENCHMARK(BM_DrawTexturedQuads)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// Flags for GLState::enableVertexAttribs.
+enum VertexAttribFlags : unsigned {
+    kVertexAttribFlagNone = 0,
+    kVertexAttribFlagPosition = 1u << 0,
+    kVertexAttribFlagColor = 1u << 1,
+    kVertexAttribFlagTexCoord = 1u << 2,
+    kVertexAttribFlagPosColorTex =
+        kVertexAttribFlagPosition | kVertexAttribFlagColor | kVertexAttribFlagTexCoord,
+};
+
+struct ScissorBox {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The GL state the engine changes often, cached so that redundant calls are skipped: the program in
+// use, the texture bound to unit 0, the enabled vertex attributes, the blend function, the scissor
+// test. invalidate() forgets the cache (a new context, or code that called GL directly).
+class GLState {
+public:
+    static void useProgram(unsigned program);
+    static void deleteProgram(unsigned program);
+    // Binds on unit 0 (making unit 0 active) and records it.
+    static void bindTexture2D(unsigned texture);
+    // Binds on another unit, then makes unit 0 active again; unit 0's record is kept.
+    static void bindTexture2DN(unsigned unit, unsigned texture);
+    static void deleteTexture(unsigned texture);
+    static unsigned boundTexture2D() { return boundTexture_; }
+
+    static void enableVertexAttribs(unsigned flags);
+    static unsigned enabledVertexAttribs() { return attribFlags_; }
+
+    static void blendFunc(unsigned source, unsigned destination);
+    // GL_ONE, GL_ONE_MINUS_SRC_ALPHA: textures hold premultiplied alpha.
+    static void blendDefault();
+
+    static void enableScissor(int x, int y, int width, int height);
+    static void disableScissor();
+    static bool scissorEnabled() { return scissorEnabled_; }
+    static ScissorBox scissorBox() { return scissorBox_; }
+
+    static void invalidate();
+
+private:
+    static unsigned program_;
+    static unsigned boundTexture_;
+    static unsigned attribFlags_;
+    static unsigned blendSource_;
+    static unsigned blendDestination_;
+    static bool scissorEnabled_;
+    static ScissorBox scissorBox_;
+};
+
+}  // namespace engine

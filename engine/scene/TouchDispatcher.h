@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Touch.h"
+
+namespace engine {
+
+class Layer;
+
+// Turns the platform's touch events (an id and a window location each) into touch sets for every
+// touch-enabled layer of the running scene, and the back key into onBackKey of every
+// keypad-enabled one. Layers are served in the order they registered. GL thread only.
+class TouchDispatcher {
+public:
+    TouchDispatcher();
+    ~TouchDispatcher();
+
+    // One event of `count` touches. A touch-down of an id that is already down, and a move, end or
+    // cancel of an id that is not, are dropped. At most TouchSet::kCapacity touches are down at once.
+    void handleTouches(TouchPhase phase, const int* ids, const Point* locations, std::size_t count);
+    void handleBackKey();
+    // Ends every touch that is down with a cancel (the window lost focus, the app went away).
+    void cancelAll();
+
+    std::size_t touchesDown() const;
+
+    void addTouchLayer(Layer* layer);
+    void removeTouchLayer(Layer* layer);
+    void addKeypadLayer(Layer* layer);
+    void removeKeypadLayer(Layer* layer);
+
+private:
+    Touch* find(int id) const;
+    void deliver(TouchPhase phase, const TouchSet& set);
+
+    Touch* down_[TouchSet::kCapacity] = {};
+    std::vector<Layer*> touchLayers_;
+    std::vector<Layer*> keypadLayers_;
+    // A copy of a layer list taken for one delivery, since handlers may add or remove layers.
+    std::vector<Layer*> snapshot_;
+};
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+// Textures, sprites and blending read back from a headless surface.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+#include "engine/textures/Image.h"
+#include "engine/textures/Texture2D.h"
+#include "tests/support/HeadlessGL.h"
+
+namespace {
+
+using testing_support::describe;
+using testing_support::HeadlessGL;
+using testing_support::rgbNear;
+
+// 2 x 2 picture, top row first: red, green / blue, white.
+engine::Texture2D* quadrantTexture() {
+    const std::vector<std::uint8_t> rgba = {255, 0, 0,   255, 0,   255, 0,   255,
+                                            0,   0, 255, 255, 255, 255, 255, 255};
+    engine::Texture2D* texture = engine::Texture2D::createWithRGBA(rgba.data(), 2, 2);
+    texture->setAntiAliased(false);
+    return engine::autoreleased(texture);
+}
+
+engine::Scene* sceneWith(engine::Node* node) {
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(node);
+    return scene;
+}
+
+TEST(TexturedQuad, LandsOnTheExpectedPixelsWithTheImageUpright) {
+    HeadlessGL gl(64, 64);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    engine::Sprite* sprite = engine::Sprite::createWithTexture(quadrantTexture());
+    sprite->setScale(16.0f);  // 32 x 32 pixels, centred on (32, 32)
+    sprite->setPosition(32.0f, 32.0f);
+    engine::Director::instance().runWithScene(sceneWith(sprite));
+    gl.pumpFrames();
+
+    const struct {
+        int x, y;
+        std::uint8_t r, g, b;
+    } cases[] = {
+        {20, 44, 255, 0, 0},      // upper left: the image's first row
+        {44, 44, 0, 255, 0},      // upper right
+        {20, 20, 0, 0, 255},      // lower left
+        {44, 20, 255, 255, 255},  // lower right
+        {16, 16, 0, 0, 255},      // first pixel inside
+        {15, 16, 0, 0, 0},        // just outside: the cleared black
+        {48, 48, 0, 0, 0},       {47, 47, 0, 255, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(rgbNear(gl.pixel(c.x, c.y), c.r, c.g, c.b, 0))
+            << "at (" << c.x << ", " << c.y << "): " << describe(gl.pixel(c.x, c.y));
+    }
+}
+
+TEST(TexturedQuad, TintOpacityAndBlendingOverWhatIsBelow) {
+    HeadlessGL gl(32, 32);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    const std::vector<std::uint8_t> white(4 * 4 * 4, 255);
+    engine::Texture2D* texture = engine::autoreleased(engine::Texture2D::createWithRGBA(white.data(), 4, 4));
+    // A half-transparent texel, premultiplied as the engine uploads images: (128, 128, 128, 128).
+    const std::vector<std::uint8_t> half = {128, 128, 128, 128};
+    engine::Texture2D* halfTexture =
+        engine::autoreleased(engine::Texture2D::createWithRGBA(half.data(), 1, 1));
+
+    engine::Scene* scene = engine::Scene::create();
+    engine::Sprite* background = engine::Sprite::createWithTexture(texture);
+    background->setScale(8.0f);
+    background->setPosition(16.0f, 16.0f);
+    background->setColor(0, 0, 255);  // blue everywhere
+    scene->addChild(background);
+
+    engine::Sprite* tinted = engine::Sprite::createWithTexture(texture);
+    tinted->setPosition(8.0f, 24.0f);
+    tinted->setColor(255, 0, 0);  // red, opaque
+    scene->addChild(tinted);
+
+    engine::Sprite* faded = engine::Sprite::createWithTexture(texture);
+    faded->setPosition(24.0f, 24.0f);
+    faded->setColor(255, 255, 0);
+    faded->setOpacity(128);  // half yellow over blue
+    scene->addChild(faded);
+
+    engine::Sprite* halfAlpha = engine::Sprite::createWithTexture(halfTexture);
+    halfAlpha->setScale(4.0f);
+    halfAlpha->setPosition(8.0f, 8.0f);  // white at half alpha over blue
+    scene->addChild(halfAlpha);
+
+    engine::Director::instance().runWithScene(scene);
+    gl.pumpFrames();
+
+    EXPECT_TRUE(rgbNear(gl.pixel(24, 8), 0, 0, 255)) << describe(gl.pixel(24, 8));
+    EXPECT_TRUE(rgbNear(gl.pixel(8, 24), 255, 0, 0)) << describe(gl.pixel(8, 24));
+    // one × src + (1 − 0.5) × dst: (128, 128, 0) + (0, 0, 127)
+    EXPECT_TRUE(rgbNear(gl.pixel(24, 24), 128, 128, 127)) << describe(gl.pixel(24, 24));
+    EXPECT_TRUE(rgbNear(gl.pixel(8, 8), 128, 128, 255)) << describe(gl.pixel(8, 8));
+}
+
+TEST(TexturedQuad, PngFromTheImageLoaderKeepsColoursAndPremultipliesAlpha) {
+    // Written with libpng, read back with libpng: the encoder and decoder agree, and loading
+    // premultiplies.
+    const std::vector<std::uint8_t> rgba = {10, 20, 30, 255, 200, 100, 50, 128};
+    const std::string path = testing::TempDir() + "/two_pixels.png";
+    ASSERT_TRUE(engine::Image::writePng(path, 2, 1, rgba.data(), false));
+    FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::vector<std::uint8_t> bytes(4096);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+
+    engine::Image image;
+    ASSERT_TRUE(image.decodePng(bytes.data(), bytes.size()));
+    EXPECT_EQ(image.width(), 2);
+    EXPECT_EQ(image.height(), 1);
+    EXPECT_EQ(image.pixels(), rgba);
+    image.premultiplyAlpha();
+    EXPECT_EQ(image.pixels(), (std::vector<std::uint8_t>{10, 20, 30, 255, 100, 50, 25, 128}));
+
+    std::string error;
+    const std::uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_FALSE(image.decodePng(junk, sizeof junk, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(image.empty());
+}
+
+}  // namespace
