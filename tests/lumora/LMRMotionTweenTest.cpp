@@ -10,6 +10,7 @@
 
 #include "LMREngine/Motion/LMRMotionTween.h"
 #include "LMREngine/Motion/LMRMotionTweenCache.h"
+#include "LMREngine/Settings/EngineUtils.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PythonReference.h"
 
@@ -37,60 +38,77 @@ std::string writeTemp(const std::string& name, const std::string& text) {
     return path;
 }
 
+// An HD display with the design height 320, as on every device of the game.
 class LMRMotionTweenTest : public testing::Test {
 protected:
-    void TearDown() override { LMRMotionTweenCache::GetInstance()->RemoveAllForTesting(); }
+    void SetUp() override {
+        lumora::EngineUtils::GetInstance()->setIsHDDisplay(true);
+        lumora::EngineUtils::GetInstance()->designHeight = 320;
+    }
+    void TearDown() override {
+        LMRMotionTweenCache::GetInstance()->RemoveAllForTesting();
+        lumora::EngineUtils::GetInstance()->ResetDisplayValuesForTesting();
+    }
 };
 
 TEST_F(LMRMotionTweenTest, ChannelsMatchAnIndependentReading) {
-    for (const char* name : {"coin_spin.xml", "huge.xml"}) {
-        SCOPED_TRACE(name);
-        const std::string path = kMotionFixtures + name;
-        testing_support::LogCapture logs;
-        MotionPtr motion = load(path);
-        const auto reference = testing_support::runPythonReference("motion_channels.py", {path, "2", "320"});
-        ASSERT_EQ(reference.exitCode, 0) << reference.output;
-        std::map<int, std::vector<double>> expected;
-        for (const std::string& line : testing_support::outputLines(reference.output)) {
-            std::istringstream in(line);
-            std::string word;
-            in >> word;
-            if (word == "count") {
-                int count = 0;
-                in >> count;
-                EXPECT_EQ(motion->GetFrameCount(), count);
-            } else if (word == "symbol") {
-                std::string symbol;
-                in >> symbol;
-                EXPECT_EQ(motion->GetSymbolName(), symbol);
-            } else if (word == "spf") {
-                double spf = 0;
-                in >> spf;
-                EXPECT_NEAR(motion->GetSecondsPerFrame(), spf, 1e-6);
-            } else if (word == "frame") {
-                int f = 0;
-                std::vector<double> row(6);
-                in >> f >> row[0] >> row[1] >> row[2] >> row[3] >> row[4] >> row[5];
-                expected[f] = row;
+    struct Display {
+        bool hd;
+        int height;
+        const char* factorText;
+    };
+    for (const Display display : {Display{true, 320, "2"}, Display{false, 640, "1"}})
+        for (const char* name : {"coin_spin.xml", "huge.xml"}) {
+            SCOPED_TRACE(std::string(name) + (display.hd ? " HD" : " not HD"));
+            lumora::EngineUtils::GetInstance()->setIsHDDisplay(display.hd);
+            lumora::EngineUtils::GetInstance()->designHeight = display.height;
+            const std::string path = kMotionFixtures + name;
+            testing_support::LogCapture logs;
+            MotionPtr motion = load(path);
+            const auto reference = testing_support::runPythonReference(
+                "motion_channels.py", {path, display.factorText, std::to_string(display.height)});
+            ASSERT_EQ(reference.exitCode, 0) << reference.output;
+            std::map<int, std::vector<double>> expected;
+            for (const std::string& line : testing_support::outputLines(reference.output)) {
+                std::istringstream in(line);
+                std::string word;
+                in >> word;
+                if (word == "count") {
+                    int count = 0;
+                    in >> count;
+                    EXPECT_EQ(motion->GetFrameCount(), count);
+                } else if (word == "symbol") {
+                    std::string symbol;
+                    in >> symbol;
+                    EXPECT_EQ(motion->GetSymbolName(), symbol);
+                } else if (word == "spf") {
+                    double spf = 0;
+                    in >> spf;
+                    EXPECT_NEAR(motion->GetSecondsPerFrame(), spf, 1e-6);
+                } else if (word == "frame") {
+                    int f = 0;
+                    std::vector<double> row(6);
+                    in >> f >> row[0] >> row[1] >> row[2] >> row[3] >> row[4] >> row[5];
+                    expected[f] = row;
+                }
+            }
+            ASSERT_FALSE(expected.empty());
+            for (int f = 0; f < LMRMotionTween::kMaxFrames; ++f) {
+                const auto found = expected.find(f);
+                const std::vector<double> row =
+                    found != expected.end() ? found->second : std::vector<double>(6, 0.0);
+                const float actual[6] = {motion->GetX(f),      motion->GetY(f),        motion->GetScaleX(f),
+                                         motion->GetScaleY(f), motion->GetRotation(f), motion->GetAlpha(f)};
+                for (int c = 0; c < 6; ++c) {
+                    EXPECT_NEAR(actual[c], row[static_cast<std::size_t>(c)], 1e-4)
+                        << "frame " << f << " channel " << c;
+                }
+            }
+            if (std::string(name) == "huge.xml") {
+                // The duration 5000 and the keyframes -1 and 1000 lie outside the channels.
+                EXPECT_EQ(logs.count("ignored"), 3u);
             }
         }
-        ASSERT_FALSE(expected.empty());
-        for (int f = 0; f < LMRMotionTween::kMaxFrames; ++f) {
-            const auto found = expected.find(f);
-            const std::vector<double> row =
-                found != expected.end() ? found->second : std::vector<double>(6, 0.0);
-            const float actual[6] = {motion->GetX(f),      motion->GetY(f),        motion->GetScaleX(f),
-                                     motion->GetScaleY(f), motion->GetRotation(f), motion->GetAlpha(f)};
-            for (int c = 0; c < 6; ++c) {
-                EXPECT_NEAR(actual[c], row[static_cast<std::size_t>(c)], 1e-4)
-                    << "frame " << f << " channel " << c;
-            }
-        }
-        if (std::string(name) == "huge.xml") {
-            // The duration 5000 and the keyframes -1 and 1000 lie outside the channels.
-            EXPECT_EQ(logs.count("ignored"), 3u);
-        }
-    }
 }
 
 TEST_F(LMRMotionTweenTest, OffsetsFromTheSourceAndAlphaCarriedForward) {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "LMREngine/Motion/MotionDisplay.h"
+#include "LMREngine/Settings/EngineUtils.h"
 #include "engine/files/FileUtils.h"
 #include "engine/platform/Log.h"
 
@@ -56,8 +56,9 @@ LMRMotionTween* LMRMotionTween::LoadMotionFromFile(const std::string& path) {
     if (!parser.init("UTF-8")) {
         return nullptr;
     }
-    displayFactor_ = MotionDisplay::displayFactor();
-    designHeight_ = MotionDisplay::designHeight();
+    const EngineUtils* settings = EngineUtils::GetInstance();
+    displayFactor_ = settings->getIsHDDisplay() ? 2.0 : 1.0;
+    designHeight_ = settings->designHeight;
     parser.setDelegator(this);
     if (!parser.parse(fullPath)) {
         std::fputs("Parsing failed in LMRMotionTween", stdout);
