@@ -3,6 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/base/Geometry.h"
+#include "engine/render/MatrixStack.h"
+#include "engine/render/Primitives.h"
+
 namespace lumora {
 
 LMRPolygon::LMRPolygon()
@@ -207,6 +211,23 @@ LMRPolygon* LMRPolygon::Clone() const {
         clone->AddVertex(current(i)->x, current(i)->y);
     }
     return clone;
+}
+
+void LMRPolygon::DrawPolygon() const {
+    const int count = GetVertexCount();
+    if (count == 0) {
+        return;
+    }
+    // A debugging aid: the points go to the drawing space unchanged, as the immediate-drawing
+    // helpers place them.
+    std::vector<engine::Point> points(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        points[static_cast<std::size_t>(i)] = {current(i)->x, current(i)->y};
+    }
+    engine::Primitives::setDrawColor(0.0f, 0.0f, 0.0f, 1.0f);
+    engine::MatrixStack::instance().pushMatrix();
+    engine::Primitives::drawPoly(points.data(), points.size(), true);
+    engine::MatrixStack::instance().popMatrix();
 }
 
 }  // namespace lumora
