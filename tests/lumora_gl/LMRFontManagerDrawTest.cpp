@@ -125,4 +125,24 @@ TEST_F(FontDrawing, LongTextsBreakAtSpacesOneLineHeightLower) {
     EXPECT_TRUE(litColumns(45, draw).empty());
 }
 
+TEST_F(FontDrawing, TheTurnedLayoutRunsDownAlongY) {
+    auto* turned = new LMRFontManager();
+    turned->InitializeWithFontTexture(texture_, 0, 0, kFonts + "blocky", 0, LMRFontManager::kTurned, false);
+    // Each "a" turns a quarter clockwise about its corner at (20 - 8 + 10, pos): 8 wide, 4 high
+    // below pos; pos runs 50, 44.
+    node_->drawing = [&] { turned->DrawString(20, 50, "aa", -1); };
+    gl_.pumpFrames();
+    std::vector<int> rows;
+    for (int y = 0; y < gl_.height(); ++y) {
+        if (gl_.pixel(25, y).r > 128) {
+            rows.push_back(y);
+        }
+    }
+    EXPECT_EQ(rows, span({{40, 43}, {46, 49}}));
+    EXPECT_TRUE(testing_support::rgbNear(gl_.pixel(21, 47), 0, 0, 0, 0));
+    EXPECT_TRUE(testing_support::rgbNear(gl_.pixel(29, 47), 255, 255, 255));
+    EXPECT_TRUE(testing_support::rgbNear(gl_.pixel(30, 47), 0, 0, 0, 0));
+    turned->release();
+}
+
 }  // namespace
