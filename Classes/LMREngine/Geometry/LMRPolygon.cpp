@@ -1,11 +1,8 @@
 #include "LMREngine/Geometry/LMRPolygon.h"
 
 #include <cmath>
-#include <vector>
 
-#include "engine/base/Geometry.h"
-#include "engine/render/MatrixStack.h"
-#include "engine/render/Primitives.h"
+#include "LMREngine/Display/GLUtils.h"
 
 namespace lumora {
 
@@ -214,20 +211,9 @@ LMRPolygon* LMRPolygon::Clone() const {
 }
 
 void LMRPolygon::DrawPolygon() const {
-    const int count = GetVertexCount();
-    if (count == 0) {
-        return;
+    if (vertices_ != nullptr) {
+        GLUtils::DrawPolygon(vertices_, GetVertexCount(), 0.0f, 0.0f, 0.0f, 1.0f, false);
     }
-    // A debugging aid: the points go to the drawing space unchanged, as the immediate-drawing
-    // helpers place them.
-    std::vector<engine::Point> points(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        points[static_cast<std::size_t>(i)] = {current(i)->x, current(i)->y};
-    }
-    engine::Primitives::setDrawColor(0.0f, 0.0f, 0.0f, 1.0f);
-    engine::MatrixStack::instance().pushMatrix();
-    engine::Primitives::drawPoly(points.data(), points.size(), true);
-    engine::MatrixStack::instance().popMatrix();
 }
 
 }  // namespace lumora
