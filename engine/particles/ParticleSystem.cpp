@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 #include "engine/files/FileUtils.h"
 #include "engine/platform/Log.h"
@@ -103,12 +105,12 @@ bool ParticleSystem::initWithFile(const std::string& descriptionFile) {
     }
     Texture2D* texture = nullptr;
     if (!description.textureFileName.empty()) {
-        // Beside the description first, as description files name their image.
-        const std::string besideDescription = folderOf(descriptionFile) + description.textureFileName;
-        texture = TextureCache::instance().addImage(FileUtils::assetExists(besideDescription) ||
-                                                            besideDescription[0] == '/'
-                                                        ? besideDescription
-                                                        : description.textureFileName);
+        // Description files name their image beside themselves; a bare asset name is the fallback.
+        const std::string beside = folderOf(descriptionFile) + description.textureFileName;
+        std::error_code error;
+        const bool found = beside[0] == '/' ? std::filesystem::is_regular_file(beside, error)
+                                            : FileUtils::assetExists(beside);
+        texture = TextureCache::instance().addImage(found ? beside : description.textureFileName);
     }
     return initWithDescription(description, texture);
 }
