@@ -146,7 +146,7 @@ void GameAssetVersionController::CheckVersion(const engine::String* serverList) 
         }
     }
     if (assets->count() > 0) {
-        new AssetLoader(assets);
+        new AssetLoader(assets);  // it deletes itself once its work is done
     }
     assets->release();
 }
