@@ -12,6 +12,7 @@
 #include "LMREngine/Motion/LMRMotionTweenCache.h"
 #include "LMREngine/Settings/EngineUtils.h"
 #include "LMREngine/Sprites/LMRSpriteFrame.h"
+#include "LMREngine/Tweens/LMRTweener.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ protected:
     }
     void TearDown() override {
         LMRMotionTweenCache::GetInstance()->RemoveAllForTesting();
-        LMRBasicObject::SetDragGlideFunction(nullptr);
+        lumora::LMRTweener::RemoveAllTweens();
         EngineUtils::GetInstance()->ResetDisplayValuesForTesting();
     }
 
@@ -130,16 +131,6 @@ TEST_F(DisplayObjectExtras, AnchoredPausedEndlessAndUnknownMotions) {
 }
 
 TEST_F(DisplayObjectExtras, StartingADragEndsThePreviousOneWithAGlideBack) {
-    struct Glide {
-        LMRBasicObject* object;
-        float x, y;
-        int divisor;
-    };
-    static std::vector<Glide> glides;
-    glides.clear();
-    LMRBasicObject::SetDragGlideFunction([](LMRBasicObject* object, float x, float y, int divisor) {
-        glides.push_back({object, x, y, divisor});
-    });
     Held<LMRBasicObject> a(new LMRBasicObject());
     Held<LMRBasicObject> b(new LMRBasicObject());
     a->Initialize(10, 10, false, 0, 1, 0, 1);
@@ -152,23 +143,39 @@ TEST_F(DisplayObjectExtras, StartingADragEndsThePreviousOneWithAGlideBack) {
     EXPECT_EQ(settings->draggedObject, a.get());
     EXPECT_EQ(settings->dragStartX, 50);
     EXPECT_EQ(settings->dragStartY, 60);
-    a->SetCenter(90, 90);  // dragged away
+    a->SetCenter(150, 160);  // dragged away
     b->StartDrag();
-    ASSERT_EQ(glides.size(), 1u);
-    EXPECT_EQ(glides[0].object, a.get());
-    EXPECT_FLOAT_EQ(glides[0].x, 50);
-    EXPECT_FLOAT_EQ(glides[0].y, 60);
-    EXPECT_EQ(glides[0].divisor, 10);
+    EXPECT_TRUE(lumora::LMRTweener::IsTweenActiveForObject(a.get()));
+    EXPECT_FALSE(lumora::LMRTweener::IsTweenActiveForObject(b.get()));
     EXPECT_EQ(settings->draggedObject, b.get());
     EXPECT_EQ(settings->dragStartX, 5);
     EXPECT_EQ(settings->dragStartY, 6);
 
+    // A tenth of the way left each frame, back to where its drag began.
+    lumora::LMRTweener::UpdateTweens();
+    EXPECT_NEAR(a->GetCenterX(), 150 - 10.0f, 1e-3);
+    EXPECT_NEAR(a->GetCenterY(), 160 - 10.0f, 1e-3);
+    for (int i = 0; i < 200 && lumora::LMRTweener::IsTweenActiveForObject(a.get()); ++i) {
+        lumora::LMRTweener::UpdateTweens();
+    }
+    EXPECT_FALSE(lumora::LMRTweener::IsTweenActiveForObject(a.get()));
+    EXPECT_NEAR(a->GetCenterX(), 50, 0.1);
+    EXPECT_NEAR(a->GetCenterY(), 60, 0.1);
+
     b->StopDrag();
-    ASSERT_EQ(glides.size(), 2u);
-    EXPECT_EQ(glides[1].object, b.get());
+    EXPECT_TRUE(lumora::LMRTweener::IsTweenActiveForObject(b.get()));
     EXPECT_EQ(settings->draggedObject, nullptr);
     EXPECT_EQ(settings->dragStartX, 0);
     EXPECT_EQ(settings->dragStartY, 0);
+    lumora::LMRTweener::RemoveAllTweens();
+
+    // An object that goes while dragged leaves no drag record behind.
+    auto* gone = new LMRBasicObject();
+    gone->StartDrag();
+    gone->release();
+    EXPECT_EQ(settings->draggedObject, nullptr);
+    a->StartDrag();
+    EXPECT_EQ(settings->draggedObject, a.get());
 }
 
 TEST_F(DisplayObjectExtras, ClipCropsTheFrameToTheMask) {

@@ -12,6 +12,7 @@
 #include "LMREngine/Sprites/LMRSpriteFrame.h"
 #include "LMREngine/Sprites/LMRSpriteFrameCache.h"
 #include "LMREngine/Textures/LMRTexture2D.h"
+#include "LMREngine/Tweens/LMRTweener.h"
 #include "LMREngine/Utils/LMRString.h"
 #include "LMREngine/Utils/LMRUtils.h"
 #include "engine/base/Color.h"
@@ -54,6 +55,11 @@ LMRBasicObject::LMRBasicObject()
 }
 
 LMRBasicObject::~LMRBasicObject() {
+    // The drag record must not outlive the object: the next StartDrag would stop it.
+    EngineUtils* settings = EngineUtils::GetInstance();
+    if (settings->draggedObject == this) {
+        settings->draggedObject = nullptr;
+    }
     rotationCentre_->release();
     location_->release();
     drawingPosition_->release();
@@ -533,12 +539,6 @@ bool LMRBasicObject::ContainsPoint(int x, int y) {
     return s >= 0 && s <= 2 && t >= 0 && t <= 2 && s + t < 4;
 }
 
-namespace {
-
-LMRBasicObject::DragGlideFunction dragGlide = nullptr;
-
-}  // namespace
-
 void LMRBasicObject::SetMaskRect(int x, int y, int width, int height) {
     maskLeft_ = static_cast<float>(x);
     maskBottom_ = static_cast<float>(y);
@@ -637,10 +637,6 @@ void LMRBasicObject::Clip() {
     }
 }
 
-void LMRBasicObject::SetDragGlideFunction(DragGlideFunction function) {
-    dragGlide = function;
-}
-
 void LMRBasicObject::StartDrag() {
     EngineUtils* settings = EngineUtils::GetInstance();
     if (settings->draggedObject != nullptr) {
@@ -653,10 +649,8 @@ void LMRBasicObject::StartDrag() {
 
 void LMRBasicObject::StopDrag() {
     EngineUtils* settings = EngineUtils::GetInstance();
-    if (dragGlide != nullptr) {
-        dragGlide(this, static_cast<float>(settings->dragStartX), static_cast<float>(settings->dragStartY),
-                  10);
-    }
+    LMRTweener::AddTween(this, static_cast<float>(settings->dragStartX),
+                         static_cast<float>(settings->dragStartY), 10, nullptr, nullptr, nullptr);
     settings->draggedObject = nullptr;
     settings->dragStartX = 0;
     settings->dragStartY = 0;

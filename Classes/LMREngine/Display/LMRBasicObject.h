@@ -159,13 +159,10 @@ public:
     float GetImageTouchWidth() const;
 
     // Dragging: at most one object in the program is dragged; starting a drag ends the previous
-    // one's. StopDrag glides the object back to its centre at the start of the drag.
+    // one's. StopDrag glides the object back to its centre at the start of the drag, a tenth of the
+    // way a frame; an object already gliding is left to its glide.
     void StartDrag();
     void StopDrag();
-    // What StopDrag calls to glide the object to (x, y), a divisor-th of the way a frame. Until set,
-    // the object stays where the drag left it.
-    using DragGlideFunction = void (*)(LMRBasicObject* object, float x, float y, int divisor);
-    static void SetDragGlideFunction(DragGlideFunction function);
 
     // Motion tweens from the motion cache, one step per drawn frame. The plain form takes the
     // motion's x and y as absolute centres; the anchored form shifts them so that the first frame
