@@ -120,6 +120,14 @@ TEST_F(DisplayObjectExtras, AnchoredPausedEndlessAndUnknownMotions) {
     object->ApplyMotionTween();
     EXPECT_FLOAT_EQ(object->GetCenterX(), 110);
 
+    // Draw takes the step while a motion runs.
+    object->PlayMotionTweenWithName(name, 1);
+    object->Draw();
+    EXPECT_FLOAT_EQ(object->GetXScale(), 2);
+    object->StopMotionTween();
+    object->Draw();
+    EXPECT_FLOAT_EQ(object->GetXScale(), 2);
+
     // A repeat count of 0 stops after one pass, as 1 does.
     object->PlayMotionTweenWithName(name, 0);
     int steps = 0;
