@@ -96,6 +96,17 @@ TEST_F(NonRetinaCopy, IsMadeOnceAndRemadeWhenTheHdPictureChanges) {
     EXPECT_TRUE(log.contains("Generated and saved non retina file in "));
     EXPECT_EQ(lumora::LMRUserDefaults::standardUserDefaults()->getString("tiles-hd.png"), stored);
 
+    // Translucent art keeps its colour in the copy.
+    EXPECT_NE(LMRTextureCache::LoadTexture("fade", false, "png")->texture, nullptr);
+    std::ifstream fadeFile(documents_.file("NonRetinaImages/fade.png"), std::ios::binary);
+    const std::vector<std::uint8_t> fadeBytes((std::istreambuf_iterator<char>(fadeFile)),
+                                              std::istreambuf_iterator<char>());
+    engine::Image fade;
+    ASSERT_TRUE(fade.decodePng(fadeBytes.data(), fadeBytes.size()));
+    ASSERT_EQ(fade.width(), 1);
+    EXPECT_NEAR(fade.pixels()[0], 255, 2);
+    EXPECT_NEAR(fade.pixels()[3], 128, 2);
+
     // The no-copy flag loads the named picture itself.
     LMRTextureCache::UnloadTexture("tiles");
     LMRTextureCache::CleanUpTextures();

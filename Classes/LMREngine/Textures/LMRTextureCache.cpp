@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
@@ -18,6 +19,7 @@
 #include "engine/render/GLState.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/Sprite.h"
+#include "engine/textures/Image.h"
 
 namespace lumora {
 namespace {
@@ -209,7 +211,16 @@ std::string LMRTextureCache::GenerateNonRetinaImageFile(const std::string& hdFil
 
     const std::string copyFile = LMRFileSaverAdapter::GetFilePathInDocuments(GetNonRetinaFileName(hdFile));
     LMRFileSaverAdapter::CreateFolderInPath(LMRString::getStringByRemovingLastPathComponent(copyFile));
-    if (target->saveToFile(copyFile)) {
+    // The target holds premultiplied colour; the file holds it straight, as loading premultiplies.
+    std::vector<unsigned char> pixels;
+    target->readPixels(pixels);
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        const unsigned alpha = pixels[i + 3];
+        for (std::size_t c = i; c < i + 3 && alpha != 0 && alpha != 255; ++c) {
+            pixels[c] = static_cast<unsigned char>(std::min(255u, (pixels[c] * 255u + alpha / 2) / alpha));
+        }
+    }
+    if (engine::Image::writePng(copyFile, target->width(), target->height(), pixels.data(), true)) {
         engine::log(engine::LogPriority::Debug, kTag, "Generated and saved non retina file in %s ",
                     copyFile.c_str());
         result = copyFile;
