@@ -80,8 +80,7 @@ const char* TextInputDispatcher::contentText() const {
 template <typename Notice>
 void TextInputDispatcher::notifyAll(Notice notice, KeyboardNotice& info) {
     // A receiver may go or come while it is told; the ones gone since are skipped.
-    snapshot_ = receivers_;
-    const std::vector<TextInputReceiver*> targets = snapshot_;
+    const std::vector<TextInputReceiver*> targets = receivers_;
     for (TextInputReceiver* receiver : targets) {
         if (std::find(receivers_.begin(), receivers_.end(), receiver) != receivers_.end()) {
             (receiver->*notice)(info);

@@ -44,7 +44,6 @@ private:
     void notifyAll(Notice notice, KeyboardNotice& info);
 
     std::vector<TextInputReceiver*> receivers_;
-    std::vector<TextInputReceiver*> snapshot_;
     TextInputReceiver* attached_ = nullptr;
 };
 
