@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libpng-dev libfreetype-dev libexpat1-dev fonts-dejavu-core
   libsqlite3-dev libcpp-httplib-dev
+  curl
 )
 
 missing=()

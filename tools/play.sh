@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
-# Runs the game host from a release build: in a window where a display exists, otherwise headless
-# for five seconds (300 frames at 60 fps), writing screenshots into a folder it names.
-# Extra arguments go to the host.
+# Runs the local game server and the game host from a release build: the game in a window where a
+# display exists, otherwise headless for five seconds (300 frames at 60 fps), writing screenshots
+# into a folder it names. Extra arguments go to the host.
 set -euo pipefail
 build_dir=${1:-build/release}
 shift || true
 host="$build_dir/app/glimmerhall"
+
+# The server runs beside the game: started first, stopped when the game ends (so no exec below,
+# or the trap would never run).
+exec 3< <(bash "$(dirname "$0")/run-server.sh" "$build_dir")
+server_pid=$!
+trap 'kill -TERM "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true' EXIT
+read -r GLH_SERVER_URL <&3 || { echo "play.sh: the game server did not start" >&2; exit 1; }
+export GLH_SERVER_URL
+echo "game server: $GLH_SERVER_URL"
+
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec "$host" "$@"
+  "$host" "$@"
+  exit
 fi
 shots="$(dirname "$build_dir")/screenshots"
 rm -rf "$shots"

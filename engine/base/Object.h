@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
 
 namespace engine {
 
@@ -41,6 +42,23 @@ T* autoreleased(T* object) {
         object->autorelease();
     }
     return object;
+}
+
+// Points a retaining field at a new object: takes a reference to the new one, then drops the old
+// one (in that order, so assigning the object a field already holds is safe). Null clears the field.
+template <typename T>
+void assignRetained(T*& field, std::common_type_t<T*> value) {
+    if (value == field) {
+        return;
+    }
+    if (value) {
+        value->retain();
+    }
+    T* old = field;
+    field = value;
+    if (old) {
+        old->release();
+    }
 }
 
 }  // namespace engine

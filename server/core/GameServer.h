@@ -1,0 +1,88 @@
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "server/core/DataFolder.h"
+#include "server/core/FaultPlan.h"
+#include "server/core/GameMethods.h"
+#include "server/core/PlayerStore.h"
+#include "server/core/RequestLog.h"
+#include "server/core/ServerClock.h"
+#include "server/core/ServerOptions.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace server {
+
+// The local game server: JSON-RPC at "/jsonrpc/v1/", static files with byte ranges, the tracker
+// uploads, and (with --control) the control endpoint under "/control/" that tests use to read what
+// was asked, set the clock and inject faults.
+class GameServer {
+public:
+    // Opens the state folder's database and reads the data folder; throws StoreError or DataError.
+    explicit GameServer(ServerOptions options);
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    // Binds and starts serving on a thread of its own; returns the port (a free one for port 0).
+    // Throws std::runtime_error when the address cannot be bound.
+    int start();
+    // Stops accepting, ends delayed answers early and waits for the request threads.
+    void stop();
+
+    int port() const { return port_; }
+    // "http://ADDRESS:PORT/"
+    std::string baseUrl() const;
+
+    ServerClock& clock() { return clock_; }
+    RequestLog& requests() { return requests_; }
+    FaultPlan& faults() { return faults_; }
+    PlayerStore& store() { return *store_; }
+
+    static constexpr size_t kMaxBodyBytes = 8 * 1024 * 1024;
+    static constexpr size_t kMaxRpcBodyBytes = 1024 * 1024;
+    static constexpr const char* kDatabaseFile = "glimmerhall.sqlite3";
+
+private:
+    void registerRoutes();
+    void registerControl();
+    void handleRpc(const httplib::Request& req, httplib::Response& res);
+    void handleFile(const httplib::Request& req, httplib::Response& res);
+    void handleInHouseAnalytics(const httplib::Request& req, httplib::Response& res);
+    void handleEventTracker(const httplib::Request& req, httplib::Response& res);
+    void handleErrorTracker(const httplib::Request& req, httplib::Response& res);
+    void handleTime(const httplib::Request& req, httplib::Response& res);
+
+    void record(const httplib::Request& req, const std::string& rpcMethod, const Json::Value& paramTypes);
+    // Applies a fault that every kind of request can have; true when the answer is complete.
+    bool applyCommonFault(const Fault& fault, httplib::Response& res, const char* contentType);
+    // Waits up to the given time, or less when the server stops.
+    void pause(std::int64_t milliseconds);
+
+    ServerOptions options_;
+    ServerClock clock_;
+    RequestLog requests_;
+    FaultPlan faults_;
+    std::unique_ptr<PlayerStore> store_;
+    std::unique_ptr<DataFolder> data_;
+    std::unique_ptr<GameMethods> methods_;
+    std::unique_ptr<httplib::Server> http_;
+    std::thread listener_;
+    int port_ = 0;
+    int listenSocket_ = -1;
+
+    std::mutex stopMutex_;
+    std::condition_variable stopSignal_;
+    bool stopping_ = false;
+};
+
+}  // namespace server

@@ -1,0 +1,411 @@
+#include "server/core/PlayerStore.h"
+
+#include "server/core/NumberText.h"
+
+#include <sqlite3.h>
+
+namespace server {
+
+namespace {
+
+constexpr std::int64_t kFirstGameId = 1000000;
+
+// One prepared statement; values are always bound, never pasted into the SQL.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+            throw StoreError(std::string("prepare failed: ") + sqlite3_errmsg(db));
+        }
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int index, const std::string& text) {
+        check(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    Statement& bindBlob(int index, const std::string& bytes) {
+        check(
+            sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    Statement& bind(int index, std::int64_t value) {
+        check(sqlite3_bind_int64(stmt_, index, value));
+        return *this;
+    }
+    Statement& bind(int index, double value) {
+        check(sqlite3_bind_double(stmt_, index, value));
+        return *this;
+    }
+
+    // True while a row is available.
+    bool step() {
+        int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) {
+            return true;
+        }
+        if (rc == SQLITE_DONE) {
+            return false;
+        }
+        throw StoreError(std::string("step failed: ") + sqlite3_errmsg(db_));
+    }
+    void run() {
+        while (step()) {
+        }
+    }
+    void reset() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+
+    std::string text(int column) const {
+        const unsigned char* p = sqlite3_column_text(stmt_, column);
+        int n = sqlite3_column_bytes(stmt_, column);
+        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+    }
+    std::string blob(int column) const {
+        const void* p = sqlite3_column_blob(stmt_, column);
+        int n = sqlite3_column_bytes(stmt_, column);
+        return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+    }
+    std::int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+    double real(int column) const { return sqlite3_column_double(stmt_, column); }
+
+private:
+    void check(int rc) {
+        if (rc != SQLITE_OK) {
+            throw StoreError(std::string("bind failed: ") + sqlite3_errmsg(db_));
+        }
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Commits when committed, rolls back otherwise (an exception on the way out).
+class Transaction {
+public:
+    explicit Transaction(sqlite3* db) : db_(db) { exec("BEGIN IMMEDIATE"); }
+    ~Transaction() {
+        if (!done_) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+    void commit() {
+        exec("COMMIT");
+        done_ = true;
+    }
+
+private:
+    void exec(const char* sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+            std::string text = message ? message : "unknown error";
+            sqlite3_free(message);
+            throw StoreError(text);
+        }
+    }
+    sqlite3* db_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+PlayerStore::PlayerStore(const std::string& databasePath) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(databasePath.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw StoreError("cannot open " + databasePath + ": " + message);
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    execute("PRAGMA journal_mode=WAL");
+    execute("PRAGMA synchronous=NORMAL");
+    execute("PRAGMA foreign_keys=ON");
+    execute(
+        "CREATE TABLE IF NOT EXISTS player_attributes ("
+        " player_id TEXT NOT NULL, name TEXT NOT NULL, type TEXT NOT NULL, value TEXT NOT NULL,"
+        " PRIMARY KEY (player_id, name))");
+    execute(
+        "CREATE TABLE IF NOT EXISTS game_ids ("
+        " id INTEGER PRIMARY KEY AUTOINCREMENT, device_id TEXT NOT NULL, vendor_id TEXT NOT NULL,"
+        " advertiser_id TEXT NOT NULL, facebook_id TEXT NOT NULL, created_at INTEGER NOT NULL)");
+    execute(
+        "CREATE INDEX IF NOT EXISTS game_ids_by_device ON game_ids (device_id, vendor_id, advertiser_id)");
+    execute("CREATE INDEX IF NOT EXISTS game_ids_by_facebook ON game_ids (facebook_id)");
+    execute("CREATE TABLE IF NOT EXISTS reward_totals (player_id TEXT PRIMARY KEY, total REAL NOT NULL)");
+    execute(
+        "CREATE TABLE IF NOT EXISTS push_keys (player_id TEXT NOT NULL, platform TEXT NOT NULL,"
+        " push_key TEXT NOT NULL, updated_at INTEGER NOT NULL, PRIMARY KEY (player_id, platform))");
+    execute(
+        "CREATE TABLE IF NOT EXISTS unlocked_machines (player_id TEXT NOT NULL, machine_name TEXT NOT NULL,"
+        " unlocked_at INTEGER NOT NULL, PRIMARY KEY (player_id, machine_name))");
+    execute(
+        "CREATE TABLE IF NOT EXISTS profiles (player_id TEXT PRIMARY KEY, game_id TEXT NOT NULL,"
+        " profile TEXT NOT NULL, updated_at INTEGER NOT NULL)");
+    execute(
+        "CREATE TABLE IF NOT EXISTS uploads (id INTEGER PRIMARY KEY AUTOINCREMENT, endpoint TEXT NOT NULL,"
+        " received_at INTEGER NOT NULL, body BLOB NOT NULL, fields TEXT NOT NULL)");
+}
+
+PlayerStore::~PlayerStore() {
+    sqlite3_close(db_);
+}
+
+void PlayerStore::execute(const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string text = message ? message : "unknown error";
+        sqlite3_free(message);
+        throw StoreError(text);
+    }
+}
+
+std::vector<Attribute> PlayerStore::attributes(const std::string& playerId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Statement select(db_,
+                     "SELECT name, type, value FROM player_attributes WHERE player_id = ?1 ORDER BY name");
+    select.bind(1, playerId);
+    std::vector<Attribute> result;
+    while (select.step()) result.push_back({select.text(0), select.text(1), select.text(2)});
+    return result;
+}
+
+void PlayerStore::writeAttributes(const std::string& playerId, const std::vector<Attribute>& attributes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Transaction transaction(db_);
+    Statement upsert(
+        db_,
+        "INSERT INTO player_attributes (player_id, name, type, value) VALUES (?1, ?2, ?3, ?4)"
+        " ON CONFLICT (player_id, name) DO UPDATE SET type = excluded.type, value = excluded.value");
+    for (const Attribute& attribute : attributes) {
+        upsert.reset();
+        upsert.bind(1, playerId).bind(2, attribute.name).bind(3, attribute.type).bind(4, attribute.value);
+        upsert.run();
+    }
+    transaction.commit();
+}
+
+std::vector<std::pair<std::string, std::int64_t>> PlayerStore::addOffsets(
+    const std::string& playerId, const std::vector<std::pair<std::string, std::int64_t>>& amounts) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Transaction transaction(db_);
+    std::vector<std::pair<std::string, std::int64_t>> applied;
+    for (const auto& [name, amount] : amounts) {
+        Statement select(db_, "SELECT value FROM player_attributes WHERE player_id = ?1 AND name = ?2");
+        select.bind(1, playerId).bind(2, name);
+        std::int64_t current = 0;
+        if (select.step()) {
+            std::int64_t stored = 0;
+            if (parseWholeNumber(select.text(0), stored)) {
+                current = stored;
+            }
+        }
+        std::int64_t sum = 0;
+        if (__builtin_add_overflow(current, amount, &sum)) {
+            continue;
+        }
+        Statement upsert(
+            db_,
+            "INSERT INTO player_attributes (player_id, name, type, value) VALUES (?1, ?2, 'N', ?3)"
+            " ON CONFLICT (player_id, name) DO UPDATE SET type = 'N', value = excluded.value");
+        upsert.bind(1, playerId).bind(2, name).bind(3, std::to_string(sum));
+        upsert.run();
+        applied.emplace_back(name, amount);
+    }
+    transaction.commit();
+    return applied;
+}
+
+bool PlayerStore::copyRecordIfEmpty(const std::string& fromPlayerId, const std::string& toPlayerId) {
+    if (fromPlayerId == toPlayerId) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    Transaction transaction(db_);
+    Statement count(db_, "SELECT COUNT(*) FROM player_attributes WHERE player_id = ?1");
+    count.bind(1, toPlayerId);
+    count.step();
+    if (count.integer(0) > 0) {
+        return false;
+    }
+    Statement copy(db_,
+                   "INSERT INTO player_attributes (player_id, name, type, value)"
+                   " SELECT ?2, name, type, value FROM player_attributes WHERE player_id = ?1");
+    copy.bind(1, fromPlayerId).bind(2, toPlayerId);
+    copy.run();
+    bool copied = sqlite3_changes(db_) > 0;
+    transaction.commit();
+    return copied;
+}
+
+std::string PlayerStore::gameIdFor(const DeviceIds& ids, std::int64_t nowSeconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Transaction transaction(db_);
+    std::int64_t found = 0;
+    if (!ids.facebookId.empty()) {
+        Statement byFacebook(db_, "SELECT id FROM game_ids WHERE facebook_id = ?1 ORDER BY id LIMIT 1");
+        byFacebook.bind(1, ids.facebookId);
+        if (byFacebook.step()) {
+            found = byFacebook.integer(0);
+        }
+    }
+    bool anyDeviceId = !ids.deviceId.empty() || !ids.vendorId.empty() || !ids.advertiserId.empty();
+    if (found == 0 && anyDeviceId) {
+        // A signed-in player on a device that played as a guest keeps the guest's id.
+        Statement byDevice(
+            db_,
+            "SELECT id FROM game_ids WHERE device_id = ?1 AND vendor_id = ?2 AND advertiser_id = ?3"
+            " AND (facebook_id = '' OR facebook_id = ?4) ORDER BY id LIMIT 1");
+        byDevice.bind(1, ids.deviceId)
+            .bind(2, ids.vendorId)
+            .bind(3, ids.advertiserId)
+            .bind(4, ids.facebookId);
+        if (byDevice.step()) {
+            found = byDevice.integer(0);
+        }
+        if (found != 0 && !ids.facebookId.empty()) {
+            Statement link(db_, "UPDATE game_ids SET facebook_id = ?2 WHERE id = ?1");
+            link.bind(1, found).bind(2, ids.facebookId);
+            link.run();
+        }
+    }
+    if (found == 0) {
+        Statement insert(db_,
+                         "INSERT INTO game_ids (device_id, vendor_id, advertiser_id, facebook_id, created_at)"
+                         " VALUES (?1, ?2, ?3, ?4, ?5)");
+        insert.bind(1, ids.deviceId).bind(2, ids.vendorId).bind(3, ids.advertiserId).bind(4, ids.facebookId);
+        insert.bind(5, nowSeconds);
+        insert.run();
+        found = sqlite3_last_insert_rowid(db_);
+    }
+    transaction.commit();
+    return std::to_string(kFirstGameId + found);
+}
+
+void PlayerStore::linkFacebookId(const std::string& gameId, const std::string& facebookId) {
+    std::int64_t number = 0;
+    if (!parseWholeNumber(gameId, number) || number <= kFirstGameId) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    Transaction transaction(db_);
+    Statement link(db_, "UPDATE game_ids SET facebook_id = ?2 WHERE id = ?1");
+    link.bind(1, number - kFirstGameId).bind(2, facebookId);
+    link.run();
+    transaction.commit();
+}
+
+double PlayerStore::addRewardPoints(const std::string& playerId, double points) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Transaction transaction(db_);
+    Statement upsert(db_,
+                     "INSERT INTO reward_totals (player_id, total) VALUES (?1, ?2)"
+                     " ON CONFLICT (player_id) DO UPDATE SET total = total + excluded.total");
+    upsert.bind(1, playerId).bind(2, points);
+    upsert.run();
+    Statement select(db_, "SELECT total FROM reward_totals WHERE player_id = ?1");
+    select.bind(1, playerId);
+    double total = select.step() ? select.real(0) : 0.0;
+    transaction.commit();
+    return total;
+}
+
+void PlayerStore::resetRewardPoints(const std::string& playerId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Transaction transaction(db_);
+    Statement reset(db_,
+                    "INSERT INTO reward_totals (player_id, total) VALUES (?1, 0)"
+                    " ON CONFLICT (player_id) DO UPDATE SET total = 0");
+    reset.bind(1, playerId);
+    reset.run();
+    transaction.commit();
+}
+
+double PlayerStore::rewardPoints(const std::string& playerId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Statement select(db_, "SELECT total FROM reward_totals WHERE player_id = ?1");
+    select.bind(1, playerId);
+    return select.step() ? select.real(0) : 0.0;
+}
+
+void PlayerStore::savePushKey(const std::string& playerId, const std::string& platform,
+                              const std::string& key, std::int64_t nowSeconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Transaction transaction(db_);
+    Statement upsert(
+        db_,
+        "INSERT INTO push_keys (player_id, platform, push_key, updated_at) VALUES (?1, ?2, ?3, ?4)"
+        " ON CONFLICT (player_id, platform) DO UPDATE SET push_key = excluded.push_key,"
+        " updated_at = excluded.updated_at");
+    upsert.bind(1, playerId).bind(2, platform).bind(3, key).bind(4, nowSeconds);
+    upsert.run();
+    transaction.commit();
+}
+
+void PlayerStore::unlockMachine(const std::string& playerId, const std::string& machineName,
+                                std::int64_t nowSeconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Transaction transaction(db_);
+    Statement insert(
+        db_,
+        "INSERT INTO unlocked_machines (player_id, machine_name, unlocked_at) VALUES (?1, ?2, ?3)"
+        " ON CONFLICT (player_id, machine_name) DO NOTHING");
+    insert.bind(1, playerId).bind(2, machineName).bind(3, nowSeconds);
+    insert.run();
+    transaction.commit();
+}
+
+std::vector<std::string> PlayerStore::unlockedMachines(const std::string& playerId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Statement select(db_,
+                     "SELECT machine_name FROM unlocked_machines WHERE player_id = ?1 ORDER BY unlocked_at, "
+                     "machine_name");
+    select.bind(1, playerId);
+    std::vector<std::string> result;
+    while (select.step()) result.push_back(select.text(0));
+    return result;
+}
+
+void PlayerStore::saveProfile(const std::string& playerId, const std::string& gameId,
+                              const std::string& profileJson, std::int64_t nowSeconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Transaction transaction(db_);
+    Statement upsert(db_,
+                     "INSERT INTO profiles (player_id, game_id, profile, updated_at) VALUES (?1, ?2, ?3, ?4)"
+                     " ON CONFLICT (player_id) DO UPDATE SET game_id = excluded.game_id,"
+                     " profile = excluded.profile, updated_at = excluded.updated_at");
+    upsert.bind(1, playerId).bind(2, gameId).bind(3, profileJson).bind(4, nowSeconds);
+    upsert.run();
+    transaction.commit();
+}
+
+void PlayerStore::storeUpload(const std::string& endpoint, std::int64_t receivedAtMs, const std::string& body,
+                              const std::string& fieldsJson) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Transaction transaction(db_);
+    Statement insert(db_,
+                     "INSERT INTO uploads (endpoint, received_at, body, fields) VALUES (?1, ?2, ?3, ?4)");
+    insert.bind(1, endpoint).bind(2, receivedAtMs).bindBlob(3, body).bind(4, fieldsJson);
+    insert.run();
+    transaction.commit();
+}
+
+std::vector<StoredUpload> PlayerStore::uploads(const std::string& endpointFilter) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Statement select(db_,
+                     "SELECT id, endpoint, received_at, body, fields FROM uploads"
+                     " WHERE ?1 = '' OR endpoint = ?1 ORDER BY id");
+    select.bind(1, endpointFilter);
+    std::vector<StoredUpload> result;
+    while (select.step()) {
+        result.push_back(
+            {select.integer(0), select.text(1), select.integer(2), select.blob(3), select.text(4)});
+    }
+    return result;
+}
+
+}  // namespace server

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+namespace server {
+
+struct StoreError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// One attribute of a player item: a name, its type tag ("S" or "N") and its text.
+struct Attribute {
+    std::string name;
+    std::string type;
+    std::string value;
+};
+
+// The device facts a game id is issued for.
+struct DeviceIds {
+    std::string deviceId;
+    std::string facebookId;
+    std::string vendorId;
+    std::string advertiserId;
+};
+
+struct StoredUpload {
+    std::int64_t id = 0;
+    std::string endpoint;
+    std::int64_t receivedAt = 0;  // server clock, milliseconds
+    std::string body;
+    std::string fieldsJson;
+};
+
+// Player records, game ids, reward totals and the tracker uploads, in one SQLite file. Every write
+// is a transaction and every statement binds its values; one connection serves all request threads
+// under a lock, which keeps writes ordered and is fast enough for one machine's players.
+class PlayerStore {
+public:
+    explicit PlayerStore(const std::string& databasePath);
+    ~PlayerStore();
+    PlayerStore(const PlayerStore&) = delete;
+    PlayerStore& operator=(const PlayerStore&) = delete;
+
+    std::vector<Attribute> attributes(const std::string& playerId);
+    void writeAttributes(const std::string& playerId, const std::vector<Attribute>& attributes);
+    // Adds each amount to the player's numeric attribute of that name (0 when absent) in one
+    // transaction; an amount that would overflow is left out. Returns the amounts applied.
+    std::vector<std::pair<std::string, std::int64_t>> addOffsets(
+        const std::string& playerId, const std::vector<std::pair<std::string, std::int64_t>>& amounts);
+    // Copies every attribute of one player to another that has none; false when nothing was copied.
+    bool copyRecordIfEmpty(const std::string& fromPlayerId, const std::string& toPlayerId);
+
+    // The game id for a device: the one already issued for its social-network id or for its device
+    // ids, else a new one. Game ids are decimal numbers.
+    std::string gameIdFor(const DeviceIds& ids, std::int64_t nowSeconds);
+    void linkFacebookId(const std::string& gameId, const std::string& facebookId);
+
+    double addRewardPoints(const std::string& playerId, double points);
+    void resetRewardPoints(const std::string& playerId);
+    double rewardPoints(const std::string& playerId);
+
+    void savePushKey(const std::string& playerId, const std::string& platform, const std::string& key,
+                     std::int64_t nowSeconds);
+    void unlockMachine(const std::string& playerId, const std::string& machineName, std::int64_t nowSeconds);
+    std::vector<std::string> unlockedMachines(const std::string& playerId);
+    void saveProfile(const std::string& playerId, const std::string& gameId, const std::string& profileJson,
+                     std::int64_t nowSeconds);
+
+    void storeUpload(const std::string& endpoint, std::int64_t receivedAtMs, const std::string& body,
+                     const std::string& fieldsJson);
+    // Oldest first; every endpoint when the filter is empty.
+    std::vector<StoredUpload> uploads(const std::string& endpointFilter);
+
+private:
+    void execute(const char* sql);
+
+    std::mutex mutex_;
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace server

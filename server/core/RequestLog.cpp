@@ -1,0 +1,55 @@
+#include "server/core/RequestLog.h"
+
+namespace server {
+
+void RequestLog::add(RecordedRequest request) {
+    if (request.body.size() > kMaxBodyBytes) {
+        request.body.resize(kMaxBodyBytes);
+        request.bodyTruncated = true;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    totalBodyBytes_ += request.body.size();
+    entries_.push_back(std::move(request));
+    sequences_.push_back(nextSequence_++);
+    while (entries_.size() > kMaxEntries || totalBodyBytes_ > kMaxTotalBodyBytes) {
+        totalBodyBytes_ -= entries_.front().body.size();
+        entries_.pop_front();
+        sequences_.pop_front();
+        ++dropped_;
+    }
+}
+
+void RequestLog::clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries_.clear();
+    sequences_.clear();
+    dropped_ = 0;
+    totalBodyBytes_ = 0;
+}
+
+Json::Value RequestLog::toJson() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Json::Value result(Json::objectValue);
+    Json::Value list(Json::arrayValue);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const RecordedRequest& entry = entries_[i];
+        Json::Value item(Json::objectValue);
+        item["sequence"] = Json::Int64(sequences_[i]);
+        item["time"] = Json::Int64(entry.timeMs);
+        item["httpMethod"] = entry.httpMethod;
+        item["path"] = entry.path;
+        item["method"] = entry.rpcMethod;
+        item["paramTypes"] = entry.paramTypes;
+        item["body"] = entry.body;
+        item["bodyTruncated"] = entry.bodyTruncated;
+        Json::Value headers(Json::objectValue);
+        for (const auto& [name, value] : entry.headers) headers[name] = value;
+        item["headers"] = headers;
+        list.append(item);
+    }
+    result["requests"] = list;
+    result["dropped"] = Json::Int64(dropped_);
+    return result;
+}
+
+}  // namespace server

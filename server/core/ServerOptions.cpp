@@ -1,0 +1,86 @@
+#include "server/core/ServerOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace server {
+
+namespace {
+
+bool parsePort(const std::string& text, int& port) {
+    if (text.empty() || text.size() > 5) {
+        return false;
+    }
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value < 0 || value > 65535) {
+        return false;
+    }
+    port = static_cast<int>(value);
+    return true;
+}
+
+}  // namespace
+
+std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>& arguments,
+                                                  std::string& error) {
+    ServerOptions options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= arguments.size()) {
+                error = argument + " needs a value";
+                return false;
+            }
+            out = arguments[++i];
+            if (out.empty()) {
+                error = argument + " needs a value";
+                return false;
+            }
+            return true;
+        };
+        std::string text;
+        if (argument == "--port") {
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            if (!parsePort(text, options.port)) {
+                error = "--port takes a number from 0 to 65535";
+                return std::nullopt;
+            }
+        } else if (argument == "--state") {
+            if (!value(options.stateDir)) {
+                return std::nullopt;
+            }
+        } else if (argument == "--data") {
+            if (!value(options.dataDir)) {
+                return std::nullopt;
+            }
+        } else if (argument == "--bind") {
+            if (!value(options.bindAddress)) {
+                return std::nullopt;
+            }
+        } else if (argument == "--control") {
+            options.control = true;
+        } else {
+            error = "unknown argument " + argument;
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+const char* ServerOptions::usage() {
+    return "usage: glimmerhall-server [--port N] [--state DIR] [--data DIR] [--control] [--bind ADDRESS]\n"
+           "  --port N      port to listen on; 0 (the default) takes a free one\n"
+           "  --state DIR   folder of the player database and the stored uploads\n"
+           "  --data DIR    folder of the configuration sheets, machine configuration, events and files\n"
+           "  --control     enables the control endpoint under /control/ (tests only)\n"
+           "  --bind ADDR   address to listen on (default 127.0.0.1)\n";
+}
+
+}  // namespace server

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace server {
+
+// What the command line sets. Defaults: a free port, state in the working folder's
+// "glimmerhall-server-state", the repository's server/data, no control endpoint, loopback only.
+struct ServerOptions {
+    std::string bindAddress = "127.0.0.1";
+    int port = 0;
+    std::string stateDir = "glimmerhall-server-state";
+    std::string dataDir = GLH_SERVER_DEFAULT_DATA_DIR;
+    bool control = false;
+
+    // Parses argv[1..]; on a bad command line returns nothing and says why in error.
+    static std::optional<ServerOptions> parse(const std::vector<std::string>& arguments, std::string& error);
+    static const char* usage();
+};
+
+}  // namespace server

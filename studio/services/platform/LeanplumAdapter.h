@@ -1,0 +1,20 @@
+#pragma once
+
+namespace kestrane {
+
+// The remote-variable adapter. Until its bridge to the app's Java part exists it answers the gifting
+// flag set by the host (or a test) and counts the loads asked of it; the loaded content arrives as
+// the notification "kLeanplumContentLoadedNotification" with an engine string holding the text.
+class LeanplumAdapter {
+public:
+    static constexpr const char* kContentLoadedNotification = "kLeanplumContentLoadedNotification";
+
+    static bool IsGiftingActive();
+    static void SetGiftingActive(bool active);
+    static void LoadData();
+
+    static int loadRequests();
+    static void Reset();
+};
+
+}  // namespace kestrane

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/platform/Random.h"
+
+namespace kestrane {
+
+// Where the incomplete top interval of 32-bit outputs begins for an interval of the length
+// (2^32 minus 2^32 mod length); 0 stands for 2^32, when nothing is rejected.
+inline std::uint32_t RejectionLimit(std::uint32_t length) {
+    return 0u - (0u - length) % length;
+}
+
+// A uniform integer in [0, length) from a source of 32-bit outputs: the remainder of an output by
+// the length, where outputs from the incomplete top interval are drawn again so that every value is
+// equally likely. limit is RejectionLimit(length), which callers may keep for a fixed length.
+template <typename NextOutput>
+inline std::uint32_t DrawBelow(NextOutput&& next, std::uint32_t length, std::uint32_t limit) {
+    std::uint32_t output = static_cast<std::uint32_t>(next());
+    while (limit != 0 && output >= limit) {
+        output = static_cast<std::uint32_t>(next());
+    }
+    return output % length;
+}
+
+// A uniform integer in [min, max]: min plus DrawBelow over the interval's length. A power-of-two
+// length never rejects; min >= max gives min without a draw.
+template <typename NextOutput>
+inline std::int32_t DrawInRangeByRemainder(NextOutput&& next, std::int32_t min, std::int32_t max) {
+    if (max <= min) {
+        return min;
+    }
+    const std::uint32_t length = static_cast<std::uint32_t>(static_cast<std::int64_t>(max) - min + 1);
+    if (length == 0) {
+        // The whole 32-bit range: every output is a value.
+        return static_cast<std::int32_t>(static_cast<std::int64_t>(min) + static_cast<std::uint32_t>(next()));
+    }
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(min) +
+                                     DrawBelow(next, length, RejectionLimit(length)));
+}
+
+// The reel-stop generator: a view of the engine's MT19937 spin stream, so that seeding the engine's
+// streams (tests, the host's --seed) decides every reel stop.
+class ReelStopGenerator {
+public:
+    explicit ReelStopGenerator(engine::Random::Mt19937& stream) : stream_(&stream) {}
+
+    // The standard MT19937 initialisation, then 37 outputs drawn and thrown away.
+    void Seed(std::uint32_t seed) {
+        stream_->seed(seed);
+        stream_->discard(kDiscardedAfterSeeding);
+    }
+
+    std::uint32_t NextOutput() { return stream_->next(); }
+
+    std::int32_t IRandomX(std::int32_t min, std::int32_t max) {
+        return DrawInRangeByRemainder([this] { return stream_->next(); }, min, max);
+    }
+
+    // IRandomX(0, length - 1) for a length whose rejection limit the caller keeps.
+    std::int32_t IRandomXBelow(std::int32_t length, std::uint32_t limit) {
+        if (length <= 1) {
+            return 0;
+        }
+        return static_cast<std::int32_t>(
+            DrawBelow([this] { return stream_->next(); }, static_cast<std::uint32_t>(length), limit));
+    }
+
+    static constexpr unsigned kDiscardedAfterSeeding = 37;
+
+private:
+    engine::Random::Mt19937* stream_;
+};
+
+}  // namespace kestrane

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/Array.h"
+#include "engine/base/Object.h"
+#include "studio/slots/ResultObject.h"
+#include "studio/slots/SlotEngineConstants.h"
+
+namespace kestrane {
+
+// Scores one spin grid: free spins from reels showing the free-spin symbol, the bonus flag from
+// reels showing the bonus symbol, and every played pay line read from the left with wild
+// substitution and priced from the pay table of SlotMachineUtils. Game evaluators derive from it
+// and replace the checks; EvaluateState drives them through the virtual table.
+class SlotStateEvaluator : public engine::Object {
+public:
+    SlotStateEvaluator();
+
+    virtual void FreeSpinCheck();
+    virtual void BonusModeCheck();
+    // Starts the record of a paying line in the current result with its count.
+    virtual void setWinnerSlot(int count);
+    virtual void CalculateNetWinningsAndMarkLinesForAnimation(int lines);
+    virtual void ResetSymbolMultipliers();
+    virtual void ResetLineMultipliers();
+    // The grid holds boxed ints in grid order; a missing or foreign entry counts as no symbol (-1).
+    // Returns a new result that the caller owns (one reference).
+    virtual ResultObject* EvaluateState(const engine::Array* gridValues, int lines, std::int64_t betPerLine);
+    // 50 multipliers, one per pay line; they last for the next evaluation only.
+    virtual void SetLineMultipliers(const std::int32_t* values);
+    // For i < count and k < cellsPerLine: _lines[i][k] = values[i * cellsPerLine + k]. Counts beyond
+    // the table are cut to it; a cell index outside the largest grid is stored as kNoCell.
+    virtual void SetLines(const std::int32_t* values, int count, int cellsPerLine);
+    // 50 multipliers, one per symbol id; they last for the next evaluation only.
+    virtual void SetSymbolMultipliers(const std::int32_t* values);
+
+    // The allocation-free core of EvaluateState: the same steps into plain values. The grid holds
+    // numCols * numRows cells.
+    void EvaluateGrid(const std::int32_t* gridCells, int lines, std::int64_t betPerLine, ResultData& result);
+
+    using LineTable = std::int32_t[SlotLimits::kMaxLines][SlotLimits::kMaxCols];
+    // The pay-line table shared by every evaluator and the win-line display: entry [i][k] is the grid
+    // cell line i uses on reel k. Written only through SetLines, which keeps every entry inside the
+    // grid's storage (an entry outside it becomes kNoCell).
+    static const LineTable& _lines;
+    static constexpr std::int32_t kNoCell = SlotLimits::kMaxCells;
+
+protected:
+    std::int32_t SymbolMultiplier(int symbol) const {
+        return static_cast<unsigned>(symbol) < static_cast<unsigned>(SlotLimits::kMaxSymbolMultipliers)
+                   ? symbolMultipliers[symbol]
+                   : 1;
+    }
+    // Records a paying line as the engine does: setWinnerSlot(count), then the line's other values.
+    void AddWinningLine(int line, int symbol, int count, int lineMultiplier, int symbolMultiplier,
+                        std::int64_t win);
+    // The number of reels that show the symbol in at least one row.
+    int ReelsShowing(int symbol) const;
+    // The engine's line scoring; kFixedCols > 0 fixes the reel count at compile time.
+    template <int kFixedCols>
+    void ScoreLines(int lines);
+
+    ResultData* currentResult = nullptr;  // not owned
+    // The grid under evaluation; cells past numCells (and kNoCell) hold -1, no symbol.
+    std::int32_t grid[SlotLimits::kMaxCells + 1];
+    std::int32_t lineMultipliers[SlotLimits::kMaxLines];
+    std::int32_t symbolMultipliers[SlotLimits::kMaxSymbolMultipliers];
+    std::int64_t betPerLine = 0;
+    int numCells = 0;
+
+private:
+    static LineTable lineTable_;
+};
+
+}  // namespace kestrane

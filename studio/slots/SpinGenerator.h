@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+#include "studio/slots/ReelStrips.h"
+
+namespace engine {
+class Array;
+class Dictionary;
+}  // namespace engine
+
+namespace kestrane {
+
+// Picks the symbols a spin lands on: a stop on each reel's strip from the reel-stop generator of
+// SlotMachineUtils, and the numRows strip symbols from there down, into a grid stored row by row
+// (reel c, row r at r * numCols + c). Grid size and symbol ids come from SlotEngineConstants.
+//
+// Each operation exists twice: over the engine dictionary of "reel_%d" strips (the machine screen's
+// form) and over plain ReelStrips (the allocation-free core for simulations). Both draw the same
+// numbers in the same order, so one seed gives one grid either way.
+class SpinGenerator {
+public:
+    enum _spinModes {
+        FreeSpin = 0,      // steered to show the free-spin symbol on three reels
+        FreeSpinMode = 1,  // during free spins: no bonus symbol can land
+        WildStreak = 2,    // steered to show wilds on the first four reels
+        NormalSpin = 3,
+    };
+
+    // Empties the output and fills it with numCols * numRows boxed ints in grid order; an unknown
+    // mode gives -1 in every cell.
+    static void GenerateSpin(const engine::Dictionary* strips, int mode, engine::Array* output);
+    // The same into a plain grid of at least numCols * numRows cells.
+    static std::int32_t* GenerateSpin(const ReelStrips& strips, int mode, std::int32_t* grid);
+
+    static std::int32_t* GenerateNormalSpin(std::int32_t* grid, const engine::Dictionary* strips);
+    static std::int32_t* GenerateSpinForFreeSpinMode(std::int32_t* grid, const engine::Dictionary* strips);
+    static std::int32_t* GenerateFreeSpin(std::int32_t* grid, const engine::Dictionary* strips);
+    static std::int32_t* GenerateWildStreak(std::int32_t* grid, const engine::Dictionary* strips);
+
+    static std::int32_t* GenerateNormalSpin(std::int32_t* grid, const ReelStrips& strips);
+    static std::int32_t* GenerateSpinForFreeSpinMode(std::int32_t* grid, const ReelStrips& strips);
+    static std::int32_t* GenerateFreeSpin(std::int32_t* grid, const ReelStrips& strips);
+    static std::int32_t* GenerateWildStreak(std::int32_t* grid, const ReelStrips& strips);
+};
+
+}  // namespace kestrane

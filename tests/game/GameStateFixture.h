@@ -1,0 +1,90 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "LMREngine/Notifications/LMRNotificationCenter.h"
+#include "LMREngine/Utils/LMRJSONParser.h"
+#include "LMREngine/Utils/LMRUserDefaults.h"
+#include "engine/platform/Clock.h"
+#include "game/competition/KestraneRewardsClubManager.h"
+#include "game/state/GameData.h"
+#include "game/state/GameUtils.h"
+#include "studio/services/gamedata/KEGameDataManager.h"
+#include "studio/services/platform/KEFacebookAdapter.h"
+#include "studio/services/platform/KEGenericUtils.h"
+#include "studio/services/platform/LeanplumAdapter.h"
+#include "studio/services/userdata/KEUserDataManager.h"
+#include "tests/lumora/DesktopFilesFixture.h"
+
+namespace testing_support {
+
+// A fresh game state for each test: empty stored settings in a temp documents folder, the sheets of
+// the "content" fixture in the game-data manager, no record, a frozen clock and every stand-in
+// service back at its start.
+class GameStateTest : public DesktopFilesTest {
+protected:
+    static constexpr long long kNow = 1700000000;  // seconds since 1970
+
+    void SetUp() override {
+        DesktopFilesTest::SetUp();
+        engine::Clock::setFixedMilliseconds(kNow * 1000);
+        resetServices();
+        setContent(fixtureText("gamedata/content.json"));
+    }
+    void TearDown() override {
+        resetServices();
+        DesktopFilesTest::TearDown();
+    }
+
+    static std::string fixtureText(const std::string& name) {
+        std::ifstream in(std::string(GLH_FIXTURES_DIR) + "/" + name, std::ios::binary);
+        EXPECT_TRUE(in.good()) << name;
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    static engine::Dictionary* parseObject(const std::string& json) {
+        auto* dictionary = dynamic_cast<engine::Dictionary*>(lumora::LMRJSONParser::ParseData(json));
+        EXPECT_NE(dictionary, nullptr) << json;
+        return dictionary;
+    }
+
+    static std::string json(const engine::Object* object) {
+        return lumora::LMRJSONParser::GetJsonString(object);
+    }
+
+    // Replaces the game data (the sheets); GameData keeps the "mobileDefaults" it read when made.
+    static void setContent(const std::string& text) {
+        kestrane::KEGameDataManager::GetInstance()->setGameData(parseObject(text));
+    }
+    // Removes one sheet from the current game data, or replaces it with the given JSON.
+    static void setSheet(const std::string& name, const std::string& sheetJson = "") {
+        engine::Dictionary* content = kestrane::KEGameDataManager::GetInstance()->getGameData();
+        content->setObject(sheetJson.empty() ? nullptr : lumora::LMRJSONParser::ParseData(sheetJson), name);
+    }
+    // A new GameData, which reads "mobileDefaults" afresh.
+    static oxb::GameData* freshGameData() {
+        oxb::GameData::DropInstanceForTesting();
+        return oxb::GameData::GetInstance();
+    }
+
+private:
+    static void resetServices() {
+        oxb::GameData::DropInstanceForTesting();
+        kestrane::KEGameDataManager::GetInstance()->Reset();
+        kestrane::KEUserDataManager::GetInstance()->Reset();
+        kestrane::KEGenericUtils::GetInstance()->Reset();
+        kestrane::KEFacebookAdapter::GetInstance()->Reset();
+        kestrane::LeanplumAdapter::Reset();
+        kestrane::KestraneRewardsClubManager::GetInstance()->Reset();
+        oxb::GameUtils::GetInstance()->Reset();
+        lumora::LMRUserDefaults::DropStandardUserDefaultsForTesting();
+    }
+};
+
+}  // namespace testing_support

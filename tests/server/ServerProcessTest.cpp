@@ -1,0 +1,157 @@
+// The glimmerhall-server program: command line, first output line, clean stop on SIGTERM.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "tests/server/ServerTestFixture.h"
+
+namespace server_tests {
+namespace {
+
+struct Child {
+    pid_t pid = -1;
+    int output = -1;
+};
+
+Child launch(const std::vector<std::string>& arguments) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        return {};
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        std::vector<char*> argv;
+        std::string program = GLH_SERVER_EXE;
+        argv.push_back(program.data());
+        std::vector<std::string> copies = arguments;
+        for (std::string& argument : copies) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    return {pid, pipeFds[0]};
+}
+
+// Reads one line of the child's output, waiting at most the given time.
+std::string readLine(int fd, std::chrono::milliseconds limit) {
+    std::string line;
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0) {
+            continue;
+        }
+        char c = 0;
+        if (read(fd, &c, 1) != 1) {
+            break;
+        }
+        if (c == '\n') {
+            return line;
+        }
+        line += c;
+    }
+    return line;
+}
+
+// The exit status, or -1 when the child is still running after the given time.
+int waitFor(pid_t pid, std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+}
+
+TEST(ServerProcessTest, NamesItsPortFirstAndStopsCleanlyOnSigterm) {
+    testing_support::TempDocuments folder;
+    Child child = launch({"--port", "0", "--state", folder.path() + "/state", "--control"});
+    ASSERT_GT(child.pid, 0);
+    std::string first = readLine(child.output, std::chrono::seconds(20));
+    const std::string prefix = "listening on 127.0.0.1:";
+    ASSERT_EQ(first.rfind(prefix, 0), 0u) << first;
+    int port = std::stoi(first.substr(prefix.size()));
+    EXPECT_GT(port, 0);
+
+    httplib::Client client("127.0.0.1", port);
+    auto response = client.Post(
+        "/jsonrpc/v1/", "{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"User.getServerTime\",\"params\":[null]}",
+        "application/json-rpc");
+    ASSERT_TRUE(response);
+    EXPECT_NE(response->body.find("\"time\""), std::string::npos);
+
+    kill(child.pid, SIGTERM);
+    int status = waitFor(child.pid, std::chrono::seconds(10));
+    if (status == -1) {
+        kill(child.pid, SIGKILL);
+    }
+    EXPECT_EQ(status, 0);
+    close(child.output);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() + "/state/" + server::GameServer::kDatabaseFile));
+}
+
+TEST(ServerProcessTest, BadCommandLinesAndUnusableDataEndWithAnError) {
+    testing_support::TempDocuments folder;
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {{"--port", "70000"}, 2},
+        {{"--port"}, 2},
+        {{"--frobnicate"}, 2},
+        {{"--state", folder.path() + "/s", "--data", folder.path() + "/no-such-data"}, 1},
+    };
+    for (const Case& c : cases) {
+        Child child = launch(c.arguments);
+        ASSERT_GT(child.pid, 0);
+        int status = waitFor(child.pid, std::chrono::seconds(10));
+        if (status == -1) {
+            kill(child.pid, SIGKILL);
+        }
+        EXPECT_EQ(status, c.status) << c.arguments[0];
+        close(child.output);
+    }
+}
+
+TEST(ServerOptionsTest, CommandLine) {
+    std::string error;
+    auto options = server::ServerOptions::parse(
+        {"--port", "8080", "--state", "/tmp/s", "--data", "/tmp/d", "--control"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->port, 8080);
+    EXPECT_EQ(options->stateDir, "/tmp/s");
+    EXPECT_EQ(options->dataDir, "/tmp/d");
+    EXPECT_TRUE(options->control);
+    EXPECT_EQ(options->bindAddress, "127.0.0.1");
+
+    auto defaults = server::ServerOptions::parse({}, error);
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(defaults->port, 0);
+    EXPECT_FALSE(defaults->control);
+    EXPECT_EQ(defaults->dataDir, GLH_SERVER_DEFAULT_DATA_DIR);
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--port", "-1"},
+                                         {"--port", "12a"},
+                                         {"--state"},
+                                         {"--state", ""},
+                                         {"extra"}}) {
+        EXPECT_FALSE(server::ServerOptions::parse(bad, error)) << bad[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace
+}  // namespace server_tests

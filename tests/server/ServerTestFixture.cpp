@@ -1,0 +1,144 @@
+#include "tests/server/ServerTestFixture.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+
+#include "server/core/JsonText.h"
+
+namespace server_tests {
+
+void ServerTest::SetUp() {
+    startServer();
+}
+
+void ServerTest::TearDown() {
+    stopServer();
+}
+
+void ServerTest::startServer() {
+    server::ServerOptions options;
+    options.port = 0;
+    options.stateDir = stateDir();
+    options.dataDir = dataDir;
+    options.control = true;
+    server_ = std::make_unique<server::GameServer>(options);
+    port_ = server_->start();
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+    client_->set_read_timeout(10, 0);
+}
+
+void ServerTest::stopServer() {
+    client_.reset();
+    if (server_) {
+        server_->stop();
+    }
+    server_.reset();
+}
+
+Json::Value ServerTest::rpcBody(const std::string& body, std::string* rawReply) {
+    httplib::Headers headers = {{"Accept", "application/json-rpc"}};
+    auto response = client_->Post("/jsonrpc/v1/", headers, body, "application/json-rpc");
+    if (!response) {
+        return Json::Value();
+    }
+    if (rawReply) {
+        *rawReply = response->body;
+    }
+    Json::Value reply;
+    if (!server::parseJson(response->body, reply)) {
+        return Json::Value();
+    }
+    return reply;
+}
+
+Json::Value ServerTest::rpc(const std::string& method, const Json::Value& params) {
+    Json::Value request(Json::objectValue);
+    request["jsonrpc"] = "2.0";
+    request["id"] = 1;
+    request["method"] = method;
+    request["params"] = params;
+    return rpcBody(server::writeJson(request));
+}
+
+Json::Value ServerTest::result(const std::string& method, const Json::Value& params) {
+    Json::Value reply = rpc(method, params);
+    EXPECT_TRUE(reply.isObject() && reply.isMember("result") && !reply.isMember("error"))
+        << method << ": " << server::writeJson(reply);
+    return reply["result"];
+}
+
+int ServerTest::errorCode(const std::string& method, const Json::Value& params) {
+    Json::Value reply = rpc(method, params);
+    EXPECT_TRUE(reply.isObject() && reply["error"].isObject()) << method << ": " << server::writeJson(reply);
+    EXPECT_FALSE(reply.isMember("result"));
+    return reply["error"]["code"].asInt();
+}
+
+Json::Value ServerTest::controlGet(const std::string& path) {
+    auto response = client_->Get(path.c_str());
+    Json::Value value;
+    if (response) {
+        server::parseJson(response->body, value);
+    }
+    return value;
+}
+
+Json::Value ServerTest::controlPost(const std::string& path, const Json::Value& body) {
+    auto response = client_->Post(path.c_str(), server::writeJson(body), "application/json");
+    Json::Value value;
+    if (response) {
+        server::parseJson(response->body, value);
+    }
+    EXPECT_TRUE(response && response->status == 200) << path << " " << server::writeJson(body);
+    return value;
+}
+
+Json::Value params(std::initializer_list<Json::Value> values) {
+    Json::Value list(Json::arrayValue);
+    for (const Json::Value& value : values) list.append(value);
+    list.append(Json::Value());
+    return list;
+}
+
+std::string runCommand(const std::string& command, int* exitCode) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return output;
+    }
+    std::array<char, 4096> buffer;
+    size_t got = 0;
+    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), got);
+    int status = pclose(pipe);
+    if (exitCode) {
+        *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return output;
+}
+
+std::string rawRequest(int port, const std::string& request) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) {
+        return std::string();
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string reply;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        send(fd, request.data(), request.size(), 0);
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = recv(fd, buffer, sizeof buffer, 0)) > 0) reply.append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    return reply;
+}
+
+}  // namespace server_tests

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <json/json.h>
+
+#include <memory>
+#include <string>
+
+#include "server/core/GameServer.h"
+#include "tests/support/TempDocuments.h"
+
+namespace server_tests {
+
+// A game server on an ephemeral loopback port with a fresh state folder, its control endpoint on,
+// and a client for it. Tests that need their own data folder fill dataDir before startServer().
+class ServerTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void startServer();
+    void stopServer();
+    server::GameServer& gameServer() { return *server_; }
+    int port() const { return port_; }
+    std::string stateDir() const { return folder_.path() + "/state"; }
+    std::string scratch(const std::string& name) const { return folder_.file(name); }
+
+    // POSTs a JSON-RPC request and returns the parsed reply (null when it is not JSON).
+    Json::Value rpc(const std::string& method, const Json::Value& params);
+    Json::Value rpcBody(const std::string& body, std::string* rawReply = nullptr);
+    // The "result" of a call that must succeed.
+    Json::Value result(const std::string& method, const Json::Value& params);
+    // The error code of a call that must fail.
+    int errorCode(const std::string& method, const Json::Value& params);
+
+    httplib::Client& client() { return *client_; }
+    Json::Value controlGet(const std::string& path);
+    Json::Value controlPost(const std::string& path, const Json::Value& body);
+
+    testing_support::TempDocuments folder_;
+    std::string dataDir = GLH_SERVER_DEFAULT_DATA_DIR;
+
+private:
+    std::unique_ptr<server::GameServer> server_;
+    std::unique_ptr<httplib::Client> client_;
+    int port_ = 0;
+};
+
+// A params array closed with the null the game's client appends.
+Json::Value params(std::initializer_list<Json::Value> values);
+
+// Runs a shell command and returns its standard output.
+std::string runCommand(const std::string& command, int* exitCode = nullptr);
+
+// A raw HTTP request over a socket, byte for byte as given (clients normalise paths); returns the
+// whole reply.
+std::string rawRequest(int port, const std::string& request);
+
+}  // namespace server_tests

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace slots_test {
+
+// A line evaluator written from the rules rather than from the engine's loop, for cross-checks:
+// the line symbol is the first non-wild cell (the last cell when all before it are wild); a plain
+// symbol's run is the prefix of cells that are it or wild; a free-spin, bonus or jackpot symbol's
+// run is the prefix of cells that are exactly it, and 1 when the line does not start with it.
+struct ReferenceMachine {
+    int cols = 5;
+    int rows = 3;
+    int wild = 9;
+    int freeSpin = 10;
+    int bonus = 11;
+    int jackpot = 0;
+    int reelsForBonus = 3;
+    std::vector<std::vector<int>> lines;  // cell indices per line
+    std::vector<std::vector<int>> pays;   // pays[symbol][count - 1]; missing rows pay nothing
+};
+
+struct ReferenceLine {
+    int line;
+    int symbol;
+    int count;
+    std::int64_t pay;
+};
+
+struct ReferenceResult {
+    std::int64_t totalWin = 0;
+    int freeSpinCount = 0;
+    bool hasBonus = false;
+    int longestWinRun = 0;
+    std::vector<ReferenceLine> lines;
+};
+
+inline std::int64_t referencePay(const ReferenceMachine& machine, int symbol, int count) {
+    if (symbol < 0 || symbol >= static_cast<int>(machine.pays.size())) {
+        return 0;
+    }
+    const std::vector<int>& row = machine.pays[static_cast<std::size_t>(symbol)];
+    return count - 1 < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(count - 1)] : 0;
+}
+
+inline int reelsShowing(const ReferenceMachine& machine, const std::vector<int>& grid, int symbol) {
+    int reels = 0;
+    for (int reel = 0; reel < machine.cols; ++reel) {
+        bool shows = false;
+        for (int row = 0; row < machine.rows; ++row) {
+            shows = shows || grid[static_cast<std::size_t>(row * machine.cols + reel)] == symbol;
+        }
+        reels += shows ? 1 : 0;
+    }
+    return reels;
+}
+
+// lineMultipliers and symbolMultipliers may be empty (all 1).
+inline ReferenceResult referenceEvaluate(const ReferenceMachine& machine, const std::vector<int>& grid,
+                                         int linesPlayed, std::int64_t bet,
+                                         const std::vector<int>& lineMultipliers = {},
+                                         const std::vector<int>& symbolMultipliers = {}) {
+    ReferenceResult result;
+    const int scatterReels = reelsShowing(machine, grid, machine.freeSpin);
+    const int spinsByReels[] = {0, 0, 0, 5, 10, 15};
+    result.freeSpinCount = scatterReels <= 5 ? spinsByReels[scatterReels] : 0;
+    result.totalWin = result.freeSpinCount * bet;
+    result.hasBonus = reelsShowing(machine, grid, machine.bonus) >= machine.reelsForBonus;
+
+    for (int i = 0; i < linesPlayed; ++i) {
+        std::vector<int> cells;
+        for (int reel = 0; reel < machine.cols; ++reel) {
+            cells.push_back(grid[static_cast<std::size_t>(
+                machine.lines[static_cast<std::size_t>(i)][static_cast<std::size_t>(reel)])]);
+        }
+        std::size_t first = 0;
+        while (first + 1 < cells.size() && cells[first] == machine.wild) {
+            ++first;
+        }
+        const int symbol = cells[first];
+        const bool special =
+            symbol == machine.freeSpin || symbol == machine.bonus || symbol == machine.jackpot;
+        std::size_t run = 0;
+        if (special) {
+            while (run < cells.size() && cells[run] == symbol) {
+                ++run;
+            }
+            run = run == 0 ? 1 : run;
+        } else {
+            while (run < cells.size() && (cells[run] == symbol || cells[run] == machine.wild)) {
+                ++run;
+            }
+        }
+        const int count = static_cast<int>(run);
+        if (count < 2 || symbol == machine.freeSpin) {
+            continue;
+        }
+        const std::int64_t lineMultiplier =
+            lineMultipliers.empty() ? 1 : lineMultipliers[static_cast<std::size_t>(i)];
+        const std::int64_t symbolMultiplier = symbolMultipliers.empty() || symbol < 0 || symbol >= 50
+                                                  ? 1
+                                                  : symbolMultipliers[static_cast<std::size_t>(symbol)];
+        const std::int64_t pay =
+            referencePay(machine, symbol, count) * lineMultiplier * symbolMultiplier * bet;
+        result.totalWin += pay;
+        if (pay <= 0) {
+            continue;
+        }
+        result.lines.push_back({i, symbol, count, pay});
+        if (symbol != machine.wild && count > result.longestWinRun) {
+            result.longestWinRun = count;
+        }
+    }
+    return result;
+}
+
+}  // namespace slots_test
