@@ -9,7 +9,8 @@ namespace engine {
 // The keyboard of an SDL window: showing it starts SDL text input, hiding it stops it. While it
 // lives it watches the window's events and hands typed text (SDL_TEXTINPUT), the backspace key
 // (delete backward) and the return key (a line feed) to the text-input dispatcher, but only while
-// it is shown.
+// it is shown. SDL calls the watch where an event enters its queue; keyboard and text events enter
+// in SDL_PumpEvents, on the GL thread that polls the window.
 class WindowKeyboard : public SoftKeyboard {
 public:
     WindowKeyboard();

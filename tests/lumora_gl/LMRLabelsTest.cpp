@@ -172,6 +172,22 @@ TEST(LMRBMFontLabel, DrawsItsTextAroundTheOriginOnScreen) {
     }
 }
 
+TEST(LMRBMFontLabel, AMissingFontLeavesALabelThatDrawsNothing) {
+    HeadlessGL gl(64, 64);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    FontScope scope(true);
+    Owned<LMRBMFontLabel> label{new LMRBMFontLabel("NoSuchFont", "123", 100, 1)};
+    EXPECT_EQ(label->getEngineLabel(), nullptr);
+    label->SetText("456");
+    label->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    label->SetScalingFactor(2.0f);
+    EXPECT_EQ(label->GetSize(), (engine::Size{}));
+    gl.beginDirectDrawing();
+    label->Draw();
+    gl.readBack();
+    EXPECT_TRUE(gl.litBox(0).empty());
+}
+
 TEST(LMRTTFLabel, FontSizesAndBoxesFollowTheDisplay) {
     HeadlessGL gl;
     ASSERT_TRUE(gl.ok()) << gl.error();

@@ -14,7 +14,11 @@
 namespace lumora {
 namespace {
 
-constexpr const char* kMaskProgramKey = "LMRMaskShaderProgram";
+// Held as a string so that the lookup in every draw builds none.
+const std::string& maskProgramKey() {
+    static const std::string* key = new std::string("LMRMaskShaderProgram");
+    return *key;
+}
 
 }  // namespace
 
@@ -28,14 +32,14 @@ LMRMaskedObject::~LMRMaskedObject() {
 
 engine::ShaderProgram* LMRMaskedObject::MaskShaderProgram() {
     engine::ShaderCache& cache = engine::ShaderCache::instance();
-    if (engine::ShaderProgram* kept = cache.programForKey(kMaskProgramKey)) {
+    if (engine::ShaderProgram* kept = cache.programForKey(maskProgramKey())) {
         return kept;
     }
     engine::ShaderProgram* program = LMRCCTexture2D::CreateMaskShaderProgram();
     if (!program) {
         return nullptr;
     }
-    cache.addProgram(program, kMaskProgramKey);
+    cache.addProgram(program, maskProgramKey());
     program->release();
     return program;
 }
