@@ -32,21 +32,21 @@ int runBitmapFonts(int argc, char** argv) {
         return usage();
     }
     for (int i = first; i < argc; ++i) {
-        const std::string spec = argv[i];
-        const std::size_t equals = spec.find('=');
+        const std::string entry = argv[i];
+        const std::size_t equals = entry.find('=');
         if (equals == std::string::npos || equals == 0) {
             return usage();
         }
         assetgen::BitmapFontRequest request;
         request.fontPath = font;
         request.outputDir = out;
-        request.name = spec.substr(0, equals);
+        request.name = entry.substr(0, equals);
         if (request.name.find('/') != std::string::npos || request.name.find("..") != std::string::npos) {
             std::fprintf(stderr, "assetgen: a font name is a plain file name: %s\n", request.name.c_str());
             return 2;
         }
         char* end = nullptr;
-        const long size = std::strtol(spec.c_str() + equals + 1, &end, 10);
+        const long size = std::strtol(entry.c_str() + equals + 1, &end, 10);
         if (*end != '\0' || size <= 0) {
             return usage();
         }
