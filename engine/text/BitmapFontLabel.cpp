@@ -13,43 +13,40 @@
 #include "engine/textures/TextureCache.h"
 
 namespace engine {
-namespace {
 
-struct PlacedGlyph {
-    const BitmapGlyph* glyph;
-    float x;  // pen position of the glyph on its line
-};
-
-struct Line {
-    std::vector<PlacedGlyph> glyphs;
-    float width = 0.0f;
-};
-
-// Lays one paragraph (no line feeds) into lines no wider than `width` (when positive).
-void wrapParagraph(const BitmapFont& font, const char32_t* begin, const char32_t* end, float width,
-                   bool breakWithoutSpace, std::vector<Line>& lines) {
-    struct Measured {
-        char32_t point;
-        const BitmapGlyph* glyph;
+void BitmapFontLabel::wrapParagraph(const char32_t* begin, const char32_t* end, std::size_t& used) {
+    const BitmapFont& font = *font_;
+    const float width = width_;
+    const bool breakWithoutSpace = breakWithoutSpace_;
+    std::vector<Line>& lines = lineScratch_;
+    auto startLine = [&]() -> Line* {
+        if (used == lines.size()) {
+            lines.emplace_back();
+        }
+        Line& fresh = lines[used++];
+        fresh.glyphs.clear();
+        fresh.width = 0.0f;
+        return &fresh;
     };
-    Line line;
+    Line* line = startLine();
     float pen = 0.0f;
     char32_t previous = 0;
     // Spaces where a line was wrapped are dropped, not carried to the next line's start.
     bool afterWrap = false;
-    auto finish = [&]() {
+    auto finish = [&](bool more) {
         // Spaces at the end of a wrapped line take no room.
-        while (!line.glyphs.empty() && line.glyphs.back().glyph->rect.size.width == 0.0f) {
-            line.glyphs.pop_back();
+        while (!line->glyphs.empty() && line->glyphs.back().glyph->rect.size.width == 0.0f) {
+            line->glyphs.pop_back();
         }
-        line.width = 0.0f;
-        for (const PlacedGlyph& placed : line.glyphs) {
+        line->width = 0.0f;
+        for (const PlacedGlyph& placed : line->glyphs) {
             const BitmapGlyph& g = *placed.glyph;
-            line.width = std::max(line.width,
-                                  std::max(placed.x + g.xAdvance, placed.x + g.xOffset + g.rect.size.width));
+            line->width = std::max(line->width,
+                                   std::max(placed.x + g.xAdvance, placed.x + g.xOffset + g.rect.size.width));
         }
-        lines.push_back(std::move(line));
-        line = Line();
+        if (more) {
+            line = startLine();
+        }
         pen = 0.0f;
         previous = 0;
         afterWrap = true;
@@ -58,7 +55,7 @@ void wrapParagraph(const BitmapFont& font, const char32_t* begin, const char32_t
         if (previous) {
             pen += font.kerning(previous, point);
         }
-        line.glyphs.push_back({glyph, pen});
+        line->glyphs.push_back({glyph, pen});
         pen += glyph->xAdvance;
         previous = point;
         afterWrap = false;
@@ -73,9 +70,9 @@ void wrapParagraph(const BitmapFont& font, const char32_t* begin, const char32_t
                 ++i;
                 continue;
             }
-            if (wraps && !line.glyphs.empty() && *i != U' ' &&
+            if (wraps && !line->glyphs.empty() && *i != U' ' &&
                 pen + glyph->xOffset + glyph->rect.size.width > width) {
-                finish();
+                finish(true);
             }
             if (!(afterWrap && *i == U' ')) {
                 place(*i, glyph);
@@ -111,8 +108,8 @@ void wrapParagraph(const BitmapFont& font, const char32_t* begin, const char32_t
             wordPen += glyph->xAdvance;
             before = *c;
         }
-        if (!line.glyphs.empty() && wordRight > width) {
-            finish();
+        if (!line->glyphs.empty() && wordRight > width) {
+            finish(true);
         }
         for (const char32_t* c = i; c < wordEnd; ++c) {
             if (const BitmapGlyph* glyph = font.glyph(*c)) {
@@ -121,10 +118,8 @@ void wrapParagraph(const BitmapFont& font, const char32_t* begin, const char32_t
         }
         i = wordEnd;
     }
-    finish();
+    finish(false);
 }
-
-}  // namespace
 
 BitmapFontLabel::~BitmapFontLabel() {
     for (Texture2D* page : pages_) {
@@ -213,27 +208,27 @@ void BitmapFontLabel::layout() {
     texCoords_.clear();
     batches_.clear();
     quads_ = 0;
-    const std::vector<char32_t> points = Utf8::decode(text_);
-    std::vector<Line> lines;
-    if (!points.empty()) {
-        const char32_t* begin = points.data();
-        const char32_t* end = begin + points.size();
+    Utf8::decode(text_, points_);
+    std::size_t used = 0;
+    if (!points_.empty()) {
+        const char32_t* begin = points_.data();
+        const char32_t* end = begin + points_.size();
         while (true) {
             const char32_t* feed = std::find(begin, end, U'\n');
-            wrapParagraph(*font_, begin, feed, width_, breakWithoutSpace_, lines);
+            wrapParagraph(begin, feed, used);
             if (feed == end) {
                 break;
             }
             begin = feed + 1;
         }
     }
-    lines_ = lines.size();
+    lines_ = used;
     float contentWidth = 0.0f;
-    for (const Line& line : lines) {
-        contentWidth = std::max(contentWidth, line.width);
+    for (std::size_t row = 0; row < used; ++row) {
+        contentWidth = std::max(contentWidth, lineScratch_[row].width);
     }
     const float lineHeight = font_->lineHeight();
-    const float contentHeight = lineHeight * static_cast<float>(lines.size());
+    const float contentHeight = lineHeight * static_cast<float>(used);
     setContentSize({contentWidth, contentHeight});
 
     float shiftFactor = 0.0f;
@@ -251,8 +246,8 @@ void BitmapFontLabel::layout() {
         Batch batch;
         batch.page = static_cast<int>(page);
         batch.first = positions_.size() / 3;
-        for (std::size_t row = 0; row < lines.size(); ++row) {
-            const Line& line = lines[row];
+        for (std::size_t row = 0; row < used; ++row) {
+            const Line& line = lineScratch_[row];
             const float shift = (contentWidth - line.width) * shiftFactor;
             const float lineTop = contentHeight - lineHeight * static_cast<float>(row);
             for (const PlacedGlyph& placed : line.glyphs) {

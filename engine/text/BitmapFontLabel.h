@@ -11,6 +11,7 @@
 namespace engine {
 
 class BitmapFont;
+struct BitmapGlyph;
 class Texture2D;
 
 // A label drawn from a bitmap font (a BMFont text description and its page images). The glyphs
@@ -55,6 +56,18 @@ private:
               Point imageOffset);
     void layout();
 
+    struct PlacedGlyph {
+        const BitmapGlyph* glyph;
+        float x;  // pen position of the glyph on its line
+    };
+    struct Line {
+        std::vector<PlacedGlyph> glyphs;
+        float width = 0.0f;
+    };
+    // Lays one paragraph (no line feeds) into lines no wider than the width (when positive), from
+    // lineScratch_[used] on.
+    void wrapParagraph(const char32_t* begin, const char32_t* end, std::size_t& used);
+
     struct Batch {
         int page = 0;
         std::size_t first = 0;  // first vertex
@@ -73,6 +86,9 @@ private:
     std::vector<float> positions_;
     std::vector<float> texCoords_;
     std::vector<Batch> batches_;
+    // Kept between layouts so that a label whose text changes often reuses their memory.
+    std::vector<char32_t> points_;
+    std::vector<Line> lineScratch_;
     std::size_t quads_ = 0;
     std::size_t lines_ = 0;
     std::uint64_t layoutCount_ = 0;

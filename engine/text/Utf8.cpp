@@ -4,6 +4,12 @@ namespace engine {
 
 std::vector<char32_t> Utf8::decode(const std::string& text) {
     std::vector<char32_t> points;
+    decode(text, points);
+    return points;
+}
+
+void Utf8::decode(const std::string& text, std::vector<char32_t>& points) {
+    points.clear();
     points.reserve(text.size());
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
@@ -38,7 +44,6 @@ std::vector<char32_t> Utf8::decode(const std::string& text) {
         points.push_back(valid ? point : kReplacement);
         i += used;
     }
-    return points;
 }
 
 std::size_t Utf8::lastCharacterLength(const char* text, std::size_t length) {
