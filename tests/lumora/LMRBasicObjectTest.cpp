@@ -104,6 +104,11 @@ TEST(LMRBasicObject, FrameSequencesAtHalfSpeedForwardAndReversed) {
     reversed->PlayAnimationWithName("walk", 0.5f);
     EXPECT_EQ(framesShown(reversed, 10), (std::vector<int>{0, 3, 3, 2, 2, 1, 1, 0, 0, 3}));
 
+    // A sub-range of the frames, from its first frame on.
+    LMRBasicObject* part = newObject();
+    part->PlayAnimationWithName("walk", 1.0f, 1, 3, -1);
+    EXPECT_EQ(framesShown(part, 5), (std::vector<int>{1, 2, 1, 2, 1}));
+
     // The source rectangle follows the frame shown.
     forward->SetCurrentFrame(2.7f);
     EXPECT_EQ(forward->GetFrame(), 2);

@@ -137,6 +137,12 @@ void LMRBasicObject::PlayAnimationWithName(const std::string& name, float speed,
 
 void LMRBasicObject::PlayAnimationWithName(const engine::String* name, float speed, int firstFrame,
                                            int frameCount, int repeatCount) {
+    PlayAnimationWithName(name != nullptr ? name->text() : std::string(), speed, firstFrame, frameCount,
+                          repeatCount);
+}
+
+void LMRBasicObject::PlayAnimationWithName(const std::string& name, float speed, int firstFrame,
+                                           int frameCount, int repeatCount) {
     PlayAnimationWithName(name, speed);
     firstFrame_ = firstFrame;
     frameCount_ = static_cast<float>(frameCount);
@@ -464,7 +470,7 @@ void LMRBasicObject::SetColor(float red, float green, float blue, float alpha) {
 }
 
 bool LMRBasicObject::IsRectangleOutsideScreen(float x, float y, float width, float height) const {
-    // The bounds of a portrait screen, as the test has always answered.
+    // Portrait bounds (320 wide, 480 high), kept as they have always been answered.
     return x > 320 || x + width < 0 || y > 480 || y + height < 0;
 }
 

@@ -66,6 +66,8 @@ public:
                                int repeatCount);
     void PlayAnimationWithName(const std::string& name, float speed);
     void PlayAnimationWithName(const std::string& name, float speed, int repeatCount);
+    void PlayAnimationWithName(const std::string& name, float speed, int firstFrame, int frameCount,
+                               int repeatCount);
     // "folder/frame" shows one still frame; "/frame" looks in "LMRDefaultRootFolder".
     void LoadFrameWithName(const engine::String* name);
     void LoadFrameWithName(const std::string& name);

@@ -41,12 +41,26 @@ public:
     // Drops every entry whatever its count.
     void forceRemoveAllTextures();
 
+    // Half-size copies of HD art for displays that are not HD, kept under "NonRetinaImages/" in the
+    // documents folder; used only while automatic non-retina support is on.
+    static std::string GetNonRetinaFileName(const std::string& name);
+    // Draws the HD file at half size into the documents copy; its path, or empty when it cannot be saved.
+    std::string GenerateNonRetinaImageFile(const std::string& hdFile);
+    // Stores the packaged HD file's modification time under its name in the stored settings.
+    void StoreTextureModificationTime(const std::string& file);
+    std::string GetTextureModificationTime(const std::string& file);
+    std::string GetStoredTextureModificationTimeForKey(const std::string& file);
+    // Notification callback: posts "ResetShader" once the copy's frame is over.
+    void shouldResetTextureCache(engine::Object* object);
+
     // The outstanding loads of the name's key; -1 without an entry.
     int referenceCountForName(const std::string& name) const;
     std::size_t count() const { return entries_->count(); }
 
 private:
     LMRTextureCache();
+    // Makes or refreshes the copy of name's HD file; returns the copy's path without extension.
+    std::string useNonRetinaCopy(const std::string& name, const std::string& extension);
 
     engine::Dictionary* entries_;  // key -> LMRTextureStorage
 };
