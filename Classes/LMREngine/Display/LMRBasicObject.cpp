@@ -334,14 +334,18 @@ void LMRBasicObject::Draw() {
         matrices.popMatrix();
         return;
     }
+    DrawQuad(zoom, colour);
+    PostDraw();
+    matrices.popMatrix();
+    NextFrame();
+}
+
+void LMRBasicObject::DrawQuad(float zoom, const float colour[4]) {
     if (texture_ != nullptr && texture_->texture != nullptr) {
         LMRCCTexture2D::drawStretchedTextureAtPosition(
             texture_->texture, scaledSourceRect_, drawingOffset_, scaleX_ * zoom, scaleY_ * zoom,
             flippedHorizontally_, flippedVertically_, alpha_, skewed_, skew_, rotatedFrame_, colour);
     }
-    PostDraw();
-    matrices.popMatrix();
-    NextFrame();
 }
 
 void LMRBasicObject::SpecDraw() {

@@ -183,6 +183,10 @@ public:
     const LMRVector2* GetDrawingOffset() const { return drawingOffset_; }
 
 protected:
+    // Draw's quad step, inside the object's transform: the texture's frame at the given zoom and
+    // premultiplied colour. Derived objects that draw another quad (masked pictures) replace it.
+    virtual void DrawQuad(float zoom, const float colour[4]);
+
     // Held so that derived objects (masked pictures, labels) can draw their own quads.
     bool reversed_ = false;
     bool animated_ = false;

@@ -1,12 +1,9 @@
 #include "LMREngine/Display/LMRMaskedObject.h"
 
-#include "LMREngine/Geometry/LMRRectangle.h"
 #include "LMREngine/Geometry/LMRVector2.h"
-#include "LMREngine/Settings/EngineUtils.h"
 #include "LMREngine/Textures/LMRCCTexture2D.h"
 #include "LMREngine/Textures/LMRTexture2D.h"
 #include "LMREngine/Textures/LMRTextureCache.h"
-#include "engine/render/MatrixStack.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/textures/Texture2D.h"
@@ -54,44 +51,7 @@ void LMRMaskedObject::LoadMask(const std::string& maskName, LMRTexture2D* pictur
     SetTexture(picture);
 }
 
-void LMRMaskedObject::Draw() {
-    const EngineUtils* settings = EngineUtils::GetInstance();
-    float zoom = 1.0f;
-    float cameraX = 0.0f;
-    float cameraY = 0.0f;
-    if (objectLayer_ != 0.0f) {
-        zoom = settings->getScreenZoomFactor();
-        cameraX = settings->getCameraX() / objectLayer_;
-        cameraY = settings->getCameraY() / objectLayer_;
-    }
-    const float factor = settings->getResolutionHandler();
-    zoom *= factor;
-    cameraX *= factor;
-    cameraY *= factor;
-    const float hd = settings->getIsHDDisplay() ? 2.0f : 1.0f;
-
-    const float pivotX = location_->x + rotationCentre_->x * scaleX_;
-    const float pivotY = location_->y + rotationCentre_->y * scaleY_;
-    scaledSourceRect_->CreateFrom(sourceRect_->x * hd, sourceRect_->y * hd, sourceRect_->width * hd,
-                                  sourceRect_->height * hd);
-    drawingPosition_->x = (pivotX * zoom - cameraX) * hd;
-    drawingPosition_->y = (pivotY * zoom - cameraY) * hd;
-    const float colour[4] = {red_ * alpha_, green_ * alpha_, blue_ * alpha_, alpha_};
-
-    engine::MatrixStack& matrices = engine::MatrixStack::instance();
-    matrices.pushMatrix();
-    matrices.translate(drawingPosition_->x + static_cast<float>(settings->getscreenWidthOffset()),
-                       drawingPosition_->y + static_cast<float>(settings->getscreenHeightOffset()),
-                       static_cast<float>(depth_));
-    matrices.rotate(rotation_, 0.0f, 0.0f, 1.0f);
-    drawingOffset_->x = (frameOffset_.x - rotationCentre_->x) * zoom * hd * scaleX_;
-    drawingOffset_->y = (frameOffset_.y - rotationCentre_->y) * zoom * hd * scaleY_;
-    PreDraw();
-    if (!IsVisible() || alpha_ <= 0.0f) {
-        PostDraw();
-        matrices.popMatrix();
-        return;
-    }
+void LMRMaskedObject::DrawQuad(float zoom, const float colour[4]) {
     engine::ShaderProgram* program = MaskShaderProgram();
     if (texture_ != nullptr && texture_->texture != nullptr && maskTexture_ != nullptr &&
         maskTexture_->texture != nullptr && program != nullptr) {
@@ -100,9 +60,6 @@ void LMRMaskedObject::Draw() {
             flippedHorizontally_, flippedVertically_, alpha_, skewed_, skew_, rotatedFrame_, colour,
             maskTexture_->texture->name(), program);
     }
-    PostDraw();
-    matrices.popMatrix();
-    NextFrame();
 }
 
 }  // namespace lumora

@@ -24,15 +24,16 @@ public:
     // Loads the mask image (a counted load of name + ".png", "-hd.png" on HD displays) and shows the
     // picture.
     void LoadMask(const std::string& maskName, LMRTexture2D* picture);
-    // As the display object draws, with the mask; nothing until both the picture and the mask loaded.
-    void Draw() override;
-
     const std::string& GetMaskName() const { return maskName_; }
     LMRTexture2D* GetMaskTexture() const { return maskTexture_; }
 
     // The shared mask program, made on first use in the current GL context and again after the
     // engine's shader cache was emptied (a new context); null when GL refuses it.
     static engine::ShaderProgram* MaskShaderProgram();
+
+protected:
+    // The picture's quad through the mask; nothing until both the picture and the mask loaded.
+    void DrawQuad(float zoom, const float colour[4]) override;
 
 private:
     std::string maskName_;
