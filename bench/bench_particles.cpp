@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Random.h"
@@ -17,27 +18,6 @@
 #include "engine/scene/Layer.h"
 #include "engine/textures/TextureCache.h"
 
-namespace {
-std::atomic<std::size_t> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-// The replaced operator new takes its memory from malloc, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -85,7 +65,7 @@ void BM_ParticleFrame(benchmark::State& state) {
         director.drawFrame();
     }
     glFinish();
-    const std::size_t before = gAllocations.load();
+    const std::size_t before = bench_support::allocationCount();
     std::size_t frames = 0;
     for (auto _ : state) {
         system->update(1.0f / 60.0f);
@@ -93,7 +73,7 @@ void BM_ParticleFrame(benchmark::State& state) {
         glFinish();
         ++frames;
     }
-    const std::size_t allocations = gAllocations.load() - before;
+    const std::size_t allocations = bench_support::allocationCount() - before;
     state.counters["allocs_per_frame"] =
         frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["particles"] = static_cast<double>(system->particleCount());

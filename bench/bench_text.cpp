@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/HeadlessContext.h"
 #include "engine/render/ShaderCache.h"
@@ -18,27 +19,6 @@
 #include "engine/text/TrueTypeLabel.h"
 #include "engine/textures/TextureCache.h"
 
-namespace {
-std::atomic<std::size_t> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-// The replaced operator new takes its memory from malloc, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -75,7 +55,7 @@ struct Stage {
 };
 
 void report(benchmark::State& state, std::size_t before, std::size_t frames) {
-    const std::size_t allocations = gAllocations.load() - before;
+    const std::size_t allocations = bench_support::allocationCount() - before;
     state.counters["allocs_per_frame"] =
         frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
@@ -108,7 +88,7 @@ void BM_DrawLabels(benchmark::State& state) {
         director.drawFrame();
     }
     glFinish();
-    const std::size_t before = gAllocations.load();
+    const std::size_t before = bench_support::allocationCount();
     std::size_t frames = 0;
     for (auto _ : state) {
         director.drawFrame();
@@ -132,7 +112,7 @@ void BM_CountingBitmapFontLabel(benchmark::State& state) {
     director.drawFrame();
     std::string text;
     long value = 1000000;
-    const std::size_t before = gAllocations.load();
+    const std::size_t before = bench_support::allocationCount();
     std::size_t frames = 0;
     for (auto _ : state) {
         text = std::to_string(value++);
