@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/FrameMeasure.h"
 #include "LMREngine/Display/LMRBasicObject.h"
 #include "LMREngine/Settings/EngineUtils.h"
 #include "LMREngine/Sprites/LMRSpriteFrameCache.h"
@@ -112,21 +113,7 @@ void BM_DrawDisplayObjects(benchmark::State& state) {
             object->Draw();
         }
     });
-    for (int i = 0; i < 3; ++i) {  // warm-up: shaders and GL state settle
-        director.drawFrame();
-    }
-    glFinish();
-    const std::size_t before = bench_support::allocationCount();
-    std::size_t frames = 0;
-    for (auto _ : state) {
-        director.drawFrame();
-        glFinish();
-        ++frames;
-    }
-    const std::size_t allocations = bench_support::allocationCount() - before;
-    state.counters["allocs_per_frame"] =
-        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    bench_support::measureFrames(state, 3);
 
     director.setFrameHandler(nullptr);
     for (lumora::LMRBasicObject* object : objects) {

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/FrameMeasure.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Random.h"
@@ -60,22 +61,7 @@ void BM_ParticleFrame(benchmark::State& state) {
     scene->addChild(system);
     director.runWithScene(scene);
     // Warm-up until the system is full, so each measured frame emits and retires particles.
-    for (int i = 0; i < 120; ++i) {
-        system->update(1.0f / 60.0f);
-        director.drawFrame();
-    }
-    glFinish();
-    const std::size_t before = bench_support::allocationCount();
-    std::size_t frames = 0;
-    for (auto _ : state) {
-        system->update(1.0f / 60.0f);
-        director.drawFrame();
-        glFinish();
-        ++frames;
-    }
-    const std::size_t allocations = bench_support::allocationCount() - before;
-    state.counters["allocs_per_frame"] =
-        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    bench_support::measureFrames(state, 120, [system] { system->update(1.0f / 60.0f); });
     state.counters["particles"] = static_cast<double>(system->particleCount());
     director.end();
     engine::AutoreleasePool::instance().drain();

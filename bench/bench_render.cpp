@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/FrameMeasure.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/HeadlessContext.h"
 #include "engine/render/Primitives.h"
@@ -71,21 +72,8 @@ void BM_DrawTexturedQuads(benchmark::State& state) {
     engine::Director& director = engine::Director::instance();
     director.setRenderContext(context.get());
     director.runWithScene(makeScene(static_cast<int>(state.range(0))));
-    for (int i = 0; i < 3; ++i) {  // warm-up: the scene goes on stage, shaders and scratch buffers settle
-        director.drawFrame();
-    }
-    glFinish();
-    const std::size_t before = bench_support::allocationCount();
-    std::size_t frames = 0;
-    for (auto _ : state) {
-        director.drawFrame();
-        glFinish();
-        ++frames;
-    }
-    const std::size_t allocations = bench_support::allocationCount() - before;
-    state.counters["allocs_per_frame"] =
-        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    // Warm-up: the scene goes on stage, shaders and scratch buffers settle.
+    bench_support::measureFrames(state, 3);
     director.end();
     engine::AutoreleasePool::instance().drain();
     engine::TextureCache::instance().removeAllTextures();
