@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "LMREngine/Settings/EngineUtils.h"
 #include "engine/platform/Random.h"
 
 namespace lumora {
@@ -102,6 +103,11 @@ engine::Point LMRUtils::RotatePoint(const engine::Point& point, const engine::Po
     const float dx = point.x - centre.x;
     const float dy = point.y - centre.y;
     return {centre.x + dx * cosine - dy * sine, centre.y + dx * sine + dy * cosine};
+}
+
+std::string LMRUtils::AppendSuffix(const std::string& name, const std::string& extension) {
+    const char* suffix = EngineUtils::GetInstance()->getIsHDDisplay() ? "-hd." : ".";
+    return name + suffix + extension;
 }
 
 std::string LMRUtils::FormatNumberWithComma(std::int64_t n) {

@@ -7,7 +7,8 @@
 
 namespace lumora {
 
-// Static helpers for plane geometry, random numbers and big-number texts. Angles are in radians.
+// Static helpers for plane geometry, random numbers, the HD file suffix and big-number texts. Angles are in
+// radians.
 class LMRUtils {
 public:
     LMRUtils() = delete;
@@ -25,6 +26,8 @@ public:
     static float RandomFloatBetween(float low, float high);
     // The point turned counter-clockwise about the centre.
     static engine::Point RotatePoint(const engine::Point& point, const engine::Point& centre, float angle);
+    // The file name of a picture: name + "-hd." + extension on HD displays, else name + "." + extension.
+    static std::string AppendSuffix(const std::string& name, const std::string& extension);
 
     // 1234567 gives "1,234,567". A negative number gets a leading minus sign.
     static std::string FormatNumberWithComma(std::int64_t n);
