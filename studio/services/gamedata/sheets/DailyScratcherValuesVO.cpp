@@ -1,8 +1,8 @@
-#include "studio/services/gamedata/sheets/DailyFreeScratcherValuesVO.h"
+#include "studio/services/gamedata/sheets/DailyScratcherValuesVO.h"
 
 namespace kestrane {
 
-void DailyFreeScratcherValuesVO::SetVOVariables() {
+void DailyScratcherValuesVO::SetVOVariables() {
     SetVOVariable(Level, "Level", false);
     SetVOVariable(value1, "value1", false);
     SetVOVariable(value2, "value2", false);
