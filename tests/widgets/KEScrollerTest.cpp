@@ -401,3 +401,22 @@ TEST_F(KEScrollerTest, ChildrenMoveWithTheStripFromTheirOwnStartPlaces) {
     EXPECT_FLOAT_EQ(d->GetCenterY(), 21);
     // c and d go with the scroller.
 }
+
+TEST_F(KEScrollerTest, AreasFromAnObjectAreItsUnscaledBoxAboutItsCentre) {
+    KEScroller* scroller = make(KEScrollerHorizontalPaged, 3, 480);
+    auto* area = engine::autoreleased(new lumora::LMRBasicObject());
+    area->Initialize(100, 50, false, 0, 1, 0, 1);
+    area->SetScalingFactor(2);
+    area->SetCenter(200, 100);
+    scroller->SetScrollAreaRect(area);
+    scroller->SetClippingRect(area);
+    EXPECT_EQ(scroller->getScrollRect(), (engine::Rect{{150, 75}, {100, 50}}));
+    EXPECT_EQ(scroller->getClippingRect(), (engine::Rect{{150, 75}, {100, 50}}));
+    scroller->SetClippingRect();
+    EXPECT_EQ(scroller->getClippingRect(), (engine::Rect{{0, 0}, {480, 320}}));
+
+    scroller->setScrollAreaObject(area);
+    EXPECT_EQ(area->retainCount(), 2);
+    scroller->setScrollAreaObject(area);
+    EXPECT_EQ(area->retainCount(), 2);
+}
