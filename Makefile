@@ -1,6 +1,7 @@
 # Two builds: build/test (Debug, AddressSanitizer + UndefinedBehaviorSanitizer) for the tests,
 # build/release (optimised) for playing and benchmarks.
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 TEST_DIR := build/test
 RELEASE_DIR := build/release
 CMAKE_COMMON := -DCMAKE_EXPORT_COMPILE_COMMANDS=ON

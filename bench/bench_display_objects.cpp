@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/FrameMeasure.h"
 #include "LMREngine/Display/LMRBasicObject.h"
 #include "LMREngine/Settings/EngineUtils.h"
 #include "LMREngine/Sprites/LMRSpriteFrameCache.h"
@@ -25,27 +27,6 @@
 #include "engine/textures/Image.h"
 #include "engine/textures/TextureCache.h"
 
-namespace {
-std::atomic<std::size_t> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-// The replaced operator new takes its memory from malloc, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -132,21 +113,7 @@ void BM_DrawDisplayObjects(benchmark::State& state) {
             object->Draw();
         }
     });
-    for (int i = 0; i < 3; ++i) {  // warm-up: shaders and GL state settle
-        director.drawFrame();
-    }
-    glFinish();
-    const std::size_t before = gAllocations.load();
-    std::size_t frames = 0;
-    for (auto _ : state) {
-        director.drawFrame();
-        glFinish();
-        ++frames;
-    }
-    const std::size_t allocations = gAllocations.load() - before;
-    state.counters["allocs_per_frame"] =
-        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    bench_support::measureFrames(state, 3);
 
     director.setFrameHandler(nullptr);
     for (lumora::LMRBasicObject* object : objects) {

@@ -9,6 +9,8 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/FrameMeasure.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/HeadlessContext.h"
 #include "engine/render/Primitives.h"
@@ -19,27 +21,6 @@
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
 
-namespace {
-std::atomic<std::size_t> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-// The replaced operator new takes its memory from malloc, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -91,21 +72,8 @@ void BM_DrawTexturedQuads(benchmark::State& state) {
     engine::Director& director = engine::Director::instance();
     director.setRenderContext(context.get());
     director.runWithScene(makeScene(static_cast<int>(state.range(0))));
-    for (int i = 0; i < 3; ++i) {  // warm-up: the scene goes on stage, shaders and scratch buffers settle
-        director.drawFrame();
-    }
-    glFinish();
-    const std::size_t before = gAllocations.load();
-    std::size_t frames = 0;
-    for (auto _ : state) {
-        director.drawFrame();
-        glFinish();
-        ++frames;
-    }
-    const std::size_t allocations = gAllocations.load() - before;
-    state.counters["allocs_per_frame"] =
-        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    // Warm-up: the scene goes on stage, shaders and scratch buffers settle.
+    bench_support::measureFrames(state, 3);
     director.end();
     engine::AutoreleasePool::instance().drain();
     engine::TextureCache::instance().removeAllTextures();

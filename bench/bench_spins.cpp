@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "LMREngine/Utils/LMRString.h"
 #include "engine/base/Array.h"
 #include "engine/base/AutoreleasePool.h"
@@ -21,27 +22,6 @@
 #include "studio/slots/SlotStateEvaluator.h"
 #include "studio/slots/SpinGenerator.h"
 
-namespace {
-std::atomic<std::uint64_t> allocations{0};
-}
-
-// Counts every allocation of the process, so each benchmark can report its allocations per spin.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -138,7 +118,7 @@ void reportSpins(benchmark::State& state, std::uint64_t allocationsBefore, std::
     state.SetItemsProcessed(state.iterations());
     state.counters["spins_per_s"] = benchmark::Counter(spins, benchmark::Counter::kIsRate);
     state.counters["allocs_per_spin"] =
-        static_cast<double>(allocations.load() - allocationsBefore) / (spins > 0 ? spins : 1);
+        static_cast<double>(bench_support::allocationCount() - allocationsBefore) / (spins > 0 ? spins : 1);
     benchmark::DoNotOptimize(won);
 }
 
@@ -147,7 +127,7 @@ void coreSpins(benchmark::State& state, const Machine& machine) {
     std::int32_t grid[SlotLimits::kMaxCells];
     ResultData result;
     std::int64_t won = 0;
-    const std::uint64_t before = allocations.load();
+    const std::uint64_t before = bench_support::allocationCount();
     for (auto _ : state) {
         SpinGenerator::GenerateSpin(machine.plain, SpinGenerator::NormalSpin, grid);
         evaluator->EvaluateGrid(grid, machine.lines, 1, result);
@@ -171,7 +151,7 @@ void engineSpins(benchmark::State& state, const Machine& machine) {
     engine::AutoreleasePool& pool = engine::AutoreleasePool::instance();
     pool.drain();
     std::int64_t won = 0;
-    const std::uint64_t before = allocations.load();
+    const std::uint64_t before = bench_support::allocationCount();
     for (auto _ : state) {
         SpinGenerator::GenerateSpin(strips, SpinGenerator::NormalSpin, grid);
         ResultObject* result = evaluator->EvaluateState(grid, machine.lines, 1);
@@ -190,7 +170,7 @@ void baselineSpins(benchmark::State& state, const Machine& machine) {
     std::mt19937 random(12345);
     int grid[20];
     std::int64_t won = 0;
-    const std::uint64_t before = allocations.load();
+    const std::uint64_t before = bench_support::allocationCount();
     for (auto _ : state) {
         for (int reel = 0; reel < 5; ++reel) {
             const auto& strip = machine.strips[static_cast<std::size_t>(reel)];

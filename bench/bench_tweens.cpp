@@ -8,28 +8,11 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/support/AllocationCounter.h"
 #include "LMREngine/Tweens/Tweener.h"
 #include "LMREngine/Utils/BoxedNumber.h"
 #include "engine/base/AutoreleasePool.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// Kept out of line: inlined, GCC sees malloc and free under new and delete and warns of a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -47,13 +30,13 @@ public:
 
 void runPasses(benchmark::State& state) {
     auto& pool = engine::AutoreleasePool::instance();
-    const long before = allocations.load();
+    const long before = bench_support::allocationCount();
     for (auto _ : state) {
         Tweener::UpdateTweens();
         pool.drain();
     }
     state.counters["allocs_per_pass"] =
-        benchmark::Counter(static_cast<double>(allocations.load() - before) / state.iterations());
+        benchmark::Counter(static_cast<double>(bench_support::allocationCount() - before) / state.iterations());
 }
 
 // Every tween steps and none ends.

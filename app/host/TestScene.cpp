@@ -1,6 +1,8 @@
 #include "app/host/TestScene.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/render/GLState.h"
@@ -8,6 +10,8 @@
 #include "engine/render/Primitives.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+#include "engine/text/BitmapFontLabel.h"
+#include "engine/text/TrueTypeLabel.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
 
@@ -91,6 +95,24 @@ TestLayer::TestLayer() {
     spinner->setColor(255, 220, 90);
     addChild(spinner, 1);
     spinner_ = spinner;
+
+    // A bitmap-font label and a TrueType label; without their fonts the scene just lacks them.
+    const std::string fonts = GLH_HOST_FONTS_DIR;
+    const float textScale = size.height / 640.0f;
+    if (engine::BitmapFontLabel* title =
+            engine::BitmapFontLabel::create("Glimmerhall 1,234,567", fonts + "/HostSans.fnt")) {
+        title->setPosition(size.width * 0.5f, size.height * 0.93f);
+        title->setScale(textScale);
+        title->setColor(255, 215, 90);
+        addChild(title, 2);
+    }
+    engine::TrueTypeLabel* line = engine::TrueTypeLabel::create(
+        "TrueType: Gr\xC3\xBC\xC3\x9F"
+        "e, \xC2\xA1Hola! 100 \xE2\x82\xAC",
+        fonts + "/HostSans.ttf", std::max(8.0f, 28.0f * textScale));
+    line->setPosition(size.width * 0.5f, size.height * 0.855f);
+    line->setColor(150, 230, 255);
+    addChild(line, 2);
 
     auto* marker = new TouchMarker();
     marker->setVisible(false);

@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class SoftKeyboard;
+
 // A GL ES 2.0 context and the surface it draws on: an SDL2 window or a headless framebuffer.
 // Everything is called on the GL thread.
 class RenderContext {
@@ -21,6 +23,8 @@ public:
     virtual void present() = 0;
     // The GL framebuffer name of the surface (0 for a window).
     virtual unsigned framebuffer() const = 0;
+    // The view's device keyboard; null for a surface without one (headless).
+    virtual SoftKeyboard* keyboard() { return nullptr; }
 
     // RGBA rows of the surface, bottom row first, as GL reads them.
     void readPixels(std::vector<std::uint8_t>& rgba);

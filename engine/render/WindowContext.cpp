@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "engine/platform/Log.h"
+#include "engine/text/WindowKeyboard.h"
 
 namespace engine {
 
@@ -39,10 +40,12 @@ std::unique_ptr<WindowContext> WindowContext::create(const std::string& title, i
     }
     SDL_GL_MakeCurrent(context->window_, static_cast<SDL_GLContext>(context->glContext_));
     SDL_GL_SetSwapInterval(1);
+    context->keyboard_ = std::make_unique<WindowKeyboard>();
     return context;
 }
 
 WindowContext::~WindowContext() {
+    keyboard_.reset();
     if (glContext_) {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext_));
     }
@@ -50,6 +53,10 @@ WindowContext::~WindowContext() {
         SDL_DestroyWindow(window_);
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+SoftKeyboard* WindowContext::keyboard() {
+    return keyboard_.get();
 }
 
 int WindowContext::width() const {

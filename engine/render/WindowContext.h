@@ -9,6 +9,8 @@ struct SDL_Window;
 
 namespace engine {
 
+class WindowKeyboard;
+
 // An SDL2 window with a GL ES 2.0 context. SDL's video subsystem stays up while it lives.
 class WindowContext : public RenderContext {
 public:
@@ -22,6 +24,7 @@ public:
     void bindSurface() override;
     void present() override;
     unsigned framebuffer() const override { return 0; }
+    SoftKeyboard* keyboard() override;
 
     SDL_Window* window() const { return window_; }
 
@@ -30,6 +33,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
+    std::unique_ptr<WindowKeyboard> keyboard_;
 };
 
 }  // namespace engine

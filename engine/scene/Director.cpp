@@ -20,6 +20,13 @@ void Director::setRenderContext(RenderContext* context) {
     GLState::invalidate();
 }
 
+SoftKeyboard* Director::keyboard() const {
+    if (keyboard_) {
+        return keyboard_;
+    }
+    return context_ ? context_->keyboard() : nullptr;
+}
+
 Size Director::winSize() const {
     if (context_) {
         return {static_cast<float>(context_->width()), static_cast<float>(context_->height())};

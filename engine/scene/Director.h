@@ -10,6 +10,7 @@ namespace engine {
 
 class RenderContext;
 class Scene;
+class SoftKeyboard;
 
 // Runs the frame loop on the GL thread: each frame draws the running scene (and the frame
 // handler, when one is set), then drops the objects that belonged to the frame.
@@ -52,6 +53,11 @@ public:
 
     TouchDispatcher& touchDispatcher() { return touchDispatcher_; }
 
+    // The device keyboard of the view: the one set here (tests, a headless host), else the
+    // surface's own; null when there is neither. Not owned.
+    SoftKeyboard* keyboard() const;
+    void setKeyboard(SoftKeyboard* keyboard) { keyboard_ = keyboard; }
+
 private:
     Director() = default;
 
@@ -65,6 +71,7 @@ private:
     std::function<void()> frameHandler_;
     std::uint64_t frameCount_ = 0;
     TouchDispatcher touchDispatcher_;
+    SoftKeyboard* keyboard_ = nullptr;
 };
 
 }  // namespace engine

@@ -19,6 +19,7 @@
 #include "studio/services/platform/LeanplumAdapter.h"
 #include "studio/services/userdata/KEUserDataManager.h"
 #include "tests/lumora/DesktopFilesFixture.h"
+#include "tests/support/JsonTestHelpers.h"
 
 namespace testing_support {
 
@@ -48,15 +49,10 @@ protected:
         return text.str();
     }
 
-    static engine::Dictionary* parseObject(const std::string& json) {
-        auto* dictionary = dynamic_cast<engine::Dictionary*>(lumora::LMRJSONParser::ParseData(json));
-        EXPECT_NE(dictionary, nullptr) << json;
-        return dictionary;
+    static engine::Dictionary* parseObject(const std::string& text) {
+        return testing_support::parseObject(text);
     }
-
-    static std::string json(const engine::Object* object) {
-        return lumora::LMRJSONParser::GetJsonString(object);
-    }
+    static std::string json(const engine::Object* object) { return testing_support::json(object); }
 
     // Replaces the game data (the sheets); GameData keeps the "mobileDefaults" it read when made.
     static void setContent(const std::string& text) {

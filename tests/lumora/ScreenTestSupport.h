@@ -87,7 +87,7 @@ public:
     ScreenStackScope& operator=(const ScreenStackScope&) = delete;
 
     static void reset() {
-        lumora::LMRLoadingScreen::GetInstance()->ResetForTesting();
+        lumora::LMRLoadingScreen::GetInstance()->Reset();
         lumora::EngineUtils::GetInstance()->screenManager->RemoveAllScreens();
         lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications();
         engine::AutoreleasePool::instance().drain();

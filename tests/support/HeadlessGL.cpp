@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/base/AutoreleasePool.h"
@@ -50,6 +51,25 @@ void HeadlessGL::readBack() {
     if (context_) {
         context_->readPixels(pixels_);
     }
+}
+
+HeadlessGL::Box HeadlessGL::litBox(int threshold) const {
+    Box box{width_, height_, -1, -1};
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            const Rgba p = pixel(x, y);
+            if (std::max({p.r, p.g, p.b}) > threshold) {
+                box.minX = std::min(box.minX, x);
+                box.minY = std::min(box.minY, y);
+                box.maxX = std::max(box.maxX, x);
+                box.maxY = std::max(box.maxY, y);
+            }
+        }
+    }
+    if (box.maxX < 0) {
+        return Box{};
+    }
+    return box;
 }
 
 Rgba HeadlessGL::pixel(int x, int y) const {

@@ -41,6 +41,13 @@ public:
     // From the last read-back.
     Rgba pixel(int x, int y) const;
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // The smallest box holding every pixel of the last read-back whose brightest channel is above
+    // `threshold` (what was drawn on a black surface); empty when there is none.
+    struct Box {
+        int minX = 0, minY = 0, maxX = -1, maxY = -1;
+        bool empty() const { return maxX < minX; }
+    };
+    Box litBox(int threshold = 40) const;
 
     // Clears the surface to a colour, with the engine's 2-D projection set, for tests that draw
     // directly instead of through a scene.

@@ -1,13 +1,18 @@
 #include "LMREngine/Display/LMRBasicObject.h"
 
+#include <algorithm>
+
 #include "LMREngine/ErrorTracking/KEInhouseErrorTracker.h"
 #include "LMREngine/Geometry/LMRRectangle.h"
 #include "LMREngine/Geometry/LMRVector2.h"
+#include "LMREngine/Motion/LMRMotionTween.h"
+#include "LMREngine/Motion/LMRMotionTweenCache.h"
 #include "LMREngine/Settings/EngineUtils.h"
 #include "LMREngine/Sprites/LMRSpriteAnimation.h"
 #include "LMREngine/Sprites/LMRSpriteFrame.h"
 #include "LMREngine/Sprites/LMRSpriteFrameCache.h"
 #include "LMREngine/Textures/LMRTexture2D.h"
+#include "LMREngine/Tweens/LMRTweener.h"
 #include "LMREngine/Utils/LMRString.h"
 #include "LMREngine/Utils/LMRUtils.h"
 #include "engine/base/Color.h"
@@ -50,6 +55,11 @@ LMRBasicObject::LMRBasicObject()
 }
 
 LMRBasicObject::~LMRBasicObject() {
+    // The drag record must not outlive the object: the next StartDrag would stop it.
+    EngineUtils* settings = EngineUtils::GetInstance();
+    if (settings->draggedObject == this) {
+        settings->draggedObject = nullptr;
+    }
     rotationCentre_->release();
     location_->release();
     drawingPosition_->release();
@@ -284,6 +294,9 @@ float LMRBasicObject::GetDrawRectHeight() const {
 }
 
 void LMRBasicObject::Draw() {
+    if (motionRunning_) {
+        ApplyMotionTween();
+    }
     const EngineUtils* settings = EngineUtils::GetInstance();
     float zoom = 1.0f;
     float cameraX = 0.0f;
@@ -321,14 +334,18 @@ void LMRBasicObject::Draw() {
         matrices.popMatrix();
         return;
     }
+    DrawQuad(zoom, colour);
+    PostDraw();
+    matrices.popMatrix();
+    NextFrame();
+}
+
+void LMRBasicObject::DrawQuad(float zoom, const float colour[4]) {
     if (texture_ != nullptr && texture_->texture != nullptr) {
         LMRCCTexture2D::drawStretchedTextureAtPosition(
             texture_->texture, scaledSourceRect_, drawingOffset_, scaleX_ * zoom, scaleY_ * zoom,
             flippedHorizontally_, flippedVertically_, alpha_, skewed_, skew_, rotatedFrame_, colour);
     }
-    PostDraw();
-    matrices.popMatrix();
-    NextFrame();
 }
 
 void LMRBasicObject::SpecDraw() {
@@ -524,6 +541,179 @@ bool LMRBasicObject::ContainsPoint(int x, int y) {
     const float s = (vv * ud - uv * vd) * inverse;
     const float t = (uu * vd - uv * ud) * inverse;
     return s >= 0 && s <= 2 && t >= 0 && t <= 2 && s + t < 4;
+}
+
+void LMRBasicObject::SetMaskRect(int x, int y, int width, int height) {
+    maskLeft_ = static_cast<float>(x);
+    maskBottom_ = static_cast<float>(y);
+    maskRight_ = static_cast<float>(x + width);
+    maskTop_ = static_cast<float>(y + height);
+}
+
+void LMRBasicObject::Clip() {
+    LMRSpriteFrame* frame = spriteFrame_;
+    LMRSpriteFrame* temporary = nullptr;
+    if (frame == nullptr) {
+        temporary = new LMRSpriteFrame();
+        temporary->InitializeSpriteFrameWithRect(
+            {{sourceRect_->x, sourceRect_->y}, {sourceRect_->width, sourceRect_->height}},
+            {sourceRect_->width, sourceRect_->height}, {0.0f, 0.0f}, false);
+        auto* name = new engine::String("temp");
+        temporary->SetName(name);
+        name->release();
+        frame = temporary;
+    }
+    const LMRRectangle* rect = frame->GetRect();
+    sourceRect_->CopyFromRectangle(rect);
+    rotatedFrame_ = frame->IsRotated();
+    size_->width = frame->GetSourceSize().width;
+    size_->height = frame->GetSourceSize().height;
+    frameOffset_ = frame->GetOffset();
+
+    const float left = location_->x + frameOffset_.x;
+    const float bottom = location_->y + frameOffset_.y;
+    const float right = left + rect->width;
+    const float top = bottom + rect->height;
+    float width = rect->width;
+    float height = rect->height;
+    if (maskRight_ < right) {
+        width = maskRight_ < left ? 0.0f : width - (right - maskRight_);
+    }
+    if (!rotatedFrame_) {
+        if (maskTop_ < top) {
+            if (maskTop_ < bottom) {
+                height = 0.0f;
+            } else {
+                const float d = top - maskTop_;
+                sourceRect_->y = rect->y + d;
+                height -= d;
+            }
+        }
+        if (maskLeft_ > left) {
+            if (maskLeft_ > right) {
+                width = 0.0f;
+            } else {
+                const float d = maskLeft_ - left;
+                sourceRect_->x = rect->x + d;
+                frameOffset_.x += d;
+                width -= d;
+            }
+        }
+        if (maskBottom_ > bottom) {
+            if (maskBottom_ > top) {
+                height = 0.0f;
+            } else {
+                const float d = maskBottom_ - bottom;
+                frameOffset_.y += d;
+                height -= d;
+            }
+        }
+    } else {
+        // The frame lies turned a quarter in the sheet: the sheet's axes are swapped.
+        if (maskTop_ < top) {
+            height = maskTop_ < bottom ? 0.0f : height - (top - maskTop_);
+        }
+        if (maskLeft_ > left) {
+            if (maskLeft_ > right) {
+                width = 0.0f;
+            } else {
+                const float d = maskLeft_ - left;
+                sourceRect_->y = rect->y + d;
+                frameOffset_.x += d;
+                width -= d;
+            }
+        }
+        if (maskBottom_ > bottom) {
+            if (maskBottom_ > top) {
+                height = 0.0f;
+            } else {
+                const float d = maskBottom_ - bottom;
+                sourceRect_->x = rect->x + d;
+                frameOffset_.y += d;
+                height -= d;
+            }
+        }
+    }
+    sourceRect_->width = width;
+    sourceRect_->height = height;
+    if (temporary != nullptr) {
+        temporary->release();
+    }
+}
+
+void LMRBasicObject::StartDrag() {
+    EngineUtils* settings = EngineUtils::GetInstance();
+    if (settings->draggedObject != nullptr) {
+        settings->draggedObject->StopDrag();
+    }
+    settings->draggedObject = this;
+    settings->dragStartX = static_cast<int>(GetCenterX());
+    settings->dragStartY = static_cast<int>(GetCenterY());
+}
+
+void LMRBasicObject::StopDrag() {
+    EngineUtils* settings = EngineUtils::GetInstance();
+    LMRTweener::AddTween(this, static_cast<float>(settings->dragStartX),
+                         static_cast<float>(settings->dragStartY), 10, nullptr, nullptr, nullptr);
+    settings->draggedObject = nullptr;
+    settings->dragStartX = 0;
+    settings->dragStartY = 0;
+}
+
+void LMRBasicObject::PlayMotionTweenWithName(const std::string& name, int repeatCount) {
+    motionTween_ = LMRMotionTweenCache::GetInstance()->GetMotionTweenByName(name);
+    if (motionTween_ == nullptr) {
+        return;
+    }
+    motionBaseRotation_ = rotation_;
+    motionRunning_ = true;
+    motionFrame_ = 0;
+    SetRotationCenter(GetWidth() / 2.0f, GetHeight() / 2.0f);
+    motionPasses_ = 0;
+    motionRepeatCount_ = repeatCount;
+    motionPaused_ = false;
+}
+
+void LMRBasicObject::PlayMotionTweenWithName(const std::string& name, int repeatCount, bool /*anchored*/) {
+    PlayMotionTweenWithName(name, repeatCount, GetCenterX(), GetCenterY());
+}
+
+void LMRBasicObject::PlayMotionTweenWithName(const std::string& name, int repeatCount, float centreX,
+                                             float centreY) {
+    PlayMotionTweenWithName(name, repeatCount);
+    if (motionTween_ == nullptr) {
+        return;
+    }
+    motionBaseX_ = centreX - motionTween_->GetX(0);
+    motionBaseY_ = centreY - motionTween_->GetY(0);
+}
+
+void LMRBasicObject::ApplyMotionTween() {
+    if (motionPaused_ || motionTween_ == nullptr) {
+        return;
+    }
+    // Bounded by the channels, whatever count a motion claims.
+    const int count = std::min(motionTween_->GetFrameCount(), LMRMotionTween::kMaxFrames);
+    if (count <= 0) {
+        motionRunning_ = false;
+        return;
+    }
+    ++motionFrame_;
+    if (motionFrame_ >= count) {
+        ++motionPasses_;
+        if (motionRepeatCount_ != -1 && motionPasses_ >= motionRepeatCount_) {
+            motionRunning_ = false;
+            return;
+        }
+        motionFrame_ -= count;
+    }
+    const int f = motionFrame_;
+    SetScaleX(motionTween_->GetScaleX(f));
+    SetScaleY(motionTween_->GetScaleY(f));
+    SetCenterX(motionBaseX_ + motionTween_->GetX(f));
+    SetCenterY(motionBaseY_ + motionTween_->GetY(f));
+    SetRotation(motionBaseRotation_ + motionTween_->GetRotation(f));
+    SetAlpha(motionTween_->GetAlpha(f));
 }
 
 }  // namespace lumora

@@ -9,6 +9,7 @@
 
 namespace lumora {
 
+class LMRMotionTween;
 class LMRRectangle;
 class LMRSpriteAnimation;
 class LMRSpriteFrame;
@@ -25,6 +26,10 @@ public:
     ~LMRBasicObject() override;
 
     virtual float getCurrentFrame() const { return currentFrame_; }
+    // The mask rectangle (left x, bottom y, x + width, y + height), in the unscaled space of the
+    // location, to which Clip crops the current frame.
+    virtual void SetMaskRect(int x, int y, int width, int height);
+    virtual void Clip();
     // Sets the transform, calls PreDraw, draws the quad, calls PostDraw and advances the frame. A
     // hidden or fully transparent object draws nothing and keeps its frame.
     virtual void PreDraw() {}
@@ -153,12 +158,35 @@ public:
     // The vertical extent of the touch box (doubled on HD displays), under this name.
     float GetImageTouchWidth() const;
 
+    // Dragging: at most one object in the program is dragged; starting a drag ends the previous
+    // one's. StopDrag glides the object back to its centre at the start of the drag, a tenth of the
+    // way a frame; an object already gliding is left to its glide.
+    void StartDrag();
+    void StopDrag();
+
+    // Motion tweens from the motion cache, one step per drawn frame. The plain form takes the
+    // motion's x and y as absolute centres; the anchored form shifts them so that the first frame
+    // puts the centre on (centreX, centreY). A repeat count of -1 plays forever. A name the cache
+    // does not hold starts nothing.
+    void PlayMotionTweenWithName(const std::string& name, int repeatCount);
+    void PlayMotionTweenWithName(const std::string& name, int repeatCount, bool anchored);
+    void PlayMotionTweenWithName(const std::string& name, int repeatCount, float centreX, float centreY);
+    void ApplyMotionTween();
+    void StopMotionTween() { motionRunning_ = false; }
+    bool IsMotionTweening() const { return motionRunning_; }
+    void PauseMotionTween() { motionPaused_ = true; }
+    void ResumeMotionTween() { motionPaused_ = false; }
+
     // What the last Draw computed, in window pixels: the translation and the quad's corner
     // relative to it.
     const LMRVector2* GetDrawingPosition() const { return drawingPosition_; }
     const LMRVector2* GetDrawingOffset() const { return drawingOffset_; }
 
 protected:
+    // Draw's quad step, inside the object's transform: the texture's frame at the given zoom and
+    // premultiplied colour. Derived objects that draw another quad (masked pictures) replace it.
+    virtual void DrawQuad(float zoom, const float colour[4]);
+
     // Held so that derived objects (masked pictures, labels) can draw their own quads.
     bool reversed_ = false;
     bool animated_ = false;
@@ -202,6 +230,19 @@ protected:
     LMRSpriteAnimation* spriteAnimation_ = nullptr;
     LMRSpriteFrame* spriteFrame_ = nullptr;
     LMRTexture2D* texture_ = nullptr;
+    float maskLeft_ = 0.0f;
+    float maskBottom_ = 0.0f;
+    float maskRight_ = 0.0f;
+    float maskTop_ = 0.0f;
+    bool motionRunning_ = false;
+    bool motionPaused_ = false;
+    LMRMotionTween* motionTween_ = nullptr;  // belongs to the motion cache
+    int motionFrame_ = 0;
+    int motionRepeatCount_ = 0;
+    int motionPasses_ = 0;
+    float motionBaseX_ = 0.0f;
+    float motionBaseY_ = 0.0f;
+    float motionBaseRotation_ = 0.0f;
 };
 
 }  // namespace lumora

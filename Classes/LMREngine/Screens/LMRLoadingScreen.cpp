@@ -187,7 +187,7 @@ void LMRLoadingScreen::RemoveTextureArray() {
     textureList_->removeAllObjects();
 }
 
-void LMRLoadingScreen::ResetForTesting() {
+void LMRLoadingScreen::Reset() {
     dropNextScreen();
     RemoveTextureArray();
     loading_ = false;

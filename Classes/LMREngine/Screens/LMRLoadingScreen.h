@@ -49,8 +49,9 @@ public:
     bool isRevealing() const { return revealing_; }
     int frameCounter() const { return frameCounter_; }
     LMRGameScreen* nextScreen() const { return nextScreen_; }
-    // Test seam: back to the idle start values, dropping a screen still waiting.
-    void ResetForTesting();
+    // Back to idle, dropping a screen still waiting and forgetting the delegate: a host shutting
+    // down, tests.
+    void Reset();
 
 private:
     LMRLoadingScreen();

@@ -133,17 +133,25 @@ void LMRScreenManager::Draw() {
     DrawBlackFrame();
 }
 
-void LMRScreenManager::DrawBlackFrame() {
+void LMRScreenManager::GetBlackFrameBars(Bar bars[4]) {
     const EngineUtils* settings = EngineUtils::GetInstance();
     const int inset = static_cast<int>(settings->getResolutionHandler() * 88.0f);
     const int widthOffset = settings->getscreenWidthOffset();
     const int heightOffset = settings->getscreenHeightOffset();
     const int width = settings->windowWidth;
     const int height = settings->windowHeight;
-    DrawFilledPoly(0, 0, widthOffset - inset, height);
-    DrawFilledPoly(width - widthOffset + inset, 0, widthOffset - inset, height);
-    DrawFilledPoly(0, 0, width, heightOffset);
-    DrawFilledPoly(0, height - heightOffset, width, heightOffset);
+    bars[0] = {0, 0, widthOffset - inset, height};
+    bars[1] = {width - widthOffset + inset, 0, widthOffset - inset, height};
+    bars[2] = {0, 0, width, heightOffset};
+    bars[3] = {0, height - heightOffset, width, heightOffset};
+}
+
+void LMRScreenManager::DrawBlackFrame() {
+    Bar bars[4];
+    GetBlackFrameBars(bars);
+    for (const Bar& bar : bars) {
+        DrawFilledPoly(bar.x, bar.y, bar.w, bar.h);
+    }
 }
 
 void LMRScreenManager::DrawFilledPoly(int x, int y, int w, int h) {

@@ -36,6 +36,12 @@ public:
     // transition only the loading screen is updated.
     void Update(std::int64_t milliseconds);
     void Draw();
+    // The letterbox frame in window pixels, y up: left, right, bottom and top bar. The side bars
+    // leave 88 design pixels beyond each side of the design width visible.
+    struct Bar {
+        int x, y, w, h;
+    };
+    static void GetBlackFrameBars(Bar bars[4]);
     void DrawBlackFrame();
     static void DrawFilledPoly(int x, int y, int w, int h);
 

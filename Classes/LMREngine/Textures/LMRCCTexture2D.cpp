@@ -145,8 +145,16 @@ void LMRCCTexture2D::drawStretchedTextureAtPositionWithMask(
     engine::Texture2D* texture, const LMRRectangle* source, const LMRVector2* position, float scaleX,
     float scaleY, bool flipX, bool flipY, float /*alpha*/, bool skewed, const LMRSkewParams& skew,
     bool rotated, const float colour[4], unsigned maskTexture) {
-    engine::ShaderProgram* program = texture != nullptr ? texture->shaderProgram() : nullptr;
-    if (program == nullptr) {
+    drawStretchedTextureAtPositionWithMask(texture, source, position, scaleX, scaleY, flipX, flipY, 0.0f,
+                                           skewed, skew, rotated, colour, maskTexture,
+                                           texture != nullptr ? texture->shaderProgram() : nullptr);
+}
+
+void LMRCCTexture2D::drawStretchedTextureAtPositionWithMask(
+    engine::Texture2D* texture, const LMRRectangle* source, const LMRVector2* position, float scaleX,
+    float scaleY, bool flipX, bool flipY, float /*alpha*/, bool skewed, const LMRSkewParams& skew,
+    bool rotated, const float colour[4], unsigned maskTexture, engine::ShaderProgram* program) {
+    if (texture == nullptr || program == nullptr) {
         return;
     }
     LMRQuadGeometry quad;

@@ -49,6 +49,14 @@ public:
                                                        bool flipX, bool flipY, float alpha, bool skewed,
                                                        const LMRSkewParams& skew, bool rotated,
                                                        const float colour[4], unsigned maskTexture);
+    // The same through the given mask program instead of the texture's own, so the texture's
+    // program stays as it is for every other object drawing it.
+    static void drawStretchedTextureAtPositionWithMask(engine::Texture2D* texture, const LMRRectangle* source,
+                                                       const LMRVector2* position, float scaleX, float scaleY,
+                                                       bool flipX, bool flipY, float alpha, bool skewed,
+                                                       const LMRSkewParams& skew, bool rotated,
+                                                       const float colour[4], unsigned maskTexture,
+                                                       engine::ShaderProgram* program);
 
     // The vertices and texture coordinates both drawing operations hand to GL.
     static void ComputeQuad(const engine::Texture2D& texture, const LMRRectangle& source, float px, float py,

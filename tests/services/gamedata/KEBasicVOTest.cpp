@@ -12,19 +12,18 @@
 #include "studio/services/gamedata/sheets/RuinRateVO.h"
 #include "studio/services/gamedata/sheets/UserSegmentationVO.h"
 
+#include "tests/support/JsonTestHelpers.h"
+
 using kestrane::BetStructureVO;
 using kestrane::KEGameDataManager;
 using kestrane::MobileDefaultsVO;
 using kestrane::RuinRateVO;
 using lumora::LMRJSONParser;
 
-namespace {
+using testing_support::json;
+using testing_support::parseObject;
 
-engine::Dictionary* parseObject(const std::string& json) {
-    auto* dictionary = dynamic_cast<engine::Dictionary*>(LMRJSONParser::ParseData(json));
-    EXPECT_NE(dictionary, nullptr) << json;
-    return dictionary;
-}
+namespace {
 
 // Reads one text through each scalar kind, with a probe class whose fields take one key each.
 class ProbeVO : public kestrane::KEBasicVO {

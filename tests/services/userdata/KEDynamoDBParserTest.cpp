@@ -7,23 +7,17 @@
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "studio/services/userdata/KEDynamoDBParser.h"
+#include "tests/support/JsonTestHelpers.h"
 #include "tests/support/PythonReference.h"
 
 using kestrane::KEDynamoDBParser;
 using lumora::LMRJSONParser;
 using lumora::LMRString;
 
+using testing_support::json;
+using testing_support::parseObject;
+
 namespace {
-
-engine::Dictionary* parseObject(const std::string& json) {
-    auto* dictionary = dynamic_cast<engine::Dictionary*>(LMRJSONParser::ParseData(json));
-    EXPECT_NE(dictionary, nullptr) << json;
-    return dictionary;
-}
-
-std::string json(const engine::Object* object) {
-    return LMRJSONParser::GetJsonString(object);
-}
 
 const LMRString* stringAt(const engine::Dictionary* dictionary, const std::string& key) {
     return dynamic_cast<const LMRString*>(dictionary->objectForKey(key));

@@ -6,6 +6,7 @@
 #include "LMREngine/Utils/LMRString.h"
 #include "LMREngine/Utils/LMRUserDefaults.h"
 #include "studio/services/userdata/KEUserData.h"
+#include "tests/support/JsonTestHelpers.h"
 #include "tests/lumora/DesktopFilesFixture.h"
 
 using kestrane::KEUserData;
@@ -13,17 +14,10 @@ using lumora::LMRJSONParser;
 using lumora::LMRString;
 using lumora::LMRUserDefaults;
 
+using testing_support::json;
+using testing_support::parseObject;
+
 namespace {
-
-engine::Dictionary* parseObject(const std::string& json) {
-    auto* dictionary = dynamic_cast<engine::Dictionary*>(LMRJSONParser::ParseData(json));
-    EXPECT_NE(dictionary, nullptr) << json;
-    return dictionary;
-}
-
-std::string json(const engine::Object* object) {
-    return LMRJSONParser::GetJsonString(object);
-}
 
 // A record of a few fields, enough to drive the base's helpers.
 class ProbeRecord : public KEUserData {

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Object.h"
+#include "engine/base/String.h"
+
+namespace lumora {
+
+// Keeps the installed asset version list (documents "ResourceVersionList.json") in step with the
+// packaged one, and fetches the assets whose texture version on the server is newer. Server-given
+// file names are file names only: a name with "/", "\" or ".." is refused.
+class GameAssetVersionController : public engine::Object {
+public:
+    static constexpr const char* kListName = "ResourceVersionList";
+    static constexpr const char* kListFile = "ResourceVersionList.json";
+
+    // The one controller; making it reconciles the installed list with the packaged one.
+    static GameAssetVersionController* sharedGameAssetVersionController();
+
+    // Installs the packaged list's text, or {"Version":0.0} when the package has none.
+    void LoadAssetVersionListFromBundle();
+    // A newer packaged list replaces the installed one and drops the documents "Assets" folder.
+    // The accessor runs it once; tests run it again.
+    void ReconcileWithBundle();
+    // Compares the server's asset list (JSON text with a "result" array) with the installed list
+    // and starts a loader for the assets whose texture version is newer.
+    static void CheckVersion(const engine::String* serverList);
+    // Moves a downloaded texture ("Download/" + name) into "Assets/", then makes the sprite-sheet
+    // cache forget its sheet and moves the sheet description too. GL thread.
+    void LoadAssetFromDownloadToAssets(const engine::String* textureName);
+    void CheckAndSetNewAssetAvailable(const engine::String* textureName);
+
+    // Whether a server-given name is a plain file name.
+    static bool IsPlainFileName(const std::string& name);
+    // The name up to its last ".".
+    static std::string WithoutExtension(const std::string& name);
+
+private:
+    GameAssetVersionController() = default;
+    void OnAssetDownloaded(engine::Object* payload);
+};
+
+}  // namespace lumora

@@ -1,0 +1,233 @@
+#include "LMREngine/Fonts/LMRFontManager.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "LMREngine/Display/LMRBasicObject.h"
+#include "LMREngine/Settings/EngineUtils.h"
+#include "engine/files/FileUtils.h"
+#include "engine/platform/Log.h"
+
+namespace lumora {
+
+namespace {
+
+constexpr const char* kTag = "LMRFontManager";
+
+using Attributes = std::map<std::string, std::string>;
+
+Attributes gather(const char** attributes) {
+    Attributes out;
+    for (const char** a = attributes; a && a[0] && a[1]; a += 2) {
+        out[a[0]] = a[1];
+    }
+    return out;
+}
+
+double real(const Attributes& attributes, const char* name) {
+    auto found = attributes.find(name);
+    return found == attributes.end() ? 0.0 : std::strtod(found->second.c_str(), nullptr);
+}
+
+int integer(const Attributes& attributes, const char* name) {
+    auto found = attributes.find(name);
+    return found == attributes.end() ? 0 : static_cast<int>(std::strtol(found->second.c_str(), nullptr, 10));
+}
+
+}  // namespace
+
+LMRFontManager::LMRFontManager() : kerning_(new engine::Array()) {}
+
+LMRFontManager::~LMRFontManager() {
+    for (int i = 0; i < letterCount_; ++i) {
+        letters_[i]->release();
+    }
+    kerning_->release();
+    if (glyph_ != nullptr) {
+        glyph_->release();
+    }
+}
+
+float LMRFontManager::metricDivisor() const {
+    const EngineUtils* settings = EngineUtils::GetInstance();
+    return settings->getIsHDDisplay() || (settings->getAutoNonRetinaTextureSupport() && !noHD_) ? 2.0f : 1.0f;
+}
+
+void LMRFontManager::InitializeWithFontTexture(LMRTexture2D* texture, float textureOffsetX,
+                                               float textureOffsetY, const std::string& fontName,
+                                               float letterSpacing, int orientation, bool noHD) {
+    if (fontTexture_ != nullptr) {
+        engine::log(engine::LogPriority::Error, kTag, "ERROR: Trying to re-initialize the font system!!!");
+        return;
+    }
+    noHD_ = noHD;
+    orientation_ = orientation;
+    fontTexture_ = texture;
+    if (glyph_ == nullptr) {
+        glyph_ = new LMRBasicObject();
+    }
+    glyph_->InitializeSimple(0, 0, 10, 10, texture);
+    if (orientation == kTurned) {
+        glyph_->SetRotationCenter(0, 0);
+        glyph_->SetRotation(-90);
+    } else {
+        glyph_->SetRotation(0);
+    }
+    textureOffsetX_ = textureOffsetX;
+    textureOffsetY_ = textureOffsetY;
+    letterSpacing_ = letterSpacing;
+    kerning_->removeAllObjects();
+
+    const std::string file = fontName + (metricDivisor() == 2.0f ? "-hd.fnt" : ".fnt");
+    engine::SAXParser parser;
+    parser.init("UTF-8");
+    parser.setDelegator(this);
+    lettersIgnored_ = 0;
+    if (!parser.parse(engine::FileUtils::fullPathForFilename(file))) {
+        engine::log(engine::LogPriority::Error, kTag, "Parsing failed in FontManager! Something went wrong!");
+    }
+    if (lettersIgnored_ > 0) {
+        engine::log(engine::LogPriority::Warn, kTag, "%s: %d glyphs beyond the first %d ignored",
+                    file.c_str(), lettersIgnored_, kMaxLetters);
+    }
+}
+
+void LMRFontManager::startElement(const char* name, const char** attributes) {
+    const bool common = std::strcmp(name, "common") == 0;
+    const bool letter = std::strcmp(name, "char") == 0;
+    const bool kerning = std::strcmp(name, "kerning") == 0;
+    if (!common && !letter && !kerning) {
+        return;
+    }
+    const Attributes values = gather(attributes);
+    const double divisor = metricDivisor();
+    if (common) {
+        lineHeight_ = static_cast<float>(static_cast<int>(real(values, "lineHeight")) / divisor);
+    } else if (letter) {
+        if (letterCount_ >= kMaxLetters) {
+            ++lettersIgnored_;
+            return;
+        }
+        auto* l = new LMRFontLetter();
+        l->id = integer(values, "id");
+        l->x = static_cast<float>(real(values, "x") / divisor);
+        l->y = static_cast<float>(real(values, "y") / divisor);
+        l->width = static_cast<float>(real(values, "width") / divisor);
+        l->height = static_cast<float>(real(values, "height") / divisor);
+        l->xOffset = static_cast<float>(real(values, "xoffset") / divisor);
+        l->yOffset = static_cast<float>(real(values, "yoffset") / divisor);
+        l->xAdvance = static_cast<float>(real(values, "xadvance") / divisor);
+        letters_[letterCount_++] = l;
+    } else {
+        auto* pair = new LMRFontKerning();
+        pair->first = integer(values, "first");
+        pair->second = integer(values, "second");
+        pair->amount = static_cast<float>(real(values, "amount") / divisor);
+        kerning_->addObject(pair);
+        pair->release();
+    }
+}
+
+void LMRFontManager::endElement(const char* /*name*/) {}
+
+void LMRFontManager::textHandler(const char* /*text*/, int /*length*/) {}
+
+LMRFontLetter* LMRFontManager::GetLetterForIndex(int code) {
+    if (letterCount_ == 0) {
+        return nullptr;
+    }
+    for (int i = 0; i < letterCount_; ++i) {
+        if (letters_[i]->id == code) {
+            return letters_[i];
+        }
+    }
+    return letters_[letterCount_ - 1];
+}
+
+LMRFontKerning* LMRFontManager::GetKerningForIndex(int /*index*/) {
+    return nullptr;
+}
+
+void LMRFontManager::DrawString(float x, float y, const std::string& text, int alignment) {
+    if (letterCount_ == 0 || glyph_ == nullptr) {
+        return;
+    }
+    const bool alongX = orientation_ == kAlongX;
+    int pos = static_cast<int>(alongX ? x : y);
+    if (alignment != -1) {
+        int width = 0;
+        for (unsigned char c : text) {
+            width = static_cast<int>(static_cast<float>(width) + GetLetterForIndex(c)->xAdvance);
+        }
+        float offset = static_cast<float>(width) + static_cast<float>(text.size()) * letterSpacing_;
+        if (alignment == 0) {
+            offset /= 2.0f;
+        }
+        const int shift = static_cast<int>(offset);
+        pos = alongX ? pos - shift : pos + shift;
+    }
+    for (unsigned char c : text) {
+        const LMRFontLetter* l = GetLetterForIndex(c);
+        glyph_->SetRect(textureOffsetX_ + l->x, textureOffsetY_ + l->y, l->width, l->height);
+        if (alongX) {
+            glyph_->SetPosition(
+                static_cast<float>(pos + static_cast<int>(l->xOffset)),
+                static_cast<float>(static_cast<int>(y - l->height + lineHeight_ - l->yOffset)));
+        } else {
+            glyph_->SetPosition(
+                static_cast<float>(static_cast<int>(x - l->height + lineHeight_ - l->yOffset)),
+                static_cast<float>(pos - static_cast<int>(l->xOffset)));
+        }
+        glyph_->Draw();
+        const float step = l->xAdvance + letterSpacing_;
+        pos = static_cast<int>(alongX ? static_cast<float>(pos) + step : static_cast<float>(pos) - step);
+    }
+}
+
+void LMRFontManager::DrawMultipleLineString(int charactersPerLine, float x, float y, const std::string& text,
+                                            int alignment) {
+    if (charactersPerLine <= 0) {
+        DrawString(x, y, text, alignment);
+        return;
+    }
+    std::string line;
+    std::size_t limit = static_cast<std::size_t>(charactersPerLine);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        line += text[i];
+        if (i >= limit && text[i] == ' ') {
+            DrawString(x, y, line, alignment);
+            y -= static_cast<float>(getHeightOfString());
+            limit += static_cast<std::size_t>(charactersPerLine);
+            line.clear();
+        }
+    }
+    DrawString(x, y, line, alignment);
+}
+
+int LMRFontManager::getWidthOfString(const std::string& text) {
+    if (letterCount_ == 0) {
+        return 0;
+    }
+    int width = 0;
+    for (unsigned char c : text) {
+        width = static_cast<int>(static_cast<float>(width) + GetLetterForIndex(c)->xAdvance + letterSpacing_);
+    }
+    return width;
+}
+
+int LMRFontManager::getHeightOfString() {
+    return static_cast<int>(lineHeight_ * (glyph_ != nullptr ? glyph_->GetYScale() : 1.0f));
+}
+
+void LMRFontManager::setAlpha(float alpha) {
+    if (glyph_ != nullptr) {
+        glyph_->SetAlpha(alpha);
+    }
+}
+
+float LMRFontManager::getAlpha() {
+    return glyph_ != nullptr ? glyph_->GetAlpha() : 0.0f;
+}
+
+}  // namespace lumora

@@ -1,0 +1,39 @@
+#include "LMREngine/Motion/LMRMotionTweenCache.h"
+
+#include <cstdio>
+
+namespace lumora {
+
+LMRMotionTweenCache::LMRMotionTweenCache() : motions_(new engine::Dictionary()) {}
+
+LMRMotionTweenCache::~LMRMotionTweenCache() {
+    motions_->release();
+}
+
+LMRMotionTweenCache* LMRMotionTweenCache::GetInstance() {
+    static LMRMotionTweenCache* instance = new LMRMotionTweenCache();
+    return instance;
+}
+
+bool LMRMotionTweenCache::LoadMotionTween(const std::string& name) {
+    if (motions_->hasKey(name)) {
+        std::fputs("LMRMotionTweenCache: Overwriting an existing tween animation!", stdout);
+        std::fflush(stdout);
+        motions_->removeObjectForKey(name);
+    }
+    auto* motion = new LMRMotionTween();
+    motion->LoadMotionFromFile(name + ".xml");
+    motions_->setObject(motion, name);
+    motion->release();
+    return true;
+}
+
+LMRMotionTween* LMRMotionTweenCache::GetMotionTweenByName(const std::string& name) const {
+    return static_cast<LMRMotionTween*>(motions_->objectForKey(name));
+}
+
+void LMRMotionTweenCache::RemoveAllForTesting() {
+    motions_->removeAllObjects();
+}
+
+}  // namespace lumora

@@ -1,0 +1,37 @@
+#include "bench/support/FrameMeasure.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+
+#include "bench/support/AllocationCounter.h"
+#include "engine/scene/Director.h"
+
+namespace bench_support {
+
+void measureFrames(benchmark::State& state, int warmupFrames, const std::function<void()>& beforeFrame) {
+    engine::Director& director = engine::Director::instance();
+    for (int i = 0; i < warmupFrames; ++i) {
+        if (beforeFrame) {
+            beforeFrame();
+        }
+        director.drawFrame();
+    }
+    glFinish();
+    const std::uint64_t before = allocationCount();
+    std::uint64_t frames = 0;
+    for (auto _ : state) {
+        if (beforeFrame) {
+            beforeFrame();
+        }
+        director.drawFrame();
+        glFinish();
+        ++frames;
+    }
+    const std::uint64_t allocations = allocationCount() - before;
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+
+}  // namespace bench_support

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/particles/ParticleDescription.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+using engine::ParticleDescription;
+
+const std::string kFixtures = std::string(GLH_FIXTURES_DIR) + "/particles/";
+
+bool read(const std::string& text, ParticleDescription& out) {
+    return ParticleDescription::readData(text.data(), text.size(), out);
+}
+
+std::string plist(const std::string& entries) {
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" + entries + "</dict></plist>";
+}
+
+TEST(ParticleDescription, ReadsTheKeysTheSystemUses) {
+    ParticleDescription d;
+    ASSERT_TRUE(ParticleDescription::readFile(kFixtures + "fountain.plist", d));
+    EXPECT_EQ(d.maxParticles, 40);
+    EXPECT_FLOAT_EQ(d.duration, -1);
+    EXPECT_FLOAT_EQ(d.life, 1.0f);
+    EXPECT_FLOAT_EQ(d.lifeVariance, 0.25f);
+    EXPECT_FLOAT_EQ(d.emissionRate, 40.0f);  // not stated: max particles / life
+    EXPECT_FLOAT_EQ(d.angle, 90);
+    EXPECT_FLOAT_EQ(d.angleVariance, 20);
+    EXPECT_FLOAT_EQ(d.speed, 40);  // the nested dictionary's "speed" is not the system's
+    EXPECT_FLOAT_EQ(d.speedVariance, 10);
+    EXPECT_FLOAT_EQ(d.gravity.y, -20);
+    EXPECT_FLOAT_EQ(d.startSize, 6);
+    EXPECT_FLOAT_EQ(d.startSizeVariance, 1);
+    EXPECT_FLOAT_EQ(d.finishSize, 2);
+    EXPECT_EQ(d.startColor, (engine::Color{1, 0.8f, 0.2f, 1}));
+    EXPECT_FLOAT_EQ(d.startColorVariance.g, 0.1f);
+    EXPECT_EQ(d.finishColor, (engine::Color{1, 0.2f, 0, 0.5f}));
+    EXPECT_EQ(d.sourcePosition, (engine::Point{32, 16}));
+    EXPECT_EQ(d.sourcePositionVariance, (engine::Point{4, 0}));
+    EXPECT_EQ(d.blendSource, 770u);
+    EXPECT_EQ(d.blendDestination, 771u);
+    EXPECT_EQ(d.textureFileName, "spark.png");
+}
+
+TEST(ParticleDescription, DefaultsAndRefusals) {
+    ParticleDescription d;
+    ASSERT_TRUE(
+        read(plist("<key>maxParticles</key><integer>5</integer><key>emissionRate</key><real>7.5</real>"), d));
+    EXPECT_FLOAT_EQ(d.emissionRate, 7.5f);
+    EXPECT_FLOAT_EQ(d.finishSize, ParticleDescription::kSameAsStart);
+    EXPECT_EQ(d.startColor, (engine::Color{1, 1, 1, 1}));
+    EXPECT_EQ(d.blendSource, 1u);
+    EXPECT_TRUE(d.textureFileName.empty());
+
+    // Life 0 without a stated rate emits nothing rather than dividing by zero.
+    ASSERT_TRUE(read(plist("<key>maxParticles</key><integer>5</integer>"), d));
+    EXPECT_FLOAT_EQ(d.emissionRate, 0.0f);
+
+    testing_support::LogCapture logs;
+    ParticleDescription untouched;
+    untouched.maxParticles = 3;
+    EXPECT_FALSE(read(plist("<key>speed</key><real>1</real>"), untouched));
+    EXPECT_FALSE(read("<plist><dict><key>maxParticles</key>", untouched));
+    EXPECT_FALSE(ParticleDescription::readFile(kFixtures + "missing.plist", untouched));
+    EXPECT_EQ(untouched.maxParticles, 3);
+    EXPECT_TRUE(logs.contains("emits nothing"));
+}
+
+}  // namespace
