@@ -2,19 +2,32 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "GlimmerhallVersion.h"
+#include "LMREngine/Screens/LMRActivityCallbacks.h"
+#include "LMREngine/Screens/LMRGameLayer.h"
+#include "LMREngine/Screens/LMRGameScene.h"
+#include "LMREngine/Screens/LMRLoadingScreen.h"
+#include "LMREngine/Screens/LMRScreenManager.h"
+#include "LMREngine/Settings/EngineUtils.h"
+#include "LMREngine/Sprites/LMRSpriteFrameCache.h"
+#include "LMREngine/Textures/LMRTextureCache.h"
+#include "LMREngine/Tweens/LMRTweener.h"
+#include "LMREngine/Tweens/Tweener.h"
 #include "app/desktop/DesktopJavaPart.h"
 #include "app/host/HostScript.h"
+#include "app/host/HostTestScreen.h"
 #include "app/host/TestScene.h"
 #include "engine/app/Application.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/DocumentsFolder.h"
+#include "engine/files/FileUtils.h"
 #include "engine/java/JavaPart.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Random.h"
@@ -29,16 +42,57 @@
 namespace host {
 namespace {
 
+// The framework's game layer and scene with the laid-out test screen as the first screen.
+engine::Scene* createGameScene(HostLauncher* launcher) {
+    std::vector<std::string> folders = engine::FileUtils::assetFolders();
+    if (std::find(folders.begin(), folders.end(), HostTestScreen::assetFolder()) == folders.end()) {
+        folders.emplace_back(HostTestScreen::assetFolder());
+        engine::FileUtils::setAssetFolders(folders);
+    }
+    lumora::EngineUtils::GetInstance()->SetLaunchFunc(launcher, &HostLauncher::launch);
+    auto* layer = new lumora::LMRGameLayer();
+    auto* scene = new lumora::LMRGameScene(layer);
+    const bool ready = scene->init();
+    layer->release();
+    if (!ready) {
+        scene->release();
+        return nullptr;
+    }
+    return engine::autoreleased(scene);
+}
+
+// Gives back what the framework holds for the game layer's run while the GL context still
+// exists: screens, the transition, tweens, glides, sheets and textures.
+void shutDownFramework() {
+    lumora::EngineUtils* settings = lumora::EngineUtils::GetInstance();
+    lumora::LMRLoadingScreen::GetInstance()->Reset();
+    settings->screenManager->RemoveAllScreens();
+    lumora::Tweener::RemoveAllTweens();
+    lumora::LMRTweener::RemoveAllTweens();
+    lumora::LMRSpriteFrameCache::GetInstance()->PurgeCachedData();
+    lumora::LMRTextureCache::GetInstance()->forceRemoveAllTextures();
+    settings->SetLaunchFunc(nullptr, nullptr);
+    settings->rootLayer = nullptr;
+}
+
+// The home key of the platform reaches the framework only while its game layer runs.
+void pressHomeKey() {
+    if (lumora::EngineUtils::GetInstance()->rootLayer != nullptr) {
+        lumora::HandleActivityHomeButton();
+    }
+}
+
 // Stands in for the game's application object until the game's start-up exists.
 class HostApplication : public engine::Application {
 public:
     explicit HostApplication(std::function<engine::Scene*()> factory) : factory_(std::move(factory)) {}
+    ~HostApplication() override { launcher_->release(); }
 
     bool applicationDidFinishLaunching() override {
         engine::Director& director = engine::Director::instance();
         director.setDisplayStats(false);
         director.setAnimationInterval(1.0 / 60.0);
-        engine::Scene* scene = factory_ ? factory_() : TestLayer::createScene();
+        engine::Scene* scene = factory_ ? factory_() : createGameScene(launcher_);
         if (!scene) {
             return false;
         }
@@ -58,6 +112,7 @@ public:
 
 private:
     std::function<engine::Scene*()> factory_;
+    HostLauncher* launcher_ = new HostLauncher();
 };
 
 // Mouse and keyboard of the window, as touch 0 and the back key. False when the window asks to close.
@@ -105,6 +160,7 @@ bool pumpWindowEvents(engine::WindowContext& window, engine::Application& applic
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     touches.cancelAll();
                 } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    pressHomeKey();
                     application.applicationDidEnterBackground();
                 } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
                     application.applicationWillEnterForeground();
@@ -128,6 +184,7 @@ bool playScriptEvent(const ScriptEvent& event, engine::Application& application)
             touches.handleBackKey();
             break;
         case ScriptEvent::Kind::Background:
+            pressHomeKey();
             application.applicationDidEnterBackground();
             break;
         case ScriptEvent::Kind::Foreground:
@@ -295,6 +352,7 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
         result = runFrameLoop(*surface, window.get(), *application, script);
     }
 
+    shutDownFramework();
     director.end();
     engine::AutoreleasePool::instance().drain();
     ownApplication.reset();

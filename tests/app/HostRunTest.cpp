@@ -12,6 +12,7 @@
 #include "app/host/GameHost.h"
 #include "app/host/HostOptions.h"
 #include "app/host/HostScript.h"
+#include "app/host/TestScene.h"
 #include "engine/app/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
@@ -194,6 +195,7 @@ TEST(GameHostRun, HeadlessScreenshotsShowTheTestScene) {
     host::GameHost gameHost(host::HostOptions::parse({"--headless", "--size", "240x160", "--frames", "25",
                                                       "--screenshot-every", "10", "--screenshots", shots,
                                                       "--script", script, "--documents", documents.path()}));
+    gameHost.setSceneFactory([] { return host::TestLayer::createScene(); });
     std::ostringstream out;
     std::ostringstream err;
     ASSERT_EQ(gameHost.run(out, err), 0) << err.str();

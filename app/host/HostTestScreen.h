@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+
+#include "LMREngine/Screens/LMRGameScreen.h"
+
+namespace lumora {
+class LMRBasicObject;
+}
+
+namespace host {
+
+// What the game layer shows until the game's own screens exist: a screen laid out from
+// "HostTestScreen_layout_iPhone4.json". Touching the button tints it and replaces the screen
+// through the loading transition by the next variant (another background tint); touching anywhere
+// else glides the coin there; the back key pulses the title.
+class HostTestScreen : public lumora::LMRGameScreen {
+public:
+    // The folder holding the screen's layout and sheet.
+    static const char* assetFolder();
+
+    explicit HostTestScreen(int variant) : variant_(variant) {}
+    ~HostTestScreen() override;
+
+    void LoadContent() override;
+    void UnloadContent() override;
+    void HandleTouchAtX(int x, int y) override;
+    void HandleBackButton() override;
+
+    void onTitleScale(engine::Object* value);
+
+private:
+    void stopAnimations();
+
+    int variant_;
+    lumora::LMRBasicObject* button_ = nullptr;
+    lumora::LMRBasicObject* coin_ = nullptr;
+    lumora::LMRBasicObject* title_ = nullptr;
+    bool leaving_ = false;
+};
+
+// The launch callback of the game layer: pushes the first test screen.
+class HostLauncher : public engine::Object {
+public:
+    void launch();
+};
+
+}  // namespace host

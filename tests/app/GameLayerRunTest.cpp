@@ -1,0 +1,109 @@
+// End to end, headless: the host runs the game layer with the laid-out test screen, a scripted touch
+// on its button replaces it through the fading transition, and the screenshots before, during and
+// after the fade show it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "app/host/GameHost.h"
+#include "app/host/HostOptions.h"
+#include "engine/textures/Image.h"
+#include "tests/support/TempDocuments.h"
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+class Shot {
+public:
+    Shot(const testing_support::TempDocuments& documents, int frame) {
+        char name[64];
+        std::snprintf(name, sizeof name, "shots/frame_%06d.png", frame);
+        const std::string bytes = documents.read(name);
+        ok_ = image_.decodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    }
+    bool ok() const { return ok_; }
+    // x from the left, y from the top, as the picture is stored.
+    Rgb at(int x, int y) const {
+        const std::uint8_t* p = &image_.pixels()[static_cast<std::size_t>((y * image_.width() + x) * 4)];
+        return {p[0], p[1], p[2]};
+    }
+
+private:
+    engine::Image image_;
+    bool ok_ = false;
+};
+
+testing::AssertionResult near(const Rgb& actual, Rgb expected, int tolerance = 4) {
+    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << "(" << actual.r << ", " << actual.g << ", " << actual.b << ") instead of (" << expected.r
+           << ", " << expected.g << ", " << expected.b << ")";
+}
+
+Rgb scaled(Rgb colour, float factor) {
+    return {static_cast<int>(colour.r * factor), static_cast<int>(colour.g * factor),
+            static_cast<int>(colour.b * factor)};
+}
+
+TEST(GameLayerRun, ATouchOnTheButtonReplacesTheScreenThroughTheFade) {
+    testing_support::TempDocuments documents;
+    // 480 x 320 pixels: design points are pixels. The button's centre (240, 120) is (240, 200) from
+    // the top; the coin starts at (60, 60), that is (60, 260) from the top.
+    documents.write("script.txt",
+                    "10 down 0 240 200\n"
+                    "11 up 0 240 200\n"
+                    "62 down 0 400 70\n"
+                    "63 up 0 400 70\n");
+    host::GameHost gameHost(
+        host::HostOptions::parse({"--headless", "--size", "480x320", "--frames", "70", "--screenshot-every",
+                                  "5", "--screenshots", documents.file("shots"), "--script",
+                                  documents.file("script.txt"), "--documents", documents.path()}));
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(gameHost.run(out, err), 0) << err.str();
+
+    const Rgb background{90, 120, 160};
+    const Rgb nextBackground{90, 60, 56};  // the next variant's tint (1, 0.5, 0.35)
+    const Rgb button{230, 140, 30};
+    const Rgb touchedButton{69, 140, 9};
+    const Rgb coin{250, 220, 40};
+
+    Shot before(documents, 5);
+    ASSERT_TRUE(before.ok());
+    EXPECT_TRUE(near(before.at(20, 160), background));
+    EXPECT_TRUE(near(before.at(240, 200), button));
+    EXPECT_TRUE(near(before.at(60, 260), coin));
+
+    // The touch tints the button at once; the cover has begun (alpha 0.04).
+    Shot touched(documents, 10);
+    EXPECT_TRUE(near(touched.at(240, 200), scaled(touchedButton, 0.96f)));
+    EXPECT_TRUE(near(touched.at(20, 160), scaled(background, 0.96f)));
+
+    // Frame 35: the old screen is gone under a black cover; the new one comes at 36.
+    Shot covered(documents, 35);
+    for (const auto& [x, y] : {std::pair{20, 160}, {240, 200}, {60, 260}, {479, 0}}) {
+        EXPECT_TRUE(near(covered.at(x, y), {0, 0, 0})) << x << "," << y;
+    }
+    // Frame 45: the new screen through a cover of alpha 0.6.
+    Shot fading(documents, 45);
+    EXPECT_TRUE(near(fading.at(20, 160), scaled(nextBackground, 0.4f)));
+    EXPECT_TRUE(near(fading.at(240, 200), scaled(button, 0.4f)));
+
+    // After the fade (ended at 61) the new screen is clear and takes touches: the coin left its place.
+    Shot after(documents, 70);
+    EXPECT_TRUE(near(after.at(20, 160), nextBackground));
+    EXPECT_TRUE(near(after.at(240, 200), button));
+    EXPECT_TRUE(near(after.at(60, 260), nextBackground));
+    Shot revealed(documents, 60);
+    EXPECT_TRUE(near(revealed.at(60, 260), coin));
+}
+
+}  // namespace
