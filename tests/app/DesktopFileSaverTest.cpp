@@ -10,7 +10,7 @@
 
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
 #include "engine/files/DocumentsFolder.h"
-#include "tests/lumora/DesktopFilesFixture.h"
+#include "tests/support/DesktopFilesFixture.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "studio/services/platform/KEGenericUtils.h"
 #include "studio/services/platform/LeanplumAdapter.h"
 #include "studio/services/userdata/KEUserDataManager.h"
-#include "tests/lumora/DesktopFilesFixture.h"
+#include "tests/support/DesktopFilesFixture.h"
 #include "tests/support/JsonTestHelpers.h"
 
 namespace testing_support {

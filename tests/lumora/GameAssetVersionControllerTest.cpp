@@ -21,7 +21,7 @@
 #include "LMREngine/Sprites/LMRSpriteFrameCache.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileUtils.h"
-#include "tests/lumora/DesktopFilesFixture.h"
+#include "tests/support/DesktopFilesFixture.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LumoraDisplay.h"

@@ -3,7 +3,7 @@
 #include "LMREngine/Utils/LMRSpeechManager.h"
 #include "LMREngine/Utils/LMRString.h"
 #include "engine/base/Dictionary.h"
-#include "tests/lumora/DesktopFilesFixture.h"
+#include "tests/support/DesktopFilesFixture.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "LMREngine/Utils/LMRUserDefaults.h"
 #include "engine/base/Array.h"
 #include "engine/files/AtomicFile.h"
-#include "tests/lumora/DesktopFilesFixture.h"
+#include "tests/support/DesktopFilesFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PythonReference.h"
 

@@ -5,7 +5,7 @@
 
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
 #include "LMREngine/Files/ZipArchive.h"
-#include "tests/lumora/DesktopFilesFixture.h"
+#include "tests/support/DesktopFilesFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PythonReference.h"
 #include "tests/support/ZipWriter.h"

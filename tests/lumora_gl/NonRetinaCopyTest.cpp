@@ -11,7 +11,7 @@
 #include "LMREngine/Utils/LMRUserDefaults.h"
 #include "engine/textures/Image.h"
 #include "engine/textures/Texture2D.h"
-#include "tests/lumora/DesktopFilesFixture.h"
+#include "tests/support/DesktopFilesFixture.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LumoraDisplay.h"

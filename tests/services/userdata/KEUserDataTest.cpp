@@ -7,7 +7,7 @@
 #include "LMREngine/Utils/LMRUserDefaults.h"
 #include "studio/services/userdata/KEUserData.h"
 #include "tests/support/JsonTestHelpers.h"
-#include "tests/lumora/DesktopFilesFixture.h"
+#include "tests/support/DesktopFilesFixture.h"
 
 using kestrane::KEUserData;
 using lumora::LMRJSONParser;
