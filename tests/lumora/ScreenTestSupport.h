@@ -1,5 +1,8 @@
 #pragma once
 
+// For suites that link the framework: screens that record their hooks, the screen part of a frame
+// and a scope that empties the stack and the transition.
+
 #include <cstdint>
 #include <functional>
 #include <string>
