@@ -13,7 +13,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/Clock.h"
 #include "engine/scene/Touch.h"
-#include "tests/lumora/ScreenTestSupport.h"
+#include "tests/support/ScreenTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LumoraDisplay.h"
 

@@ -7,7 +7,7 @@
 #include "LMREngine/Screens/LMRScreenManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
-#include "tests/lumora/ScreenTestSupport.h"
+#include "tests/support/ScreenTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LumoraDisplay.h"
 

@@ -14,7 +14,7 @@
 #include "studio/widgets/buttons/KEButton.h"
 #include "studio/widgets/popups/KEPopupManager.h"
 #include "studio/widgets/popups/KEPopupScreen.h"
-#include "tests/lumora/ScreenTestSupport.h"
+#include "tests/support/ScreenTestSupport.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/LumoraDisplay.h"
 
