@@ -165,6 +165,7 @@ GameData::~GameData() {
         if (kept->objects) {
             kept->objects->release();
         }
+        engine::assignRetained(kept->sheet, nullptr);
     }
 }
 
@@ -190,7 +191,7 @@ engine::Array* GameData::keptObjects(const std::string& sheetName, KeptSheet& ke
         superseded_->addObject(kept.objects);
         kept.objects->release();
     }
-    kept.sheet = current;
+    engine::assignRetained(kept.sheet, current);
     kept.objects = KEGameDataManager::GetVOArray<T>(current);
     kept.objects->retain();
     return kept.objects;

@@ -268,6 +268,31 @@ TEST_F(GameDataLookups, RigRowsStayValidAcrossAReload) {
     EXPECT_EQ(data()->getRigValues("CREATION", 0)->targetRTP, 90);
 }
 
+// Kept value objects are matched to their sheet by identity; holding the sheet keeps a reloaded
+// sheet from ever taking its address and being mistaken for it.
+TEST_F(GameDataLookups, KeptValueObjectsHoldTheSheetTheyWereBuiltFrom) {
+    const std::vector<std::pair<const char*, void (*)()>> lookups = {
+        {"superChargedReels", [] { GameData::GetInstance()->getRigValues("CREATION", 0); }},
+        {"botUsers", [] { GameData::GetInstance()->GetBotForID("bot2"); }},
+        {"tournamentConfig", [] { GameData::GetInstance()->TournamentConfigMinDuration(); }},
+    };
+    for (const auto& [name, lookUp] : lookups) {
+        engine::Array* sheet = kestrane::KEGameDataManager::GetInstance()->getSheetData(name);
+        ASSERT_NE(sheet, nullptr) << name;
+        sheet->retain();
+        engine::AutoreleasePool::instance().drain();
+        const int before = sheet->retainCount();
+        lookUp();
+        engine::AutoreleasePool::instance().drain();
+        EXPECT_EQ(sheet->retainCount(), before + 1) << name;
+        setSheet(name, "[]");
+        lookUp();
+        engine::AutoreleasePool::instance().drain();
+        EXPECT_EQ(sheet->retainCount(), 1) << name;
+        sheet->release();
+    }
+}
+
 TEST_F(GameDataLookups, MachineConfiguration) {
     EXPECT_EQ(data()->GetMachineConfigValues(), nullptr);
     EXPECT_FALSE(data()->getGameDataLoaded());
