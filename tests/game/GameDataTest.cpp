@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -337,6 +338,25 @@ TEST_F(GameDataLookups, RewardsClubPointsByTier) {
     EXPECT_FALSE(data()->IsKRCEnabled());
     kestrane::KEGameDataManager::GetInstance()->setKRCEnabled(true);
     EXPECT_TRUE(data()->IsKRCEnabled());
+}
+
+// Server factors far beyond any real bonus must not turn into negative points (a float beyond the
+// int range has no int value); they stop at the largest int, and 0 times an infinite factor gives 0.
+TEST_F(GameDataLookups, BonusesFromOutOfRangeFactorsStopAtTheIntLimits) {
+    kestrane::KestraneRewardsClubManager::GetInstance()->SetInitializedTier(1);
+    setSheet("KRCBenefits", R"([{"benefit":"krcPointsBonus","tier0":0,"tier1":1e12}])");
+    EXPECT_EQ(data()->GetKRCBonusForCurrentTier(100), INT_MAX);
+    EXPECT_EQ(data()->GetKRCBonusForCurrentTier(-100), INT_MIN);
+    setSheet("KRCBenefits", R"([{"benefit":"krcPointsBonus","tier0":0,"tier1":"1e400"}])");
+    EXPECT_EQ(data()->GetKRCBonusForCurrentTier(100), INT_MAX);
+    EXPECT_EQ(data()->GetKRCBonusForCurrentTier(0), 0);  // 0 times an infinite factor
+
+    setSheet("KRCBenefits", R"([{"benefit":"krcPointsBonus","tier0":0,"tier1":0}])");
+    setSheet("mobileDefaults", R"([{"maxpurchaseBonus":1e30,"krcpointsPerDollar":2000000000}])");
+    GameData* extreme = freshGameData();
+    EXPECT_EQ(extreme->GetPurchaseOfferPercent(), INT_MAX);
+    EXPECT_EQ(extreme->GetKRCBonusOfPurchase(4.99f), INT_MAX);
+    EXPECT_EQ(extreme->GetKRCBonusOfPurchase(-4.99f), INT_MIN);
 }
 
 TEST_F(GameDataLookups, TournamentSegmentsDurationsAndBots) {
