@@ -1,5 +1,7 @@
 #include "game/state/GameData.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -37,6 +39,21 @@ constexpr int kDailyBonusValues = 18;
 GameData*& instanceSlot() {
     static GameData* instance = nullptr;
     return instance;
+}
+
+// The integer part of a float, held to the int range (NaN gives 0): server factors can put a bonus
+// beyond that range, where a plain conversion has no defined result.
+int truncatedToInt(float value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= 2147483648.0f) {
+        return INT_MAX;
+    }
+    if (value <= -2147483648.0f) {
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
 }
 
 template <typename T>
@@ -165,6 +182,7 @@ GameData::~GameData() {
         if (kept->objects) {
             kept->objects->release();
         }
+        engine::assignRetained(kept->sheet, nullptr);
     }
 }
 
@@ -190,7 +208,7 @@ engine::Array* GameData::keptObjects(const std::string& sheetName, KeptSheet& ke
         superseded_->addObject(kept.objects);
         kept.objects->release();
     }
-    kept.sheet = current;
+    engine::assignRetained(kept.sheet, current);
     kept.objects = KEGameDataManager::GetVOArray<T>(current);
     kept.objects->retain();
     return kept.objects;
@@ -511,7 +529,7 @@ int GameData::GetFBLoginBonus() {
 }
 
 int GameData::GetPurchaseOfferPercent() {
-    return defaults() ? static_cast<int>(defaults()->maxpurchaseBonus * 100) : 0;
+    return defaults() ? truncatedToInt(defaults()->maxpurchaseBonus * 100) : 0;
 }
 
 bool GameData::IsGiftingActive() {
@@ -556,7 +574,7 @@ int GameData::GetKRCBonusForCurrentTier(int points) {
         const float factors[] = {row->tier0, row->tier1, row->tier2, row->tier3, row->tier4};
         const float factor = tier >= 1 && tier <= 4 ? factors[tier] : row->tier0;
         const auto base = static_cast<float>(points);
-        return static_cast<int>(base + base * factor);
+        return truncatedToInt(base + base * factor);
     }
     return 0;
 }
@@ -572,7 +590,7 @@ int GameData::GetKRCBonusOfLevel(int level) {
 
 int GameData::GetKRCBonusOfPurchase(float price) {
     const int perDollar = defaults() ? defaults()->krcpointsPerDollar : 0;
-    return GetKRCBonusForCurrentTier(static_cast<int>(static_cast<float>(perDollar) * price));
+    return GetKRCBonusForCurrentTier(truncatedToInt(static_cast<float>(perDollar) * price));
 }
 
 float GameData::tierFactor(const std::string& benefit) {

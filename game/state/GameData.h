@@ -138,7 +138,8 @@ private:
     // Value objects of a sheet, kept while the sheet stays the same object; arrays built for an
     // earlier sheet are kept too, so rows handed out before a reload stay valid.
     struct KeptSheet {
-        engine::Array* sheet = nullptr;  // not retained; compared by identity only
+        // Held, so that a reloaded sheet can never take its address and be taken for it.
+        engine::Array* sheet = nullptr;
         engine::Array* objects = nullptr;
     };
 

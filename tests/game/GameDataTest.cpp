@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,31 @@ TEST_F(GameDataLookups, RigRowsStayValidAcrossAReload) {
     EXPECT_EQ(data()->getRigValues("CREATION", 0)->targetRTP, 90);
 }
 
+// Kept value objects are matched to their sheet by identity; holding the sheet keeps a reloaded
+// sheet from ever taking its address and being mistaken for it.
+TEST_F(GameDataLookups, KeptValueObjectsHoldTheSheetTheyWereBuiltFrom) {
+    const std::vector<std::pair<const char*, void (*)()>> lookups = {
+        {"superChargedReels", [] { GameData::GetInstance()->getRigValues("CREATION", 0); }},
+        {"botUsers", [] { GameData::GetInstance()->GetBotForID("bot2"); }},
+        {"tournamentConfig", [] { GameData::GetInstance()->TournamentConfigMinDuration(); }},
+    };
+    for (const auto& [name, lookUp] : lookups) {
+        engine::Array* sheet = kestrane::KEGameDataManager::GetInstance()->getSheetData(name);
+        ASSERT_NE(sheet, nullptr) << name;
+        sheet->retain();
+        engine::AutoreleasePool::instance().drain();
+        const int before = sheet->retainCount();
+        lookUp();
+        engine::AutoreleasePool::instance().drain();
+        EXPECT_EQ(sheet->retainCount(), before + 1) << name;
+        setSheet(name, "[]");
+        lookUp();
+        engine::AutoreleasePool::instance().drain();
+        EXPECT_EQ(sheet->retainCount(), 1) << name;
+        sheet->release();
+    }
+}
+
 TEST_F(GameDataLookups, MachineConfiguration) {
     EXPECT_EQ(data()->GetMachineConfigValues(), nullptr);
     EXPECT_FALSE(data()->getGameDataLoaded());
@@ -312,6 +338,25 @@ TEST_F(GameDataLookups, RewardsClubPointsByTier) {
     EXPECT_FALSE(data()->IsKRCEnabled());
     kestrane::KEGameDataManager::GetInstance()->setKRCEnabled(true);
     EXPECT_TRUE(data()->IsKRCEnabled());
+}
+
+// Server factors far beyond any real bonus must not turn into negative points (a float beyond the
+// int range has no int value); they stop at the largest int, and 0 times an infinite factor gives 0.
+TEST_F(GameDataLookups, BonusesFromOutOfRangeFactorsStopAtTheIntLimits) {
+    kestrane::KestraneRewardsClubManager::GetInstance()->SetInitializedTier(1);
+    setSheet("KRCBenefits", R"([{"benefit":"krcPointsBonus","tier0":0,"tier1":1e12}])");
+    EXPECT_EQ(data()->GetKRCBonusForCurrentTier(100), INT_MAX);
+    EXPECT_EQ(data()->GetKRCBonusForCurrentTier(-100), INT_MIN);
+    setSheet("KRCBenefits", R"([{"benefit":"krcPointsBonus","tier0":0,"tier1":"1e400"}])");
+    EXPECT_EQ(data()->GetKRCBonusForCurrentTier(100), INT_MAX);
+    EXPECT_EQ(data()->GetKRCBonusForCurrentTier(0), 0);  // 0 times an infinite factor
+
+    setSheet("KRCBenefits", R"([{"benefit":"krcPointsBonus","tier0":0,"tier1":0}])");
+    setSheet("mobileDefaults", R"([{"maxpurchaseBonus":1e30,"krcpointsPerDollar":2000000000}])");
+    GameData* extreme = freshGameData();
+    EXPECT_EQ(extreme->GetPurchaseOfferPercent(), INT_MAX);
+    EXPECT_EQ(extreme->GetKRCBonusOfPurchase(4.99f), INT_MAX);
+    EXPECT_EQ(extreme->GetKRCBonusOfPurchase(-4.99f), INT_MIN);
 }
 
 TEST_F(GameDataLookups, TournamentSegmentsDurationsAndBots) {

@@ -18,16 +18,7 @@ KEBasicVO::~KEBasicVO() {
 }
 
 void KEBasicVO::setParameters(engine::Dictionary* parameters) {
-    if (parameters == parameters_) {
-        return;
-    }
-    if (parameters) {
-        parameters->retain();
-    }
-    if (parameters_) {
-        parameters_->release();
-    }
-    parameters_ = parameters;
+    engine::assignRetained(parameters_, parameters);
 }
 
 void KEBasicVO::InitWithDictionary(engine::Dictionary* row) {
@@ -168,20 +159,20 @@ void KEBasicVO::SetVODict(const std::string& field, const std::string& key) {
     store(LMRString::createWithString(field), key);
 }
 
-void KEBasicVO::SetVODict(const engine::Dictionary* field, const std::string& key) {
-    engine::Object* copy = field ? field->copy() : nullptr;
+void KEBasicVO::storeCopy(const engine::Object* container, const std::string& key) {
+    engine::Object* copy = container ? container->copy() : nullptr;
     store(copy, key);
     if (copy) {
         copy->release();
     }
 }
 
+void KEBasicVO::SetVODict(const engine::Dictionary* field, const std::string& key) {
+    storeCopy(field, key);
+}
+
 void KEBasicVO::SetVODict(const engine::Array* field, const std::string& key) {
-    engine::Object* copy = field ? field->copy() : nullptr;
-    store(copy, key);
-    if (copy) {
-        copy->release();
-    }
+    storeCopy(field, key);
 }
 
 }  // namespace kestrane

@@ -55,6 +55,8 @@ private:
     // The text under the key; false when the key is missing or holds no string.
     bool scalarText(const std::string& key, std::string& text) const;
     void store(engine::Object* value, const std::string& key);
+    // Stores a copy of the container (null stores nothing).
+    void storeCopy(const engine::Object* container, const std::string& key);
     template <typename Container>
     void readContainer(Container*& field, const std::string& key, bool keepWhenMissing);
 

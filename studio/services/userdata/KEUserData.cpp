@@ -1,5 +1,7 @@
 #include "studio/services/userdata/KEUserData.h"
 
+#include <limits>
+
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "LMREngine/Utils/LMRString.h"
 #include "LMREngine/Utils/LMRUserDefaults.h"
@@ -12,7 +14,6 @@ using lumora::LMRJSONParser;
 using lumora::LMRString;
 
 namespace {
-
 
 // A copy owned by the caller; an object that cannot copy itself is shared instead.
 engine::Object* ownedCopy(const engine::Object* value) {
@@ -28,6 +29,25 @@ void storeCopy(engine::Dictionary* target, const engine::Object* value, const st
     engine::Object* copy = ownedCopy(value);
     target->setObject(copy, key);
     copy->release();
+}
+
+// Balances come from the server; a difference or sum beyond the type stops at its limit.
+template <typename Integer>
+Integer saturatedDifference(Integer value, Integer known) {
+    Integer result;
+    if (__builtin_sub_overflow(value, known, &result)) {
+        return value < 0 ? std::numeric_limits<Integer>::min() : std::numeric_limits<Integer>::max();
+    }
+    return result;
+}
+
+template <typename Integer>
+Integer saturatedSum(Integer a, Integer b) {
+    Integer result;
+    if (__builtin_add_overflow(a, b, &result)) {
+        return a < 0 ? std::numeric_limits<Integer>::min() : std::numeric_limits<Integer>::max();
+    }
+    return result;
 }
 
 }  // namespace
@@ -238,8 +258,9 @@ void KEUserData::SetUserDataDict(const engine::Object* value, const std::string&
 // Offsets.
 
 void KEUserData::SetOffsetUserDataDict(int value, const std::string& key, engine::Dictionary* dictionary) {
-    dictionary->setObject(LMRString::createWithInt(value - leadingInt(storedText(getParameters(), key))),
-                          key);
+    dictionary->setObject(
+        LMRString::createWithInt(saturatedDifference(value, leadingInt(storedText(getParameters(), key)))),
+        key);
 }
 
 void KEUserData::SetOffsetUserDataDict(double value, const std::string& key, engine::Dictionary* dictionary) {
@@ -249,8 +270,9 @@ void KEUserData::SetOffsetUserDataDict(double value, const std::string& key, eng
 
 void KEUserData::SetOffsetUserDataDict(long long value, const std::string& key,
                                        engine::Dictionary* dictionary) {
-    dictionary->setObject(
-        LMRString::createWithLongLong(value - leadingLongLong(storedText(getParameters(), key))), key);
+    dictionary->setObject(LMRString::createWithLongLong(
+                              saturatedDifference(value, leadingLongLong(storedText(getParameters(), key)))),
+                          key);
 }
 
 void KEUserData::SetOffsetUserDataDict(float value, const std::string& key, engine::Dictionary* dictionary) {
@@ -259,7 +281,8 @@ void KEUserData::SetOffsetUserDataDict(float value, const std::string& key, engi
 }
 
 void KEUserData::UpdateOffsetUserDataDict(int, const std::string& key, const engine::Dictionary* dictionary) {
-    const int sum = leadingInt(storedText(getParameters(), key)) + leadingInt(storedText(dictionary, key));
+    const int sum =
+        saturatedSum(leadingInt(storedText(getParameters(), key)), leadingInt(storedText(dictionary, key)));
     getParameters()->setObject(LMRString::createWithInt(sum), key);
 }
 
@@ -272,8 +295,8 @@ void KEUserData::UpdateOffsetUserDataDict(double, const std::string& key,
 
 void KEUserData::UpdateOffsetUserDataDict(long long, const std::string& key,
                                           const engine::Dictionary* dictionary) {
-    const long long sum =
-        leadingLongLong(storedText(getParameters(), key)) + leadingLongLong(storedText(dictionary, key));
+    const long long sum = saturatedSum(leadingLongLong(storedText(getParameters(), key)),
+                                       leadingLongLong(storedText(dictionary, key)));
     getParameters()->setObject(LMRString::createWithLongLong(sum), key);
 }
 

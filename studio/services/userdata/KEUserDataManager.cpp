@@ -14,16 +14,7 @@ KEUserDataManager* KEUserDataManager::GetInstance() {
 }
 
 void KEUserDataManager::setKEUserObject(KEUserData* record) {
-    if (record == record_) {
-        return;
-    }
-    if (record) {
-        record->retain();
-    }
-    if (record_) {
-        record_->release();
-    }
-    record_ = record;
+    engine::assignRetained(record_, record);
 }
 
 double KEUserDataManager::GetCurrentServerTime() const {

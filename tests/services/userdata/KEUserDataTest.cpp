@@ -202,6 +202,20 @@ TEST_F(RecordBase, OffsetsMeasureFromTheAcknowledgedValues) {
     EXPECT_EQ(json(record_->getParameters()), R"({"coins":1000})");
 }
 
+// Balances at the edge of their range come from the server; the differences and sums stop at the
+// range's ends instead of overflowing.
+TEST_F(RecordBase, OffsetsAtTheEdgeOfTheRangeStopThere) {
+    record_->setParameters(parseObject(R"({"coins":"-9223372036854775807","tokens":"-2147483648"})"));
+    engine::Dictionary* offsets = engine::Dictionary::create();
+    record_->SetOffsetUserDataDict(1000LL, "coins", offsets);
+    record_->SetOffsetUserDataDict(5, "tokens", offsets);
+    EXPECT_EQ(json(offsets), R"({"coins":9223372036854775807,"tokens":2147483647})");
+
+    record_->UpdateOffsetUserDataDict(0LL, "coins", parseObject(R"({"coins":"-10"})"));
+    record_->UpdateOffsetUserDataDict(0, "tokens", parseObject(R"({"tokens":"-1"})"));
+    EXPECT_EQ(json(record_->getParameters()), R"({"coins":-9223372036854775808,"tokens":-2147483648})");
+}
+
 TEST_F(RecordBase, ServerRecordWithoutFirstNameIsANewPlayer) {
     engine::Dictionary* server = parseObject(R"({"blobVersion":7,"coins":5})");
     record_->InitWithDictionary(server);
