@@ -184,6 +184,19 @@ TEST_F(DisplayObjectExtras, StartingADragEndsThePreviousOneWithAGlideBack) {
     EXPECT_EQ(settings->draggedObject, nullptr);
     a->StartDrag();
     EXPECT_EQ(settings->draggedObject, a.get());
+
+    // An object that goes while it glides back takes its glide with it: the next frame would
+    // move freed memory.
+    auto* gliding = new LMRBasicObject();
+    gliding->SetCenter(100, 100);
+    gliding->StartDrag();
+    lumora::LMRTweener::RemoveTweenOfObject(a.get());
+    gliding->SetCenter(200, 200);
+    gliding->StopDrag();
+    EXPECT_TRUE(lumora::LMRTweener::IsTweenActiveForObject(gliding));
+    gliding->release();
+    EXPECT_FALSE(lumora::LMRTweener::IsTweenerActive());
+    lumora::LMRTweener::UpdateTweens();
 }
 
 TEST_F(DisplayObjectExtras, ClipCropsTheFrameToTheMask) {

@@ -60,6 +60,8 @@ LMRBasicObject::~LMRBasicObject() {
     if (settings->draggedObject == this) {
         settings->draggedObject = nullptr;
     }
+    // StopDrag started this glide on the object itself, so no owner is there to remove it.
+    LMRTweener::RemoveTweenOfObject(this);
     rotationCentre_->release();
     location_->release();
     drawingPosition_->release();
