@@ -22,17 +22,7 @@ class LMRScreenManagerTest : public testing::Test {
 protected:
     RecordingScreen* make(const std::string& name) { return new RecordingScreen(name, journal); }
     LMRScreenManager* stack() { return EngineUtils::GetInstance()->screenManager; }
-    // The journal since the last call, without the drawing lines.
-    std::vector<std::string> take() {
-        std::vector<std::string> lines;
-        for (const std::string& line : journal) {
-            if (line.find(" draw") == std::string::npos) {
-                lines.push_back(line);
-            }
-        }
-        journal.clear();
-        return lines;
-    }
+    std::vector<std::string> take() { return testing_support::takeWithoutDrawing(journal); }
     using Lines = std::vector<std::string>;
 
     std::vector<std::string> journal;  // outlives the screens the scope drops
