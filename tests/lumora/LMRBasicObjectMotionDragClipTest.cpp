@@ -250,6 +250,23 @@ TEST_F(DisplayObjectExtras, ClipCropsTheFrameToTheMask) {
     EXPECT_FLOAT_EQ(plain->GetDrawRect()->width, 30);
     EXPECT_FLOAT_EQ(plain->GetOffsetX(), 10);
     EXPECT_EQ(plain->GetSpriteFrame(), nullptr);
+
+    // All four sides on a frameless object at (5, 5): the offset starts at 0 and the size is the
+    // source rectangle's.
+    Held<LMRBasicObject> boxed(new LMRBasicObject());
+    boxed->InitializeSimple(100, 200, 40, 40, nullptr);
+    boxed->SetPosition(5, 5);
+    boxed->SetMaskRect(15, 10, 20, 30);
+    boxed->Clip();
+    EXPECT_FLOAT_EQ(boxed->GetDrawRect()->x, 110);
+    EXPECT_FLOAT_EQ(boxed->GetDrawRect()->y, 205);
+    EXPECT_FLOAT_EQ(boxed->GetDrawRect()->width, 20);
+    EXPECT_FLOAT_EQ(boxed->GetDrawRect()->height, 30);
+    EXPECT_FLOAT_EQ(boxed->GetOffsetX(), 10);
+    EXPECT_FLOAT_EQ(boxed->GetOffsetY(), 5);
+    EXPECT_FLOAT_EQ(boxed->GetWidth(), 40);
+    EXPECT_FLOAT_EQ(boxed->GetHeight(), 40);
+    EXPECT_FALSE(boxed->IsRotatedFrame());
 }
 
 }  // namespace
