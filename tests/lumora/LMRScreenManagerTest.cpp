@@ -106,6 +106,19 @@ TEST_F(LMRScreenManagerTest, ScreenPushedDuringAnUpdateIsUpdatedThatFrame) {
     EXPECT_EQ(take(), (Lines{"A update", "B load 1", "B update"}));
 }
 
+TEST_F(LMRScreenManagerTest, ScreenThatEmptiesTheStackInItsUpdateOutlivesTheCall) {
+    RecordingScreen* a = make("A");
+    RecordingScreen* b = make("B");
+    stack()->AddScreen(a);
+    stack()->AddScreen(b);
+    a->onUpdate = [&] { stack()->RemoveAllScreens(); };
+    take();
+    screenFrame();
+    // A goes only once its Update has returned; B, gone meanwhile, is not updated.
+    EXPECT_EQ(take(), (Lines{"A update", "A unload", "B unload", "B destroyed", "A destroyed"}));
+    EXPECT_EQ(stack()->GetScreenCount(), 0u);
+}
+
 TEST_F(LMRScreenManagerTest, PendingScreenReplacesAllOnceTheTopExits) {
     RecordingScreen* a = make("A");
     RecordingScreen* b = make("B");
