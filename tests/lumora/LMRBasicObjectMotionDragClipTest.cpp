@@ -184,6 +184,19 @@ TEST_F(DisplayObjectExtras, StartingADragEndsThePreviousOneWithAGlideBack) {
     EXPECT_EQ(settings->draggedObject, nullptr);
     a->StartDrag();
     EXPECT_EQ(settings->draggedObject, a.get());
+
+    // An object that goes while it glides back takes its glide with it: the next frame would
+    // move freed memory.
+    auto* gliding = new LMRBasicObject();
+    gliding->SetCenter(100, 100);
+    gliding->StartDrag();
+    lumora::LMRTweener::RemoveTweenOfObject(a.get());
+    gliding->SetCenter(200, 200);
+    gliding->StopDrag();
+    EXPECT_TRUE(lumora::LMRTweener::IsTweenActiveForObject(gliding));
+    gliding->release();
+    EXPECT_FALSE(lumora::LMRTweener::IsTweenerActive());
+    lumora::LMRTweener::UpdateTweens();
 }
 
 TEST_F(DisplayObjectExtras, ClipCropsTheFrameToTheMask) {
@@ -237,6 +250,23 @@ TEST_F(DisplayObjectExtras, ClipCropsTheFrameToTheMask) {
     EXPECT_FLOAT_EQ(plain->GetDrawRect()->width, 30);
     EXPECT_FLOAT_EQ(plain->GetOffsetX(), 10);
     EXPECT_EQ(plain->GetSpriteFrame(), nullptr);
+
+    // All four sides on a frameless object at (5, 5): the offset starts at 0 and the size is the
+    // source rectangle's.
+    Held<LMRBasicObject> boxed(new LMRBasicObject());
+    boxed->InitializeSimple(100, 200, 40, 40, nullptr);
+    boxed->SetPosition(5, 5);
+    boxed->SetMaskRect(15, 10, 20, 30);
+    boxed->Clip();
+    EXPECT_FLOAT_EQ(boxed->GetDrawRect()->x, 110);
+    EXPECT_FLOAT_EQ(boxed->GetDrawRect()->y, 205);
+    EXPECT_FLOAT_EQ(boxed->GetDrawRect()->width, 20);
+    EXPECT_FLOAT_EQ(boxed->GetDrawRect()->height, 30);
+    EXPECT_FLOAT_EQ(boxed->GetOffsetX(), 10);
+    EXPECT_FLOAT_EQ(boxed->GetOffsetY(), 5);
+    EXPECT_FLOAT_EQ(boxed->GetWidth(), 40);
+    EXPECT_FLOAT_EQ(boxed->GetHeight(), 40);
+    EXPECT_FALSE(boxed->IsRotatedFrame());
 }
 
 }  // namespace

@@ -58,16 +58,7 @@ protected:
         }
         return made;
     }
-    std::vector<std::string> take() {
-        std::vector<std::string> lines;
-        for (const std::string& line : journal) {
-            if (line.find(" draw") == std::string::npos) {
-                lines.push_back(line);
-            }
-        }
-        journal.clear();
-        return lines;
-    }
+    std::vector<std::string> take() { return testing_support::takeWithoutDrawing(journal); }
     using Lines = std::vector<std::string>;
 
     std::vector<std::string> journal;

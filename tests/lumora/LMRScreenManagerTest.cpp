@@ -22,17 +22,7 @@ class LMRScreenManagerTest : public testing::Test {
 protected:
     RecordingScreen* make(const std::string& name) { return new RecordingScreen(name, journal); }
     LMRScreenManager* stack() { return EngineUtils::GetInstance()->screenManager; }
-    // The journal since the last call, without the drawing lines.
-    std::vector<std::string> take() {
-        std::vector<std::string> lines;
-        for (const std::string& line : journal) {
-            if (line.find(" draw") == std::string::npos) {
-                lines.push_back(line);
-            }
-        }
-        journal.clear();
-        return lines;
-    }
+    std::vector<std::string> take() { return testing_support::takeWithoutDrawing(journal); }
     using Lines = std::vector<std::string>;
 
     std::vector<std::string> journal;  // outlives the screens the scope drops
@@ -114,6 +104,19 @@ TEST_F(LMRScreenManagerTest, ScreenPushedDuringAnUpdateIsUpdatedThatFrame) {
     take();
     screenFrame();
     EXPECT_EQ(take(), (Lines{"A update", "B load 1", "B update"}));
+}
+
+TEST_F(LMRScreenManagerTest, ScreenThatEmptiesTheStackInItsUpdateOutlivesTheCall) {
+    RecordingScreen* a = make("A");
+    RecordingScreen* b = make("B");
+    stack()->AddScreen(a);
+    stack()->AddScreen(b);
+    a->onUpdate = [&] { stack()->RemoveAllScreens(); };
+    take();
+    screenFrame();
+    // A goes only once its Update has returned; B, gone meanwhile, is not updated.
+    EXPECT_EQ(take(), (Lines{"A update", "A unload", "B unload", "B destroyed", "A destroyed"}));
+    EXPECT_EQ(stack()->GetScreenCount(), 0u);
 }
 
 TEST_F(LMRScreenManagerTest, PendingScreenReplacesAllOnceTheTopExits) {

@@ -70,6 +70,19 @@ private:
     std::vector<std::string>& journal_;
 };
 
+// The journal's lines since the last call, without the drawing lines (every frame draws), and
+// the journal emptied.
+inline std::vector<std::string> takeWithoutDrawing(std::vector<std::string>& journal) {
+    std::vector<std::string> lines;
+    for (const std::string& line : journal) {
+        if (line.find(" draw") == std::string::npos) {
+            lines.push_back(line);
+        }
+    }
+    journal.clear();
+    return lines;
+}
+
 // The frame's screen part as the game layer runs it, without drawing through GL: notifications,
 // the stack's step, then the stack's drawing (which draws nothing but recording screens while the
 // offsets are 0 and a delegate paints the cover).

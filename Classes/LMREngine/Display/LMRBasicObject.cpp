@@ -60,6 +60,8 @@ LMRBasicObject::~LMRBasicObject() {
     if (settings->draggedObject == this) {
         settings->draggedObject = nullptr;
     }
+    // StopDrag started this glide on the object itself, so no owner is there to remove it.
+    LMRTweener::RemoveTweenOfObject(this);
     rotationCentre_->release();
     location_->release();
     drawingPosition_->release();
@@ -551,31 +553,32 @@ void LMRBasicObject::SetMaskRect(int x, int y, int width, int height) {
 }
 
 void LMRBasicObject::Clip() {
-    LMRSpriteFrame* frame = spriteFrame_;
-    LMRSpriteFrame* temporary = nullptr;
-    if (frame == nullptr) {
-        temporary = new LMRSpriteFrame();
-        temporary->InitializeSpriteFrameWithRect(
-            {{sourceRect_->x, sourceRect_->y}, {sourceRect_->width, sourceRect_->height}},
-            {sourceRect_->width, sourceRect_->height}, {0.0f, 0.0f}, false);
-        auto* name = new engine::String("temp");
-        temporary->SetName(name);
-        name->release();
-        frame = temporary;
+    // Without a current frame the source rectangle stands in for one (its own size, no offset, not
+    // turned). Read into values, so that clipping every drawn frame allocates nothing.
+    const LMRSpriteFrame* frame = spriteFrame_;
+    const LMRRectangle* frameRect = frame != nullptr ? frame->GetRect() : sourceRect_;
+    const struct {
+        float x, y, width, height;
+    } rect{frameRect->x, frameRect->y, frameRect->width, frameRect->height};
+    sourceRect_->CreateFrom(rect.x, rect.y, rect.width, rect.height);
+    if (frame != nullptr) {
+        rotatedFrame_ = frame->IsRotated();
+        size_->width = frame->GetSourceSize().width;
+        size_->height = frame->GetSourceSize().height;
+        frameOffset_ = frame->GetOffset();
+    } else {
+        rotatedFrame_ = false;
+        size_->width = rect.width;
+        size_->height = rect.height;
+        frameOffset_ = {0.0f, 0.0f};
     }
-    const LMRRectangle* rect = frame->GetRect();
-    sourceRect_->CopyFromRectangle(rect);
-    rotatedFrame_ = frame->IsRotated();
-    size_->width = frame->GetSourceSize().width;
-    size_->height = frame->GetSourceSize().height;
-    frameOffset_ = frame->GetOffset();
 
     const float left = location_->x + frameOffset_.x;
     const float bottom = location_->y + frameOffset_.y;
-    const float right = left + rect->width;
-    const float top = bottom + rect->height;
-    float width = rect->width;
-    float height = rect->height;
+    const float right = left + rect.width;
+    const float top = bottom + rect.height;
+    float width = rect.width;
+    float height = rect.height;
     if (maskRight_ < right) {
         width = maskRight_ < left ? 0.0f : width - (right - maskRight_);
     }
@@ -585,7 +588,7 @@ void LMRBasicObject::Clip() {
                 height = 0.0f;
             } else {
                 const float d = top - maskTop_;
-                sourceRect_->y = rect->y + d;
+                sourceRect_->y = rect.y + d;
                 height -= d;
             }
         }
@@ -594,7 +597,7 @@ void LMRBasicObject::Clip() {
                 width = 0.0f;
             } else {
                 const float d = maskLeft_ - left;
-                sourceRect_->x = rect->x + d;
+                sourceRect_->x = rect.x + d;
                 frameOffset_.x += d;
                 width -= d;
             }
@@ -618,7 +621,7 @@ void LMRBasicObject::Clip() {
                 width = 0.0f;
             } else {
                 const float d = maskLeft_ - left;
-                sourceRect_->y = rect->y + d;
+                sourceRect_->y = rect.y + d;
                 frameOffset_.x += d;
                 width -= d;
             }
@@ -628,7 +631,7 @@ void LMRBasicObject::Clip() {
                 height = 0.0f;
             } else {
                 const float d = maskBottom_ - bottom;
-                sourceRect_->x = rect->x + d;
+                sourceRect_->x = rect.x + d;
                 frameOffset_.y += d;
                 height -= d;
             }
@@ -636,9 +639,6 @@ void LMRBasicObject::Clip() {
     }
     sourceRect_->width = width;
     sourceRect_->height = height;
-    if (temporary != nullptr) {
-        temporary->release();
-    }
 }
 
 void LMRBasicObject::StartDrag() {

@@ -150,6 +150,10 @@ LMRFontKerning* LMRFontManager::GetKerningForIndex(int /*index*/) {
 }
 
 void LMRFontManager::DrawString(float x, float y, const std::string& text, int alignment) {
+    drawLine(x, y, text, alignment);
+}
+
+void LMRFontManager::drawLine(float x, float y, std::string_view text, int alignment) {
     if (letterCount_ == 0 || glyph_ == nullptr) {
         return;
     }
@@ -191,18 +195,18 @@ void LMRFontManager::DrawMultipleLineString(int charactersPerLine, float x, floa
         DrawString(x, y, text, alignment);
         return;
     }
-    std::string line;
+    const std::string_view all(text);
+    std::size_t start = 0;
     std::size_t limit = static_cast<std::size_t>(charactersPerLine);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        line += text[i];
-        if (i >= limit && text[i] == ' ') {
-            DrawString(x, y, line, alignment);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (i >= limit && all[i] == ' ') {
+            drawLine(x, y, all.substr(start, i + 1 - start), alignment);
             y -= static_cast<float>(getHeightOfString());
             limit += static_cast<std::size_t>(charactersPerLine);
-            line.clear();
+            start = i + 1;
         }
     }
-    DrawString(x, y, line, alignment);
+    drawLine(x, y, all.substr(start), alignment);
 }
 
 int LMRFontManager::getWidthOfString(const std::string& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "LMREngine/Fonts/LMRFontKerning.h"
 #include "LMREngine/Fonts/LMRFontLetter.h"
@@ -60,6 +61,8 @@ public:
 
 private:
     float metricDivisor() const;
+    // Views, so that drawing the lines of a text every frame copies none of them.
+    void drawLine(float x, float y, std::string_view text, int alignment);
 
     LMRTexture2D* fontTexture_ = nullptr;
     LMRBasicObject* glyph_ = nullptr;  // owned
