@@ -204,6 +204,31 @@ TEST_F(UserMethodsTest, DailyBonusTimeComesFromTheRecordAndTheSheets) {
     EXPECT_EQ(result("User.getDailyBonusTime", params({"777"}))["data"]["remainingTime"].asInt64(), 0);
 }
 
+// The stored time is the client's to write: extreme values must give a sane answer, not overflow.
+TEST_F(UserMethodsTest, DailyBonusTimeOfExtremeStoredTimes) {
+    struct Case {
+        const char* stored;
+        bool due;
+    };
+    const Case cases[] = {
+        {"9223372036854775807", false},
+        {"-9223372036854775808", true},
+        {"-9223372036854775000", true},
+    };
+    for (const Case& c : cases) {
+        Json::Value item(Json::objectValue);
+        item["lastDailyBonusTime"] = attribute("N", c.stored);
+        result("User.setData", params({"glh_778", item}));
+        std::int64_t remaining =
+            result("User.getDailyBonusTime", params({"778"}))["data"]["remainingTime"].asInt64();
+        if (c.due) {
+            EXPECT_EQ(remaining, 0) << c.stored;
+        } else {
+            EXPECT_GT(remaining, 86400) << c.stored;
+        }
+    }
+}
+
 TEST_F(UserMethodsTest, SyncToFacebookGivesTheSignedInPlayerTheGuestRecord) {
     std::string gameId =
         result("User.getGameId", params({"dev-5", "", "v", "a", ""}))["data"]["id"].asString();
