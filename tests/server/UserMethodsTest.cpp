@@ -1,5 +1,7 @@
 // The player methods with the parameter orders and reply fields the game uses.
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "server/core/JsonRpc.h"
@@ -274,6 +276,16 @@ TEST_F(UserMethodsTest, StateSurvivesARestart) {
     EXPECT_EQ(result("User.getGameId", params({"d", "", "v", "a", ""}))["data"]["id"].asString(), gameId);
     EXPECT_EQ(result("User.setRewardPoints", params({"glh_restart", 0}))["data"]["totalPoints"].asDouble(),
               25.0);
+}
+
+// A state file that is no database stops the start with a storage error, leaking nothing.
+TEST_F(UserMethodsTest, AStateFileThatIsNoDatabaseStopsTheStart) {
+    stopServer();
+    const std::string database = stateDir() + "/" + server::GameServer::kDatabaseFile;
+    std::filesystem::remove(database + "-wal");
+    std::filesystem::remove(database + "-shm");
+    std::ofstream(database, std::ios::binary | std::ios::trunc) << std::string(4096, 'x');
+    EXPECT_THROW(startServer(), server::StoreError);
 }
 
 // Offsets sent at the same time by many clients must all land: each one is a transaction.
