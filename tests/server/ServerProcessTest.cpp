@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "tests/server/ServerTestFixture.h"
@@ -19,7 +20,7 @@ struct Child {
     int output = -1;
 };
 
-Child launch(const std::vector<std::string>& arguments) {
+Child launchProgram(const std::string& program, const std::vector<std::string>& arguments) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
         return {};
@@ -30,8 +31,8 @@ Child launch(const std::vector<std::string>& arguments) {
         close(pipeFds[0]);
         close(pipeFds[1]);
         std::vector<char*> argv;
-        std::string program = GLH_SERVER_EXE;
-        argv.push_back(program.data());
+        std::string name = program;
+        argv.push_back(name.data());
         std::vector<std::string> copies = arguments;
         for (std::string& argument : copies) argv.push_back(argument.data());
         argv.push_back(nullptr);
@@ -40,6 +41,10 @@ Child launch(const std::vector<std::string>& arguments) {
     }
     close(pipeFds[1]);
     return {pid, pipeFds[0]};
+}
+
+Child launch(const std::vector<std::string>& arguments) {
+    return launchProgram(GLH_SERVER_EXE, arguments);
 }
 
 // Reads one line of the child's output, waiting at most the given time.
@@ -125,6 +130,40 @@ TEST(ServerProcessTest, BadCommandLinesAndUnusableDataEndWithAnError) {
         EXPECT_EQ(status, c.status) << c.arguments[0];
         close(child.output);
     }
+}
+
+// The script make play runs: its one line is the URL of the server it started (not what an earlier
+// run left in the log), and SIGTERM stops it and the server.
+TEST(ServerProcessTest, RunServerScriptNamesTheServerItStartedAndStopsIt) {
+    testing_support::TempDocuments folder;
+    const std::string state = folder.path() + "/state";
+    std::filesystem::create_directories(state);
+    std::ofstream(state + "/server.log") << "listening on 127.0.0.1:1\n";
+    const std::string buildDir =
+        std::filesystem::path(GLH_SERVER_EXE).parent_path().parent_path().string();
+    const std::string script = std::string(GLH_SERVER_DEFAULT_DATA_DIR) + "/../../tools/run-server.sh";
+    setenv("GLH_SERVER_STATE", state.c_str(), 1);
+    Child child = launchProgram("/bin/bash", {script, buildDir});
+    unsetenv("GLH_SERVER_STATE");
+    ASSERT_GT(child.pid, 0);
+    std::string url = readLine(child.output, std::chrono::seconds(20));
+    const std::string prefix = "http://127.0.0.1:";
+    ASSERT_EQ(url.rfind(prefix, 0), 0u) << url;
+    int port = std::stoi(url.substr(prefix.size()));
+    EXPECT_NE(port, 1);
+    httplib::Client client("127.0.0.1", port);
+    auto response = client.Get("/time.php");
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 200);
+
+    kill(child.pid, SIGTERM);
+    int status = waitFor(child.pid, std::chrono::seconds(10));
+    if (status == -1) {
+        kill(child.pid, SIGKILL);
+    }
+    EXPECT_EQ(status, 0);
+    close(child.output);
+    EXPECT_FALSE(httplib::Client("127.0.0.1", port).Get("/time.php"));
 }
 
 TEST(ServerOptionsTest, CommandLine) {
