@@ -86,14 +86,10 @@ std::vector<lumora::LMRBasicObject*> makeObjects(int count, lumora::LMRTexture2D
 }
 
 void BM_DrawDisplayObjects(benchmark::State& state) {
-    setenv("EGL_PLATFORM", "surfaceless", 0);
-    std::string error;
-    auto context = engine::HeadlessContext::create(960, 640, &error);
+    auto context = bench_support::openHeadlessContext(state);
     if (!context) {
-        state.SkipWithError(error.c_str());
         return;
     }
-    engine::AutoreleasePool::instance().bindToCurrentThread();
     lumora::EngineUtils* settings = lumora::EngineUtils::GetInstance();
     settings->setIsHDDisplay(true);
     settings->SetWindowSize(960, 640);
