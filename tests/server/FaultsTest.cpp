@@ -125,12 +125,9 @@ TEST_F(FaultsTest, ClockSettingsBeyondTheClockAreRefused) {
 class DownloadFaultsTest : public ServerTest {
 protected:
     void SetUp() override {
-        dataDir = scratch("data");
-        std::filesystem::create_directories(dataDir + "/files");
-        std::ofstream(dataDir + "/gameConfig.json") << "{\"config\":{}}";
-        std::ofstream(dataDir + "/machineConfig.json") << "{\"machines\":[]}";
+        useOwnData();
         body_ = std::string(5000, 'z');
-        std::ofstream(dataDir + "/files/pack.zip", std::ios::binary) << body_;
+        writeData("files/pack.zip", body_);
         startServer();
     }
     std::string body_;

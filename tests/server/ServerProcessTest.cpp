@@ -81,6 +81,18 @@ int waitFor(pid_t pid, std::chrono::milliseconds limit) {
     return -1;
 }
 
+// Sends SIGTERM and returns the exit status; a child still running after ten seconds is killed (-1).
+int stopWithSigterm(Child& child) {
+    kill(child.pid, SIGTERM);
+    int status = waitFor(child.pid, std::chrono::seconds(10));
+    if (status == -1) {
+        kill(child.pid, SIGKILL);
+        waitpid(child.pid, nullptr, 0);
+    }
+    close(child.output);
+    return status;
+}
+
 TEST(ServerProcessTest, NamesItsPortFirstAndStopsCleanlyOnSigterm) {
     testing_support::TempDocuments folder;
     Child child = launch({"--port", "0", "--state", folder.path() + "/state", "--control"});
@@ -98,13 +110,7 @@ TEST(ServerProcessTest, NamesItsPortFirstAndStopsCleanlyOnSigterm) {
     ASSERT_TRUE(response);
     EXPECT_NE(response->body.find("\"time\""), std::string::npos);
 
-    kill(child.pid, SIGTERM);
-    int status = waitFor(child.pid, std::chrono::seconds(10));
-    if (status == -1) {
-        kill(child.pid, SIGKILL);
-    }
-    EXPECT_EQ(status, 0);
-    close(child.output);
+    EXPECT_EQ(stopWithSigterm(child), 0);
     EXPECT_TRUE(std::filesystem::exists(folder.path() + "/state/" + server::GameServer::kDatabaseFile));
 }
 
@@ -139,8 +145,7 @@ TEST(ServerProcessTest, RunServerScriptNamesTheServerItStartedAndStopsIt) {
     const std::string state = folder.path() + "/state";
     std::filesystem::create_directories(state);
     std::ofstream(state + "/server.log") << "listening on 127.0.0.1:1\n";
-    const std::string buildDir =
-        std::filesystem::path(GLH_SERVER_EXE).parent_path().parent_path().string();
+    const std::string buildDir = std::filesystem::path(GLH_SERVER_EXE).parent_path().parent_path().string();
     const std::string script = std::string(GLH_SERVER_DEFAULT_DATA_DIR) + "/../../tools/run-server.sh";
     setenv("GLH_SERVER_STATE", state.c_str(), 1);
     Child child = launchProgram("/bin/bash", {script, buildDir});
@@ -156,13 +161,7 @@ TEST(ServerProcessTest, RunServerScriptNamesTheServerItStartedAndStopsIt) {
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, 200);
 
-    kill(child.pid, SIGTERM);
-    int status = waitFor(child.pid, std::chrono::seconds(10));
-    if (status == -1) {
-        kill(child.pid, SIGKILL);
-    }
-    EXPECT_EQ(status, 0);
-    close(child.output);
+    EXPECT_EQ(stopWithSigterm(child), 0);
     EXPECT_FALSE(httplib::Client("127.0.0.1", port).Get("/time.php"));
 }
 
