@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/AllocationCounter.h"
-#include "bench/support/FrameMeasure.h"
 #include "LMREngine/Display/LMRBasicObject.h"
 #include "LMREngine/Settings/EngineUtils.h"
 #include "LMREngine/Sprites/LMRSpriteFrameCache.h"
 #include "LMREngine/Textures/LMRTexture2D.h"
 #include "LMREngine/Textures/LMRTextureCache.h"
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/FrameMeasure.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileUtils.h"
 #include "engine/render/HeadlessContext.h"
@@ -26,7 +26,6 @@
 #include "engine/scene/Director.h"
 #include "engine/textures/Image.h"
 #include "engine/textures/TextureCache.h"
-
 
 namespace {
 

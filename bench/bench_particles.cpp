@@ -19,7 +19,6 @@
 #include "engine/scene/Layer.h"
 #include "engine/textures/TextureCache.h"
 
-
 namespace {
 
 engine::ParticleDescription fountain(int particles) {

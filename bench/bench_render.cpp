@@ -21,7 +21,6 @@
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
 
-
 namespace {
 
 // Sprites plus a few primitives, as a screen of the game draws them.

@@ -20,7 +20,6 @@
 #include "engine/text/TrueTypeLabel.h"
 #include "engine/textures/TextureCache.h"
 
-
 namespace {
 
 const std::string kFonts = GLH_BENCH_FONTS_DIR;

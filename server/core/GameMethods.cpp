@@ -316,8 +316,8 @@ Json::Value GameMethods::getDailyBonusTime(const RpcParams& params) const {
     if (known) {
         // The stored time is whatever the client wrote; wide arithmetic keeps extremes from overflowing.
         const __int128 due = static_cast<__int128>(last) + data_.dailyBonusSeconds() - clock_.nowSeconds();
-        remaining = static_cast<std::int64_t>(
-            std::clamp<__int128>(due, 0, std::numeric_limits<std::int64_t>::max()));
+        remaining =
+            static_cast<std::int64_t>(std::clamp<__int128>(due, 0, std::numeric_limits<std::int64_t>::max()));
     }
     Json::Value data(Json::objectValue);
     data["remainingTime"] = Json::Int64(remaining);
