@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -153,16 +154,20 @@ TEST(ServerProcessTest, RunServerScriptNamesTheServerItStartedAndStopsIt) {
     ASSERT_GT(child.pid, 0);
     std::string url = readLine(child.output, std::chrono::seconds(20));
     const std::string prefix = "http://127.0.0.1:";
-    ASSERT_EQ(url.rfind(prefix, 0), 0u) << url;
-    int port = std::stoi(url.substr(prefix.size()));
+    // No ASSERT before the stop: a failed check must not leave the script and its server running.
+    const bool named = url.rfind(prefix, 0) == 0 && url.size() > prefix.size();
+    EXPECT_TRUE(named) << url;
+    const int port = named ? std::atoi(url.c_str() + prefix.size()) : 0;
     EXPECT_NE(port, 1);
-    httplib::Client client("127.0.0.1", port);
-    auto response = client.Get("/time.php");
-    ASSERT_TRUE(response);
-    EXPECT_EQ(response->status, 200);
+    if (named) {
+        auto response = httplib::Client("127.0.0.1", port).Get("/time.php");
+        EXPECT_TRUE(response && response->status == 200);
+    }
 
     EXPECT_EQ(stopWithSigterm(child), 0);
-    EXPECT_FALSE(httplib::Client("127.0.0.1", port).Get("/time.php"));
+    if (named) {
+        EXPECT_FALSE(httplib::Client("127.0.0.1", port).Get("/time.php"));
+    }
 }
 
 TEST(ServerOptionsTest, CommandLine) {
