@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/AllocationCounter.h"
-#include "bench/support/FrameMeasure.h"
 #include "LMREngine/Display/LMRBasicObject.h"
 #include "LMREngine/Settings/EngineUtils.h"
 #include "LMREngine/Sprites/LMRSpriteFrameCache.h"
 #include "LMREngine/Textures/LMRTexture2D.h"
 #include "LMREngine/Textures/LMRTextureCache.h"
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/FrameMeasure.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileUtils.h"
 #include "engine/render/HeadlessContext.h"
@@ -26,7 +26,6 @@
 #include "engine/scene/Director.h"
 #include "engine/textures/Image.h"
 #include "engine/textures/TextureCache.h"
-
 
 namespace {
 
@@ -86,14 +85,10 @@ std::vector<lumora::LMRBasicObject*> makeObjects(int count, lumora::LMRTexture2D
 }
 
 void BM_DrawDisplayObjects(benchmark::State& state) {
-    setenv("EGL_PLATFORM", "surfaceless", 0);
-    std::string error;
-    auto context = engine::HeadlessContext::create(960, 640, &error);
+    auto context = bench_support::openHeadlessContext(state);
     if (!context) {
-        state.SkipWithError(error.c_str());
         return;
     }
-    engine::AutoreleasePool::instance().bindToCurrentThread();
     lumora::EngineUtils* settings = lumora::EngineUtils::GetInstance();
     settings->setIsHDDisplay(true);
     settings->SetWindowSize(960, 640);

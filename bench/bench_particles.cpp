@@ -19,7 +19,6 @@
 #include "engine/scene/Layer.h"
 #include "engine/textures/TextureCache.h"
 
-
 namespace {
 
 engine::ParticleDescription fountain(int particles) {
@@ -44,14 +43,10 @@ engine::ParticleDescription fountain(int particles) {
 }
 
 void BM_ParticleFrame(benchmark::State& state) {
-    setenv("EGL_PLATFORM", "surfaceless", 0);
-    std::string error;
-    auto context = engine::HeadlessContext::create(960, 640, &error);
+    auto context = bench_support::openHeadlessContext(state);
     if (!context) {
-        state.SkipWithError(error.c_str());
         return;
     }
-    engine::AutoreleasePool::instance().bindToCurrentThread();
     engine::Random::cosmetic().seed(1);
     engine::Director& director = engine::Director::instance();
     director.setRenderContext(context.get());

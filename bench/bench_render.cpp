@@ -21,7 +21,6 @@
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
 
-
 namespace {
 
 // Sprites plus a few primitives, as a screen of the game draws them.
@@ -61,14 +60,10 @@ engine::Scene* makeScene(int quads) {
 }
 
 void BM_DrawTexturedQuads(benchmark::State& state) {
-    setenv("EGL_PLATFORM", "surfaceless", 0);
-    std::string error;
-    auto context = engine::HeadlessContext::create(960, 640, &error);
+    auto context = bench_support::openHeadlessContext(state);
     if (!context) {
-        state.SkipWithError(error.c_str());
         return;
     }
-    engine::AutoreleasePool::instance().bindToCurrentThread();
     engine::Director& director = engine::Director::instance();
     director.setRenderContext(context.get());
     director.runWithScene(makeScene(static_cast<int>(state.range(0))));

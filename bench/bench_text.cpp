@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/FrameMeasure.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/HeadlessContext.h"
 #include "engine/render/ShaderCache.h"
@@ -18,7 +19,6 @@
 #include "engine/text/BitmapFontLabel.h"
 #include "engine/text/TrueTypeLabel.h"
 #include "engine/textures/TextureCache.h"
-
 
 namespace {
 
@@ -29,14 +29,10 @@ struct Stage {
     engine::Layer* layer = nullptr;
 
     bool open(benchmark::State& state) {
-        setenv("EGL_PLATFORM", "surfaceless", 0);
-        std::string error;
-        context = engine::HeadlessContext::create(960, 640, &error);
+        context = bench_support::openHeadlessContext(state);
         if (!context) {
-            state.SkipWithError(error.c_str());
             return false;
         }
-        engine::AutoreleasePool::instance().bindToCurrentThread();
         engine::Director::instance().setRenderContext(context.get());
         engine::Scene* scene = engine::Scene::create();
         layer = engine::Layer::create();

@@ -16,6 +16,9 @@ if [ ! -x "$server" ]; then
 fi
 mkdir -p "$state_dir"
 log="$state_dir/server.log"
+# Emptied here, before the server starts: the server's own truncation may come after the first read
+# below, which would then take an earlier run's address.
+: >"$log"
 
 "$server" --port 0 --state "$state_dir" --data "$repo_dir/server/data" >"$log" 2>&1 &
 server_pid=$!

@@ -3,11 +3,26 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 #include "bench/support/AllocationCounter.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Director.h"
 
 namespace bench_support {
+
+std::unique_ptr<engine::HeadlessContext> openHeadlessContext(benchmark::State& state) {
+    setenv("EGL_PLATFORM", "surfaceless", 0);
+    std::string error;
+    auto context = engine::HeadlessContext::create(960, 640, &error);
+    if (!context) {
+        state.SkipWithError(error.c_str());
+        return nullptr;
+    }
+    engine::AutoreleasePool::instance().bindToCurrentThread();
+    return context;
+}
 
 void measureFrames(benchmark::State& state, int warmupFrames, const std::function<void()>& beforeFrame) {
     engine::Director& director = engine::Director::instance();

@@ -3,8 +3,15 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <memory>
+
+#include "engine/render/HeadlessContext.h"
 
 namespace bench_support {
+
+// A 960 x 640 headless GL ES 2 context on Mesa's surfaceless platform, with the autorelease pool
+// bound to this thread; null, with the benchmark skipped and the reason given, where none opens.
+std::unique_ptr<engine::HeadlessContext> openHeadlessContext(benchmark::State& state);
 
 // Runs the benchmark's iterations as frames of the engine's director, after `warmupFrames` frames
 // that let shaders, textures and scratch buffers settle. Each frame ends with glFinish so the GL

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "server/core/JsonText.h"
 #include "server/core/NumberText.h"
@@ -313,7 +314,10 @@ Json::Value GameMethods::getDailyBonusTime(const RpcParams& params) const {
     }
     std::int64_t remaining = 0;
     if (known) {
-        remaining = std::max<std::int64_t>(0, last + data_.dailyBonusSeconds() - clock_.nowSeconds());
+        // The stored time is whatever the client wrote; wide arithmetic keeps extremes from overflowing.
+        const __int128 due = static_cast<__int128>(last) + data_.dailyBonusSeconds() - clock_.nowSeconds();
+        remaining =
+            static_cast<std::int64_t>(std::clamp<__int128>(due, 0, std::numeric_limits<std::int64_t>::max()));
     }
     Json::Value data(Json::objectValue);
     data["remainingTime"] = Json::Int64(remaining);

@@ -21,6 +21,8 @@ constexpr const char* kJsonContentType = "application/json";
 constexpr size_t kRequestThreads = 64;
 constexpr size_t kFileChunkBytes = 64 * 1024;
 constexpr int kListenBacklog = 256;
+// 9999-12-31T23:59:59Z, the last second the control endpoint lets the clock show.
+constexpr std::int64_t kMaxClockSeconds = 253402300799;
 
 constexpr const char* kNotFoundPage =
     "<!DOCTYPE html><html><head><title>404 Not Found</title></head>"
@@ -532,11 +534,31 @@ void GameServer::registerControl() {
         if (!readBody(req, res, body)) {
             return;
         }
-        if (body["time"].isIntegral()) {
-            clock_.setSeconds(body["time"].asInt64());
+        // The clock counts milliseconds in 64 bits; a time it cannot hold is refused, not wrapped.
+        const Json::Value& time = body["time"];
+        const Json::Value& advance = body["advance"];
+        std::int64_t target = clock_.nowSeconds();
+        bool inRange = true;
+        if (time.isIntegral()) {
+            inRange = time.isInt64() && time.asInt64() >= 0 && time.asInt64() <= kMaxClockSeconds;
+            target = inRange ? time.asInt64() : target;
         }
-        if (body["advance"].isIntegral()) {
-            clock_.advanceSeconds(body["advance"].asInt64());
+        if (inRange && advance.isIntegral()) {
+            inRange = advance.isInt64() && advance.asInt64() >= -kMaxClockSeconds &&
+                      advance.asInt64() <= kMaxClockSeconds && target + advance.asInt64() >= 0 &&
+                      target + advance.asInt64() <= kMaxClockSeconds;
+        }
+        if (!inRange) {
+            Json::Value message(Json::objectValue);
+            message["error"] = "the time must lie between 1970 and 9999";
+            replyJson(res, 400, message);
+            return;
+        }
+        if (time.isIntegral()) {
+            clock_.setSeconds(time.asInt64());
+        }
+        if (advance.isIntegral()) {
+            clock_.advanceSeconds(advance.asInt64());
         }
         Json::Value now(Json::objectValue);
         now["time"] = Json::Int64(clock_.nowSeconds());

@@ -122,6 +122,17 @@ PlayerStore::PlayerStore(const std::string& databasePath) {
         throw StoreError("cannot open " + databasePath + ": " + message);
     }
     sqlite3_busy_timeout(db_, 5000);
+    // A file that is no database fails here; the destructor will not run to close the connection.
+    try {
+        createSchema();
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+void PlayerStore::createSchema() {
     execute("PRAGMA journal_mode=WAL");
     execute("PRAGMA synchronous=NORMAL");
     execute("PRAGMA foreign_keys=ON");

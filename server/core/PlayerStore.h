@@ -79,6 +79,7 @@ public:
     std::vector<StoredUpload> uploads(const std::string& endpointFilter);
 
 private:
+    void createSchema();
     void execute(const char* sql);
 
     std::mutex mutex_;

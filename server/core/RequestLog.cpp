@@ -2,17 +2,33 @@
 
 namespace server {
 
+namespace {
+
+// Roughly what one recorded parameter type costs.
+constexpr size_t kParamTypeBytes = 32;
+
+size_t heldBytes(const RecordedRequest& request) {
+    size_t bytes = request.body.size() + request.paramTypes.size() * kParamTypeBytes;
+    for (const auto& [name, value] : request.headers) bytes += name.size() + value.size();
+    return bytes;
+}
+
+}  // namespace
+
 void RequestLog::add(RecordedRequest request) {
     if (request.body.size() > kMaxBodyBytes) {
         request.body.resize(kMaxBodyBytes);
         request.bodyTruncated = true;
     }
+    if (request.paramTypes.size() > kMaxParamTypes) {
+        request.paramTypes.resize(static_cast<Json::ArrayIndex>(kMaxParamTypes));
+    }
     std::lock_guard<std::mutex> lock(mutex_);
-    totalBodyBytes_ += request.body.size();
+    totalBodyBytes_ += heldBytes(request);
     entries_.push_back(std::move(request));
     sequences_.push_back(nextSequence_++);
     while (entries_.size() > kMaxEntries || totalBodyBytes_ > kMaxTotalBodyBytes) {
-        totalBodyBytes_ -= entries_.front().body.size();
+        totalBodyBytes_ -= heldBytes(entries_.front());
         entries_.pop_front();
         sequences_.pop_front();
         ++dropped_;

@@ -16,19 +16,21 @@ struct RecordedRequest {
     std::string httpMethod;
     std::string path;
     std::string rpcMethod;                     // empty for anything but JSON-RPC
-    Json::Value paramTypes{Json::arrayValue};  // JSON type names of the params, in order
+    Json::Value paramTypes{Json::arrayValue};  // JSON type names of the first params, in order
     std::string body;
     bool bodyTruncated = false;
     std::vector<std::pair<std::string, std::string>> headers;
 };
 
 // Every client request, in arrival order, for tests and developers to read back. Bounded: the
-// oldest entries go first and long bodies are cut, so a busy client cannot grow the server without
-// limit.
+// oldest entries go first and long bodies and parameter lists are cut, so a busy client cannot grow
+// the server without limit.
 class RequestLog {
 public:
     static constexpr size_t kMaxEntries = 5000;
     static constexpr size_t kMaxBodyBytes = 256 * 1024;
+    static constexpr size_t kMaxParamTypes = 64;
+    // Bodies, headers and parameter types together.
     static constexpr size_t kMaxTotalBodyBytes = 64 * 1024 * 1024;
 
     void add(RecordedRequest request);

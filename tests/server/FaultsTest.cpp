@@ -1,4 +1,5 @@
 // Faults on demand through the control endpoint, and the control endpoint being off by default.
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -110,15 +111,23 @@ TEST_F(FaultsTest, BadFaultSettingsAreRefused) {
     }
 }
 
+TEST_F(FaultsTest, ClockSettingsBeyondTheClockAreRefused) {
+    for (const char* body : {"{\"time\":9223372036854775807}", "{\"time\":-9223372036854775807}",
+                             "{\"advance\":9223372036854775807}", "{\"advance\":-9223372036854775807}"}) {
+        auto response = client().Post("/control/clock", body, "application/json");
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->status, 400) << body;
+    }
+    std::int64_t now = controlGet("/control/clock")["time"].asInt64();
+    EXPECT_NEAR(static_cast<double>(now), static_cast<double>(std::time(nullptr)), 5.0);
+}
+
 class DownloadFaultsTest : public ServerTest {
 protected:
     void SetUp() override {
-        dataDir = scratch("data");
-        std::filesystem::create_directories(dataDir + "/files");
-        std::ofstream(dataDir + "/gameConfig.json") << "{\"config\":{}}";
-        std::ofstream(dataDir + "/machineConfig.json") << "{\"machines\":[]}";
+        useOwnData();
         body_ = std::string(5000, 'z');
-        std::ofstream(dataDir + "/files/pack.zip", std::ios::binary) << body_;
+        writeData("files/pack.zip", body_);
         startServer();
     }
     std::string body_;

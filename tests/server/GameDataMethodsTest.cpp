@@ -292,21 +292,14 @@ TEST_F(GameDataTest, EventsAreFilteredByTypeWithAddressesOnThisServer) {
 class CustomDataTest : public ServerTest {
 protected:
     void SetUp() override {
-        dataDir = scratch("data");
-        namespace fs = std::filesystem;
-        fs::create_directories(dataDir + "/sheets");
-        fs::create_directories(dataDir + "/files/machines");
-        write("gameConfig.json", "{\"forceUpdate\":false,\"config\":{\"krcEnabled\":true}}");
-        write("sheets/mobileDefaults.json", "[{\"id\":1,\"dailyBonusTime\":600}]");
-        write("machineConfig.json",
-              "{\"machines\":[{\"machineName\":\"CREATION\",\"machineType\":0,"
-              "\"machineAssetsName\":\"machines/creation.zip\",\"machineAssetChecksum\":\"stale\","
-              "\"symbolAssetsName\":\"machines/missing.zip\",\"symbolAssetsChecksum\":\"kept\"}]}");
-        write("files/machines/creation.zip", "abc");
+        useOwnData("{\"forceUpdate\":false,\"config\":{\"krcEnabled\":true}}");
+        writeData("sheets/mobileDefaults.json", "[{\"id\":1,\"dailyBonusTime\":600}]");
+        writeData("machineConfig.json",
+                  "{\"machines\":[{\"machineName\":\"CREATION\",\"machineType\":0,"
+                  "\"machineAssetsName\":\"machines/creation.zip\",\"machineAssetChecksum\":\"stale\","
+                  "\"symbolAssetsName\":\"machines/missing.zip\",\"symbolAssetsChecksum\":\"kept\"}]}");
+        writeData("files/machines/creation.zip", "abc");
         startServer();
-    }
-    void write(const std::string& name, const std::string& text) {
-        std::ofstream(dataDir + "/" + name, std::ios::binary) << text;
     }
 };
 
@@ -321,9 +314,9 @@ TEST_F(CustomDataTest, ChecksumsAreTakenFromTheFiles) {
 
 TEST_F(CustomDataTest, BrokenDataFilesStopTheStart) {
     stopServer();
-    write("sheets/betStructure.json", "[{\"id\":1,");
+    writeData("sheets/betStructure.json", "[{\"id\":1,");
     EXPECT_THROW(startServer(), server::DataError);
-    write("sheets/betStructure.json", "{\"id\":1}");
+    writeData("sheets/betStructure.json", "{\"id\":1}");
     EXPECT_THROW(startServer(), server::DataError);
 }
 

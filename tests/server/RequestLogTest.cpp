@@ -41,5 +41,23 @@ TEST(RequestLogTest, BoundsTheBytesItHolds) {
     EXPECT_EQ(log.toJson()["requests"].size(), fits);
 }
 
+// A call may carry hundreds of thousands of parameters and a request many long headers: neither
+// may hold memory beyond the log's bounds.
+TEST(RequestLogTest, BoundsParameterListsAndHeaders) {
+    server::RequestLog log;
+    server::RecordedRequest manyParams;
+    for (int i = 0; i < 10000; ++i) manyParams.paramTypes.append("number");
+    log.add(manyParams);
+    EXPECT_EQ(log.toJson()["requests"][0]["paramTypes"].size(), server::RequestLog::kMaxParamTypes);
+
+    size_t fits = server::RequestLog::kMaxTotalBodyBytes / server::RequestLog::kMaxBodyBytes;
+    for (size_t i = 0; i < fits + 3; ++i) {
+        server::RecordedRequest request;
+        request.headers.emplace_back("X-Long", std::string(server::RequestLog::kMaxBodyBytes, 'h'));
+        log.add(request);
+    }
+    EXPECT_LE(log.toJson()["requests"].size(), fits);
+}
+
 }  // namespace
 }  // namespace server_tests

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "tests/server/ServerTestFixture.h"
@@ -19,7 +21,7 @@ struct Child {
     int output = -1;
 };
 
-Child launch(const std::vector<std::string>& arguments) {
+Child launchProgram(const std::string& program, const std::vector<std::string>& arguments) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
         return {};
@@ -30,8 +32,8 @@ Child launch(const std::vector<std::string>& arguments) {
         close(pipeFds[0]);
         close(pipeFds[1]);
         std::vector<char*> argv;
-        std::string program = GLH_SERVER_EXE;
-        argv.push_back(program.data());
+        std::string name = program;
+        argv.push_back(name.data());
         std::vector<std::string> copies = arguments;
         for (std::string& argument : copies) argv.push_back(argument.data());
         argv.push_back(nullptr);
@@ -40,6 +42,10 @@ Child launch(const std::vector<std::string>& arguments) {
     }
     close(pipeFds[1]);
     return {pid, pipeFds[0]};
+}
+
+Child launch(const std::vector<std::string>& arguments) {
+    return launchProgram(GLH_SERVER_EXE, arguments);
 }
 
 // Reads one line of the child's output, waiting at most the given time.
@@ -76,6 +82,18 @@ int waitFor(pid_t pid, std::chrono::milliseconds limit) {
     return -1;
 }
 
+// Sends SIGTERM and returns the exit status; a child still running after ten seconds is killed (-1).
+int stopWithSigterm(Child& child) {
+    kill(child.pid, SIGTERM);
+    int status = waitFor(child.pid, std::chrono::seconds(10));
+    if (status == -1) {
+        kill(child.pid, SIGKILL);
+        waitpid(child.pid, nullptr, 0);
+    }
+    close(child.output);
+    return status;
+}
+
 TEST(ServerProcessTest, NamesItsPortFirstAndStopsCleanlyOnSigterm) {
     testing_support::TempDocuments folder;
     Child child = launch({"--port", "0", "--state", folder.path() + "/state", "--control"});
@@ -93,13 +111,7 @@ TEST(ServerProcessTest, NamesItsPortFirstAndStopsCleanlyOnSigterm) {
     ASSERT_TRUE(response);
     EXPECT_NE(response->body.find("\"time\""), std::string::npos);
 
-    kill(child.pid, SIGTERM);
-    int status = waitFor(child.pid, std::chrono::seconds(10));
-    if (status == -1) {
-        kill(child.pid, SIGKILL);
-    }
-    EXPECT_EQ(status, 0);
-    close(child.output);
+    EXPECT_EQ(stopWithSigterm(child), 0);
     EXPECT_TRUE(std::filesystem::exists(folder.path() + "/state/" + server::GameServer::kDatabaseFile));
 }
 
@@ -124,6 +136,37 @@ TEST(ServerProcessTest, BadCommandLinesAndUnusableDataEndWithAnError) {
         }
         EXPECT_EQ(status, c.status) << c.arguments[0];
         close(child.output);
+    }
+}
+
+// The script make play runs: its one line is the URL of the server it started (not what an earlier
+// run left in the log), and SIGTERM stops it and the server.
+TEST(ServerProcessTest, RunServerScriptNamesTheServerItStartedAndStopsIt) {
+    testing_support::TempDocuments folder;
+    const std::string state = folder.path() + "/state";
+    std::filesystem::create_directories(state);
+    std::ofstream(state + "/server.log") << "listening on 127.0.0.1:1\n";
+    const std::string buildDir = std::filesystem::path(GLH_SERVER_EXE).parent_path().parent_path().string();
+    const std::string script = std::string(GLH_SERVER_DEFAULT_DATA_DIR) + "/../../tools/run-server.sh";
+    setenv("GLH_SERVER_STATE", state.c_str(), 1);
+    Child child = launchProgram("/bin/bash", {script, buildDir});
+    unsetenv("GLH_SERVER_STATE");
+    ASSERT_GT(child.pid, 0);
+    std::string url = readLine(child.output, std::chrono::seconds(20));
+    const std::string prefix = "http://127.0.0.1:";
+    // No ASSERT before the stop: a failed check must not leave the script and its server running.
+    const bool named = url.rfind(prefix, 0) == 0 && url.size() > prefix.size();
+    EXPECT_TRUE(named) << url;
+    const int port = named ? std::atoi(url.c_str() + prefix.size()) : 0;
+    EXPECT_NE(port, 1);
+    if (named) {
+        auto response = httplib::Client("127.0.0.1", port).Get("/time.php");
+        EXPECT_TRUE(response && response->status == 200);
+    }
+
+    EXPECT_EQ(stopWithSigterm(child), 0);
+    if (named) {
+        EXPECT_FALSE(httplib::Client("127.0.0.1", port).Get("/time.php"));
     }
 }
 

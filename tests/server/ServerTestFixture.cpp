@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "server/core/JsonText.h"
 
@@ -18,6 +20,18 @@ void ServerTest::SetUp() {
 
 void ServerTest::TearDown() {
     stopServer();
+}
+
+void ServerTest::useOwnData(const std::string& gameConfig) {
+    dataDir = scratch("data");
+    writeData("gameConfig.json", gameConfig);
+    writeData("machineConfig.json", "{\"machines\":[]}");
+}
+
+void ServerTest::writeData(const std::string& name, const std::string& text) {
+    const std::filesystem::path path = std::filesystem::path(dataDir) / name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
 }
 
 void ServerTest::startServer() {

@@ -19,6 +19,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Points the server at a data folder of the test's own holding the two files every data folder
+    // needs; writeData adds more, making folders as needed. Both come before startServer().
+    void useOwnData(const std::string& gameConfig = "{\"forceUpdate\":false,\"config\":{}}");
+    void writeData(const std::string& name, const std::string& text);
+
     void startServer();
     void stopServer();
     server::GameServer& gameServer() { return *server_; }

@@ -58,21 +58,13 @@ TEST(ContentTypeTest, TheTypesTheDownloaderLooksFor) {
 class StaticFilesTest : public ServerTest {
 protected:
     void SetUp() override {
-        dataDir = scratch("data");
-        namespace fs = std::filesystem;
-        fs::create_directories(dataDir + "/sheets");
-        fs::create_directories(dataDir + "/files/machines");
-        write("gameConfig.json", "{\"forceUpdate\":false,\"config\":{}}");
-        write("machineConfig.json", "{\"machines\":[]}");
+        useOwnData();
         for (int i = 0; i < 1000; ++i) body_ += static_cast<char>('A' + i % 26);
-        write("files/machines/archive.zip", body_);
-        write("files/empty.json", "");
-        write("secret.txt", "outside the files folder");
-        fs::create_symlink(dataDir + "/secret.txt", dataDir + "/files/link.txt");
+        writeData("files/machines/archive.zip", body_);
+        writeData("files/empty.json", "");
+        writeData("secret.txt", "outside the files folder");
+        std::filesystem::create_symlink(dataDir + "/secret.txt", dataDir + "/files/link.txt");
         startServer();
-    }
-    void write(const std::string& name, const std::string& text) {
-        std::ofstream(dataDir + "/" + name, std::ios::binary) << text;
     }
     std::string url(const std::string& path) { return gameServer().baseUrl() + path; }
 

@@ -1,5 +1,7 @@
 // The player methods with the parameter orders and reply fields the game uses.
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "server/core/JsonRpc.h"
@@ -204,6 +206,31 @@ TEST_F(UserMethodsTest, DailyBonusTimeComesFromTheRecordAndTheSheets) {
     EXPECT_EQ(result("User.getDailyBonusTime", params({"777"}))["data"]["remainingTime"].asInt64(), 0);
 }
 
+// The stored time is the client's to write: extreme values must give a sane answer, not overflow.
+TEST_F(UserMethodsTest, DailyBonusTimeOfExtremeStoredTimes) {
+    struct Case {
+        const char* stored;
+        bool due;
+    };
+    const Case cases[] = {
+        {"9223372036854775807", false},
+        {"-9223372036854775808", true},
+        {"-9223372036854775000", true},
+    };
+    for (const Case& c : cases) {
+        Json::Value item(Json::objectValue);
+        item["lastDailyBonusTime"] = attribute("N", c.stored);
+        result("User.setData", params({"glh_778", item}));
+        std::int64_t remaining =
+            result("User.getDailyBonusTime", params({"778"}))["data"]["remainingTime"].asInt64();
+        if (c.due) {
+            EXPECT_EQ(remaining, 0) << c.stored;
+        } else {
+            EXPECT_GT(remaining, 86400) << c.stored;
+        }
+    }
+}
+
 TEST_F(UserMethodsTest, SyncToFacebookGivesTheSignedInPlayerTheGuestRecord) {
     std::string gameId =
         result("User.getGameId", params({"dev-5", "", "v", "a", ""}))["data"]["id"].asString();
@@ -249,6 +276,16 @@ TEST_F(UserMethodsTest, StateSurvivesARestart) {
     EXPECT_EQ(result("User.getGameId", params({"d", "", "v", "a", ""}))["data"]["id"].asString(), gameId);
     EXPECT_EQ(result("User.setRewardPoints", params({"glh_restart", 0}))["data"]["totalPoints"].asDouble(),
               25.0);
+}
+
+// A state file that is no database stops the start with a storage error, leaking nothing.
+TEST_F(UserMethodsTest, AStateFileThatIsNoDatabaseStopsTheStart) {
+    stopServer();
+    const std::string database = stateDir() + "/" + server::GameServer::kDatabaseFile;
+    std::filesystem::remove(database + "-wal");
+    std::filesystem::remove(database + "-shm");
+    std::ofstream(database, std::ios::binary | std::ios::trunc) << std::string(4096, 'x');
+    EXPECT_THROW(startServer(), server::StoreError);
 }
 
 // Offsets sent at the same time by many clients must all land: each one is a transaction.
