@@ -112,6 +112,26 @@ TEST_F(ZipExtraction, ADamagedEntryLeavesNoPartialFileAndKeepsTheOldOne) {
     EXPECT_TRUE(capture.contains("damaged.txt is damaged, Error: -105"));  // UNZ_CRCERROR
 }
 
+TEST_F(ZipExtraction, ACentralDirectoryEndingBeforeItsCountFails) {
+    // The end record claims one entry more than the directory holds: the walk to that entry fails
+    // on a damaged directory, not at the end of the list.
+    zip("short.zip", {{"a.txt", "a"}, {"b.txt", "b"}});
+    std::string bytes = documents_.read("short.zip");
+    const std::size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
+    ASSERT_NE(end, std::string::npos);
+    for (const std::size_t field : {end + 8, end + 10}) {
+        ASSERT_EQ(bytes[field], 2);
+        bytes[field] = 3;
+    }
+    documents_.write("short.zip", bytes);
+
+    testing_support::LogCapture capture;
+    EXPECT_FALSE(LMRFileSaverAdapter::ExtractFilesIn(documents_.file("short.zip"), documents_.file("short")));
+    EXPECT_EQ(documents_.read("short/a.txt"), "a");
+    EXPECT_EQ(documents_.read("short/b.txt"), "b");
+    EXPECT_TRUE(capture.contains("[ZipArchive] Error occurs, Error: -103"));  // UNZ_BADZIPFILE
+}
+
 TEST_F(ZipExtraction, OverwriteFlagDecidesWhetherExistingFilesAreReplaced) {
     const std::string archive = zip("over.zip", {{"present.txt", "new"}, {"absent.txt", "fresh"}});
     struct Case {
