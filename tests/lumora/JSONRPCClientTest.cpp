@@ -72,9 +72,10 @@ protected:
         return recorder->calls.empty() ? Recorder::Call{false, "<no callback>"} : recorder->calls[0];
     }
 
-    HttpTestServer server;
     std::mutex mutex;
     std::map<std::string, HttpReply> replies;
+    // Last, so it goes first: its connection threads read the replies until it has stopped.
+    HttpTestServer server;
 };
 
 TEST(JSONRPCClientRequest, ParameterTextsBecomeJsonElements) {
