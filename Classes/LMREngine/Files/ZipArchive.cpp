@@ -107,7 +107,10 @@ bool ZipArchive::UnzipFileTo(const std::string& folder, bool overwrite) {
         }
     } while ((moved = unzGoToNextFile(zip_)) == UNZ_OK);
     // Anything but the end of the list is a damaged directory: the entries after it were never seen.
-    if (moved != UNZ_END_OF_LIST_OF_FILE) {
+    // An entry count of 0xffff is minizip's mark of an unknown count, whose walk can only end this way.
+    unz_global_info64 global{};
+    const bool countKnown = unzGetGlobalInfo64(zip_, &global) == UNZ_OK && global.number_entry != 0xffff;
+    if (moved != UNZ_END_OF_LIST_OF_FILE && countKnown) {
         engine::log(engine::LogPriority::Error, kTag, "[ZipArchive] Error occurs, Error: %d", moved);
         result = false;
     }
