@@ -72,9 +72,10 @@ protected:
         return recorder->calls.empty() ? Recorder::Call{false, "<no callback>"} : recorder->calls[0];
     }
 
-    HttpTestServer server;
     std::mutex mutex;
     std::map<std::string, HttpReply> replies;
+    // Last, so it goes first: its connection threads read the replies until it has stopped.
+    HttpTestServer server;
 };
 
 TEST(JSONRPCClientRequest, ParameterTextsBecomeJsonElements) {
@@ -105,6 +106,10 @@ TEST(JSONRPCClientRequest, ParameterTextsBecomeJsonElements) {
         {"/* seven */ 7", "\"/* seven */ 7\""},
         {"/* list */ [1]", "[1]"},
     };
+    // A text nested beyond the reader's depth limit does not read, so it goes out as a string.
+    const std::string deep = std::string(1100, '[') + std::string(1100, ']');
+    EXPECT_EQ(JSONRPCClient::BuildRequest("M.m", {deep}),
+              "{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"M.m\",\"params\":[\"" + deep + "\",null]}\n");
     for (const Case& c : cases) {
         EXPECT_EQ(JSONRPCClient::BuildRequest("M.m", {c.text}),
                   std::string("{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"M.m\",\"params\":[") + c.element +
@@ -164,6 +169,7 @@ TEST_F(JSONRPCClientCalls, RepliesMapToOneCallback) {
     HttpReply dropped;
     dropped.ending = HttpReply::Ending::DropBeforeReply;
     const std::string html = "<html><body>502 Bad Gateway</body></html>";
+    const std::string deep = "{\"result\":" + std::string(1100, '[') + std::string(1100, ']') + "}";
     HttpReply chunked = HttpReply::json("");
     chunked.parts = {"{\"result\":", "[1,", "2]", "}"};
     chunked.partIntervalMs = 5;
@@ -184,6 +190,8 @@ TEST_F(JSONRPCClientCalls, RepliesMapToOneCallback) {
         {"R.topArray", HttpReply::json("[{\"result\":1}]"), false, "JSON_ERROR"},
         {"R.chunked", chunked, true, "[1,2]"},
         {"R.html", HttpReply::text(502, html, "text/html"), false, html},
+        // Nested past the reader's limit: no JSON to it, like the page above.
+        {"R.deep", HttpReply::json(deep), false, deep},
         {"R.empty204", HttpReply::text(204, "", ""), false, "DC_RESPONSE_ERROR"},
         {"R.empty500", HttpReply::text(500, ""), false, "DC_RESPONSE_ERROR"},
         {"R.dropped", dropped, false, "DC_SEND_ERROR"},
@@ -197,7 +205,7 @@ TEST_F(JSONRPCClientCalls, RepliesMapToOneCallback) {
         EXPECT_EQ(call.success, c.success) << c.method;
         EXPECT_EQ(call.text, c.argument.empty() ? c.reply.body : c.argument) << c.method;
     }
-    EXPECT_EQ(log.count("LMRJSONParser no Data"), 1u);
+    EXPECT_EQ(log.count("LMRJSONParser no Data"), 2u);
     EXPECT_EQ(LMRDataConnectionContainer::sharedLMRDataConnections()->GetConnectionCount(), 0u);
 }
 

@@ -104,6 +104,10 @@ TEST(LMRJSONParser, TextThatIsNotJsonGivesNull) {
                              "{\"a\":1}}", "\"\\ud800\"", "1e400"}) {
         EXPECT_EQ(LMRJSONParser::ParseData(text), nullptr) << text;
     }
+    // Nesting beyond the reader's depth limit is refused like any other text that does not read.
+    const std::string deep = std::string(1100, '[') + std::string(1100, ']');
+    EXPECT_EQ(LMRJSONParser::ParseData(deep), nullptr);
+    EXPECT_EQ(LMRJSONParser::ParseData("{\"a\":" + deep + "}"), nullptr);
 }
 
 TEST(LMRJSONParser, HeldTextsAndTypeFlags) {

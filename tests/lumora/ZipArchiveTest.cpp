@@ -112,6 +112,37 @@ TEST_F(ZipExtraction, ADamagedEntryLeavesNoPartialFileAndKeepsTheOldOne) {
     EXPECT_TRUE(capture.contains("damaged.txt is damaged, Error: -105"));  // UNZ_CRCERROR
 }
 
+TEST_F(ZipExtraction, ACentralDirectoryEndingBeforeItsCountFails) {
+    // The end record's entry count is patched: one more than the directory holds makes the walk
+    // to that entry fail on a damaged directory; 0xffff is minizip's unknown count, whose walk ends
+    // the same way after the last entry, and that archive is whole.
+    struct Case {
+        const char* name;
+        std::uint16_t count;
+        bool extracted;
+    };
+    for (const Case& c : {Case{"short", 3, false}, Case{"unknown", 0xffff, true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string archive = zip(std::string(c.name) + ".zip", {{"a.txt", "a"}, {"b.txt", "b"}});
+        std::string bytes = documents_.read(std::string(c.name) + ".zip");
+        const std::size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
+        ASSERT_NE(end, std::string::npos);
+        for (const std::size_t field : {end + 8, end + 10}) {
+            ASSERT_EQ(bytes.substr(field, 2), std::string("\x02\x00", 2));
+            bytes[field] = static_cast<char>(c.count & 0xff);
+            bytes[field + 1] = static_cast<char>(c.count >> 8);
+        }
+        documents_.write(std::string(c.name) + ".zip", bytes);
+
+        testing_support::LogCapture capture;
+        EXPECT_EQ(LMRFileSaverAdapter::ExtractFilesIn(archive, documents_.file(c.name)), c.extracted);
+        EXPECT_EQ(documents_.read(std::string(c.name) + "/a.txt"), "a");
+        EXPECT_EQ(documents_.read(std::string(c.name) + "/b.txt"), "b");
+        // UNZ_BADZIPFILE
+        EXPECT_EQ(capture.contains("[ZipArchive] Error occurs, Error: -103"), !c.extracted);
+    }
+}
+
 TEST_F(ZipExtraction, OverwriteFlagDecidesWhetherExistingFilesAreReplaced) {
     const std::string archive = zip("over.zip", {{"present.txt", "new"}, {"absent.txt", "fresh"}});
     struct Case {

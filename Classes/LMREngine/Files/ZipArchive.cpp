@@ -86,6 +86,7 @@ bool ZipArchive::UnzipFileTo(const std::string& folder, bool overwrite) {
         engine::log(engine::LogPriority::Error, kTag, "[ZipArchive] Failed");
     }
     std::vector<char> buffer(kReadBufferSize, 0);
+    int moved = UNZ_OK;
     do {
         const int opened = unzOpenCurrentFile(zip_);
         if (opened != UNZ_OK) {
@@ -104,7 +105,15 @@ bool ZipArchive::UnzipFileTo(const std::string& folder, bool overwrite) {
         if (!UnpackCurrentEntry(folder, std::move(name), info.size_filename, overwrite, buffer.data())) {
             result = false;
         }
-    } while (unzGoToNextFile(zip_) == UNZ_OK);
+    } while ((moved = unzGoToNextFile(zip_)) == UNZ_OK);
+    // Anything but the end of the list is a damaged directory: the entries after it were never seen.
+    // An entry count of 0xffff is minizip's mark of an unknown count, whose walk can only end this way.
+    unz_global_info64 global{};
+    const bool countKnown = unzGetGlobalInfo64(zip_, &global) == UNZ_OK && global.number_entry != 0xffff;
+    if (moved != UNZ_END_OF_LIST_OF_FILE && countKnown) {
+        engine::log(engine::LogPriority::Error, kTag, "[ZipArchive] Error occurs, Error: %d", moved);
+        result = false;
+    }
     return result;
 }
 

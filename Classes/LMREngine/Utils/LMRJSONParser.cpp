@@ -167,7 +167,12 @@ engine::Object* LMRJSONParser::ParseData(const std::string& text) {
     const std::unique_ptr<Json::CharReader> reader(readerBuilder().newCharReader());
     Json::Value root;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) {
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) {
+            return nullptr;
+        }
+    } catch (const Json::Exception&) {
+        // jsoncpp throws instead of failing when the nesting passes its depth limit.
         return nullptr;
     }
     return CheckAndCreateJSON(root, text);

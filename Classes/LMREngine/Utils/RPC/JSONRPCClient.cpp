@@ -43,7 +43,13 @@ bool isNumberOrBool(const Json::Value& value) {
 Json::Value paramValue(const std::string& text, const char* hashKey, long hashNumber) {
     Json::Reader reader(Json::Features::all());
     Json::Value value;
-    if (!reader.parse(text, value, false)) {
+    bool read = false;
+    try {
+        read = reader.parse(text, value, false);
+    } catch (const Json::Exception&) {
+        // Thrown for nesting past jsoncpp's depth limit: a text that does not read.
+    }
+    if (!read) {
         return Json::Value(text);
     }
     if (isNumberOrBool(value)) {
