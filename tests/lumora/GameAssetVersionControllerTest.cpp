@@ -339,3 +339,20 @@ TEST_F(AssetVersionTest, HostileNamesAreRefusedAndLoadersTakeTurns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AssetVersionTest, ListsNestedTooDeeplyAreNotJsonAndChangeNothing) {
+    // The reader throws past its depth limit; a server list or installed file that deep must read as
+    // no list, not end the frame.
+    const std::string deep = std::string(1100, '[') + std::string(1100, ']');
+    documents_.write("ResourceVersionList.json", "{\"Version\":1}");
+    EXPECT_NO_THROW(check(deep));
+    EXPECT_EQ(installed(), "{\"Version\":1}");
+    documents_.write("ResourceVersionList.json", deep);
+    EXPECT_NO_THROW(check(serverList({})));
+    EXPECT_TRUE(AssetLoader::WaitUntilIdle(5000));
+    EXPECT_EQ(server_.requestCount(), 0u);
+}
+
+}  // namespace

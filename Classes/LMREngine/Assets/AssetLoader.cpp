@@ -100,14 +100,8 @@ void AssetLoader::LoadAssets() {
         LMRFileSaverAdapter::GetFilePathInDocuments(GameAssetVersionController::kListFile);
     const std::string text = LMRFileSaverAdapter::GetFileFileContent(listPath);
     Json::Value list(Json::objectValue);
-    {
-        Json::CharReaderBuilder builder;
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        std::string errors;
-        if (text.empty() || !reader->parse(text.data(), text.data() + text.size(), &list, &errors) ||
-            !list.isObject()) {
-            list = Json::Value(Json::objectValue);
-        }
+    if (!GameAssetVersionController::ParseVersionList(text, list) || !list.isObject()) {
+        list = Json::Value(Json::objectValue);
     }
     int fetched = 0;
     for (engine::Object* object : *assets_) {

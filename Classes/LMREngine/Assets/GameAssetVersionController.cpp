@@ -20,13 +20,7 @@ constexpr const char* kTag = "GameAssetVersionController";
 constexpr const char* kEmptyList = "{\"Version\":0.0}";
 
 bool parse(const std::string& text, Json::Value& out) {
-    if (text.empty()) {
-        return false;
-    }
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+    return GameAssetVersionController::ParseVersionList(text, out);
 }
 
 double numberOf(const Json::Value& object, const char* key) {
@@ -167,6 +161,20 @@ void GameAssetVersionController::LoadAssetFromDownloadToAssets(const engine::Str
 
 void GameAssetVersionController::CheckAndSetNewAssetAvailable(const engine::String* textureName) {
     LoadAssetFromDownloadToAssets(textureName);
+}
+
+bool GameAssetVersionController::ParseVersionList(const std::string& text, Json::Value& out) {
+    if (text.empty()) {
+        return false;
+    }
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    try {
+        return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+    } catch (const Json::Exception&) {
+        return false;
+    }
 }
 
 }  // namespace lumora

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <json/value.h>
+
 #include "engine/base/Object.h"
 #include "engine/base/String.h"
 
@@ -35,6 +37,9 @@ public:
     static bool IsPlainFileName(const std::string& name);
     // The name up to its last ".".
     static std::string WithoutExtension(const std::string& name);
+    // Reads a version list; false for an empty text or one that is not JSON (nesting too deep
+    // included: the reader throws for that, and the list comes from the server).
+    static bool ParseVersionList(const std::string& text, Json::Value& out);
 
 private:
     GameAssetVersionController() = default;
