@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include "engine/platform/Log.h"
 #include "engine/render/GLState.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/textures/Image.h"
@@ -32,6 +33,13 @@ Texture2D* Texture2D::createWithRGBA(const std::uint8_t* rgba, int width, int he
 
 bool Texture2D::initWithRGBA(const std::uint8_t* rgba, int width, int height) {
     if (width <= 0 || height <= 0) {
+        return false;
+    }
+    // GL refuses a larger upload and leaves the name without storage, which would draw nothing.
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    if (width > maxSide || height > maxSide) {
+        log(LogPriority::Error, "engine", "texture %d x %d is larger than GL's %d", width, height, maxSide);
         return false;
     }
     GLuint name = 0;
