@@ -17,6 +17,12 @@ Node* Node::create() {
     return autoreleased(new Node());
 }
 
+Color Node::premultipliedTint() const {
+    const float a = static_cast<float>(opacity_) / 255.0f;
+    return {static_cast<float>(color_.r) / 255.0f * a, static_cast<float>(color_.g) / 255.0f * a,
+            static_cast<float>(color_.b) / 255.0f * a, a};
+}
+
 void Node::addChild(Node* child, int zOrder) {
     if (!child || child == this) {
         return;

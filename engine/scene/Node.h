@@ -41,6 +41,9 @@ public:
     virtual void setOpacity(std::uint8_t opacity) { opacity_ = opacity; }
     const Color4B& color() const { return color_; }
     virtual void setColor(std::uint8_t r, std::uint8_t g, std::uint8_t b) { color_ = {r, g, b, 255}; }
+    // The tint at the node's opacity, premultiplied as the engine's textures are: the vertex colour
+    // of a textured quad.
+    Color premultipliedTint() const;
 
     bool isVisible() const { return visible_; }
     void setVisible(bool visible) { visible_ = visible; }

@@ -62,16 +62,7 @@ bool Texture2D::initWithRGBA(const std::uint8_t* rgba, int width, int height) {
 }
 
 void Texture2D::setShaderProgram(ShaderProgram* program) {
-    if (program == shaderProgram_) {
-        return;
-    }
-    if (program) {
-        program->retain();
-    }
-    if (shaderProgram_) {
-        shaderProgram_->release();
-    }
-    shaderProgram_ = program;
+    assignRetained(shaderProgram_, program);
 }
 
 void Texture2D::drawQuad(const float positions[12], const float texCoords[8], const float colors[16]) const {
