@@ -109,15 +109,15 @@ void TouchDispatcher::deliverTo(const std::vector<Layer*>& layers, Call call) {
     for (std::size_t i = from; i < to; ++i) {
         Layer* layer = snapshot_[i];
         // Skip layers that an earlier handler of this event unregistered.
-        if (std::find(layers.begin(), layers.end(), layer) != layers.end()) {
-            call(layer);
+        if (std::find(layers.begin(), layers.end(), layer) != layers.end() && !call(layer)) {
+            break;
         }
     }
     snapshot_.resize(from);
 }
 
 void TouchDispatcher::deliver(TouchPhase phase, const TouchSet& set) {
-    deliverTo(touchLayers_, [phase, &set](Layer* layer) {
+    deliverTo(touchLayers_, [this, phase, &set](Layer* layer) {
         switch (phase) {
             case TouchPhase::Began:
                 layer->onTouchesBegan(set);
@@ -127,16 +127,22 @@ void TouchDispatcher::deliver(TouchPhase phase, const TouchSet& set) {
                 break;
             case TouchPhase::Ended:
                 layer->onTouchesEnded(set);
-                break;
+                return true;
             case TouchPhase::Cancelled:
                 layer->onTouchesCancelled(set);
-                break;
+                return true;
         }
+        // A handler that cancelled every touch has ended these for all layers: the ones after it
+        // hear the cancel, not a began or move of a touch that is gone.
+        return std::find(std::begin(down_), std::end(down_), set[0]) != std::end(down_);
     });
 }
 
 void TouchDispatcher::handleBackKey() {
-    deliverTo(keypadLayers_, [](Layer* layer) { layer->onBackKey(); });
+    deliverTo(keypadLayers_, [](Layer* layer) {
+        layer->onBackKey();
+        return true;
+    });
 }
 
 void TouchDispatcher::addTouchLayer(Layer* layer) {

@@ -35,6 +35,7 @@ public:
 private:
     Touch* find(int id) const;
     void deliver(TouchPhase phase, const TouchSet& set);
+    // Calls `call` for each layer of the list, in order, until it answers false.
     template <typename Call>
     void deliverTo(const std::vector<Layer*>& layers, Call call);
 

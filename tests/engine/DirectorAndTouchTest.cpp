@@ -258,7 +258,7 @@ TEST_F(DirectorTest, HandlersThatCancelEveryTouchDuringDeliveryAreSafe) {
     canceller->cancelOn = "began";
     touches.handleTouches(engine::TouchPhase::Began, ids, at, 1);
     EXPECT_EQ(touches.touchesDown(), 0u);
-    EXPECT_EQ(heard(), (std::vector<std::string>{"c:began", "c:cancelled", "t:cancelled", "t:began"}));
+    EXPECT_EQ(heard(), (std::vector<std::string>{"c:began", "c:cancelled", "t:cancelled"}));
 
     canceller->cancelOn = "back";
     const int other[] = {5};
