@@ -74,6 +74,11 @@ public:
 private:
     // Visits one child and returns the index of the next one to visit.
     std::size_t visitChild(std::size_t index);
+    // Calls `call` on each child in order while the calls may add or remove children.
+    template <typename Call>
+    void forEachChild(Call call);
+    // The index to go on from after a call on the child at `index`, which may have changed the list.
+    std::size_t indexAfter(std::size_t index, const Node* child) const;
 
     Point position_;
     Point anchorPoint_;

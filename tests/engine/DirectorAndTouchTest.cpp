@@ -269,6 +269,59 @@ TEST_F(DirectorTest, HandlersThatCancelEveryTouchDuringDeliveryAreSafe) {
     EXPECT_EQ(heard(), (std::vector<std::string>{"c:back", "c:cancelled", "t:cancelled", "k:back"}));
 }
 
+// A child that leaves its parent while the stage is entered or left (a popup that takes itself
+// down on exit) must not make a sibling miss its exit, nor one added on entry enter twice.
+TEST_F(DirectorTest, ChildrenThatComeOrGoWhileTheSceneEntersOrLeavesSkipNoSibling) {
+    engine::Director& director = engine::Director::instance();
+    struct LeavingOnExit : RecordingLayer {
+        using RecordingLayer::RecordingLayer;
+        engine::Layer* addOnEnter = nullptr;
+        void onEnter() override {
+            RecordingLayer::onEnter();
+            if (addOnEnter) {
+                parent()->addChild(addOnEnter);
+                addOnEnter->release();
+                addOnEnter = nullptr;
+            }
+        }
+        void onExit() override {
+            RecordingLayer::onExit();
+            removeFromParent();
+        }
+    };
+    engine::Scene* scene = engine::Scene::create();
+    auto* leaving = new LeavingOnExit(log_, "a:");
+    auto* sibling = new RecordingLayer(log_, "b:");
+    sibling->setTouchEnabled(true);
+    leaving->addOnEnter = new RecordingLayer(log_, "c:");
+    scene->addChild(leaving);
+    scene->addChild(sibling);
+    leaving->release();
+    sibling->release();
+    director.runWithScene(scene);
+    director.drawFrame();
+    ASSERT_EQ(log_.size(), 3u);
+    EXPECT_EQ(log_[0].what, "a:enter");
+    EXPECT_EQ(log_[1].what, "c:enter");  // added during the entry: entered once
+    EXPECT_EQ(log_[2].what, "b:enter");
+    log_.clear();
+
+    director.replaceScene(engine::Scene::create());
+    director.drawFrame();
+    std::vector<std::string> exits;
+    for (const Delivery& d : log_) {
+        exits.push_back(d.what);
+    }
+    EXPECT_EQ(exits, (std::vector<std::string>{"a:exit", "b:exit", "c:exit"}));
+    log_.clear();
+    // The scene that left is not listening any more.
+    const int id[] = {1};
+    const engine::Point at[] = {{0, 0}};
+    director.touchDispatcher().handleTouches(engine::TouchPhase::Began, id, at, 1);
+    director.touchDispatcher().cancelAll();
+    EXPECT_TRUE(log_.empty());
+}
+
 TEST(MatrixStackMath, PushPopBalanceAndRefusedOverflow) {
     engine::MatrixStack& matrices = engine::MatrixStack::instance();
     matrices.reset();
