@@ -13,6 +13,8 @@
 namespace engine {
 
 RenderTexture::~RenderTexture() {
+    // Dropped while drawing into it: the surface, matrices and clip must not stay pointed at it.
+    end();
     if (framebuffer_) {
         glDeleteFramebuffers(1, &framebuffer_);
     }

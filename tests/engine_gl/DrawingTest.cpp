@@ -258,6 +258,26 @@ TEST(RenderTexture, DrawingIntoItIsNotCutByTheSurfacesClip) {
     EXPECT_FALSE(lit(gl.pixel(19, 20)));
 }
 
+TEST(RenderTexture, OneReleasedBetweenBeginAndEndPutsTheSurfaceBack) {
+    HeadlessGL gl(32, 32);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    gl.beginDirectDrawing();
+    GLint surface = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &surface);
+    const std::size_t depth = engine::MatrixStack::instance().depth();
+    engine::GLState::enableScissor(1, 1, 4, 4);
+    engine::RenderTexture* target = engine::RenderTexture::create(8, 8);
+    ASSERT_NE(target, nullptr);
+    target->begin();
+    target->release();  // dropped before end(), as a failed step might
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, surface);
+    EXPECT_EQ(engine::MatrixStack::instance().depth(), depth);
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    engine::GLState::disableScissor();
+}
+
 TEST(FrameCapture, WritesTheSurfaceTopRowFirstAndOpaque) {
     HeadlessGL gl(8, 4);
     ASSERT_TRUE(gl.ok()) << gl.error();
