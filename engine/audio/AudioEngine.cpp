@@ -9,8 +9,9 @@
 namespace engine {
 namespace {
 
+// NaN fails the first test and is silence.
 float clampVolume(float volume) {
-    return std::min(std::max(volume, 0.0f), 1.0f);
+    return volume > 0.0f ? std::min(volume, 1.0f) : 0.0f;
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ public:
     void pauseAllEffects();
     void resumeAllEffects();
 
-    // 0 to 1; values outside are clamped.
+    // 0 to 1; values outside are clamped, and NaN is 0.
     float backgroundMusicVolume();
     void setBackgroundMusicVolume(float volume);
     float effectsVolume();

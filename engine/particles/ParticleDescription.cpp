@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "engine/platform/Log.h"
 #include "engine/xml/SAXParser.h"
@@ -76,6 +77,26 @@ float number(const std::map<std::string, std::string>& values, const char* key, 
     return std::strtof(found->second.c_str(), nullptr);
 }
 
+// A count from its text: 0 for one that is not a number or not above 0, held to an int's range.
+int count(const std::map<std::string, std::string>& values, const char* key) {
+    const float value = number(values, key, 0.0f);
+    if (!(value > 0.0f)) {
+        return 0;
+    }
+    constexpr float kIntLimit = 2147483648.0f;
+    return value >= kIntLimit ? std::numeric_limits<int>::max() : static_cast<int>(value);
+}
+
+// A GL enum from its text; the fallback for one no enum can be (not a number, negative, too large).
+unsigned glEnum(const std::map<std::string, std::string>& values, const char* key, unsigned fallback) {
+    const float value = number(values, key, static_cast<float>(fallback));
+    constexpr float kUnsignedLimit = 4294967296.0f;
+    if (!(value >= 0.0f) || value >= kUnsignedLimit) {
+        return fallback;
+    }
+    return static_cast<unsigned>(value);
+}
+
 Color colour(const std::map<std::string, std::string>& values, const std::string& prefix,
              const Color& fallback) {
     return {number(values, (prefix + "Red").c_str(), fallback.r),
@@ -120,7 +141,7 @@ bool ParticleDescription::readData(const char* data, std::size_t size, ParticleD
 bool ParticleDescription::fromValues(const std::map<std::string, std::string>& values,
                                      ParticleDescription& out) {
     ParticleDescription d;
-    d.maxParticles = static_cast<int>(number(values, "maxParticles", 0.0f));
+    d.maxParticles = count(values, "maxParticles");
     if (d.maxParticles <= 0) {
         return false;
     }
@@ -145,8 +166,8 @@ bool ParticleDescription::fromValues(const std::map<std::string, std::string>& v
     d.sourcePosition = {number(values, "sourcePositionx", 0.0f), number(values, "sourcePositiony", 0.0f)};
     d.sourcePositionVariance = {number(values, "sourcePositionVariancex", 0.0f),
                                 number(values, "sourcePositionVariancey", 0.0f)};
-    d.blendSource = static_cast<unsigned>(number(values, "blendFuncSource", 1.0f));
-    d.blendDestination = static_cast<unsigned>(number(values, "blendFuncDestination", 0x0303));
+    d.blendSource = glEnum(values, "blendFuncSource", 1);
+    d.blendDestination = glEnum(values, "blendFuncDestination", 0x0303);
     auto texture = values.find("textureFileName");
     if (texture != values.end()) {
         d.textureFileName = texture->second;

@@ -155,13 +155,7 @@ bool ParticleSystem::initWithDescription(const ParticleDescription& description,
 }
 
 void ParticleSystem::setTexture(Texture2D* texture) {
-    if (texture) {
-        texture->retain();
-    }
-    if (texture_) {
-        texture_->release();
-    }
-    texture_ = texture;
+    assignRetained(texture_, texture);
 }
 
 void ParticleSystem::resetSystem() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/platform/Log.h"
+#include "engine/render/GLState.h"
 #include "engine/render/MatrixStack.h"
 #include "engine/textures/Image.h"
 #include "engine/textures/Texture2D.h"
@@ -12,6 +13,8 @@
 namespace engine {
 
 RenderTexture::~RenderTexture() {
+    // Dropped while drawing into it: the surface, matrices and clip must not stay pointed at it.
+    end();
     if (framebuffer_) {
         glDeleteFramebuffers(1, &framebuffer_);
     }
@@ -66,6 +69,13 @@ void RenderTexture::begin() {
     matrices.setOrthographic2D(static_cast<float>(width_), static_cast<float>(height_));
     matrices.pushMatrix();
     matrices.loadIdentity();
+    // A clip in force on the surface (a list being scrolled) is in the surface's pixels: it would
+    // cut what is drawn here. It comes back at end().
+    previousScissorEnabled_ = GLState::scissorEnabled();
+    previousScissorBox_ = GLState::scissorBox();
+    if (previousScissorEnabled_) {
+        GLState::disableScissor();
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glViewport(0, 0, width_, height_);
 }
@@ -83,6 +93,10 @@ void RenderTexture::end() {
     active_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer_));
     glViewport(previousViewport_[0], previousViewport_[1], previousViewport_[2], previousViewport_[3]);
+    if (previousScissorEnabled_) {
+        GLState::enableScissor(previousScissorBox_.x, previousScissorBox_.y, previousScissorBox_.width,
+                               previousScissorBox_.height);
+    }
     MatrixStack& matrices = MatrixStack::instance();
     matrices.popMatrix();
     matrices.setProjection(previousProjection_);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/Object.h"
+#include "engine/render/GLState.h"
 #include "engine/render/Matrix4.h"
 
 namespace engine {
@@ -11,8 +12,9 @@ namespace engine {
 class Texture2D;
 
 // An RGBA texture to draw into. Between begin() and end() drawing goes to the texture, with a 2-D
-// projection of its own size; end() restores the framebuffer, viewport and projection that were
-// current at begin(). The texture holds GL's rows, bottom first: a sprite showing it flips y.
+// projection of its own size and no clip; end() restores the framebuffer, viewport, projection
+// and clip that were current at begin(). The texture holds GL's rows, bottom first: a sprite
+// showing it flips y.
 class RenderTexture : public Object {
 public:
     ~RenderTexture() override;
@@ -45,6 +47,8 @@ private:
     int previousFramebuffer_ = 0;
     int previousViewport_[4] = {0, 0, 0, 0};
     Matrix4 previousProjection_;
+    bool previousScissorEnabled_ = false;
+    ScissorBox previousScissorBox_;
     bool active_ = false;
 };
 

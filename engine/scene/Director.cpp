@@ -35,16 +35,7 @@ Size Director::winSize() const {
 }
 
 void Director::runWithScene(Scene* scene) {
-    if (scene == next_) {
-        return;
-    }
-    if (scene) {
-        scene->retain();
-    }
-    if (next_) {
-        next_->release();
-    }
-    next_ = scene;
+    assignRetained(next_, scene);
 }
 
 void Director::end() {

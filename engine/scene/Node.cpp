@@ -17,6 +17,12 @@ Node* Node::create() {
     return autoreleased(new Node());
 }
 
+Color Node::premultipliedTint() const {
+    const float a = static_cast<float>(opacity_) / 255.0f;
+    return {static_cast<float>(color_.r) / 255.0f * a, static_cast<float>(color_.g) / 255.0f * a,
+            static_cast<float>(color_.b) / 255.0f * a, a};
+}
+
 void Node::addChild(Node* child, int zOrder) {
     if (!child || child == this) {
         return;
@@ -76,16 +82,45 @@ Node* Node::childByTag(int tag) const {
 
 void Node::onEnter() {
     running_ = true;
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        children_[i]->onEnter();
-    }
+    // A child added by a sibling's onEnter was entered by addChild already.
+    forEachChild([](Node* child) {
+        if (!child->running_) {
+            child->onEnter();
+        }
+    });
 }
 
 void Node::onExit() {
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        children_[i]->onExit();
-    }
+    // A child removed by a sibling's onExit left through removeChild already.
+    forEachChild([](Node* child) {
+        if (child->running_) {
+            child->onExit();
+        }
+    });
     running_ = false;
+}
+
+template <typename Call>
+void Node::forEachChild(Call call) {
+    std::size_t i = 0;
+    while (i < children_.size()) {
+        Node* child = children_[i];
+        // Held for the call: a child that removes itself would otherwise die inside it.
+        child->retain();
+        call(child);
+        i = indexAfter(i, child);
+        child->release();
+    }
+}
+
+std::size_t Node::indexAfter(std::size_t index, const Node* child) const {
+    if (index < children_.size() && children_[index] == child) {
+        return index + 1;
+    }
+    // The child list changed during the call: go on after the child, or where it was when it left,
+    // so no sibling is skipped.
+    auto found = std::find(children_.begin(), children_.end(), child);
+    return found != children_.end() ? static_cast<std::size_t>(found - children_.begin()) + 1 : index;
 }
 
 void Node::transform() {
@@ -107,13 +142,7 @@ void Node::transform() {
 std::size_t Node::visitChild(std::size_t index) {
     Node* child = children_[index];
     child->visit();
-    if (index < children_.size() && children_[index] == child) {
-        return index + 1;
-    }
-    // The child list changed while the child drew: go on after the child, or where it was when it
-    // left, so no sibling is skipped.
-    auto found = std::find(children_.begin(), children_.end(), child);
-    return found != children_.end() ? static_cast<std::size_t>(found - children_.begin()) + 1 : index;
+    return indexAfter(index, child);
 }
 
 void Node::visit() {

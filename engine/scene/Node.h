@@ -41,6 +41,9 @@ public:
     virtual void setOpacity(std::uint8_t opacity) { opacity_ = opacity; }
     const Color4B& color() const { return color_; }
     virtual void setColor(std::uint8_t r, std::uint8_t g, std::uint8_t b) { color_ = {r, g, b, 255}; }
+    // The tint at the node's opacity, premultiplied as the engine's textures are: the vertex colour
+    // of a textured quad.
+    Color premultipliedTint() const;
 
     bool isVisible() const { return visible_; }
     void setVisible(bool visible) { visible_ = visible; }
@@ -71,6 +74,11 @@ public:
 private:
     // Visits one child and returns the index of the next one to visit.
     std::size_t visitChild(std::size_t index);
+    // Calls `call` on each child in order while the calls may add or remove children.
+    template <typename Call>
+    void forEachChild(Call call);
+    // The index to go on from after a call on the child at `index`, which may have changed the list.
+    std::size_t indexAfter(std::size_t index, const Node* child) const;
 
     Point position_;
     Point anchorPoint_;

@@ -34,13 +34,7 @@ void Sprite::setTexture(Texture2D* texture) {
     if (texture == texture_) {
         return;
     }
-    if (texture) {
-        texture->retain();
-    }
-    if (texture_) {
-        texture_->release();
-    }
-    texture_ = texture;
+    assignRetained(texture_, texture);
     if (texture_) {
         setTextureRect({{0.0f, 0.0f}, texture_->contentSize()});
     }
@@ -72,12 +66,8 @@ void Sprite::draw() {
         std::swap(top, bottom);
     }
     const float texCoords[8] = {left, bottom, right, bottom, left, top, right, top};
-    // Premultiplied: the tint's channels carry the opacity too.
-    const float a = static_cast<float>(opacity()) / 255.0f;
-    const float r = static_cast<float>(color().r) / 255.0f * a;
-    const float g = static_cast<float>(color().g) / 255.0f * a;
-    const float b = static_cast<float>(color().b) / 255.0f * a;
-    const float colors[16] = {r, g, b, a, r, g, b, a, r, g, b, a, r, g, b, a};
+    const Color t = premultipliedTint();
+    const float colors[16] = {t.r, t.g, t.b, t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b, t.a};
     texture_->drawQuad(positions, texCoords, colors);
 }
 

@@ -55,7 +55,7 @@ void TouchDispatcher::handleTouches(TouchPhase phase, const int* ids, const Poin
             touch = new Touch(ids[i], locations[i]);
             *slot = touch;
         } else {
-            if (!touch) {
+            if (!touch || std::find(set.begin(), set.end(), touch) != set.end()) {
                 continue;
             }
             touch->moveTo(locations[i]);
@@ -65,15 +65,23 @@ void TouchDispatcher::handleTouches(TouchPhase phase, const int* ids, const Poin
     if (set.empty()) {
         return;
     }
-    deliver(phase, set);
+    // Held through the delivery: a handler may cancel every touch, this set's among them.
+    for (Touch* touch : set) {
+        touch->retain();
+    }
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+        // Up before the handlers run, so that one cancelling all touches does not end these again.
         for (Touch* touch : set) {
             Touch** slot = std::find(std::begin(down_), std::end(down_), touch);
             if (slot != std::end(down_)) {
                 *slot = nullptr;
+                touch->release();
             }
-            touch->release();
         }
+    }
+    deliver(phase, set);
+    for (Touch* touch : set) {
+        touch->release();
     }
 }
 
@@ -91,13 +99,25 @@ void TouchDispatcher::cancelAll() {
     handleTouches(TouchPhase::Cancelled, ids, locations, count);
 }
 
-void TouchDispatcher::deliver(TouchPhase phase, const TouchSet& set) {
-    snapshot_.assign(touchLayers_.begin(), touchLayers_.end());
-    for (Layer* layer : snapshot_) {
+template <typename Call>
+void TouchDispatcher::deliverTo(const std::vector<Layer*>& layers, Call call) {
+    // The list is copied onto the end of the scratch list and read by index: handlers may add or
+    // remove layers, or start another delivery, which stacks its own copy after this one.
+    const std::size_t from = snapshot_.size();
+    snapshot_.insert(snapshot_.end(), layers.begin(), layers.end());
+    const std::size_t to = snapshot_.size();
+    for (std::size_t i = from; i < to; ++i) {
+        Layer* layer = snapshot_[i];
         // Skip layers that an earlier handler of this event unregistered.
-        if (std::find(touchLayers_.begin(), touchLayers_.end(), layer) == touchLayers_.end()) {
-            continue;
+        if (std::find(layers.begin(), layers.end(), layer) != layers.end() && !call(layer)) {
+            break;
         }
+    }
+    snapshot_.resize(from);
+}
+
+void TouchDispatcher::deliver(TouchPhase phase, const TouchSet& set) {
+    deliverTo(touchLayers_, [this, phase, &set](Layer* layer) {
         switch (phase) {
             case TouchPhase::Began:
                 layer->onTouchesBegan(set);
@@ -107,21 +127,22 @@ void TouchDispatcher::deliver(TouchPhase phase, const TouchSet& set) {
                 break;
             case TouchPhase::Ended:
                 layer->onTouchesEnded(set);
-                break;
+                return true;
             case TouchPhase::Cancelled:
                 layer->onTouchesCancelled(set);
-                break;
+                return true;
         }
-    }
+        // A handler that cancelled every touch has ended these for all layers: the ones after it
+        // hear the cancel, not a began or move of a touch that is gone.
+        return std::find(std::begin(down_), std::end(down_), set[0]) != std::end(down_);
+    });
 }
 
 void TouchDispatcher::handleBackKey() {
-    snapshot_.assign(keypadLayers_.begin(), keypadLayers_.end());
-    for (Layer* layer : snapshot_) {
-        if (std::find(keypadLayers_.begin(), keypadLayers_.end(), layer) != keypadLayers_.end()) {
-            layer->onBackKey();
-        }
-    }
+    deliverTo(keypadLayers_, [](Layer* layer) {
+        layer->onBackKey();
+        return true;
+    });
 }
 
 void TouchDispatcher::addTouchLayer(Layer* layer) {

@@ -35,11 +35,14 @@ public:
 private:
     Touch* find(int id) const;
     void deliver(TouchPhase phase, const TouchSet& set);
+    // Calls `call` for each layer of the list, in order, until it answers false.
+    template <typename Call>
+    void deliverTo(const std::vector<Layer*>& layers, Call call);
 
     Touch* down_[TouchSet::kCapacity] = {};
     std::vector<Layer*> touchLayers_;
     std::vector<Layer*> keypadLayers_;
-    // A copy of a layer list taken for one delivery, since handlers may add or remove layers.
+    // Copies of the layer lists of the deliveries under way, the innermost last.
     std::vector<Layer*> snapshot_;
 };
 

@@ -285,11 +285,8 @@ void BitmapFontLabel::draw() {
     if (batches_.empty()) {
         return;
     }
-    // Premultiplied: the tint carries the opacity. One colour for every vertex, as a constant attribute.
-    const float a = static_cast<float>(opacity()) / 255.0f;
-    const float r = static_cast<float>(color().r) / 255.0f * a;
-    const float g = static_cast<float>(color().g) / 255.0f * a;
-    const float b = static_cast<float>(color().b) / 255.0f * a;
+    // One colour for every vertex, as a constant attribute.
+    const Color tint = premultipliedTint();
     for (const Batch& batch : batches_) {
         Texture2D* page = pages_[static_cast<std::size_t>(batch.page)];
         ShaderProgram* program = page->shaderProgram();
@@ -300,7 +297,7 @@ void BitmapFontLabel::draw() {
         program->setUniformsForBuiltins();
         GLState::bindTexture2D(page->name());
         GLState::enableVertexAttribs(kVertexAttribFlagPosition | kVertexAttribFlagTexCoord);
-        glVertexAttrib4f(kVertexAttribColor, r, g, b, a);
+        glVertexAttrib4f(kVertexAttribColor, tint.r, tint.g, tint.b, tint.a);
         glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, 0, positions_.data());
         glVertexAttribPointer(kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, 0, texCoords_.data());
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first), static_cast<GLsizei>(batch.count));

@@ -266,11 +266,8 @@ void TrueTypeLabel::draw() {
     const float positions[12] = {0, 0, 0, size.width, 0, 0, 0, size.height, 0, size.width, size.height, 0};
     // The image's top row is t = 0.
     const float texCoords[8] = {0, 1, 1, 1, 0, 0, 1, 0};
-    const float a = static_cast<float>(opacity()) / 255.0f;
-    const float r = static_cast<float>(color().r) / 255.0f * a;
-    const float g = static_cast<float>(color().g) / 255.0f * a;
-    const float b = static_cast<float>(color().b) / 255.0f * a;
-    const float colors[16] = {r, g, b, a, r, g, b, a, r, g, b, a, r, g, b, a};
+    const Color t = premultipliedTint();
+    const float colors[16] = {t.r, t.g, t.b, t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b, t.a};
     texture_->drawQuad(positions, texCoords, colors);
 }
 

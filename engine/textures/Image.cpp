@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace engine {
 
@@ -26,6 +27,16 @@ bool Image::decodePng(const std::uint8_t* data, std::size_t size, std::string* e
         return false;
     }
     image.format = PNG_FORMAT_RGBA;
+    // PNG_IMAGE_SIZE is 32-bit arithmetic: a header claiming a huge picture wraps it to a size that
+    // would still be allocated (and zeroed) before libpng refuses the image.
+    const std::uint64_t bytes = static_cast<std::uint64_t>(image.width) * image.height * 4u;
+    if (bytes > 0xFFFFFFFFu) {
+        if (error) {
+            *error = "image too large: " + std::to_string(image.width) + " x " + std::to_string(image.height);
+        }
+        png_image_free(&image);
+        return false;
+    }
     std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
         if (error) {

@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include "engine/platform/Log.h"
 #include "engine/render/GLState.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/textures/Image.h"
@@ -34,6 +35,13 @@ bool Texture2D::initWithRGBA(const std::uint8_t* rgba, int width, int height) {
     if (width <= 0 || height <= 0) {
         return false;
     }
+    // GL refuses a larger upload and leaves the name without storage, which would draw nothing.
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    if (width > maxSide || height > maxSide) {
+        log(LogPriority::Error, "engine", "texture %d x %d is larger than GL's %d", width, height, maxSide);
+        return false;
+    }
     GLuint name = 0;
     glGenTextures(1, &name);
     if (name == 0) {
@@ -54,16 +62,7 @@ bool Texture2D::initWithRGBA(const std::uint8_t* rgba, int width, int height) {
 }
 
 void Texture2D::setShaderProgram(ShaderProgram* program) {
-    if (program == shaderProgram_) {
-        return;
-    }
-    if (program) {
-        program->retain();
-    }
-    if (shaderProgram_) {
-        shaderProgram_->release();
-    }
-    shaderProgram_ = program;
+    assignRetained(shaderProgram_, program);
 }
 
 void Texture2D::drawQuad(const float positions[12], const float texCoords[8], const float colors[16]) const {

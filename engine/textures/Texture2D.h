@@ -17,7 +17,8 @@ public:
     Texture2D() = default;
     ~Texture2D() override;
 
-    // A new texture owned by the caller; null when GL gives no texture name.
+    // A new texture owned by the caller; null when GL gives no texture name or the size is beyond
+    // GL_MAX_TEXTURE_SIZE.
     static Texture2D* createWithImage(const Image& image);
     static Texture2D* createWithRGBA(const std::uint8_t* rgba, int width, int height);
 

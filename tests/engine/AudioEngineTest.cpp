@@ -1,6 +1,7 @@
 // The audio player's rules over the recording backend.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
@@ -99,6 +100,11 @@ TEST_F(AudioEngineTest, VolumesAreClampedAndCarryOverToANewBackend) {
     audio().setEffectsVolume(-2);
     EXPECT_EQ(audio().effectsVolume(), 0.0f);
     EXPECT_EQ(recorder_->calls(), (Calls{"musicVolume 0.50", "effectsVolume 1.00", "effectsVolume 0.00"}));
+    // Not a number (a damaged setting) is silence, not a volume every later sum carries.
+    audio().setBackgroundMusicVolume(std::nanf(""));
+    EXPECT_EQ(audio().backgroundMusicVolume(), 0.0f);
+    audio().setBackgroundMusicVolume(0.5f);
+    recorder_->clearCalls();
 
     audio().playBackgroundMusic("lobby.ogg", true);
     auto next = std::make_unique<engine::RecordingAudioBackend>();

@@ -196,6 +196,132 @@ TEST_F(DirectorTest, ALayerCreatedLeftAndDestroyedDuringDeliveryIsSafe) {
     ASSERT_EQ(log_.size(), 2u);  // the recording layer both times; the other went after the first
 }
 
+// Handlers that start another delivery (cancelling every touch from inside a touch or back-key
+// handler) must not end a touch twice, free one still being delivered, or skip other layers.
+TEST_F(DirectorTest, HandlersThatCancelEveryTouchDuringDeliveryAreSafe) {
+    engine::Director& director = engine::Director::instance();
+    engine::TouchDispatcher& touches = director.touchDispatcher();
+    struct CancellingLayer : RecordingLayer {
+        using RecordingLayer::RecordingLayer;
+        const char* cancelOn = "";
+        void onTouchesBegan(const engine::TouchSet& t) override {
+            RecordingLayer::onTouchesBegan(t);
+            cancelIf("began");
+        }
+        void onTouchesEnded(const engine::TouchSet& t) override {
+            RecordingLayer::onTouchesEnded(t);
+            cancelIf("ended");
+        }
+        void onBackKey() override {
+            RecordingLayer::onBackKey();
+            cancelIf("back");
+        }
+        void cancelIf(const std::string& when) {
+            if (when == cancelOn) {
+                engine::Director::instance().touchDispatcher().cancelAll();
+            }
+        }
+    };
+    engine::Scene* scene = engine::Scene::create();
+    auto* canceller = new CancellingLayer(log_, "c:");
+    canceller->setTouchEnabled(true);
+    canceller->setKeypadEnabled(true);
+    auto* second = new RecordingLayer(log_, "t:");  // hears touches only
+    second->setTouchEnabled(true);
+    auto* third = new RecordingLayer(log_, "k:");  // hears the back key only
+    third->setKeypadEnabled(true);
+    for (engine::Layer* layer : {static_cast<engine::Layer*>(canceller), static_cast<engine::Layer*>(second),
+                                 static_cast<engine::Layer*>(third)}) {
+        scene->addChild(layer);
+        layer->release();
+    }
+    director.runWithScene(scene);
+    director.drawFrame();
+    const auto heard = [&] {
+        std::vector<std::string> names;
+        for (const Delivery& d : log_) {
+            names.push_back(d.what);
+        }
+        log_.clear();
+        return names;
+    };
+    heard();
+    const int ids[] = {4, 4};
+    const engine::Point at[] = {{1, 2}, {1, 2}};
+
+    canceller->cancelOn = "ended";
+    touches.handleTouches(engine::TouchPhase::Began, ids, at, 1);
+    touches.handleTouches(engine::TouchPhase::Ended, ids, at, 2);  // the same id twice in one event
+    EXPECT_EQ(touches.touchesDown(), 0u);
+    EXPECT_EQ(heard(), (std::vector<std::string>{"c:began", "t:began", "c:ended", "t:ended"}));
+
+    canceller->cancelOn = "began";
+    touches.handleTouches(engine::TouchPhase::Began, ids, at, 1);
+    EXPECT_EQ(touches.touchesDown(), 0u);
+    EXPECT_EQ(heard(), (std::vector<std::string>{"c:began", "c:cancelled", "t:cancelled"}));
+
+    canceller->cancelOn = "back";
+    const int other[] = {5};
+    touches.handleTouches(engine::TouchPhase::Began, other, at, 1);
+    heard();
+    touches.handleBackKey();
+    EXPECT_EQ(touches.touchesDown(), 0u);
+    EXPECT_EQ(heard(), (std::vector<std::string>{"c:back", "c:cancelled", "t:cancelled", "k:back"}));
+}
+
+// A child that leaves its parent while the stage is entered or left (a popup that takes itself
+// down on exit) must not make a sibling miss its exit, nor one added on entry enter twice.
+TEST_F(DirectorTest, ChildrenThatComeOrGoWhileTheSceneEntersOrLeavesSkipNoSibling) {
+    engine::Director& director = engine::Director::instance();
+    struct LeavingOnExit : RecordingLayer {
+        using RecordingLayer::RecordingLayer;
+        engine::Layer* addOnEnter = nullptr;
+        void onEnter() override {
+            RecordingLayer::onEnter();
+            if (addOnEnter) {
+                parent()->addChild(addOnEnter);
+                addOnEnter->release();
+                addOnEnter = nullptr;
+            }
+        }
+        void onExit() override {
+            RecordingLayer::onExit();
+            removeFromParent();
+        }
+    };
+    engine::Scene* scene = engine::Scene::create();
+    auto* leaving = new LeavingOnExit(log_, "a:");
+    auto* sibling = new RecordingLayer(log_, "b:");
+    sibling->setTouchEnabled(true);
+    leaving->addOnEnter = new RecordingLayer(log_, "c:");
+    scene->addChild(leaving);
+    scene->addChild(sibling);
+    leaving->release();
+    sibling->release();
+    director.runWithScene(scene);
+    director.drawFrame();
+    ASSERT_EQ(log_.size(), 3u);
+    EXPECT_EQ(log_[0].what, "a:enter");
+    EXPECT_EQ(log_[1].what, "c:enter");  // added during the entry: entered once
+    EXPECT_EQ(log_[2].what, "b:enter");
+    log_.clear();
+
+    director.replaceScene(engine::Scene::create());
+    director.drawFrame();
+    std::vector<std::string> exits;
+    for (const Delivery& d : log_) {
+        exits.push_back(d.what);
+    }
+    EXPECT_EQ(exits, (std::vector<std::string>{"a:exit", "b:exit", "c:exit"}));
+    log_.clear();
+    // The scene that left is not listening any more.
+    const int id[] = {1};
+    const engine::Point at[] = {{0, 0}};
+    director.touchDispatcher().handleTouches(engine::TouchPhase::Began, id, at, 1);
+    director.touchDispatcher().cancelAll();
+    EXPECT_TRUE(log_.empty());
+}
+
 TEST(MatrixStackMath, PushPopBalanceAndRefusedOverflow) {
     engine::MatrixStack& matrices = engine::MatrixStack::instance();
     matrices.reset();

@@ -59,6 +59,30 @@ TEST(ParticleDescription, DefaultsAndRefusals) {
     ASSERT_TRUE(read(plist("<key>maxParticles</key><integer>5</integer>"), d));
     EXPECT_FLOAT_EQ(d.emissionRate, 0.0f);
 
+    // Counts and blend factors out of range, or not numbers, are held to what an int and GL take
+    // instead of overflowing the conversion.
+    const struct {
+        const char* maxParticles;
+        const char* blend;
+        bool read;
+        int expectedMax;
+        unsigned expectedBlend;
+    } counts[] = {{"3e9", "770", true, 2147483647, 770u},
+                  {"12.7", "-4", true, 12, 1u},
+                  {"1e30", "1e12", true, 2147483647, 1u},
+                  {"nan", "770", false, 0, 0u},
+                  {"-7", "770", false, 0, 0u}};
+    for (const auto& c : counts) {
+        ParticleDescription counted;
+        const std::string text = plist(std::string("<key>maxParticles</key><real>") + c.maxParticles +
+                                       "</real><key>blendFuncSource</key><integer>" + c.blend + "</integer>");
+        ASSERT_EQ(read(text, counted), c.read) << c.maxParticles;
+        if (c.read) {
+            EXPECT_EQ(counted.maxParticles, c.expectedMax) << c.maxParticles;
+            EXPECT_EQ(counted.blendSource, c.expectedBlend) << c.blend;
+        }
+    }
+
     testing_support::LogCapture logs;
     ParticleDescription untouched;
     untouched.maxParticles = 3;

@@ -224,6 +224,60 @@ TEST(RenderTexture, WhatIsDrawnIsSavedAndReadBackAndTheSurfaceIsRestored) {
     EXPECT_TRUE(rgbNear(gl.pixel(31, 31), 255, 255, 255));
 }
 
+// A render texture made while a clip is on (a picture loaded inside a scrolled list) gets all of
+// what is drawn into it; the clip is back on the surface afterwards.
+TEST(RenderTexture, DrawingIntoItIsNotCutByTheSurfacesClip) {
+    HeadlessGL gl(32, 32);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    gl.beginDirectDrawing();
+    engine::GLState::enableScissor(20, 20, 2, 2);
+    engine::RenderTexture* target = engine::autoreleased(engine::RenderTexture::create(8, 8));
+    ASSERT_NE(target, nullptr);
+    target->beginWithClear(0, 0, 1, 1);
+    Primitives::drawSolidRect({0, 0}, {4, 8}, {1, 0, 0, 1});
+    target->end();
+    std::vector<unsigned char> pixels;
+    target->readPixels(pixels);
+    ASSERT_EQ(pixels.size(), 8u * 8u * 4u);
+    const auto at = [&](int x, int y) { return &pixels[static_cast<std::size_t>((y * 8 + x) * 4)]; };
+    EXPECT_EQ(at(0, 0)[0], 255);  // drawn
+    EXPECT_EQ(at(3, 7)[0], 255);
+    EXPECT_EQ(at(7, 7)[2], 255);  // cleared
+    EXPECT_EQ(at(7, 0)[2], 255);
+
+    EXPECT_TRUE(engine::GLState::scissorEnabled());
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    GLint box[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ(box[0], 20);
+    EXPECT_EQ(box[2], 2);
+    Primitives::drawSolidRect({0, 0}, {32, 32}, {1, 1, 1, 1});
+    engine::GLState::disableScissor();
+    gl.readBack();
+    EXPECT_TRUE(lit(gl.pixel(20, 20)));
+    EXPECT_FALSE(lit(gl.pixel(19, 20)));
+}
+
+TEST(RenderTexture, OneReleasedBetweenBeginAndEndPutsTheSurfaceBack) {
+    HeadlessGL gl(32, 32);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    gl.beginDirectDrawing();
+    GLint surface = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &surface);
+    const std::size_t depth = engine::MatrixStack::instance().depth();
+    engine::GLState::enableScissor(1, 1, 4, 4);
+    engine::RenderTexture* target = engine::RenderTexture::create(8, 8);
+    ASSERT_NE(target, nullptr);
+    target->begin();
+    target->release();  // dropped before end(), as a failed step might
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, surface);
+    EXPECT_EQ(engine::MatrixStack::instance().depth(), depth);
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    engine::GLState::disableScissor();
+}
+
 TEST(FrameCapture, WritesTheSurfaceTopRowFirstAndOpaque) {
     HeadlessGL gl(8, 4);
     ASSERT_TRUE(gl.ok()) << gl.error();

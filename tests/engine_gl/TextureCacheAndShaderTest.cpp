@@ -9,6 +9,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/render/GLState.h"
 #include "engine/render/MatrixStack.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/scene/Sprite.h"
@@ -156,6 +157,23 @@ void main()
         EXPECT_NE(engine::ShaderCache::instance().programForKey(key), nullptr) << key;
     }
     EXPECT_EQ(engine::ShaderCache::instance().programForKey("nope"), nullptr);
+}
+
+TEST(Texture2D, ASizeGLCannotHoldIsRefusedInsteadOfMadeEmpty) {
+    HeadlessGL gl(8, 8);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    ASSERT_GT(maxSide, 0);
+    const std::vector<std::uint8_t> row(static_cast<std::size_t>(maxSide + 1) * 4, 255);
+    EXPECT_EQ(engine::Texture2D::createWithRGBA(row.data(), maxSide + 1, 1), nullptr);
+    EXPECT_EQ(engine::Texture2D::createWithRGBA(row.data(), 1, maxSide + 1), nullptr);
+    EXPECT_EQ(engine::RenderTexture::create(maxSide + 1, 1), nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    engine::Texture2D* widest =
+        engine::autoreleased(engine::Texture2D::createWithRGBA(row.data(), maxSide, 1));
+    ASSERT_NE(widest, nullptr);
+    EXPECT_EQ(widest->pixelsWide(), static_cast<unsigned>(maxSide));
 }
 
 TEST(GLState, RedundantChangesAreSkippedAndTheTextureOfUnitZeroIsRecorded) {
