@@ -23,6 +23,7 @@
 #include "app/host/HostScript.h"
 #include "app/host/HostTestScreen.h"
 #include "app/host/TestScene.h"
+#include "app/host/WindowKeys.h"
 #include "engine/app/Application.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
@@ -36,6 +37,7 @@
 #include "engine/render/ShaderCache.h"
 #include "engine/render/WindowContext.h"
 #include "engine/scene/Director.h"
+#include "engine/text/SoftKeyboard.h"
 #include "engine/scene/Layer.h"
 #include "engine/textures/TextureCache.h"
 
@@ -149,13 +151,14 @@ bool pumpWindowEvents(engine::WindowContext& window, engine::Application& applic
                     touches.handleTouches(engine::TouchPhase::Moved, &mouseId, &at, 1);
                 }
                 break;
-            case SDL_KEYDOWN:
-                if (!event.key.repeat &&
-                    (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_BACKSPACE ||
-                     event.key.keysym.sym == SDLK_AC_BACK)) {
+            case SDL_KEYDOWN: {
+                const engine::SoftKeyboard* keyboard = engine::Director::instance().keyboard();
+                const bool typing = keyboard != nullptr && keyboard->isShown();
+                if (!event.key.repeat && isBackKey(event.key.keysym.sym, typing)) {
                     touches.handleBackKey();
                 }
                 break;
+            }
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     touches.cancelAll();
