@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the hosts need.
-# Does nothing when every package is already there.
+# Does nothing when every package is already there. (curl and openssl are commands the tests run.)
 set -euo pipefail
 
 packages=(
@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libpng-dev libfreetype-dev libexpat1-dev fonts-dejavu-core
   libsqlite3-dev libcpp-httplib-dev
-  curl
+  curl openssl ca-certificates
 )
 
 missing=()
