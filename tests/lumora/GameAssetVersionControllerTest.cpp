@@ -92,9 +92,8 @@ protected:
     void SetUp() override {
         DesktopFilesTest::SetUp();
         previousFolders_ = engine::FileUtils::assetFolders();
-        packaged_ =
-            documents_.path() + "/../" + "packaged-" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
-        std::filesystem::create_directories(packaged_);
+        // Unique across processes: the fixture's tests run in parallel processes, where `this` can repeat.
+        packaged_ = testing_support::makeUniqueTempFolder("packaged");
         engine::FileUtils::setAssetFolders({packaged_});
         engine::FileUtils::setPackagePath("");
         announcements_ = new Announcements();

@@ -18,14 +18,18 @@ std::string testTempRoot() {
     return root;
 }
 
-TempDocuments::TempDocuments() : previous_(engine::DocumentsFolder::path()) {
-    std::string pattern = testTempRoot() + "/documents-XXXXXX";
+std::string makeUniqueTempFolder(const std::string& prefix) {
+    std::string pattern = testTempRoot() + "/" + prefix + "-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (!mkdtemp(buffer.data())) {
         throw std::runtime_error("mkdtemp failed for " + pattern);
     }
-    path_ = buffer.data();
+    return buffer.data();
+}
+
+TempDocuments::TempDocuments()
+    : path_(makeUniqueTempFolder("documents")), previous_(engine::DocumentsFolder::path()) {
     engine::DocumentsFolder::setPath(path_);
 }
 

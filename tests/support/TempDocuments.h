@@ -29,4 +29,8 @@ private:
 // The folder tests make their temporary files in (GLH_TEST_TMPDIR, inside the build tree).
 std::string testTempRoot();
 
+// A new, empty folder under testTempRoot() whose name starts with the prefix and is unique across
+// processes (tests of one suite run in parallel processes). The caller removes it.
+std::string makeUniqueTempFolder(const std::string& prefix);
+
 }  // namespace testing_support
