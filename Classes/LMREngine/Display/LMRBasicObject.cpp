@@ -582,59 +582,43 @@ void LMRBasicObject::Clip() {
     if (maskRight_ < right) {
         width = maskRight_ < left ? 0.0f : width - (right - maskRight_);
     }
-    if (!rotatedFrame_) {
-        if (maskTop_ < top) {
-            if (maskTop_ < bottom) {
-                height = 0.0f;
-            } else {
-                const float d = top - maskTop_;
-                sourceRect_->y = rect.y + d;
-                height -= d;
+    // Which source coordinate a cut moves, and from where: a frame that lies turned a quarter in the
+    // sheet has the sheet's axes swapped, and its top cut moves none.
+    float* const topCutMoves = rotatedFrame_ ? nullptr : &sourceRect_->y;
+    float* const leftCutMoves = rotatedFrame_ ? &sourceRect_->y : &sourceRect_->x;
+    const float leftCutFrom = rotatedFrame_ ? rect.y : rect.x;
+    float* const bottomCutMoves = rotatedFrame_ ? &sourceRect_->x : nullptr;
+    if (maskTop_ < top) {
+        if (maskTop_ < bottom) {
+            height = 0.0f;
+        } else {
+            const float d = top - maskTop_;
+            if (topCutMoves != nullptr) {
+                *topCutMoves = rect.y + d;
             }
+            height -= d;
         }
-        if (maskLeft_ > left) {
-            if (maskLeft_ > right) {
-                width = 0.0f;
-            } else {
-                const float d = maskLeft_ - left;
-                sourceRect_->x = rect.x + d;
-                frameOffset_.x += d;
-                width -= d;
+    }
+    if (maskLeft_ > left) {
+        if (maskLeft_ > right) {
+            width = 0.0f;
+        } else {
+            const float d = maskLeft_ - left;
+            *leftCutMoves = leftCutFrom + d;
+            frameOffset_.x += d;
+            width -= d;
+        }
+    }
+    if (maskBottom_ > bottom) {
+        if (maskBottom_ > top) {
+            height = 0.0f;
+        } else {
+            const float d = maskBottom_ - bottom;
+            if (bottomCutMoves != nullptr) {
+                *bottomCutMoves = rect.x + d;
             }
-        }
-        if (maskBottom_ > bottom) {
-            if (maskBottom_ > top) {
-                height = 0.0f;
-            } else {
-                const float d = maskBottom_ - bottom;
-                frameOffset_.y += d;
-                height -= d;
-            }
-        }
-    } else {
-        // The frame lies turned a quarter in the sheet: the sheet's axes are swapped.
-        if (maskTop_ < top) {
-            height = maskTop_ < bottom ? 0.0f : height - (top - maskTop_);
-        }
-        if (maskLeft_ > left) {
-            if (maskLeft_ > right) {
-                width = 0.0f;
-            } else {
-                const float d = maskLeft_ - left;
-                sourceRect_->y = rect.y + d;
-                frameOffset_.x += d;
-                width -= d;
-            }
-        }
-        if (maskBottom_ > bottom) {
-            if (maskBottom_ > top) {
-                height = 0.0f;
-            } else {
-                const float d = maskBottom_ - bottom;
-                sourceRect_->x = rect.x + d;
-                frameOffset_.y += d;
-                height -= d;
-            }
+            frameOffset_.y += d;
+            height -= d;
         }
     }
     sourceRect_->width = width;
