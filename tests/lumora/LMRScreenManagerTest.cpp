@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "LMREngine/Screens/LMRScreenManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
-#include "tests/support/ScreenTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LumoraDisplay.h"
+#include "tests/support/ScreenTestSupport.h"
 
 using lumora::EngineUtils;
 using lumora::LMRScreenManager;
@@ -210,6 +212,148 @@ TEST_F(LMRScreenManagerTest, HomeKeyFromAnotherThreadPausesSoundAtOnceAndTheHook
     screenFrame();
     EXPECT_EQ(take(), (Lines{"A home", "A update"}));
     audio.stopBackgroundMusic();
+}
+
+// A recording screen that runs an action inside one chosen hook and notes, from its own members,
+// that the hook went on after the action.
+class LeavingScreen : public RecordingScreen {
+public:
+    enum class Hook { Draw, TouchBegan, TouchMoved, TouchEnded, Back, Home };
+
+    LeavingScreen(std::string name, std::vector<std::string>& journal, Hook hook,
+                  std::function<void()> action)
+        : RecordingScreen(name, journal),
+          name_(std::move(name)),
+          journal_(journal),
+          hook_(hook),
+          action_(std::move(action)) {}
+
+    void Draw() override {
+        run(Hook::Draw, [this] { RecordingScreen::Draw(); });
+    }
+    void HandleTouchAtX(int x, int y) override {
+        run(Hook::TouchBegan, [&] { RecordingScreen::HandleTouchAtX(x, y); });
+    }
+    void HandleTouchMoveAtX(int x, int y) override {
+        run(Hook::TouchMoved, [&] { RecordingScreen::HandleTouchMoveAtX(x, y); });
+    }
+    void HandleTouchEndAtX(int x, int y) override {
+        run(Hook::TouchEnded, [&] { RecordingScreen::HandleTouchEndAtX(x, y); });
+    }
+    void HandleBackButton() override {
+        run(Hook::Back, [this] { RecordingScreen::HandleBackButton(); });
+    }
+    void HandleHomeButton() override {
+        run(Hook::Home, [this] { RecordingScreen::HandleHomeButton(); });
+    }
+
+private:
+    template <typename Record>
+    void run(Hook hook, Record record) {
+        record();
+        if (hook == hook_ && action_) {
+            std::function<void()> action = std::move(action_);
+            action();
+            journal_.push_back(name_ + " returns");
+        }
+    }
+
+    std::string name_;
+    std::vector<std::string>& journal_;
+    Hook hook_;
+    std::function<void()> action_;
+};
+
+void sendThrough(LMRScreenManager* stack, LeavingScreen::Hook hook) {
+    switch (hook) {
+        case LeavingScreen::Hook::Draw:
+            stack->Draw();
+            break;
+        case LeavingScreen::Hook::TouchBegan:
+            stack->HandleTouchAtX(10, 10);
+            break;
+        case LeavingScreen::Hook::TouchMoved:
+            stack->HandleTouchMoveAtX(10, 10);
+            break;
+        case LeavingScreen::Hook::TouchEnded:
+            stack->HandleTouchEndAtX(10, 10);
+            break;
+        case LeavingScreen::Hook::Back:
+            stack->HandleBackButton();
+            lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications();
+            break;
+        case LeavingScreen::Hook::Home:
+            stack->HandleHomeButton();
+            lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications();
+            break;
+    }
+}
+
+TEST_F(LMRScreenManagerTest, ScreenLeavingFromItsOwnHookLivesUntilTheHookReturns) {
+    using Hook = LeavingScreen::Hook;
+    const Hook hooks[] = {Hook::Draw,       Hook::TouchBegan, Hook::TouchMoved,
+                          Hook::TouchEnded, Hook::Back,       Hook::Home};
+    engine::AudioEngine::instance().setBackend(nullptr);
+    for (const Hook hook : hooks) {
+        for (const bool empties : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << "hook " << static_cast<int>(hook) << (empties ? " empties" : " pops"));
+            journal.clear();
+            stack()->AddScreen(make("A"));
+            LeavingScreen* top = nullptr;
+            top = new LeavingScreen("B", journal, hook, [&] {
+                if (empties) {
+                    stack()->RemoveAllScreens();
+                } else {
+                    top->ExitScreen();
+                }
+            });
+            stack()->AddScreen(top);
+            journal.clear();
+            sendThrough(stack(), hook);
+            const std::vector<std::string> during = journal;
+            ASSERT_FALSE(during.empty());
+            const auto returns = std::find(during.begin(), during.end(), "B returns");
+            ASSERT_NE(returns, during.end());
+            if (empties) {
+                // Both screens went, B only after its hook had returned.
+                EXPECT_EQ(stack()->GetScreenCount(), 0u);
+                EXPECT_EQ(std::vector<std::string>(returns + 1, during.end()), (Lines{"B destroyed"}));
+                journal.clear();
+                screenFrame();
+                EXPECT_TRUE(journal.empty());
+            } else {
+                // B leaves at the next frame, which draws A alone.
+                journal.clear();
+                screenFrame();
+                EXPECT_EQ(journal, (Lines{"B unload", "B destroyed", "A draw"}));
+                EXPECT_EQ(stack()->GetTopScreen(), stack()->GetScreenAt(0));
+                testing_support::ScreenStackScope::reset();
+            }
+        }
+    }
+}
+
+TEST_F(LMRScreenManagerTest, AccelerometerReachesTheTopScreenOnly) {
+    struct TiltScreen : RecordingScreen {
+        using RecordingScreen::RecordingScreen;
+        void HandleAcceleroMeter(engine::Object* sender, const engine::Acceleration& acceleration) override {
+            (void)sender;
+            readings.push_back(acceleration.x);
+        }
+        std::vector<double> readings;
+    };
+    engine::Acceleration tilt;
+    tilt.x = 0.25;
+    tilt.z = -1.0;
+    stack()->HandleAcceleroMeter(nullptr, tilt);  // an empty stack: nothing to reach
+    auto* below = new TiltScreen("A", journal);
+    auto* top = new TiltScreen("B", journal);
+    stack()->AddScreen(below);
+    stack()->AddScreen(top);
+    stack()->HandleAcceleroMeter(nullptr, tilt);
+    EXPECT_TRUE(below->readings.empty());
+    EXPECT_EQ(top->readings, std::vector<double>{0.25});
 }
 
 TEST_F(LMRScreenManagerTest, EmptyStackIgnoresInput) {

@@ -10,6 +10,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/String.h"
+#include "engine/scene/Acceleration.h"
 
 namespace engine {
 class Touch;
@@ -112,6 +113,12 @@ public:
         (void)object;
         (void)x;
         (void)y;
+    }
+    // A reading of the accelerometer; the sender may be null. Does nothing.
+    virtual void HandleAcceleroMeter(engine::Object* accelerometer,
+                                     const engine::Acceleration& acceleration) {
+        (void)accelerometer;
+        (void)acceleration;
     }
     virtual void CallBack(int a, int b) {
         (void)a;

@@ -18,6 +18,18 @@ bool transitionRuns() {
     return LMRLoadingScreen::GetInstance()->IsLoadingSomething();
 }
 
+// Runs one of the screen's hooks with a reference held, so that a screen that leaves or empties the
+// stack from inside the hook is destroyed only once the hook has returned.
+template <typename Hook>
+void callRetained(LMRGameScreen* screen, Hook hook) {
+    if (screen == nullptr) {
+        return;
+    }
+    screen->retain();
+    hook(screen);
+    screen->release();
+}
+
 }  // namespace
 
 LMRScreenManager::LMRScreenManager() {
@@ -116,16 +128,13 @@ void LMRScreenManager::Update(std::int64_t milliseconds) {
     }
     // Screens pushed during the loop are updated in this frame too.
     for (std::size_t i = 0; i < screens_.size(); ++i) {
-        LMRGameScreen* screen = screens_[i];
-        screen->retain();
-        screen->Update(milliseconds);
-        screen->release();
+        callRetained(screens_[i], [milliseconds](LMRGameScreen* screen) { screen->Update(milliseconds); });
     }
 }
 
 void LMRScreenManager::Draw() {
     for (std::size_t i = 0; i < screens_.size(); ++i) {
-        screens_[i]->Draw();
+        callRetained(screens_[i], [](LMRGameScreen* screen) { screen->Draw(); });
     }
     if (transitionRuns()) {
         LMRLoadingScreen::GetInstance()->Draw();
@@ -192,30 +201,30 @@ LMRGameScreen* LMRScreenManager::inputScreen() const {
 }
 
 void LMRScreenManager::HandleTouchAtX(int x, int y) {
-    if (LMRGameScreen* screen = inputScreen()) {
-        const engine::Point at = ToDesignPoint(x, y);
+    const engine::Point at = ToDesignPoint(x, y);
+    callRetained(inputScreen(), [at](LMRGameScreen* screen) {
         screen->HandleTouchAtX(static_cast<int>(at.x), static_cast<int>(at.y));
-    }
+    });
 }
 
 void LMRScreenManager::HandleTouchMoveAtX(int x, int y) {
-    if (LMRGameScreen* screen = inputScreen()) {
-        const engine::Point at = ToDesignPoint(x, y);
+    const engine::Point at = ToDesignPoint(x, y);
+    callRetained(inputScreen(), [at](LMRGameScreen* screen) {
         screen->HandleTouchMoveAtX(static_cast<int>(at.x), static_cast<int>(at.y));
-    }
+    });
 }
 
 void LMRScreenManager::HandleTouchEndAtX(int x, int y) {
-    if (LMRGameScreen* screen = inputScreen()) {
-        const engine::Point at = ToDesignPoint(x, y);
+    const engine::Point at = ToDesignPoint(x, y);
+    callRetained(inputScreen(), [at](LMRGameScreen* screen) {
         screen->HandleTouchEndAtX(static_cast<int>(at.x), static_cast<int>(at.y));
-    }
+    });
 }
 
 void LMRScreenManager::HandlePinchZoom(float zoom, engine::Point centre, int flag) {
-    if (LMRGameScreen* screen = GetTopScreen()) {
+    callRetained(GetTopScreen(), [zoom, centre, flag](LMRGameScreen* screen) {
         screen->HandlePinchZoom(zoom, centre, flag);
-    }
+    });
 }
 
 void LMRScreenManager::HandleBackButton() {
@@ -224,9 +233,7 @@ void LMRScreenManager::HandleBackButton() {
 
 void LMRScreenManager::HandleBackButtonNotification(engine::Object* object) {
     (void)object;
-    if (LMRGameScreen* screen = inputScreen()) {
-        screen->HandleBackButton();
-    }
+    callRetained(inputScreen(), [](LMRGameScreen* screen) { screen->HandleBackButton(); });
 }
 
 void LMRScreenManager::HandleHomeButton() {
@@ -239,27 +246,26 @@ void LMRScreenManager::HandleHomeButton() {
 
 void LMRScreenManager::HandleHomeButtonNotification(engine::Object* object) {
     (void)object;
-    if (LMRGameScreen* screen = inputScreen()) {
-        screen->HandleHomeButton();
-    }
+    callRetained(inputScreen(), [](LMRGameScreen* screen) { screen->HandleHomeButton(); });
 }
 
 void LMRScreenManager::TouchBegan(engine::Touch* touch) {
-    if (LMRGameScreen* screen = inputScreen()) {
-        screen->TouchBegan(touch);
-    }
+    callRetained(inputScreen(), [touch](LMRGameScreen* screen) { screen->TouchBegan(touch); });
 }
 
 void LMRScreenManager::TouchMoved(engine::Touch* touch) {
-    if (LMRGameScreen* screen = inputScreen()) {
-        screen->TouchMoved(touch);
-    }
+    callRetained(inputScreen(), [touch](LMRGameScreen* screen) { screen->TouchMoved(touch); });
 }
 
 void LMRScreenManager::TouchEnded(engine::Touch* touch) {
-    if (LMRGameScreen* screen = inputScreen()) {
-        screen->TouchEnded(touch);
-    }
+    callRetained(inputScreen(), [touch](LMRGameScreen* screen) { screen->TouchEnded(touch); });
+}
+
+void LMRScreenManager::HandleAcceleroMeter(engine::Object* accelerometer,
+                                           const engine::Acceleration& acceleration) {
+    callRetained(GetTopScreen(), [accelerometer, &acceleration](LMRGameScreen* screen) {
+        screen->HandleAcceleroMeter(accelerometer, acceleration);
+    });
 }
 
 LMRGameScreen* LMRScreenManager::GetScreenAt(std::size_t index) const {

@@ -5,6 +5,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Object.h"
+#include "engine/scene/Acceleration.h"
 
 namespace engine {
 class Touch;
@@ -17,7 +18,8 @@ class LMRGameScreen;
 // The stack of screens the frame updates and draws, bottom first; only the top screen (or the
 // loading transition while one runs) gets input. Touches arrive in whole window pixels with y up
 // and reach the screens in design points. EngineUtils makes and owns the one instance. GL thread
-// only, except HandleBackButton and HandleHomeButton, which any thread may call.
+// only, except HandleBackButton and HandleHomeButton, which any thread may call. A screen that
+// leaves or empties the stack from one of its own hooks lives until that hook returns.
 class LMRScreenManager : public engine::Object {
 public:
     static constexpr std::size_t kUsualDepth = 10;
@@ -59,6 +61,8 @@ public:
     void TouchBegan(engine::Touch* touch);
     void TouchMoved(engine::Touch* touch);
     void TouchEnded(engine::Touch* touch);
+    // To the top screen only; nothing with an empty stack.
+    void HandleAcceleroMeter(engine::Object* accelerometer, const engine::Acceleration& acceleration);
 
     std::size_t GetScreenCount() const { return screens_.size(); }
     LMRGameScreen* GetScreenAt(std::size_t index) const;
