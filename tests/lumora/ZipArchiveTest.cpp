@@ -32,6 +32,14 @@ protected:
         std::sort(found.begin(), found.end());
         return found;
     }
+    // The reference script's archives of one kind ("hostile", "sizes"), written into a folder of
+    // that name; their paths.
+    std::vector<std::string> referenceArchives(const std::string& kind) {
+        fs::create_directories(documents_.file(kind));
+        const auto written = runPythonReference("zip_reference.py", {kind, documents_.file(kind)});
+        EXPECT_EQ(written.exitCode, 0);
+        return testing_support::outputLines(written.output);
+    }
     std::string zip(const std::string& name,
                     const std::vector<std::pair<std::string, std::string>>& entries) {
         const std::string path = documents_.file(name);
@@ -73,10 +81,7 @@ TEST_F(ZipExtraction, MakesFoldersForNamesAndNormalisesBackslashes) {
 }
 
 TEST_F(ZipExtraction, HostileArchivesWriteNothingOutsideTheTargetAndFail) {
-    fs::create_directories(documents_.file("hostile"));
-    const auto written = runPythonReference("zip_reference.py", {"hostile", documents_.file("hostile")});
-    ASSERT_EQ(written.exitCode, 0);
-    const auto archives = testing_support::outputLines(written.output);
+    const auto archives = referenceArchives("hostile");
     ASSERT_EQ(archives.size(), 8u);
     const std::string absoluteEscape = "/tmp/glh-escaped-absolute.txt";
     fs::remove(absoluteEscape);
@@ -110,6 +115,22 @@ TEST_F(ZipExtraction, ADamagedEntryLeavesNoPartialFileAndKeepsTheOldOne) {
     EXPECT_FALSE(LMRFileSaverAdapter::ExtractFilesIn(archive, documents_.file("kept")));
     EXPECT_EQ(documents_.read("kept/damaged.txt"), "the earlier good copy");
     EXPECT_TRUE(capture.contains("damaged.txt is damaged, Error: -105"));  // UNZ_CRCERROR
+}
+
+TEST_F(ZipExtraction, AnEntryHoldingFewerBytesThanItDeclaresLeavesNoFileAndFails) {
+    // minizip checks the CRC only after the declared size was read, so each of these would close
+    // cleanly: a changed byte with the original's CRC (stored and deflated), 5 bytes declaring
+    // 4 GiB - 2, and an intact deflated stream ending a byte short.
+    const auto archives = referenceArchives("sizes");
+    ASSERT_EQ(archives.size(), 4u);
+    for (const std::string& archive : archives) {
+        SCOPED_TRACE(archive);
+        const std::string target = documents_.file("out-" + fs::path(archive).stem().string());
+        testing_support::LogCapture capture;
+        EXPECT_FALSE(LMRFileSaverAdapter::ExtractFilesIn(archive, target));
+        EXPECT_EQ(names(target), (std::vector<std::string>{"first.txt", "last.txt"}));
+        EXPECT_TRUE(capture.contains("[ZipArchive] m.bin is damaged"));
+    }
 }
 
 TEST_F(ZipExtraction, ACentralDirectoryEndingBeforeItsCountFails) {

@@ -7,6 +7,8 @@ usage:
   zip_reference.py tree DIR                         one line per file ("path sha256") and folder ("path/")
   zip_reference.py hostile OUT_DIR                  write the hostile archives, one name per line
   zip_reference.py big ARCHIVE MEGABYTES            a deflated archive of that many megabytes of files
+  zip_reference.py sizes OUT_DIR                    write the archives whose entry declares more bytes than
+                                                    it holds, one name per line
 """
 import hashlib
 import os
@@ -15,6 +17,7 @@ import struct
 import subprocess
 import sys
 import zipfile
+import zlib
 
 # Each hostile archive holds one bad entry between two good ones, so the tests see that extraction
 # goes on past it.
@@ -53,6 +56,52 @@ def write_hostile(out_dir):
         if kind == "crc":
             at = bytes(data).index(b"MARKER-crc")
             data[at] ^= 0xFF
+        open(path, "wb").write(bytes(data))
+        print(path)
+
+
+# Local header and central directory offsets of an entry's CRC and uncompressed size.
+LOCAL_CRC, LOCAL_SIZE = 14, 22
+CENTRAL_CRC, CENTRAL_SIZE = 16, 24
+
+
+def patch_entry(data, header_offset, crc=None, size=None):
+    central = bytes(data).index(b"PK\x01\x02")
+    while struct.unpack_from("<I", data, central + 42)[0] != header_offset:
+        central = bytes(data).index(b"PK\x01\x02", central + 4)
+    for field, value in ((LOCAL_CRC, crc), (LOCAL_SIZE, size)):
+        if value is not None:
+            struct.pack_into("<I", data, header_offset + field, value)
+    for field, value in ((CENTRAL_CRC, crc), (CENTRAL_SIZE, size)):
+        if value is not None:
+            struct.pack_into("<I", data, central + field, value)
+
+
+def write_sizes(out_dir):
+    """Entries that declare more bytes than their stream holds, between two good entries:
+    changed: stored, one byte of 5,000 changed, the original's CRC, 5,001 declared;
+    deflated: the same, deflated;
+    huge: 5 stored bytes declaring 4 GiB - 2;
+    short: an intact deflated stream of 5,000 bytes declaring 5,001."""
+    original = b"A" * 5000
+    changed = bytearray(original)
+    changed[2550] = ord("B")
+    cases = {
+        "changed": (zipfile.ZIP_STORED, bytes(changed), zlib.crc32(original), 5001),
+        "deflated": (zipfile.ZIP_DEFLATED, bytes(changed), zlib.crc32(original), 5001),
+        "huge": (zipfile.ZIP_STORED, b"hello", None, 0xFFFFFFFE),
+        "short": (zipfile.ZIP_DEFLATED, original, None, 5001),
+    }
+    for kind, (method, contents, crc, size) in cases.items():
+        path = os.path.join(out_dir, kind + ".zip")
+        with zipfile.ZipFile(path, "w") as archive:
+            archive.writestr("first.txt", b"first\n", zipfile.ZIP_DEFLATED)
+            info = zipfile.ZipInfo("m.bin", (2020, 1, 1, 0, 0, 0))
+            info.compress_type = method
+            archive.writestr(info, contents)
+            archive.writestr("last.txt", b"last\n", zipfile.ZIP_DEFLATED)
+        data = bytearray(open(path, "rb").read())
+        patch_entry(data, info.header_offset, crc, size)
         open(path, "wb").write(bytes(data))
         print(path)
 
@@ -101,6 +150,8 @@ def main():
         tree(sys.argv[2])
     elif command == "hostile":
         write_hostile(sys.argv[2])
+    elif command == "sizes":
+        write_sizes(sys.argv[2])
     elif command == "big":
         big(sys.argv[2], int(sys.argv[3]))
     else:

@@ -1,8 +1,10 @@
 #include "LMREngine/Files/ZipArchive.h"
 
 #include <unzip.h>
+#include <zlib.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -102,7 +104,7 @@ bool ZipArchive::UnzipFileTo(const std::string& folder, bool overwrite) {
         }
         std::string name(info.size_filename, '\0');
         unzGetCurrentFileInfo64(zip_, nullptr, name.data(), name.size() + 1, nullptr, 0, nullptr, 0);
-        if (!UnpackCurrentEntry(folder, std::move(name), info.size_filename, overwrite, buffer.data())) {
+        if (!UnpackCurrentEntry(folder, std::move(name), info, overwrite, buffer.data())) {
             result = false;
         }
     } while ((moved = unzGoToNextFile(zip_)) == UNZ_OK);
@@ -117,15 +119,15 @@ bool ZipArchive::UnzipFileTo(const std::string& folder, bool overwrite) {
     return result;
 }
 
-bool ZipArchive::UnpackCurrentEntry(const std::string& folder, std::string name, std::size_t storedLength,
-                                    bool overwrite, char* buffer) {
+bool ZipArchive::UnpackCurrentEntry(const std::string& folder, std::string name,
+                                    const unz_file_info64_s& info, bool overwrite, char* buffer) {
     const bool isFolder = !name.empty() && (name.back() == '/' || name.back() == '\\');
     for (char& c : name) {
         if (c == '\\') {
             c = '/';
         }
     }
-    if (const char* refusal = RefusalReason(name, storedLength)) {
+    if (const char* refusal = RefusalReason(name, info.size_filename)) {
         engine::log(engine::LogPriority::Error, kTag, "[ZipArchive] Skipped an entry that %s: %s", refusal,
                     name.c_str());
         unzCloseCurrentFile(zip_);
@@ -145,15 +147,25 @@ bool ZipArchive::UnpackCurrentEntry(const std::string& folder, std::string name,
     engine::AtomicFile file(fullPath, engine::AtomicFile::Durability::Flush);
     bool copied = file.isOpen();
     int read = 0;
+    std::uint64_t length = 0;
+    uLong crc = crc32(0L, Z_NULL, 0);
     while (copied && (read = unzReadCurrentFile(zip_, buffer, kReadBufferSize)) > 0) {
         copied = file.write(buffer, static_cast<std::size_t>(read));
+        length += static_cast<std::uint64_t>(read);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(read));
     }
     if (read < 0) {
         engine::log(engine::LogPriority::Error, kTag, "[ZipArchive] Failed to reading zip file");
         copied = false;
     }
-    // The CRC is checked when the entry is closed after its last byte.
-    const int closed = unzCloseCurrentFile(zip_);
+    // minizip checks the CRC on close only once every declared byte was read, and a stream may end
+    // early, so the length and the CRC are checked here too.
+    int closed = unzCloseCurrentFile(zip_);
+    if (closed == UNZ_OK && info.uncompressed_size != length) {
+        closed = UNZ_BADZIPFILE;
+    } else if (closed == UNZ_OK && info.crc != crc) {
+        closed = UNZ_CRCERROR;
+    }
     if (copied && closed != UNZ_OK) {
         engine::log(engine::LogPriority::Error, kTag, "[ZipArchive] %s is damaged, Error: %d", name.c_str(),
                     closed);

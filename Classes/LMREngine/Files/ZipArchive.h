@@ -4,12 +4,14 @@
 
 #include "engine/base/Object.h"
 
+struct unz_file_info64_s;
+
 namespace lumora {
 
 // Unpacks one zip archive into a folder: UnzipOpenFile, UnzipFileTo once, UnzipCloseFile, then drop
 // the object. Every entry stays inside the target folder; each file is written beside its final
-// place and renamed there only once it is complete and its CRC checked, so a damaged entry leaves no
-// partial file and an existing file keeps its old bytes.
+// place and renamed there only once it holds its declared size and its CRC matches, so a damaged
+// entry leaves no partial file and an existing file keeps its old bytes.
 class ZipArchive : public engine::Object {
 public:
     ZipArchive() = default;
@@ -30,8 +32,8 @@ protected:
     ~ZipArchive() override;
 
 private:
-    // Unpacks the open current entry and closes it; false when the entry failed.
-    bool UnpackCurrentEntry(const std::string& folder, std::string name, std::size_t storedLength,
+    // Unpacks the open current entry, described by info, and closes it; false when the entry failed.
+    bool UnpackCurrentEntry(const std::string& folder, std::string name, const unz_file_info64_s& info,
                             bool overwrite, char* buffer);
 
     void* zip_ = nullptr;
