@@ -10,6 +10,8 @@ namespace engine {
 // A whole-file write that a crash cannot leave half done: the bytes go to a temp file in the target's
 // folder, which replaces the target by a rename only once it is complete. Until commit() succeeds the
 // target keeps its old contents (or stays absent); a write that is dropped removes its temp file.
+// Each write first removes the temp files that crashed writers of the same target left behind
+// ("NAME.tmp-XXXXXX" with no live writer holding its lock), so crashes do not fill the folder.
 class AtomicFile {
 public:
     enum class Durability {

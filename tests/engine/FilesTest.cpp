@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -83,6 +86,77 @@ TEST_F(AtomicFileTest, AWriteStoppedBeforeTheRenameLeavesTheOldFile) {
     EXPECT_EQ(stoppedAt, documents_.file("settings.json"));
     EXPECT_EQ(documents_.read("settings.json"), "old");
     EXPECT_EQ(folderContents(), std::vector<std::string>{"settings.json"});
+}
+
+TEST_F(AtomicFileTest, TheNextWriteRemovesTempFilesLeftByCrashedWritersOfItsTarget) {
+    // Writers that die between their first byte and the rename, as a killed process does.
+    for (int crash = 0; crash < 3; ++crash) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            AtomicFile file(documents_.file("settings.json"));
+            file.write(std::string(1000, 'x'));
+            _exit(file.isOpen() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ASSERT_EQ(folderContents().size(), 1u);  // each crashed writer removed the one before it
+    // Names that only look alike, another target's temp file, and a folder are not its own.
+    const std::vector<std::string> others = {"settings.json.tmp-abc12", "settings.json.tmp-abc1234",
+                                             "settings.json.tmp-ab.c12", "settings.json.tmp-",
+                                             "xsettings.json.tmp-abc123", "other.json.tmp-abc123",
+                                             "settings.json.tmp-abc123.bak"};
+    for (const std::string& name : others) {
+        documents_.write(name, "kept");
+    }
+    std::filesystem::create_directory(documents_.file("settings.json.tmp-Folder"));
+    // A writer that is still alive keeps its temp file, and its write lands after the others.
+    std::vector<std::string> expected = folderContents();
+    AtomicFile live(documents_.file("settings.json"));
+    ASSERT_TRUE(live.isOpen());
+    live.write("live");
+    std::vector<std::string> liveTemp;
+    const std::vector<std::string> withLive = folderContents();
+    std::set_difference(withLive.begin(), withLive.end(), expected.begin(), expected.end(),
+                        std::back_inserter(liveTemp));
+    ASSERT_EQ(liveTemp.size(), 1u);
+
+    EXPECT_TRUE(AtomicFile::writeWhole(documents_.file("settings.json"), "next"));
+    expected.erase(std::remove_if(expected.begin(), expected.end(),
+                                  [&](const std::string& name) {
+                                      return std::find(others.begin(), others.end(), name) == others.end() &&
+                                             name != "settings.json.tmp-Folder";
+                                  }),
+                   expected.end());
+    expected.push_back("settings.json");
+    expected.push_back(liveTemp[0]);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folderContents(), expected);
+    EXPECT_EQ(documents_.read("settings.json"), "next");
+    EXPECT_TRUE(live.commit());
+    EXPECT_EQ(documents_.read("settings.json"), "live");
+}
+
+TEST_F(AtomicFileTest, ConcurrentWritersOfOneTargetNeverRemoveEachOthersTempFiles) {
+    std::atomic<int> failed{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 4; ++w) {
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < 50; ++i) {
+                AtomicFile file(documents_.file("shared.json"), AtomicFile::Durability::Flush);
+                if (!file.write(std::to_string(w)) || !file.commit()) {
+                    ++failed;
+                }
+            }
+        });
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(folderContents(), std::vector<std::string>{"shared.json"});
 }
 
 TEST_F(AtomicFileTest, FailsCleanlyWhereItCannotWrite) {
