@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "LMREngine/Assets/AssetLoader.h"
+#include "LMREngine/Assets/AssetWrapper.h"
 #include "LMREngine/Assets/GameAssetVersionController.h"
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Sprites/LMRSpriteFrameCache.h"
@@ -352,6 +353,46 @@ TEST_F(AssetVersionTest, ListsNestedTooDeeplyAreNotJsonAndChangeNothing) {
     EXPECT_NO_THROW(check(serverList({})));
     EXPECT_TRUE(AssetLoader::WaitUntilIdle(5000));
     EXPECT_EQ(server_.requestCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AssetVersionTest, EntriesTheGLThreadChangesSurviveALoaderRecordingOthers) {
+    // Fetches that need no server: the file is there at once, after a pause that keeps the loader
+    // busy while the GL thread changes the list.
+    javaPart_->registerMethod("com/lumora/lmrjavalib/LMRFileSaver", "SaveFileContentFromURL",
+                              "(Ljava/lang/String;Ljava/lang/String;)V",
+                              [this](const std::vector<engine::JavaValue>& arguments) {
+                                  std::this_thread::sleep_for(std::chrono::microseconds(50));
+                                  documents_.write(arguments[1].asText(), "bytes");
+                                  return engine::JavaValue();
+                              });
+    documents_.write("ResourceVersionList.json", "{\"Version\":1}");
+    const char* const loaderAssets[] = {"coins", "gems", "chest"};
+    for (int round = 1; round <= 1000; ++round) {
+        auto* assets = new engine::Array();
+        for (const char* name : loaderAssets) {
+            auto* asset = new lumora::AssetWrapper(std::string(name) + ".png", "u", round,
+                                                   std::string(name) + ".json", "u", round + 0.5);
+            assets->addObject(asset);
+            asset->release();
+        }
+        new AssetLoader(assets);
+        assets->release();
+        GameAssetVersionController::SetInstalledVersions("lobby", round, -round);
+        ASSERT_TRUE(AssetLoader::WaitUntilIdle(10000));
+        const Json::Value list = parseJson(installed());
+        ASSERT_EQ(list["lobby"]["textureVersion"].asDouble(), round) << "round " << round;
+        ASSERT_EQ(list["lobby"]["jsonVersion"].asDouble(), -round) << "round " << round;
+        for (const char* name : loaderAssets) {
+            ASSERT_EQ(list[name]["textureVersion"].asDouble(), round) << name << " in round " << round;
+            ASSERT_EQ(list[name]["jsonVersion"].asDouble(), round + 0.5) << name << " in round " << round;
+        }
+        ASSERT_EQ(list["Version"].asDouble(), 1.0);
+    }
+    lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications();
 }
 
 }  // namespace

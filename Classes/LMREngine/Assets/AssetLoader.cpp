@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "LMREngine/Assets/AssetWrapper.h"
 #include "LMREngine/Assets/GameAssetVersionController.h"
@@ -96,14 +97,9 @@ bool AssetLoader::WaitUntilIdle(int timeoutMs) {
 }
 
 void AssetLoader::LoadAssets() {
-    const std::string listPath =
-        LMRFileSaverAdapter::GetFilePathInDocuments(GameAssetVersionController::kListFile);
-    const std::string text = LMRFileSaverAdapter::GetFileFileContent(listPath);
-    Json::Value list(Json::objectValue);
-    if (!GameAssetVersionController::ParseVersionList(text, list) || !list.isObject()) {
-        list = Json::Value(Json::objectValue);
-    }
-    int fetched = 0;
+    // The versions are recorded in one edit at the end, under the list's lock, so that changes the
+    // GL thread makes to the list while the fetches run are kept.
+    std::vector<const AssetWrapper*> fetched;
     for (engine::Object* object : *assets_) {
         const auto* asset = static_cast<const AssetWrapper*>(object);
         const bool sheet = fetch(asset->jsonPath, asset->jsonName);
@@ -113,22 +109,19 @@ void AssetLoader::LoadAssets() {
                         asset->textureName.c_str());
             continue;
         }
-        Json::Value& entry = list[GameAssetVersionController::WithoutExtension(asset->textureName)];
-        if (!entry.isObject()) {
-            entry = Json::Value(Json::objectValue);
-        }
-        entry["textureVersion"] = asset->textureVersion;
-        entry["jsonVersion"] = asset->jsonVersion;
-        ++fetched;
+        fetched.push_back(asset);
         post(asset->textureName);
     }
-    if (fetched > 0) {
-        Json::StreamWriterBuilder writer;
-        writer["indentation"] = "";
-        LMRFileSaverAdapter::SaveFileContentToDocuments(GameAssetVersionController::kListFile,
-                                                        Json::writeString(writer, list));
+    if (!fetched.empty()) {
+        GameAssetVersionController::EditInstalledList([&fetched](Json::Value& list) {
+            for (const AssetWrapper* asset : fetched) {
+                GameAssetVersionController::SetVersions(
+                    list, GameAssetVersionController::WithoutExtension(asset->textureName),
+                    asset->textureVersion, asset->jsonVersion);
+            }
+        });
     }
-    result_ = fetched;
+    result_ = static_cast<int>(fetched.size());
     post(kAllDone);
 }
 

@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <memory>
+#include <mutex>
 
 #include "LMREngine/Assets/AssetLoader.h"
 #include "LMREngine/Assets/AssetWrapper.h"
@@ -36,6 +37,12 @@ std::string textOf(const Json::Value& object, const char* key) {
     return value.isString() ? value.asString() : std::string();
 }
 
+// Every read and write of the installed list; recursive, as the controller's steps nest.
+std::recursive_mutex& listLock() {
+    static auto* lock = new std::recursive_mutex();
+    return *lock;
+}
+
 std::string installedListPath() {
     return LMRFileSaverAdapter::GetFilePathInDocuments(GameAssetVersionController::kListFile);
 }
@@ -60,6 +67,7 @@ GameAssetVersionController* GameAssetVersionController::sharedGameAssetVersionCo
 void GameAssetVersionController::OnAssetDownloaded(engine::Object* /*payload*/) {}
 
 void GameAssetVersionController::LoadAssetVersionListFromBundle() {
+    std::lock_guard<std::recursive_mutex> guard(listLock());
     const std::string packaged = packagedListName();
     const std::string text = LMRFileSaverAdapter::FileExistAtPath(packaged)
                                  ? LMRFileSaverAdapter::GetFileFileContent(packaged)
@@ -68,6 +76,7 @@ void GameAssetVersionController::LoadAssetVersionListFromBundle() {
 }
 
 void GameAssetVersionController::ReconcileWithBundle() {
+    std::lock_guard<std::recursive_mutex> guard(listLock());
     if (!LMRFileSaverAdapter::FileExistAtPath(installedListPath())) {
         LoadAssetVersionListFromBundle();
         return;
@@ -90,6 +99,38 @@ void GameAssetVersionController::ReconcileWithBundle() {
     }
 }
 
+void GameAssetVersionController::EditInstalledList(const std::function<void(Json::Value& list)>& change) {
+    std::lock_guard<std::recursive_mutex> guard(listLock());
+    Json::Value list(Json::objectValue);
+    if (!parse(LMRFileSaverAdapter::GetFileFileContent(installedListPath()), list) || !list.isObject()) {
+        list = Json::Value(Json::objectValue);
+    }
+    change(list);
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    LMRFileSaverAdapter::SaveFileContentToDocuments(kListFile, Json::writeString(writer, list));
+}
+
+void GameAssetVersionController::SetInstalledVersions(const std::string& key, double textureVersion,
+                                                      double jsonVersion) {
+    EditInstalledList([&](Json::Value& list) { SetVersions(list, key, textureVersion, jsonVersion); });
+}
+
+void GameAssetVersionController::SetVersions(Json::Value& list, const std::string& key, double textureVersion,
+                                             double jsonVersion) {
+    Json::Value& entry = list[key];
+    if (!entry.isObject()) {
+        entry = Json::Value(Json::objectValue);
+    }
+    entry["textureVersion"] = textureVersion;
+    entry["jsonVersion"] = jsonVersion;
+}
+
+std::string GameAssetVersionController::ReadInstalledList() {
+    std::lock_guard<std::recursive_mutex> guard(listLock());
+    return LMRFileSaverAdapter::GetFileFileContent(installedListPath());
+}
+
 bool GameAssetVersionController::IsPlainFileName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
            name.find("..") == std::string::npos;
@@ -102,8 +143,7 @@ std::string GameAssetVersionController::WithoutExtension(const std::string& name
 
 void GameAssetVersionController::CheckVersion(const engine::String* serverList) {
     Json::Value installed;
-    if (!parse(LMRFileSaverAdapter::GetFileFileContent(installedListPath()), installed) ||
-        !installed.isObject()) {
+    if (!parse(ReadInstalledList(), installed) || !installed.isObject()) {
         engine::log(engine::LogPriority::Error, kTag, "ERROR IN JSON ");
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <json/value.h>
@@ -32,6 +33,17 @@ public:
     // cache forget its sheet and moves the sheet description too. GL thread.
     void LoadAssetFromDownloadToAssets(const engine::String* textureName);
     void CheckAndSetNewAssetAvailable(const engine::String* textureName);
+
+    // Reads the installed list, lets `change` edit it and writes it back, under the list's lock. A
+    // list that does not read is edited as an empty object. Any thread.
+    static void EditInstalledList(const std::function<void(Json::Value& list)>& change);
+    // Records an asset's versions under its texture name without extension, keeping the entry's
+    // other members: in the installed list (any thread), or in a list being edited.
+    static void SetInstalledVersions(const std::string& key, double textureVersion, double jsonVersion);
+    static void SetVersions(Json::Value& list, const std::string& key, double textureVersion,
+                            double jsonVersion);
+    // The installed list's text, read under the lock.
+    static std::string ReadInstalledList();
 
     // Whether a server-given name is a plain file name.
     static bool IsPlainFileName(const std::string& name);
