@@ -1,5 +1,6 @@
 // Frame time of many bitmap-font and TrueType labels at 960x640 and the heap allocations a steady
-// frame makes (goal: none), and the cost of a counter label whose text changes every frame.
+// frame makes (goal: none), and the cost of a counter label whose text changes every frame (goal:
+// no allocation per frame either).
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -96,12 +97,9 @@ void BM_DrawLabels(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawLabels)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
-void BM_CountingBitmapFontLabel(benchmark::State& state) {
-    Stage stage;
-    if (!stage.open(state)) {
-        return;
-    }
-    engine::BitmapFontLabel* label = engine::BitmapFontLabel::create("0", kFonts + "/HostSans.fnt");
+// Draws frames while the label counts up, a new text every frame.
+template <typename Label>
+void countEveryFrame(benchmark::State& state, Stage& stage, Label* label) {
     label->setPosition(480, 320);
     stage.layer->addChild(label);
     engine::Director& director = engine::Director::instance();
@@ -120,6 +118,24 @@ void BM_CountingBitmapFontLabel(benchmark::State& state) {
     report(state, before, frames);
     stage.close();
 }
+
+void BM_CountingBitmapFontLabel(benchmark::State& state) {
+    Stage stage;
+    if (stage.open(state)) {
+        countEveryFrame(state, stage, engine::BitmapFontLabel::create("0", kFonts + "/HostSans.fnt"));
+    }
+}
 BENCHMARK(BM_CountingBitmapFontLabel)->Unit(benchmark::kMicrosecond);
+
+// A coin counter in a TrueType label: each frame's text fits the texture of the first, which is
+// rendered into in place.
+void BM_CountingTrueTypeLabel(benchmark::State& state) {
+    Stage stage;
+    if (stage.open(state)) {
+        countEveryFrame(state, stage,
+                        engine::TrueTypeLabel::create("8888888", kFonts + "/HostSans.ttf", 24.0f));
+    }
+}
+BENCHMARK(BM_CountingTrueTypeLabel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

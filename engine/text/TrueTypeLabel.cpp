@@ -11,12 +11,6 @@
 namespace engine {
 namespace {
 
-struct Line {
-    std::size_t begin = 0;  // code point range of the text
-    std::size_t end = 0;
-    float width = 0.0f;
-};
-
 float measure(FontFace& face, const std::vector<char32_t>& points, std::size_t begin, std::size_t end) {
     float pen = 0.0f;
     for (std::size_t i = begin; i < end; ++i) {
@@ -28,10 +22,15 @@ float measure(FontFace& face, const std::vector<char32_t>& points, std::size_t b
     return pen;
 }
 
+}  // namespace
+
 // Lines of the text: split at line feeds, and when `width` is positive wrapped at spaces (a word
 // longer than a line is broken where it no longer fits).
-std::vector<Line> breakLines(FontFace& face, const std::vector<char32_t>& points, float width) {
-    std::vector<Line> lines;
+void TrueTypeLabel::breakLines(float width) {
+    FontFace& face = *face_;
+    const std::vector<char32_t>& points = points_;
+    std::vector<Line>& lines = lines_;
+    lines.clear();
     std::size_t start = 0;
     while (start <= points.size()) {
         std::size_t feed = start;
@@ -78,10 +77,7 @@ std::vector<Line> breakLines(FontFace& face, const std::vector<char32_t>& points
         }
         start = feed + 1;
     }
-    return lines;
 }
-
-}  // namespace
 
 TrueTypeLabel::~TrueTypeLabel() {
     if (texture_) {
@@ -150,7 +146,12 @@ void TrueTypeLabel::setVerticalAlignment(VerticalTextAlignment alignment) {
 
 Size TrueTypeLabel::textureSize() {
     renderIfDue();
-    return texture_ ? texture_->contentSize() : Size{};
+    return showing_ ? texture_->contentSize() : Size{};
+}
+
+Texture2D* TrueTypeLabel::texture() {
+    renderIfDue();
+    return texture_;
 }
 
 Size TrueTypeLabel::renderedContentSize() {
@@ -167,10 +168,7 @@ void TrueTypeLabel::renderIfDue() {
 
 void TrueTypeLabel::render() {
     ++renderCount_;
-    if (texture_) {
-        texture_->release();
-        texture_ = nullptr;
-    }
+    showing_ = false;
     if (!faceTried_) {
         faceTried_ = true;
         face_ = FontFace::load(fontFile_);
@@ -181,8 +179,10 @@ void TrueTypeLabel::render() {
         return;
     }
     FontFace& face = *face_;
-    const std::vector<char32_t> points = Utf8::decode(text_);
-    const std::vector<Line> lines = breakLines(face, points, box_.width);
+    Utf8::decode(text_, points_);
+    const std::vector<char32_t>& points = points_;
+    breakLines(box_.width);
+    const std::vector<Line>& lines = lines_;
     const float lineHeight = std::ceil(face.lineHeight());
     const float ascender = std::ceil(face.ascender());
     float textWidth = 0.0f;
@@ -205,8 +205,14 @@ void TrueTypeLabel::render() {
     } else if (verticalAlignment_ == VerticalTextAlignment::Bottom) {
         top = static_cast<float>(height) - textHeight;
     }
+    // A text that fits the texture is drawn into its top-left corner, the rest cleared.
+    const bool inPlace = texture_ && static_cast<unsigned>(width) <= texture_->pixelsWide() &&
+                         static_cast<unsigned>(height) <= texture_->pixelsHigh();
+    const std::size_t stride = inPlace ? texture_->pixelsWide() : static_cast<std::size_t>(width);
+    const std::size_t rows = inPlace ? texture_->pixelsHigh() : static_cast<std::size_t>(height);
     // White coverage, premultiplied (every channel is the alpha); the node's colour tints it.
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    pixels_.assign(stride * rows * 4, 0);
+    std::vector<std::uint8_t>& rgba = pixels_;
     for (std::size_t row = 0; row < lines.size(); ++row) {
         const Line& line = lines[row];
         float pen = 0.0f;
@@ -237,10 +243,9 @@ void TrueTypeLabel::render() {
                     if (targetX < 0 || targetX >= width || source[x] == 0) {
                         continue;
                     }
-                    std::uint8_t* pixel =
-                        &rgba[(static_cast<std::size_t>(targetY) * static_cast<std::size_t>(width) +
-                               static_cast<std::size_t>(targetX)) *
-                              4];
+                    std::uint8_t* pixel = &rgba[(static_cast<std::size_t>(targetY) * stride +
+                                                 static_cast<std::size_t>(targetX)) *
+                                                4];
                     const std::uint8_t value = std::max(pixel[3], source[x]);
                     pixel[0] = pixel[1] = pixel[2] = pixel[3] = value;
                 }
@@ -248,7 +253,15 @@ void TrueTypeLabel::render() {
             pen += glyph.advance;
         }
     }
-    texture_ = Texture2D::createWithRGBA(rgba.data(), width, height);
+    if (inPlace) {
+        texture_->replaceRGBA(rgba.data(), width, height);
+    } else {
+        if (texture_) {
+            texture_->release();
+        }
+        texture_ = Texture2D::createWithRGBA(rgba.data(), width, height);
+    }
+    showing_ = texture_ != nullptr;
     setContentSize({static_cast<float>(width), static_cast<float>(height)});
 }
 
@@ -259,15 +272,17 @@ void TrueTypeLabel::visit() {
 
 void TrueTypeLabel::draw() {
     renderIfDue();
-    if (!texture_) {
+    if (!showing_) {
         return;
     }
     const Size size = texture_->contentSize();
     const float positions[12] = {0, 0, 0, size.width, 0, 0, 0, size.height, 0, size.width, size.height, 0};
-    // The image's top row is t = 0.
-    const float texCoords[8] = {0, 1, 1, 1, 0, 0, 1, 0};
-    const Color t = premultipliedTint();
-    const float colors[16] = {t.r, t.g, t.b, t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b, t.a};
+    // The image's top row is t = 0; the text fills the texture's top-left part.
+    const float s = texture_->maxS();
+    const float t = texture_->maxT();
+    const float texCoords[8] = {0, t, s, t, 0, 0, s, 0};
+    const Color c = premultipliedTint();
+    const float colors[16] = {c.r, c.g, c.b, c.a, c.r, c.g, c.b, c.a, c.r, c.g, c.b, c.a, c.r, c.g, c.b, c.a};
     texture_->drawQuad(positions, texCoords, colors);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Node.h"
 #include "engine/text/TextAlignment.h"
@@ -16,7 +17,9 @@ class Texture2D;
 // tinted by the node's colour and opacity. With a box (width and height in pixels) the text wraps
 // at the box width and is aligned inside it; a box of (0, 0) sizes the texture to the text, a box
 // with width only wraps and takes the text's height. The texture is rendered again only when the
-// text, font, size, box or alignment changed, at the next draw or size query.
+// text, font, size, box or alignment changed, at the next draw or size query; a text that fits the
+// texture it has is rendered into that texture in place, so a label whose text changes every frame
+// (a counter) allocates nothing per frame. A larger text gets a larger texture.
 class TrueTypeLabel : public Node {
 public:
     // Larger boxes and texts are cut to this many pixels per side.
@@ -50,6 +53,9 @@ public:
     Size renderedContentSize();
     // How many times the text was rendered; for tests that check rendering happens only on change.
     std::uint64_t renderCount() const { return renderCount_; }
+    // The texture the text is rendered into (rendering it first when due), kept while nothing shows
+    // for the next text; null before a first text was rendered. Not retained.
+    Texture2D* texture();
 
     // Renders when due before the node's transform, which places the content size by the anchor.
     void visit() override;
@@ -61,6 +67,13 @@ private:
     void renderIfDue();
     void render();
 
+    struct Line {
+        std::size_t begin = 0;  // code point range of the text
+        std::size_t end = 0;
+        float width = 0.0f;
+    };
+    void breakLines(float width);
+
     std::string text_;
     std::string fontFile_;
     float fontSize_ = 0.0f;
@@ -70,7 +83,12 @@ private:
     std::shared_ptr<FontFace> face_;
     bool faceTried_ = false;
     Texture2D* texture_ = nullptr;
+    bool showing_ = false;  // whether the texture holds the current text
     bool dirty_ = true;
+    // Kept between renderings so that one of a text that fits allocates nothing.
+    std::vector<char32_t> points_;
+    std::vector<Line> lines_;
+    std::vector<std::uint8_t> pixels_;
     std::uint64_t renderCount_ = 0;
 };
 

@@ -57,7 +57,24 @@ bool Texture2D::initWithRGBA(const std::uint8_t* rgba, int width, int height) {
     pixelsWide_ = static_cast<unsigned>(width);
     pixelsHigh_ = static_cast<unsigned>(height);
     contentSize_ = {static_cast<float>(width), static_cast<float>(height)};
+    maxS_ = 1.0f;
+    maxT_ = 1.0f;
     setShaderProgram(ShaderCache::instance().positionTextureColor());
+    return true;
+}
+
+bool Texture2D::replaceRGBA(const std::uint8_t* rgba, int width, int height) {
+    if (name_ == 0 || width <= 0 || height <= 0 || static_cast<unsigned>(width) > pixelsWide_ ||
+        static_cast<unsigned>(height) > pixelsHigh_) {
+        return false;
+    }
+    GLState::bindTexture2D(name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(pixelsWide_),
+                    static_cast<GLsizei>(pixelsHigh_), GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    contentSize_ = {static_cast<float>(width), static_cast<float>(height)};
+    maxS_ = static_cast<float>(width) / static_cast<float>(pixelsWide_);
+    maxT_ = static_cast<float>(height) / static_cast<float>(pixelsHigh_);
     return true;
 }
 

@@ -23,13 +23,17 @@ public:
     static Texture2D* createWithRGBA(const std::uint8_t* rgba, int width, int height);
 
     bool initWithRGBA(const std::uint8_t* rgba, int width, int height);
+    // Replaces the picture in place with one of width × height that fits the texture, kept in its
+    // top-left corner: `rgba` covers the whole texture (pixelsWide × pixelsHigh), so the texels
+    // beyond the picture are set too. False, changing nothing, when the picture does not fit.
+    bool replaceRGBA(const std::uint8_t* rgba, int width, int height);
 
     unsigned name() const { return name_; }
     unsigned pixelsWide() const { return pixelsWide_; }
     unsigned pixelsHigh() const { return pixelsHigh_; }
     float maxS() const { return maxS_; }
     float maxT() const { return maxT_; }
-    // The picture's size in pixels.
+    // The picture's size in pixels; maxS and maxT are its share of the texture.
     Size contentSize() const { return contentSize_; }
 
     // The program the texture is drawn with; a new texture has the standard

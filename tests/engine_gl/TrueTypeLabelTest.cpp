@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/text/TrueTypeLabel.h"
+#include "engine/textures/Texture2D.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/LogCapture.h"
 
@@ -133,6 +135,66 @@ TEST(TrueTypeLabel, DrawsTintedTextAndNothingWithoutAFont) {
     EXPECT_TRUE(gl.litBox(0).empty());
     EXPECT_EQ(label->textureSize(), (engine::Size{}));
     EXPECT_TRUE(log.contains("font: cannot read missing-font.ttf"));
+}
+
+// The RGB of the surface, alpha left out (blending in a framebuffer leaves it below 255).
+std::vector<std::uint8_t> rgbOf(const HeadlessGL& gl) {
+    std::vector<std::uint8_t> rgb;
+    const std::vector<std::uint8_t>& pixels = gl.pixels();
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        rgb.insert(rgb.end(), {pixels[i], pixels[i + 1], pixels[i + 2]});
+    }
+    return rgb;
+}
+
+TEST(TrueTypeLabel, TextsThatFitAreRenderedIntoTheSameTextureAndDrawAsAFreshLabel) {
+    HeadlessGL gl(160, 64);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    engine::Director& director = engine::Director::instance();
+    auto placed = [](TrueTypeLabel* label) {
+        label->setAnchorPoint({0, 0});
+        label->setPosition(3, 5);
+        label->setColor(255, 200, 40);
+        return label;
+    };
+    TrueTypeLabel* counter = placed(TrueTypeLabel::create("8,888,888", kFont, 24.0f));
+    counter->retain();
+    director.runWithScene(sceneWith(counter));
+    gl.pumpFrames();
+    engine::Texture2D* texture = counter->texture();
+    ASSERT_NE(texture, nullptr);
+    const unsigned wide = texture->pixelsWide();
+    const unsigned high = texture->pixelsHigh();
+
+    // Shorter and equal texts, and an empty text in between.
+    for (const char* text : {"1", "42", "8,888,888", "", "7", "-3.5"}) {
+        SCOPED_TRACE(text);
+        counter->setString(text);
+        director.runWithScene(sceneWith(counter));
+        gl.pumpFrames();
+        ASSERT_EQ(counter->texture(), texture);
+        EXPECT_EQ(texture->pixelsWide(), wide);
+        EXPECT_EQ(texture->pixelsHigh(), high);
+        EXPECT_EQ(gl.litBox().empty(), *text == '\0');
+        const std::vector<std::uint8_t> inPlace = rgbOf(gl);
+
+        TrueTypeLabel* fresh = placed(TrueTypeLabel::create(text, kFont, 24.0f));
+        director.runWithScene(sceneWith(fresh));
+        gl.pumpFrames();
+        EXPECT_EQ(counter->textureSize(), fresh->textureSize());
+        EXPECT_EQ(counter->renderedContentSize(), fresh->renderedContentSize());
+        EXPECT_TRUE(inPlace == rgbOf(gl)) << "the label drew other pixels than a fresh one";
+    }
+
+    // A wider text needs a texture of its own size.
+    counter->setString("88,888,888,888");
+    director.runWithScene(sceneWith(counter));
+    gl.pumpFrames();
+    ASSERT_NE(counter->texture(), nullptr);
+    EXPECT_GT(counter->texture()->pixelsWide(), wide);
+    EXPECT_EQ(static_cast<float>(counter->texture()->pixelsWide()), counter->textureSize().width);
+    EXPECT_FALSE(gl.litBox().empty());
+    counter->release();
 }
 
 }  // namespace
