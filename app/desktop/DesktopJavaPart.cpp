@@ -44,6 +44,61 @@ std::optional<engine::JavaValue> DesktopJavaPart::callStatic(
     return handler(arguments);
 }
 
+DesktopJavaPart::~DesktopJavaPart() {
+    {
+        std::lock_guard<std::mutex> lock(callbackMutex_);
+        stopping_ = true;
+    }
+    callbackSignal_.notify_all();
+    if (callbackThread_.joinable()) {
+        if (std::this_thread::get_id() == callbackThread_.get_id()) {
+            callbackThread_.detach();  // the last reference went in a callback: the thread ends itself
+        } else {
+            callbackThread_.join();
+        }
+    }
+}
+
+void DesktopJavaPart::postCallback(std::function<void()> callback) {
+    {
+        std::lock_guard<std::mutex> lock(callbackMutex_);
+        callbacks_.push_back(std::move(callback));
+        ++posted_;
+        if (!callbackThread_.joinable()) {
+            callbackThread_ = std::thread(&DesktopJavaPart::runCallbacks, this);
+        }
+    }
+    callbackSignal_.notify_all();
+}
+
+void DesktopJavaPart::waitForCallbacks() {
+    std::unique_lock<std::mutex> lock(callbackMutex_);
+    const std::uint64_t target = posted_;
+    callbackSignal_.wait(lock, [this, target] { return finished_ >= target; });
+}
+
+bool DesktopJavaPart::isCallbackThread() const {
+    std::lock_guard<std::mutex> lock(callbackMutex_);
+    return std::this_thread::get_id() == callbackThread_.get_id();
+}
+
+void DesktopJavaPart::runCallbacks() {
+    std::unique_lock<std::mutex> lock(callbackMutex_);
+    for (;;) {
+        callbackSignal_.wait(lock, [this] { return stopping_ || !callbacks_.empty(); });
+        if (callbacks_.empty()) {
+            return;
+        }
+        std::function<void()> callback = std::move(callbacks_.front());
+        callbacks_.pop_front();
+        lock.unlock();
+        callback();
+        lock.lock();
+        ++finished_;
+        callbackSignal_.notify_all();
+    }
+}
+
 std::shared_ptr<DesktopJavaPart> installDesktopJavaPart() {
     auto javaPart = std::make_shared<DesktopJavaPart>();
     registerFileSaver(*javaPart);

@@ -37,8 +37,8 @@
 #include "engine/render/ShaderCache.h"
 #include "engine/render/WindowContext.h"
 #include "engine/scene/Director.h"
-#include "engine/text/SoftKeyboard.h"
 #include "engine/scene/Layer.h"
+#include "engine/text/SoftKeyboard.h"
 #include "engine/textures/TextureCache.h"
 
 namespace host {
@@ -77,10 +77,27 @@ void shutDownFramework() {
     settings->rootLayer = nullptr;
 }
 
-// The home key of the platform reaches the framework only while its game layer runs.
-void pressHomeKey() {
-    if (lumora::EngineUtils::GetInstance()->rootLayer != nullptr) {
-        lumora::HandleActivityHomeButton();
+// The activity's keys. While the framework's game layer runs they arrive as on the device: the Java
+// part calls the native key callbacks on its own thread. The host waits for each, so that a key
+// reaches the frame after it, as a scripted run expects. Without the game layer the back key is
+// the engine's key event (the host's test scene) and the home key has nobody to tell.
+bool frameworkRuns() {
+    return lumora::EngineUtils::GetInstance()->rootLayer != nullptr;
+}
+
+void pressBackKey(desktop::DesktopJavaPart& javaPart) {
+    if (!frameworkRuns()) {
+        engine::Director::instance().touchDispatcher().handleBackKey();
+        return;
+    }
+    javaPart.postCallback([] { lumora::HandleActivityBackButton(); });
+    javaPart.waitForCallbacks();
+}
+
+void pressHomeKey(desktop::DesktopJavaPart& javaPart) {
+    if (frameworkRuns()) {
+        javaPart.postCallback([] { lumora::HandleActivityHomeButton(); });
+        javaPart.waitForCallbacks();
     }
 }
 
@@ -118,7 +135,8 @@ private:
 };
 
 // Mouse and keyboard of the window, as touch 0 and the back key. False when the window asks to close.
-bool pumpWindowEvents(engine::WindowContext& window, engine::Application& application) {
+bool pumpWindowEvents(engine::WindowContext& window, engine::Application& application,
+                      desktop::DesktopJavaPart& javaPart) {
     engine::TouchDispatcher& touches = engine::Director::instance().touchDispatcher();
     int windowWidth = 1;
     int windowHeight = 1;
@@ -155,7 +173,7 @@ bool pumpWindowEvents(engine::WindowContext& window, engine::Application& applic
                 const engine::SoftKeyboard* keyboard = engine::Director::instance().keyboard();
                 const bool typing = keyboard != nullptr && keyboard->isShown();
                 if (!event.key.repeat && isBackKey(event.key.keysym.sym, typing)) {
-                    touches.handleBackKey();
+                    pressBackKey(javaPart);
                 }
                 break;
             }
@@ -163,7 +181,7 @@ bool pumpWindowEvents(engine::WindowContext& window, engine::Application& applic
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     touches.cancelAll();
                 } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                    pressHomeKey();
+                    pressHomeKey(javaPart);
                     application.applicationDidEnterBackground();
                 } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
                     application.applicationWillEnterForeground();
@@ -177,17 +195,18 @@ bool pumpWindowEvents(engine::WindowContext& window, engine::Application& applic
 }
 
 // False when the script asks to quit.
-bool playScriptEvent(const ScriptEvent& event, engine::Application& application) {
+bool playScriptEvent(const ScriptEvent& event, engine::Application& application,
+                     desktop::DesktopJavaPart& javaPart) {
     engine::TouchDispatcher& touches = engine::Director::instance().touchDispatcher();
     switch (event.kind) {
         case ScriptEvent::Kind::Touch:
             touches.handleTouches(event.phase, event.ids.data(), event.locations.data(), event.ids.size());
             break;
         case ScriptEvent::Kind::Back:
-            touches.handleBackKey();
+            pressBackKey(javaPart);
             break;
         case ScriptEvent::Kind::Background:
-            pressHomeKey();
+            pressHomeKey(javaPart);
             application.applicationDidEnterBackground();
             break;
         case ScriptEvent::Kind::Foreground:
@@ -203,7 +222,8 @@ bool playScriptEvent(const ScriptEvent& event, engine::Application& application)
 
 GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
                                                  engine::WindowContext* window,
-                                                 engine::Application& application, const HostScript& script) {
+                                                 engine::Application& application, const HostScript& script,
+                                                 desktop::DesktopJavaPart& javaPart) {
     engine::Director& director = engine::Director::instance();
     const std::vector<ScriptEvent>& events = script.events();
     std::size_t nextEvent = 0;
@@ -212,11 +232,11 @@ GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
     FrameLoopResult result;
     while (options_.frames == 0 || result.frames < options_.frames) {
         const std::uint64_t frame = result.frames + 1;
-        if (window && !pumpWindowEvents(*window, application)) {
+        if (window && !pumpWindowEvents(*window, application, javaPart)) {
             return result;
         }
         while (nextEvent < events.size() && events[nextEvent].frame <= frame) {
-            if (!playScriptEvent(events[nextEvent++], application)) {
+            if (!playScriptEvent(events[nextEvent++], application, javaPart)) {
                 return result;
             }
         }
@@ -294,7 +314,7 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
     // run; whatever was installed before comes back afterwards (tests run several hosts).
     struct JavaPartScope {
         std::shared_ptr<engine::JavaBackend> previous = engine::JavaPart::backend();
-        JavaPartScope() { desktop::installDesktopJavaPart(); }
+        std::shared_ptr<desktop::DesktopJavaPart> installed = desktop::installDesktopJavaPart();
         ~JavaPartScope() { engine::JavaPart::setBackend(previous); }
     } javaPartScope;
     if (options_.seed) {
@@ -352,7 +372,7 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
         err << "glimmerhall: the application did not start\n";
         exitCode = 1;
     } else {
-        result = runFrameLoop(*surface, window.get(), *application, script);
+        result = runFrameLoop(*surface, window.get(), *application, script, *javaPartScope.installed);
     }
 
     shutDownFramework();

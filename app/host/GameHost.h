@@ -13,6 +13,10 @@ class Scene;
 class WindowContext;
 }  // namespace engine
 
+namespace desktop {
+class DesktopJavaPart;
+}
+
 namespace host {
 
 class HostScript;
@@ -21,7 +25,8 @@ class HostScript;
 // so tests can read it.
 //
 // Where a display exists it opens an SDL2 window (mouse as touch 0, Escape or Backspace as the
-// back key, closing the window quits); with --headless, or when no window opens, it draws into a
+// back key, closing the window quits; the keys reach the framework through the desktop Java part's
+// thread); with --headless, or when no window opens, it draws into a
 // headless EGL surface with a fixed 1/60 s clock. The game's application object runs when one
 // exists; otherwise the host's test scene is shown.
 class GameHost {
@@ -42,7 +47,8 @@ private:
     // Frames until the count is reached, the script quits or the window closes. A null window
     // means headless: the clock advances 1/60 s per frame instead of waiting.
     FrameLoopResult runFrameLoop(engine::RenderContext& surface, engine::WindowContext* window,
-                                 engine::Application& application, const HostScript& script);
+                                 engine::Application& application, const HostScript& script,
+                                 desktop::DesktopJavaPart& javaPart);
 
     HostOptions options_;
     std::function<engine::Scene*()> sceneFactory_;

@@ -4,11 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "LMREngine/Screens/LMRGameLayer.h"
+#include "LMREngine/Screens/LMRGameScene.h"
+#include "LMREngine/Screens/LMRGameScreen.h"
+#include "LMREngine/Screens/LMRScreenManager.h"
+#include "LMREngine/Settings/EngineUtils.h"
 #include "app/host/GameHost.h"
 #include "app/host/HostOptions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/scene/Director.h"
 #include "engine/textures/Image.h"
 #include "tests/support/TempDocuments.h"
 
@@ -104,6 +116,105 @@ TEST(GameLayerRun, ATouchOnTheButtonReplacesTheScreenThroughTheFade) {
     EXPECT_TRUE(near(after.at(60, 260), nextBackground));
     Shot revealed(documents, 60);
     EXPECT_TRUE(near(revealed.at(60, 260), coin));
+}
+
+// Where the host's keys went: the screen's hooks with their frame and thread, and the threads that
+// paused the music.
+struct KeyJournal {
+    struct Entry {
+        std::uint64_t frame;
+        std::string what;
+        std::thread::id thread;
+    };
+    std::mutex lock;
+    std::vector<Entry> entries;
+    void note(const std::string& what) {
+        std::lock_guard<std::mutex> guard(lock);
+        entries.push_back({engine::Director::instance().frameCount(), what, std::this_thread::get_id()});
+    }
+};
+
+class KeyScreen : public lumora::LMRGameScreen {
+public:
+    explicit KeyScreen(KeyJournal& journal) : journal_(journal) {}
+    void LoadContent() override {
+        lumora::LMRGameScreen::LoadContent();
+        PlayBackgroundMusic("theme.ogg", true);
+    }
+    void HandleBackButton() override { journal_.note("back"); }
+    void HandleHomeButton() override {
+        journal_.note("home");
+        lumora::LMRGameScreen::HandleHomeButton();
+    }
+
+private:
+    KeyJournal& journal_;
+};
+
+class KeyLauncher : public engine::Object {
+public:
+    explicit KeyLauncher(KeyJournal& journal) : journal_(journal) {}
+    void launch() { lumora::EngineUtils::GetInstance()->screenManager->AddScreen(new KeyScreen(journal_)); }
+
+private:
+    KeyJournal& journal_;
+};
+
+class PauseWatchingBackend : public engine::RecordingAudioBackend {
+public:
+    explicit PauseWatchingBackend(KeyJournal& journal) : journal_(journal) {}
+    void pauseMusic() override {
+        journal_.note("pauseMusic");
+        RecordingAudioBackend::pauseMusic();
+    }
+
+private:
+    KeyJournal& journal_;
+};
+
+TEST(GameLayerRun, TheKeysComeThroughTheJavaPartsThreadAndReachTheScreenAtTheNextFrame) {
+    testing_support::TempDocuments documents;
+    documents.write("script.txt", "3 back\n6 background\n8 foreground\n10 quit\n");
+    KeyJournal journal;
+    engine::AudioEngine::instance().setBackend(std::make_unique<PauseWatchingBackend>(journal));
+    auto* launcher = new KeyLauncher(journal);
+    host::GameHost gameHost(
+        host::HostOptions::parse({"--headless", "--size", "480x320", "--script", documents.file("script.txt"),
+                                  "--documents", documents.path()}));
+    gameHost.setSceneFactory([launcher] {
+        lumora::EngineUtils::GetInstance()->SetLaunchFunc(launcher, &KeyLauncher::launch);
+        auto* layer = new lumora::LMRGameLayer();
+        auto* scene = new lumora::LMRGameScene(layer);
+        EXPECT_TRUE(scene->init());
+        layer->release();
+        return engine::autoreleased(scene);
+    });
+    const std::uint64_t start = engine::Director::instance().frameCount();
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(gameHost.run(out, err), 0) << err.str();
+    engine::AudioEngine::instance().setBackend(nullptr);
+    launcher->release();
+
+    const std::thread::id glThread = std::this_thread::get_id();
+    std::vector<KeyJournal::Entry> backs;
+    std::vector<KeyJournal::Entry> pauses;
+    for (const KeyJournal::Entry& entry : journal.entries) {
+        if (entry.what == "back") {
+            backs.push_back(entry);
+        } else if (entry.what == "pauseMusic") {
+            pauses.push_back(entry);
+        }
+    }
+    // The back key handed over before frame 3 reaches the screen once, in frame 3, on the GL thread.
+    ASSERT_EQ(backs.size(), 1u);
+    EXPECT_EQ(backs[0].frame - start + 1, 3u);
+    EXPECT_EQ(backs[0].thread, glThread);
+    // The home key paused the music at once, from the Java part's thread, before the app went to the
+    // background (which pauses it again on the GL thread).
+    ASSERT_FALSE(pauses.empty());
+    EXPECT_NE(pauses[0].thread, glThread);
+    EXPECT_EQ(pauses[0].frame - start + 1, 6u);
 }
 
 }  // namespace
