@@ -6,6 +6,7 @@
 
 #include "server/core/JsonText.h"
 #include "server/core/NumberText.h"
+#include "server/core/Utf8Text.h"
 
 namespace server {
 
@@ -196,7 +197,8 @@ Json::Value GameMethods::setData(const RpcParams& params) const {
     for (const std::string& name : item->getMemberNames()) {
         Attribute attribute;
         if (!isAttributeName(name) || !readAttribute(name, (*item)[name], attribute)) {
-            invalid("attribute " + name.substr(0, kMaxAttributeNameLength) + " is not in attribute form");
+            invalid("attribute " + std::string(cutAtCharacter(name, kMaxAttributeNameLength)) +
+                    " is not in attribute form");
         }
         attributes.push_back(std::move(attribute));
     }

@@ -261,10 +261,10 @@ bool GameServer::applyCommonFault(const Fault& fault, httplib::Response& res, co
 
 void GameServer::handleRpc(const httplib::Request& req, httplib::Response& res) {
     forgetRanges(req);
-    Json::Value errorReply;
+    std::string errorReply;
     std::optional<RpcCall> call;
     if (req.body.size() > kMaxRpcBodyBytes) {
-        errorReply = rpcError(Json::Value(), kInvalidRequest, "request too large");
+        errorReply = writeJson(rpcError(Json::Value(), kInvalidRequest, "request too large"));
     } else {
         call = parseRpcCall(req.body, errorReply);
     }
@@ -274,7 +274,7 @@ void GameServer::handleRpc(const httplib::Request& req, httplib::Response& res) 
     }
     record(req, call ? call->method : "", paramTypes);
     if (!call) {
-        reply(res, 200, writeJson(errorReply), kRpcContentType);
+        reply(res, 200, errorReply, kRpcContentType);
         return;
     }
 
@@ -315,7 +315,7 @@ void GameServer::handleRpc(const httplib::Request& req, httplib::Response& res) 
                 break;
         }
     }
-    reply(res, 200, writeJson(answer), kRpcContentType);
+    reply(res, 200, writeRpcReply(answer, call->idText), kRpcContentType);
 }
 
 void GameServer::handleFile(const httplib::Request& req, httplib::Response& res) {

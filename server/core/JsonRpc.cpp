@@ -79,14 +79,14 @@ std::string numberText(const Json::Value& number) {
     return buffer;
 }
 
-std::optional<RpcCall> parseRpcCall(const std::string& body, Json::Value& errorReply) {
+std::optional<RpcCall> parseRpcCall(const std::string& body, std::string& errorReply) {
     Json::Value request;
     if (!parseJson(body, request)) {
-        errorReply = rpcError(Json::Value(), kParseError, "Parse error");
+        errorReply = writeJson(rpcError(Json::Value(), kParseError, "Parse error"));
         return std::nullopt;
     }
-    if (!request.isObject()) {
-        errorReply = rpcError(Json::Value(), kInvalidRequest, "Invalid Request");
+    if (!request.isObject() || !hasOnlyUtf8Texts(request)) {
+        errorReply = writeJson(rpcError(Json::Value(), kInvalidRequest, "Invalid Request"));
         return std::nullopt;
     }
     RpcCall call;
@@ -94,12 +94,20 @@ std::optional<RpcCall> parseRpcCall(const std::string& body, Json::Value& errorR
     if (id.isString() || id.isNumeric() || id.isNull()) {
         call.id = id;
     }
+    // The parser marks where each value lies in the body.
+    const std::ptrdiff_t idStart = id.getOffsetStart();
+    const std::ptrdiff_t idLimit = id.getOffsetLimit();
+    if (id.isNumeric() && idStart >= 0 && idLimit > idStart &&
+        static_cast<std::size_t>(idLimit) <= body.size()) {
+        call.idText =
+            body.substr(static_cast<std::size_t>(idStart), static_cast<std::size_t>(idLimit - idStart));
+    }
     // The version may come as the text "2.0" or as the number 2.
     const Json::Value& version = request["jsonrpc"];
     bool versionOk = version.isNull() || (version.isString() && version.asString() == "2.0") ||
                      (version.isNumeric() && version.asDouble() == 2.0);
     if (!versionOk || !request["method"].isString() || !(id.isString() || id.isNumeric() || id.isNull())) {
-        errorReply = rpcError(call.id, kInvalidRequest, "Invalid Request");
+        errorReply = writeRpcReply(rpcError(call.id, kInvalidRequest, "Invalid Request"), call.idText);
         return std::nullopt;
     }
     call.method = request["method"].asString();
@@ -107,7 +115,7 @@ std::optional<RpcCall> parseRpcCall(const std::string& body, Json::Value& errorR
     if (params.isArray()) {
         call.params = params;
     } else if (!params.isNull()) {
-        errorReply = rpcError(call.id, kInvalidParams, "params must be an array");
+        errorReply = writeRpcReply(rpcError(call.id, kInvalidParams, "params must be an array"), call.idText);
         return std::nullopt;
     }
     return call;
@@ -130,6 +138,24 @@ Json::Value rpcError(const Json::Value& id, int code, const std::string& message
     error["message"] = message;
     reply["error"] = error;
     return reply;
+}
+
+std::string writeRpcReply(const Json::Value& reply, const std::string& idText) {
+    if (idText.empty() || !reply.isObject()) {
+        return writeJson(reply);
+    }
+    // Member by member in the writer's own (sorted) order, the id as the request wrote it.
+    std::string text = "{";
+    for (const std::string& name : reply.getMemberNames()) {
+        if (text.size() > 1) {
+            text += ',';
+        }
+        text += writeJson(Json::Value(name));
+        text += ':';
+        text += name == "id" ? idText : writeJson(reply[name]);
+    }
+    text += '}';
+    return text;
 }
 
 }  // namespace server

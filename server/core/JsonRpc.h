@@ -45,15 +45,21 @@ private:
 
 struct RpcCall {
     Json::Value id;
+    // A number id's JSON text as sent: JSON-RPC answers with the same value, and a double may not
+    // hold all its digits. Empty for other ids.
+    std::string idText;
     std::string method;
     Json::Value params{Json::arrayValue};  // as sent, with the closing null
 };
 
-// Reads a request body; on failure fills errorReply with the reply to send.
-std::optional<RpcCall> parseRpcCall(const std::string& body, Json::Value& errorReply);
+// Reads a request body; on failure fills errorReply with the text of the reply to send. A request
+// with a text that is not UTF-8 is refused as invalid: replies are JSON text, which is UTF-8.
+std::optional<RpcCall> parseRpcCall(const std::string& body, std::string& errorReply);
 
 Json::Value rpcResult(const Json::Value& id, const Json::Value& result);
 Json::Value rpcError(const Json::Value& id, int code, const std::string& message);
+// The text of a reply, its id written as idText when that is given.
+std::string writeRpcReply(const Json::Value& reply, const std::string& idText);
 
 // The text form of a JSON number as the game means it: whole numbers without a fraction (the
 // client sends 15-digit ids as reals), others in their shortest exact form.

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "server/core/Utf8Text.h"
+
 namespace server {
 
 namespace {
@@ -35,6 +37,35 @@ bool parseJson(const std::string& text, Json::Value& out, std::string* error) {
     }
     out = std::move(parsed);
     return true;
+}
+
+bool hasOnlyUtf8Texts(const Json::Value& value) {
+    // Parsed values nest at most kMaxNesting deep, so the recursion is bounded.
+    switch (value.type()) {
+        case Json::stringValue: {
+            const char* begin = nullptr;
+            const char* end = nullptr;
+            return value.getString(&begin, &end) && isValidUtf8(std::string_view(begin, end - begin));
+        }
+        case Json::arrayValue:
+            for (const Json::Value& item : value) {
+                if (!hasOnlyUtf8Texts(item)) {
+                    return false;
+                }
+            }
+            return true;
+        case Json::objectValue:
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                const char* end = nullptr;
+                const char* name = it.memberName(&end);
+                if (!isValidUtf8(std::string_view(name, end - name)) || !hasOnlyUtf8Texts(*it)) {
+                    return false;
+                }
+            }
+            return true;
+        default:
+            return true;
+    }
 }
 
 std::string writeJson(const Json::Value& value) {

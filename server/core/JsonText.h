@@ -10,6 +10,9 @@ namespace server {
 // depth: a deeply nested document from outside must not exhaust the stack.
 bool parseJson(const std::string& text, Json::Value& out, std::string* error = nullptr);
 
+// True when every text and member name in the value is well-formed UTF-8.
+bool hasOnlyUtf8Texts(const Json::Value& value);
+
 // Compact text: no spaces, no trailing line feed.
 std::string writeJson(const Json::Value& value);
 

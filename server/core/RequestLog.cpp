@@ -1,5 +1,7 @@
 #include "server/core/RequestLog.h"
 
+#include "server/core/Utf8Text.h"
+
 namespace server {
 
 namespace {
@@ -17,7 +19,7 @@ size_t heldBytes(const RecordedRequest& request) {
 
 void RequestLog::add(RecordedRequest request) {
     if (request.body.size() > kMaxBodyBytes) {
-        request.body.resize(kMaxBodyBytes);
+        request.body.resize(cutAtCharacter(request.body, kMaxBodyBytes).size());
         request.bodyTruncated = true;
     }
     if (request.paramTypes.size() > kMaxParamTypes) {

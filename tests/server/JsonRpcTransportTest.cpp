@@ -2,6 +2,7 @@
 // either type, parameters typed by the client's sniffing and closed by a null.
 #include "server/core/JsonRpc.h"
 #include "server/core/JsonText.h"
+#include "server/core/Utf8Text.h"
 #include "tests/server/ServerTestFixture.h"
 
 namespace server_tests {
@@ -102,6 +103,72 @@ TEST_F(RpcTransportTest, ParametersAreReadWhateverTheirSniffedType) {
     Json::Value text = params({"glh_55", server::writeJson(item)});
     result("User.setData", text);
     EXPECT_EQ(result("User.getData", params({"glh_55"}))["data"]["firstName"]["S"].asString(), "Guest");
+}
+
+// JSON-RPC 2.0 answers with the request's id; a number the parser holds as a double must not come
+// back rounded, in a result or in an error.
+TEST_F(RpcTransportTest, NumberIdsComeBackWithTheirOwnDigits) {
+    const char* ids[] = {"123456789012345678901234567890",
+                         "-123456789012345678901234567890",
+                         "18446744073709551616",
+                         "12345678901234567.25",
+                         "0.1",
+                         "1E2",
+                         "7"};
+    const char* requests[] = {"\"jsonrpc\":\"2.0\",\"method\":\"User.getServerTime\",\"params\":[null]}",
+                              "\"jsonrpc\":\"2.0\",\"method\":\"No.suchMethod\",\"params\":[null]}",
+                              "\"jsonrpc\":\"1.0\",\"method\":\"User.getServerTime\"}"};
+    for (const char* id : ids) {
+        for (const char* rest : requests) {
+            const std::string body = std::string("{\"id\":") + id + "," + rest;
+            std::string raw;
+            const Json::Value reply = rpcBody(body, &raw);
+            ASSERT_TRUE(reply.isObject()) << body << " -> " << raw;
+            const std::string expected = std::string("\"id\":") + id;
+            const std::size_t at = raw.find(expected);
+            ASSERT_NE(at, std::string::npos) << body << " -> " << raw;
+            EXPECT_TRUE(raw[at + expected.size()] == ',' || raw[at + expected.size()] == '}') << raw;
+        }
+    }
+}
+
+// The game sends only UTF-8; a request with other bytes in any text is refused whole, so nothing
+// that is not UTF-8 is stored and later written back to a strict reader.
+TEST_F(RpcTransportTest, TextsThatAreNotUtf8AreRefusedAndNothingIsStored) {
+    const std::string setData =
+        "{\"jsonrpc\":\"2.0\",\"method\":\"User.setData\",\"id\":1,\"params\":[\"glh_u\",";
+    const std::vector<std::string> refused = {
+        setData + "{\"k\":{\"S\":\"\xff\xfe\"}},null]}",
+        setData + "{\"k\":{\"S\":\"a\x80z\"}},null]}",            // a stray continuation byte
+        setData + "{\"k\":{\"S\":\"\xc0\xaf\"}},null]}",          // an overlong '/'
+        setData + "{\"k\":{\"S\":\"\xed\xa0\x80\"}},null]}",      // a surrogate
+        setData + "{\"k\":{\"S\":\"\xf4\x90\x80\x80\"}},null]}",  // past U+10FFFF
+        setData + "{\"k\":{\"S\":\"\xe2\x82\"}},null]}",          // cut short
+        setData + "{\"k\":{\"S\":\"\\udc00\"}},null]}",           // an escaped lone surrogate
+        setData + "{\"k\xff\":{\"S\":\"x\"}},null]}",             // in a name
+        setData + "{\"k\":{\"S\":\"x\"}},\"\xfe\",null]}",        // in another parameter
+        "{\"jsonrpc\":\"2.0\",\"method\":\"User.setData\xff\",\"id\":1,\"params\":[null]}",
+        "{\"jsonrpc\":\"2.0\",\"method\":\"User.getServerTime\",\"id\":\"\xff\",\"params\":[null]}",
+    };
+    for (const std::string& body : refused) {
+        std::string raw;
+        const Json::Value reply = rpcBody(body, &raw);
+        EXPECT_EQ(reply["error"]["code"].asInt(), server::kInvalidRequest) << body << " -> " << raw;
+        EXPECT_TRUE(server::isValidUtf8(raw)) << raw;
+    }
+    EXPECT_EQ(result("User.getData", params({"glh_u"}))["data"].size(), 0u);
+
+    const std::vector<std::pair<std::string, std::string>> accepted = {
+        {"\xc3\xa9", "\xc3\xa9"},
+        {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+        {"\\ud83d\\ude00", "\xf0\x9f\x98\x80"},
+        {"\xef\xbf\xbf", "\xef\xbf\xbf"},
+    };
+    for (const auto& [sent, stored] : accepted) {
+        const Json::Value reply = rpcBody(setData + "{\"k\":{\"S\":\"" + sent + "\"}},null]}");
+        EXPECT_TRUE(reply.isMember("result")) << sent;
+        EXPECT_EQ(result("User.getData", params({"glh_u"}))["data"]["k"]["S"].asString(), stored);
+    }
 }
 
 TEST(RpcParamsTest, TextsOfSniffedValues) {

@@ -30,6 +30,22 @@ TEST(RequestLogTest, KeepsTheNewestEntriesAndCutsLongBodies) {
     EXPECT_EQ(last["sequence"].asInt64(), static_cast<Json::Int64>(server::RequestLog::kMaxEntries) + 6);
 }
 
+TEST(RequestLogTest, CutsABodyBeforeTheCharacterItWouldSplit) {
+    // A four-byte character starting one to three bytes before the bound, then the bound itself.
+    for (const size_t before : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(before);
+        server::RequestLog log;
+        server::RecordedRequest request;
+        request.body =
+            std::string(server::RequestLog::kMaxBodyBytes - before, 'b') + "\xf0\x9f\x98\x80" + "tail";
+        log.add(request);
+        const Json::Value entry = log.toJson()["requests"][0];
+        EXPECT_TRUE(entry["bodyTruncated"].asBool());
+        EXPECT_EQ(entry["body"].asString().size(),
+                  server::RequestLog::kMaxBodyBytes - (before == 4 ? 0 : before));
+    }
+}
+
 TEST(RequestLogTest, BoundsTheBytesItHolds) {
     server::RequestLog log;
     size_t fits = server::RequestLog::kMaxTotalBodyBytes / server::RequestLog::kMaxBodyBytes;

@@ -104,6 +104,16 @@ TEST_F(UserMethodsTest, BadParametersAreRefusedAndChangeNothing) {
     EXPECT_EQ(result("User.getData", params({"glh_1"}))["data"].size(), 0u);
 }
 
+// The error names the refused attribute by its first 128 bytes, never half a character.
+TEST_F(UserMethodsTest, ALongAttributeNameIsCutAtACharacterInTheError) {
+    Json::Value item(Json::objectValue);
+    item[std::string(127, 'a') + "\xc3\xa9x"]["S"] = "x";
+    const Json::Value reply = rpc("User.setData", params({"glh_h", item}));
+    EXPECT_EQ(reply["error"]["code"].asInt(), server::kInvalidParams);
+    EXPECT_EQ(reply["error"]["message"].asString(),
+              "attribute " + std::string(127, 'a') + " is not in attribute form");
+}
+
 TEST_F(UserMethodsTest, OffsetsAddToTheStoredBalancesAndComeBackAsTheWholeResult) {
     Json::Value item(Json::objectValue);
     item["coins"] = attribute("N", "800");
