@@ -20,6 +20,7 @@
 #include "LMREngine/Tweens/LMRTweener.h"
 #include "LMREngine/Tweens/Tweener.h"
 #include "app/desktop/DesktopJavaPart.h"
+#include "app/host/HostDevice.h"
 #include "app/host/HostScript.h"
 #include "app/host/HostTestScreen.h"
 #include "app/host/TestScene.h"
@@ -310,6 +311,7 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
         return 1;
     }
     out << "documents: " << engine::DocumentsFolder::path() << "\n";
+    HostDevice::configure();
     // The desktop stand-in for the app's Java part answers the framework's static calls for this
     // run; whatever was installed before comes back afterwards (tests run several hosts).
     struct JavaPartScope {

@@ -84,6 +84,20 @@ bool DocumentsFolder::isSafeRelativeName(const std::string& name) {
     }
 }
 
+bool DocumentsFolder::isSafePathSegment(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") {
+        return false;
+    }
+    for (const char c : name) {
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                             c == '.' || c == '_' || c == '-';
+        if (!allowed) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string DocumentsFolder::resolve(const std::string& name, const char* caller) {
     if (!isSafeRelativeName(name)) {
         log(LogPriority::Error, "Documents", "%s: refused the name \"%s\"", caller ? caller : "",

@@ -20,6 +20,10 @@ public:
     // Whether a name that came from outside may be used inside a folder: not empty, not absolute,
     // no ".." component, no NUL byte, and naming more than the folder itself (not "." or "./").
     static bool isSafeRelativeName(const std::string& name);
+    // Whether a name from outside (a machine name, a player id) may stand as one component of a
+    // path: only letters, digits, ".", "_" and "-", and neither "." nor "..". Stricter than
+    // isSafeRelativeName: no separator, so it cannot reach into another folder.
+    static bool isSafePathSegment(const std::string& name);
     // path() + "/" + name for a safe name; an unsafe one is refused with a log line naming `caller`,
     // and the answer is empty.
     static std::string resolve(const std::string& name, const char* caller);

@@ -10,7 +10,7 @@
 #include "LMREngine/Utils/LMRString.h"
 #include "engine/base/String.h"
 #include "engine/platform/Log.h"
-#include "game/competition/KestraneRewardsClubManager.h"
+#include "studio/services/rewards/KestraneRewardsClubManager.h"
 #include "game/state/GameUtils.h"
 #include "game/state/User.h"
 #include "studio/services/common/TextNumbers.h"

@@ -49,6 +49,28 @@ TEST(DocumentNames, RefusesEmptyAbsoluteParentAndSelfNames) {
     EXPECT_TRUE(capture.contains("Test: refused the name \"../b.txt\""));
 }
 
+TEST(DocumentNames, PathSegmentsFromOutsideAreOneHarmlessName) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"CREATION", true},
+        {"bot_12-a.b", true},
+        {"...", true},
+        {"1234567890", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"a/b", false},
+        {"/x", false},
+        {"a\\b", false},
+        {"a b", false},
+        {"caf\xC3\xA9", false},
+        {"a%2F", false},
+        {std::string("a\0b", 3), false},
+    };
+    for (const auto& [name, safe] : cases) {
+        EXPECT_EQ(DocumentsFolder::isSafePathSegment(name), safe) << name;
+    }
+}
+
 class AtomicFileTest : public testing::Test {
 protected:
     void TearDown() override { AtomicFile::setBeforeRenameHookForTesting(nullptr); }

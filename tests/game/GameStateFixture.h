@@ -10,13 +10,22 @@
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "LMREngine/Utils/LMRUserDefaults.h"
 #include "engine/platform/Clock.h"
-#include "game/competition/KestraneRewardsClubManager.h"
+#include "studio/services/rewards/KestraneRewardsClubManager.h"
+#include "LMREngine/ErrorTracking/KEInhouseErrorTracker.h"
+#include "LMREngine/Screens/LMRLoadingScreen.h"
+#include "LMREngine/Utils/Network/ServerAddresses.h"
+#include "game/analytics/AnalyticManager.h"
+#include "game/shell/hud/HUD.h"
 #include "game/state/GameData.h"
 #include "game/state/GameUtils.h"
+#include "studio/services/analytics/KestraneAnalyticsManager.h"
+#include "studio/services/events/LTEventManager.h"
 #include "studio/services/gamedata/KEGameDataManager.h"
+#include "studio/services/loading/KELoadingStub.h"
 #include "studio/services/platform/KEFacebookAdapter.h"
 #include "studio/services/platform/KEGenericUtils.h"
 #include "studio/services/platform/LeanplumAdapter.h"
+#include "studio/services/rewards/KestraneRewardsClubManager.h"
 #include "studio/services/userdata/KEUserDataManager.h"
 #include "tests/support/DesktopFilesFixture.h"
 #include "tests/support/JsonTestHelpers.h"
@@ -37,6 +46,8 @@ protected:
         setContent(fixtureText("gamedata/content.json"));
     }
     void TearDown() override {
+        // Whatever a test left posted is delivered to its own objects, not to the next test's.
+        lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications();
         resetServices();
         DesktopFilesTest::TearDown();
     }
@@ -53,6 +64,8 @@ protected:
         return testing_support::parseObject(text);
     }
     static std::string json(const engine::Object* object) { return testing_support::json(object); }
+    // The start of a frame: the notifications posted so far are delivered.
+    static void deliver() { lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications(); }
 
     // Replaces the game data (the sheets); GameData keeps the "mobileDefaults" it read when made.
     static void setContent(const std::string& text) {
@@ -78,7 +91,15 @@ private:
         kestrane::KEFacebookAdapter::GetInstance()->Reset();
         kestrane::LeanplumAdapter::Reset();
         kestrane::KestraneRewardsClubManager::GetInstance()->Reset();
-        oxb::GameUtils::GetInstance()->Reset();
+        oxb::GameUtils::DropInstanceForTesting();
+        oxb::AnalyticManager::GetInstance()->Reset();
+        oxb::HUD::GetInstance()->Reset();
+        kestrane::KestraneAnalyticsManager::GetInstance()->Reset();
+        kestrane::LTEventManager::GetInstance()->Reset();
+        kestrane::KELoadingStub::GetInstance()->Reset();
+        kestrane::KEInhouseErrorTracker::GetInstance()->ResetIdentities();
+        lumora::LMRLoadingScreen::GetInstance()->Reset();
+        lumora::ServerAddresses::Reset();
         lumora::LMRUserDefaults::DropStandardUserDefaultsForTesting();
     }
 };

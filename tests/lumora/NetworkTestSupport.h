@@ -12,30 +12,12 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
+#include "tests/support/FramePump.h"
 
 namespace network_test {
 
-// Runs frames (delivery, then the end of the frame) until `done` holds; false when `timeoutMs`
-// ran out first.
-inline bool pumpFramesUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications();
-        engine::AutoreleasePool::instance().drain();
-        if (done()) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
-// Frames for a while, to show that nothing more arrives.
-inline void pumpFramesFor(int milliseconds) {
-    pumpFramesUntil([] { return false; }, milliseconds);
-}
+using testing_support::pumpFramesFor;
+using testing_support::pumpFramesUntil;
 
 // A callback target that writes down what it was called with, as text: containers as JSON,
 // engine strings as their text, null as "null".

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tests/server/ServerTestFixture.h"
+#include "tests/support/LocalGameServer.h"
 
 namespace server_tests {
 namespace {
@@ -48,25 +49,8 @@ Child launch(const std::vector<std::string>& arguments) {
     return launchProgram(GLH_SERVER_EXE, arguments);
 }
 
-// Reads one line of the child's output, waiting at most the given time.
 std::string readLine(int fd, std::chrono::milliseconds limit) {
-    std::string line;
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 50) <= 0) {
-            continue;
-        }
-        char c = 0;
-        if (read(fd, &c, 1) != 1) {
-            break;
-        }
-        if (c == '\n') {
-            return line;
-        }
-        line += c;
-    }
-    return line;
+    return testing_support::readOutputLine(fd, static_cast<int>(limit.count()));
 }
 
 // The exit status, or -1 when the child is still running after the given time.

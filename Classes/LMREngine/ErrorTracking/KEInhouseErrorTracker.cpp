@@ -7,15 +7,6 @@
 #include "engine/base/Dictionary.h"
 
 namespace kestrane {
-namespace {
-
-// Reports are stored and sent as JSON, so the texts go in held (escaped) form.
-lumora::LMRString* heldText(const std::string& text) {
-    return engine::autoreleased(new lumora::LMRString(lumora::LMRJSONParser::EscapeString(text)))
-        ->setAsString();
-}
-
-}  // namespace
 
 KEInhouseErrorTracker* KEInhouseErrorTracker::GetInstance() {
     static KEInhouseErrorTracker* tracker = new KEInhouseErrorTracker();
@@ -29,11 +20,25 @@ const char* KEInhouseErrorTracker::errorOwnerId() {
 void KEInhouseErrorTracker::TrackErrorMessage(const std::string& tag, const std::string& message,
                                               const std::string& owner) {
     engine::Dictionary* report = engine::Dictionary::create();
-    report->setObject(heldText(message), "error_message");
-    report->setObject(heldText(tag), "error_tag");
-    report->setObject(heldText(owner), "owner_id");
+    report->setObject(lumora::LMRString::createWithRawString(message), "error_message");
+    report->setObject(lumora::LMRString::createWithRawString(tag), "error_tag");
+    report->setObject(lumora::LMRString::createWithRawString(owner), "owner_id");
     lumora::LMRNotificationCenter::sharedNotificationCenter()->postNotification(
         KEInhouseErrorEvents::AddToQueue(), report, false);
+}
+
+void KEInhouseErrorTracker::Initialize(const std::string& userId, const std::string& appId,
+                                       const std::string& platform, const std::string& version) {
+    userId_ = userId;
+    appId_ = appId;
+    platform_ = platform;
+    version_ = version;
+    sendingEnabled_ = true;
+}
+
+void KEInhouseErrorTracker::ResetIdentities() {
+    Initialize("", "", "", "");
+    sendingEnabled_ = false;
 }
 
 }  // namespace kestrane

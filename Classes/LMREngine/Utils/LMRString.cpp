@@ -1,5 +1,7 @@
 #include "LMREngine/Utils/LMRString.h"
 
+#include "LMREngine/Utils/LMRJSONParser.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +88,10 @@ LMRString* LMRString::createWithLongLong(long long value) {
 
 LMRString* LMRString::createWithString(const std::string& text) {
     return engine::autoreleased(new LMRString(std::string(text.c_str())))->setAsString();
+}
+
+LMRString* LMRString::createWithRawString(const std::string& text) {
+    return engine::autoreleased(new LMRString(LMRJSONParser::EscapeString(text)))->setAsString();
 }
 
 std::string LMRString::stringByAppendingString(const std::string& a, const std::string& b) {

@@ -53,6 +53,10 @@ public:
     static LMRString* createWithLongLong(long long value);
     // The text up to its first NUL byte.
     static LMRString* createWithString(const std::string& text);
+    // A text-typed string for a raw text from code or a device (a name, an id): held in the
+    // JSON-escaped form in which the JSON reader keeps texts, since the JSON writer writes text
+    // strings between quotes as they stand. Use it wherever such a text enters a record or setting.
+    static LMRString* createWithRawString(const std::string& text);
 
     // Replaces the text with the formatted one; false (text left empty) when formatting fails.
     bool initWithFormatAndValist(const char* format, va_list args);

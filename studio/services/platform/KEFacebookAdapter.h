@@ -1,9 +1,34 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "engine/base/Dictionary.h"
+
 namespace kestrane {
 
-// The social-network adapter. So far only the login state, which the host (or a test) reports until
-// the social network's bridge to the app's Java part exists.
+// The signed-in player's profile texts as the social network gives them; empty when not available.
+struct SocialProfile {
+    std::string userId;
+    std::string firstName;
+    std::string lastName;
+    std::string userName;
+    std::string gender;
+    std::string email;
+};
+
+// One story or feed post asked of the social network.
+struct SocialPost {
+    std::string graphPath;  // "me/" + namespace + ":" + action; "feed" for a feed post
+    std::string object;
+    std::string address;
+    std::string message;
+    std::string fieldsJson;  // the feed post's texts as JSON
+};
+
+// The social-network adapter. Until the social network's bridge to the app's Java part exists it
+// answers with the login state and profile that the host (or a test) reports, and keeps the
+// sign-ins, stories and feed posts it is asked.
 class KEFacebookAdapter {
 public:
     static KEFacebookAdapter* GetInstance();
@@ -11,14 +36,36 @@ public:
     bool IsLoggedIn() const;
     void SetLoggedIn(bool loggedIn) { loggedIn_ = loggedIn; }
 
+    std::string GetUserID() const { return profile_.userId; }
+    std::string GetFirstName() const { return profile_.firstName; }
+    std::string GetLastName() const { return profile_.lastName; }
+    std::string GetUserName() const { return profile_.userName; }
+    std::string GetGender() const { return profile_.gender; }
+    std::string GetEmail() const { return profile_.email; }
+    void SetProfile(const SocialProfile& profile) { profile_ = profile; }
+
+    // Starts the login; the outcome arrives as "FBSessionLoginSuccess" (or the failure notification).
+    void DoSingleSignOn() { ++signOnRequests_; }
+    void PostCustomOpenGraphStoryBoardInFB(const std::string& storyNamespace, const std::string& object,
+                                           const std::string& action, const std::string& address);
+    void PostOpenGraphStoryExplicit(const std::string& storyNamespace, const std::string& object,
+                                    const std::string& action, const std::string& address,
+                                    const std::string& message);
+    void PublishToFeedInBackground(const engine::Dictionary* post);
+
     int loginQueries() const { return loginQueries_; }
+    int signOnRequests() const { return signOnRequests_; }
+    const std::vector<SocialPost>& posts() const { return posts_; }
     void Reset();
 
 private:
     KEFacebookAdapter() = default;
 
     bool loggedIn_ = false;
+    SocialProfile profile_;
     mutable int loginQueries_ = 0;
+    int signOnRequests_ = 0;
+    std::vector<SocialPost> posts_;
 };
 
 }  // namespace kestrane

@@ -12,10 +12,19 @@ std::string KEGenericUtils::GetPlatform() const {
     return platform_;
 }
 
+void KEGenericUtils::ShowLoader() {
+    ++loaderCount_;
+}
+
+void KEGenericUtils::HideLoader() {
+    // More hides than shows must not leave the next show unseen.
+    if (loaderCount_ > 0) {
+        --loaderCount_;
+    }
+}
+
 void KEGenericUtils::Reset() {
-    platform_ = "android";
-    os_ = "android";
-    platformQueries_ = 0;
+    *this = KEGenericUtils();
 }
 
 }  // namespace kestrane

@@ -5,7 +5,8 @@
 namespace kestrane {
 
 // The device utilities. For now they answer with facts set by the host (or a test) instead of
-// asking the app's Java part, which comes with the platform bridge.
+// asking the app's Java part, which comes with the platform bridge; the host keeps a vendor id of
+// its own in the documents folder, so a second start is the same device.
 class KEGenericUtils {
 public:
     static KEGenericUtils* GetInstance();
@@ -17,6 +18,25 @@ public:
     std::string GetOS() const { return os_; }
     void SetOS(const std::string& os) { os_ = os; }
 
+    std::string GetIdentifierForVendor() const { return vendorId_; }
+    void SetIdentifierForVendor(const std::string& id) { vendorId_ = id; }
+    std::string GetAdvertisingIdentifier() const { return advertisingId_; }
+    void SetAdvertisingIdentifier(const std::string& id) { advertisingId_ = id; }
+    // Empty when the device has no push registration.
+    std::string GetPushNotificationRegistrationID() const { return pushRegistrationId_; }
+    void SetPushNotificationRegistrationID(const std::string& id) { pushRegistrationId_ = id; }
+    std::string GetVersionName() const { return versionName_; }
+    void SetVersionName(const std::string& name) { versionName_ = name; }
+    // The social-network app id.
+    std::string getFacebookAppID() const { return socialAppId_; }
+    void SetFacebookAppID(const std::string& id) { socialAppId_ = id; }
+
+    // The native loading indicator, shown while at least one request for it is outstanding.
+    void ShowLoader();
+    void HideLoader();
+    int loaderCount() const { return loaderCount_; }
+    bool isLoaderShown() const { return loaderCount_ > 0; }
+
     int platformQueries() const { return platformQueries_; }
     // Back to the answers at creation. For tests.
     void Reset();
@@ -26,6 +46,12 @@ private:
 
     std::string platform_ = "android";
     std::string os_ = "android";
+    std::string vendorId_;
+    std::string advertisingId_;
+    std::string pushRegistrationId_;
+    std::string versionName_;
+    std::string socialAppId_;
+    int loaderCount_ = 0;
     mutable int platformQueries_ = 0;
 };
 

@@ -1,4 +1,4 @@
-#include "game/competition/KestraneRewardsClubManager.h"
+#include "studio/services/rewards/KestraneRewardsClubManager.h"
 
 #include "engine/platform/Log.h"
 
@@ -24,10 +24,17 @@ void KestraneRewardsClubManager::SetInitializedTier(int tier) {
     tier_ = tier;
 }
 
+void KestraneRewardsClubManager::AddPoints(double points) {
+    addedPoints_ += points;
+    ++addPointsCalls_;
+}
+
 void KestraneRewardsClubManager::Reset() {
     initialised_ = false;
     tier_ = 0;
     tierQueries_ = 0;
+    addedPoints_ = 0.0;
+    addPointsCalls_ = 0;
 }
 
 }  // namespace kestrane

@@ -2,8 +2,8 @@
 
 namespace kestrane {
 
-// The rewards-club manager. So far only the player's tier, which the club's own calls will set once
-// it is initialised.
+// The rewards-club manager. So far the player's tier, which the club's own calls will set once it
+// is initialised, and the points added to the club's total (the club server comes with the club).
 class KestraneRewardsClubManager {
 public:
     static KestraneRewardsClubManager* GetInstance();
@@ -13,6 +13,10 @@ public:
     bool IsKRCInitialized() const { return initialised_; }
     // Marks the club initialised with the player's tier.
     void SetInitializedTier(int tier);
+    // Adds points to the club's total; the total goes to the club server once the club exists.
+    void AddPoints(double points);
+    double addedPoints() const { return addedPoints_; }
+    int addPointsCalls() const { return addPointsCalls_; }
 
     int tierQueries() const { return tierQueries_; }
     void Reset();
@@ -23,6 +27,8 @@ private:
     bool initialised_ = false;
     int tier_ = 0;
     int tierQueries_ = 0;
+    double addedPoints_ = 0.0;
+    int addPointsCalls_ = 0;
 };
 
 }  // namespace kestrane

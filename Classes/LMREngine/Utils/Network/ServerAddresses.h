@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+namespace lumora {
+
+// Where the game's servers are: one setting for the game server's base address, from which its
+// JSON-RPC address and the web address of its files are made, and the social network's picture
+// host. The host sets them at start (from GLH_SERVER_URL), tests point them at the local server.
+// Safe from any thread.
+class ServerAddresses {
+public:
+    // An address ending in "/"; one is added when missing. Empty: no server set.
+    static void setGameServerBase(const std::string& url);
+    static std::string gameServerBase();
+    // The base followed by "jsonrpc/v1/"; empty while no base is set.
+    static std::string gameServerRPC();
+
+    // The base of the social network's picture addresses ("https://host", no trailing "/"); while
+    // none is set the game server's base stands in, so the offline social network asks the local
+    // server.
+    static void setSocialPictureHost(const std::string& url);
+    static std::string socialPictureHost();
+
+    // Both settings empty again. For tests.
+    static void Reset();
+};
+
+}  // namespace lumora

@@ -1,0 +1,30 @@
+#include "studio/services/analytics/KestraneAnalyticsManager.h"
+
+namespace kestrane {
+
+KestraneAnalyticsManager* KestraneAnalyticsManager::GetInstance() {
+    static KestraneAnalyticsManager* manager = new KestraneAnalyticsManager();
+    return manager;
+}
+
+void KestraneAnalyticsManager::ReinitializeInHouseAnalyticsWithUser(const std::string& userId) {
+    calls_.push_back("ReinitializeInHouseAnalyticsWithUser:" + userId);
+}
+
+void KestraneAnalyticsManager::ReinitializeAAMWithUser(const std::string& userId) {
+    calls_.push_back("ReinitializeAAMWithUser:" + userId);
+}
+
+void KestraneAnalyticsManager::SetUserIDToFlurry(const std::string& userId) {
+    calls_.push_back("SetUserIDToFlurry:" + userId);
+}
+
+void KestraneAnalyticsManager::TrackUserDataLoading() {
+    calls_.push_back("TrackUserDataLoading");
+}
+
+void KestraneAnalyticsManager::TrackFacebookShare() {
+    calls_.push_back("TrackFacebookShare");
+}
+
+}  // namespace kestrane

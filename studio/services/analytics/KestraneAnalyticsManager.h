@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Object.h"
+
+namespace kestrane {
+
+// The studio analytics manager. So far it keeps the calls it is asked, each as its name and its
+// argument ("TrackUserDataLoading", "ReinitializeAAMWithUser:ID"); the analytics services come
+// with it.
+class KestraneAnalyticsManager : public engine::Object {
+public:
+    static KestraneAnalyticsManager* GetInstance();
+
+    void ReinitializeInHouseAnalyticsWithUser(const std::string& userId);
+    void ReinitializeAAMWithUser(const std::string& userId);
+    void SetUserIDToFlurry(const std::string& userId);
+    void TrackUserDataLoading();
+    void TrackFacebookShare();
+
+    const std::vector<std::string>& calls() const { return calls_; }
+    void Reset() { calls_.clear(); }
+
+private:
+    KestraneAnalyticsManager() = default;
+    ~KestraneAnalyticsManager() override = default;
+
+    std::vector<std::string> calls_;
+};
+
+}  // namespace kestrane

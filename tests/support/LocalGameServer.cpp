@@ -1,0 +1,251 @@
+#include "tests/support/LocalGameServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace testing_support {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Generous for a loaded machine; every wait ends as soon as its answer is there.
+constexpr int kStartLimitMs = 20000;
+constexpr auto kStopLimit = std::chrono::seconds(10);
+constexpr int kRequestTimeoutMs = 10000;
+
+std::string writeJson(const Json::Value& value) {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    return Json::writeString(builder, value);
+}
+
+bool parseJson(const std::string& text, Json::Value& value) {
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    return reader->parse(text.data(), text.data() + text.size(), &value, &errors);
+}
+
+}  // namespace
+
+std::string readOutputLine(int fd, int timeoutMs) {
+    std::string line;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0) {
+            continue;
+        }
+        char c = 0;
+        if (read(fd, &c, 1) != 1) {
+            break;
+        }
+        if (c == '\n') {
+            return line;
+        }
+        line += c;
+    }
+    return line;
+}
+
+LocalGameServer::LocalGameServer(std::string dataDir) : dataDir_(std::move(dataDir)) {
+    start();
+}
+
+LocalGameServer::~LocalGameServer() {
+    stop();
+}
+
+bool LocalGameServer::start() {
+    if (running()) {
+        return true;
+    }
+    std::vector<std::string> arguments = {GLH_SERVER_EXE, "--port", "0", "--state", stateDir(), "--control"};
+    if (!dataDir_.empty()) {
+        arguments.insert(arguments.end(), {"--data", dataDir_});
+    }
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe for the server's output";
+        return false;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    pid_ = pid;
+    output_ = pipeFds[0];
+    const std::string line = readOutputLine(output_, kStartLimitMs);
+    const std::string prefix = "listening on 127.0.0.1:";
+    if (line.rfind(prefix, 0) != 0) {
+        ADD_FAILURE() << "the server did not start: \"" << line << "\"";
+        stop();
+        return false;
+    }
+    port_ = std::stoi(line.substr(prefix.size()));
+    return true;
+}
+
+int LocalGameServer::stop() {
+    if (!running()) {
+        return 0;
+    }
+    kill(pid_, SIGTERM);
+    int result = -1;
+    const auto deadline = Clock::now() + kStopLimit;
+    while (Clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            result = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (result == -1) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    close(output_);
+    pid_ = -1;
+    output_ = -1;
+    port_ = 0;
+    return result;
+}
+
+std::string LocalGameServer::baseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/";
+}
+
+Json::Value LocalGameServer::Reply::json() const {
+    Json::Value value;
+    if (!parseJson(body, value)) {
+        return Json::Value();
+    }
+    return value;
+}
+
+LocalGameServer::Reply LocalGameServer::request(const std::string& httpMethod, const std::string& path,
+                                                const std::string& body) const {
+    Reply reply;
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return reply;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port_));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval timeout{kRequestTimeoutMs / 1000, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    std::string raw;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string head = httpMethod + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
+                                 "Content-Type: application/json\r\nContent-Length: " +
+                                 std::to_string(body.size()) + "\r\n\r\n";
+        const std::string message = head + body;
+        send(fd, message.data(), message.size(), MSG_NOSIGNAL);
+        char buffer[8192];
+        ssize_t got = 0;
+        while ((got = recv(fd, buffer, sizeof buffer, 0)) > 0) raw.append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    const std::size_t headEnd = raw.find("\r\n\r\n");
+    if (raw.rfind("HTTP/1.", 0) != 0 || headEnd == std::string::npos) {
+        return reply;
+    }
+    reply.status = std::atoi(raw.c_str() + raw.find(' ') + 1);
+    reply.body = raw.substr(headEnd + 4);
+    // The control answers come whole; a chunked one would be a server change worth seeing.
+    EXPECT_EQ(raw.substr(0, headEnd).find("chunked"), std::string::npos) << path;
+    return reply;
+}
+
+LocalGameServer::Reply LocalGameServer::control(const std::string& httpMethod, const std::string& path,
+                                                const Json::Value& body) const {
+    Reply reply = request(httpMethod, path, body.isNull() ? std::string() : writeJson(body));
+    EXPECT_EQ(reply.status, 200) << httpMethod << " " << path << " " << reply.body;
+    return reply;
+}
+
+Json::Value LocalGameServer::requests(const std::string& rpcMethod) const {
+    const Json::Value all = control("GET", "/control/requests", Json::Value()).json()["requests"];
+    Json::Value kept(Json::arrayValue);
+    for (const Json::Value& entry : all) {
+        if (rpcMethod.empty() || entry["method"].asString() == rpcMethod) {
+            kept.append(entry);
+        }
+    }
+    return kept;
+}
+
+void LocalGameServer::clearRequests() const {
+    control("DELETE", "/control/requests", Json::Value());
+}
+
+Json::Value LocalGameServer::paramsOf(const std::string& rpcMethod) const {
+    Json::Value list(Json::arrayValue);
+    for (const Json::Value& entry : requests(rpcMethod)) {
+        Json::Value body;
+        parseJson(entry["body"].asString(), body);
+        list.append(body["params"]);
+    }
+    return list;
+}
+
+long long LocalGameServer::clock() const {
+    return control("GET", "/control/clock", Json::Value()).json()["time"].asInt64();
+}
+
+void LocalGameServer::setClock(long long secondsSince1970) const {
+    Json::Value body(Json::objectValue);
+    body["time"] = Json::Int64(secondsSince1970);
+    control("POST", "/control/clock", body);
+}
+
+void LocalGameServer::advanceClock(long long seconds) const {
+    Json::Value body(Json::objectValue);
+    body["advance"] = Json::Int64(seconds);
+    control("POST", "/control/clock", body);
+}
+
+void LocalGameServer::addFault(const std::string& target, const std::string& kind, int times,
+                               const Json::Value& extra) const {
+    Json::Value body = extra.isObject() ? extra : Json::Value(Json::objectValue);
+    body["target"] = target;
+    body["kind"] = kind;
+    body["times"] = times;
+    control("POST", "/control/faults", body);
+}
+
+void LocalGameServer::clearFaults() const {
+    control("DELETE", "/control/faults", Json::Value());
+}
+
+Json::Value LocalGameServer::call(const std::string& rpcMethod, const Json::Value& params) const {
+    Json::Value message(Json::objectValue);
+    message["jsonrpc"] = "2.0";
+    message["id"] = 1;
+    message["method"] = rpcMethod;
+    message["params"] = params;
+    return request("POST", "/jsonrpc/v1/", writeJson(message)).json();
+}
+
+}  // namespace testing_support

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <json/json.h>
+#include <sys/types.h>
+
+#include <string>
+
+#include "tests/support/TempDocuments.h"
+
+namespace testing_support {
+
+// The real glimmerhall-server (GLH_SERVER_EXE) as a child process on an ephemeral loopback port,
+// with its control endpoint, a state folder of its own and optionally a data folder of the test's
+// own. Start-up and control calls wait at most a few seconds; the server stops with SIGTERM when
+// the object goes (or on stop()), and start() again brings it back on the same state.
+class LocalGameServer {
+public:
+    // Starts at once; dataDir empty means the server's own data.
+    explicit LocalGameServer(std::string dataDir = std::string());
+    ~LocalGameServer();
+    LocalGameServer(const LocalGameServer&) = delete;
+    LocalGameServer& operator=(const LocalGameServer&) = delete;
+
+    // False (and a test failure) when the server gave no port in time. A restart gets a new port.
+    bool start();
+    // SIGTERM, then waits for the exit; the exit status, or -1 when it had to be killed.
+    int stop();
+    bool running() const { return pid_ > 0; }
+
+    int port() const { return port_; }
+    // "http://127.0.0.1:PORT/", the game server's base address.
+    std::string baseUrl() const;
+    std::string stateDir() const { return folder_.path() + "/state"; }
+
+    struct Reply {
+        int status = 0;  // 0: no answer
+        std::string body;
+        Json::Value json() const;
+    };
+    // One HTTP request on a fresh connection.
+    Reply request(const std::string& httpMethod, const std::string& path, const std::string& body = "") const;
+
+    // The recorded requests ("requests" of /control/requests), optionally only those of one
+    // JSON-RPC method, oldest first; and forgetting them.
+    Json::Value requests(const std::string& rpcMethod = std::string()) const;
+    void clearRequests() const;
+    // The "params" of each recorded call of the method, parsed from its body, oldest first.
+    Json::Value paramsOf(const std::string& rpcMethod) const;
+
+    long long clock() const;
+    void setClock(long long secondsSince1970) const;
+    void advanceClock(long long seconds) const;
+
+    // A fault on a JSON-RPC method or a path ({"target", "kind", "times"} plus the extra members).
+    void addFault(const std::string& target, const std::string& kind, int times = 1,
+                  const Json::Value& extra = Json::Value()) const;
+    void clearFaults() const;
+
+    // A JSON-RPC call made directly, as the game's client would send it; the parsed reply.
+    Json::Value call(const std::string& rpcMethod, const Json::Value& params) const;
+
+private:
+    Reply control(const std::string& httpMethod, const std::string& path, const Json::Value& body) const;
+
+    TempDocuments folder_;
+    std::string dataDir_;
+    pid_t pid_ = -1;
+    int output_ = -1;
+    int port_ = 0;
+};
+
+// One line of a child's output (without its end), waiting at most the given time; what came so far
+// when the time runs out or the output ends.
+std::string readOutputLine(int fd, int timeoutMs);
+
+}  // namespace testing_support
