@@ -34,7 +34,8 @@ std::string HostDevice::vendorId() {
     std::string id;
     for (int i = 0; i < 32; ++i) id.push_back("0123456789abcdef"[digit(device)]);
     if (!engine::AtomicFile::writeWhole(path, id)) {
-        engine::log(engine::LogPriority::Error, "HostDevice", "cannot keep the vendor id in %s", path.c_str());
+        engine::log(engine::LogPriority::Error, "HostDevice", "cannot keep the vendor id in %s",
+                    path.c_str());
     }
     return id;
 }

@@ -10,7 +10,6 @@
 #include "LMREngine/Utils/LMRString.h"
 #include "engine/base/String.h"
 #include "engine/platform/Log.h"
-#include "studio/services/rewards/KestraneRewardsClubManager.h"
 #include "game/state/GameUtils.h"
 #include "game/state/User.h"
 #include "studio/services/common/TextNumbers.h"
@@ -25,6 +24,7 @@
 #include "studio/services/gamedata/sheets/UserSegmentationVO.h"
 #include "studio/services/platform/KEGenericUtils.h"
 #include "studio/services/platform/LeanplumAdapter.h"
+#include "studio/services/rewards/KestraneRewardsClubManager.h"
 
 namespace oxb {
 

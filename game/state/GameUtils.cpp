@@ -187,7 +187,8 @@ void GameUtils::ReloadGame(engine::Object*) {
 
 void GameUtils::DoFBSignIn() {
     kestrane::KEFacebookAdapter::GetInstance()->DoSingleSignOn();
-    centre()->addObserver(this, &GameUtils::FBSessionOpened, kestrane::KEFacebookEvents::FBSessionLoginSuccess());
+    centre()->addObserver(this, &GameUtils::FBSessionOpened,
+                          kestrane::KEFacebookEvents::FBSessionLoginSuccess());
 }
 
 void GameUtils::FBSessionOpened(engine::Object*) {

@@ -91,13 +91,21 @@ public:
     virtual engine::Array* getInvitedFriends() const { return invitedFriends_; }
     virtual void setInvitedFriends(engine::Array* value) { engine::assignRetained(invitedFriends_, value); }
     virtual engine::Dictionary* getCrossPromoIconList() const { return crossPromoIconList_; }
-    virtual void setCrossPromoIconList(engine::Dictionary* value) { engine::assignRetained(crossPromoIconList_, value); }
+    virtual void setCrossPromoIconList(engine::Dictionary* value) {
+        engine::assignRetained(crossPromoIconList_, value);
+    }
     virtual engine::Dictionary* getCrossPromoIconPathList() const { return crossPromoIconPathList_; }
-    virtual void setCrossPromoIconPathList(engine::Dictionary* value) { engine::assignRetained(crossPromoIconPathList_, value); }
+    virtual void setCrossPromoIconPathList(engine::Dictionary* value) {
+        engine::assignRetained(crossPromoIconPathList_, value);
+    }
     virtual engine::Dictionary* getMachineIconList() const { return machineIconList_; }
-    virtual void setMachineIconList(engine::Dictionary* value) { engine::assignRetained(machineIconList_, value); }
+    virtual void setMachineIconList(engine::Dictionary* value) {
+        engine::assignRetained(machineIconList_, value);
+    }
     virtual engine::Dictionary* getMachineIconPathList() const { return machineIconPathList_; }
-    virtual void setMachineIconPathList(engine::Dictionary* value) { engine::assignRetained(machineIconPathList_, value); }
+    virtual void setMachineIconPathList(engine::Dictionary* value) {
+        engine::assignRetained(machineIconPathList_, value);
+    }
     virtual bool getDownloadNextCrossPromoIcon() const { return downloadNextCrossPromoIcon_; }
     virtual void setDownloadNextCrossPromoIcon(bool value) { downloadNextCrossPromoIcon_ = value; }
     virtual bool getDownloadingCrossPromoIcon() const { return downloadingCrossPromoIcon_; }

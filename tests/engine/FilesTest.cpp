@@ -51,20 +51,13 @@ TEST(DocumentNames, RefusesEmptyAbsoluteParentAndSelfNames) {
 
 TEST(DocumentNames, PathSegmentsFromOutsideAreOneHarmlessName) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"CREATION", true},
-        {"bot_12-a.b", true},
-        {"...", true},
-        {"1234567890", true},
-        {"", false},
-        {".", false},
-        {"..", false},
-        {"a/b", false},
-        {"/x", false},
-        {"a\\b", false},
-        {"a b", false},
-        {"caf\xC3\xA9", false},
-        {"a%2F", false},
-        {std::string("a\0b", 3), false},
+        {"CREATION", true}, {"bot_12-a.b", true},
+        {"...", true},      {"1234567890", true},
+        {"", false},        {".", false},
+        {"..", false},      {"a/b", false},
+        {"/x", false},      {"a\\b", false},
+        {"a b", false},     {"caf\xC3\xA9", false},
+        {"a%2F", false},    {std::string("a\0b", 3), false},
     };
     for (const auto& [name, safe] : cases) {
         EXPECT_EQ(DocumentsFolder::isSafePathSegment(name), safe) << name;

@@ -6,14 +6,13 @@
 #include <sstream>
 #include <string>
 
+#include "LMREngine/ErrorTracking/KEInhouseErrorTracker.h"
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
+#include "LMREngine/Screens/LMRLoadingScreen.h"
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "LMREngine/Utils/LMRUserDefaults.h"
-#include "engine/platform/Clock.h"
-#include "studio/services/rewards/KestraneRewardsClubManager.h"
-#include "LMREngine/ErrorTracking/KEInhouseErrorTracker.h"
-#include "LMREngine/Screens/LMRLoadingScreen.h"
 #include "LMREngine/Utils/Network/ServerAddresses.h"
+#include "engine/platform/Clock.h"
 #include "game/analytics/AnalyticManager.h"
 #include "game/shell/hud/HUD.h"
 #include "game/state/GameData.h"
@@ -65,7 +64,9 @@ protected:
     }
     static std::string json(const engine::Object* object) { return testing_support::json(object); }
     // The start of a frame: the notifications posted so far are delivered.
-    static void deliver() { lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications(); }
+    static void deliver() {
+        lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications();
+    }
 
     // Replaces the game data (the sheets); GameData keeps the "mobileDefaults" it read when made.
     static void setContent(const std::string& text) {

@@ -149,7 +149,8 @@ TEST_F(SessionState, FetchedPopupEventsAskOnceForNewPlayerOffersAndCrossPromotio
         post(kestrane::LTEventManagerEvents::EventsFetched(), LMRString::createWithString(type));
     }
     deliver();
-    EXPECT_EQ(kestrane::LTEventManager::GetInstance()->requestedTypes(), std::vector<std::string>{"newplayeroffer"});
+    EXPECT_EQ(kestrane::LTEventManager::GetInstance()->requestedTypes(),
+              std::vector<std::string>{"newplayeroffer"});
 
     engine::Dictionary* promotion = engine::Dictionary::create();
     post(kestrane::LTEventManagerEvents::CrossPromoEnabled(), promotion);

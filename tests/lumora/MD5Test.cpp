@@ -66,8 +66,7 @@ TEST(MD5, FileDigestsCoverEveryByteAgreeingWithPython) {
     for (std::size_t i = 0; i < contents.size(); ++i) {
         const std::string path = folder.file("f" + std::to_string(i));
         std::ofstream(path, std::ios::binary) << contents[i];
-        const auto expected = testing_support::runPythonReference(
-            "md5_digest.py", {"--file", path}, "");
+        const auto expected = testing_support::runPythonReference("md5_digest.py", {"--file", path}, "");
         ASSERT_EQ(expected.exitCode, 0);
         EXPECT_EQ(MD5::digestFile(path), testing_support::outputLines(expected.output).at(0)) << i;
     }

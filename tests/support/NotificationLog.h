@@ -21,7 +21,8 @@ public:
     }
     ~NotificationLog() {
         for (Listener* listener : listeners_) {
-            lumora::LMRNotificationCenter::sharedNotificationCenter()->removeObserver(listener, listener->name);
+            lumora::LMRNotificationCenter::sharedNotificationCenter()->removeObserver(listener,
+                                                                                      listener->name);
             listener->release();
         }
     }
@@ -39,8 +40,10 @@ public:
 
 private:
     struct Listener : engine::Object {
-        Listener(std::string listened, std::vector<std::string>* log) : name(std::move(listened)), entries(log) {
-            lumora::LMRNotificationCenter::sharedNotificationCenter()->addObserver(this, &Listener::heard, name);
+        Listener(std::string listened, std::vector<std::string>* log)
+            : name(std::move(listened)), entries(log) {
+            lumora::LMRNotificationCenter::sharedNotificationCenter()->addObserver(this, &Listener::heard,
+                                                                                   name);
         }
         void heard(engine::Object* payload) {
             if (!payload) {

@@ -231,8 +231,9 @@ LMRString* LMRString::GetFileExtensionFromPath(const engine::String* path) {
     return frameString(getFileExtensionFromPath(textOf(path)));
 }
 
-LMRString* LMRString::GetStringByReplacingOccuranceOfString(const engine::String* string, const std::string& find,
-                                                           const std::string& with) {
+LMRString* LMRString::GetStringByReplacingOccuranceOfString(const engine::String* string,
+                                                            const std::string& find,
+                                                            const std::string& with) {
     return frameString(replaceString(textOf(string), find, with));
 }
 

@@ -17,14 +17,38 @@ public:
     explicit LMRString(std::string text) : engine::String(std::move(text)) {}
 
     // Flags; each setter sets one flag and leaves the others as they are.
-    LMRString* setAsBool() { isBool_ = true; return this; }
-    LMRString* setAsInt() { isInt_ = true; return this; }
-    LMRString* setAsFloat() { isFloat_ = true; return this; }
-    LMRString* setAsDouble() { isDouble_ = true; return this; }
-    LMRString* setAsLong() { isLong_ = true; return this; }
-    LMRString* setAsUInt() { isUInt_ = true; return this; }
-    LMRString* setAsString() { isString_ = true; return this; }
-    LMRString* setAsLongLong() { isLongLong_ = true; return this; }
+    LMRString* setAsBool() {
+        isBool_ = true;
+        return this;
+    }
+    LMRString* setAsInt() {
+        isInt_ = true;
+        return this;
+    }
+    LMRString* setAsFloat() {
+        isFloat_ = true;
+        return this;
+    }
+    LMRString* setAsDouble() {
+        isDouble_ = true;
+        return this;
+    }
+    LMRString* setAsLong() {
+        isLong_ = true;
+        return this;
+    }
+    LMRString* setAsUInt() {
+        isUInt_ = true;
+        return this;
+    }
+    LMRString* setAsString() {
+        isString_ = true;
+        return this;
+    }
+    LMRString* setAsLongLong() {
+        isLongLong_ = true;
+        return this;
+    }
     bool isBool() const { return isBool_; }
     bool isInt() const { return isInt_; }
     bool isFloat() const { return isFloat_; }
@@ -86,8 +110,8 @@ public:
     static LMRString* GetStringByRemovingLastPathComponent(const engine::String* path);
     static LMRString* GetStringByDeletingPathExtension(const engine::String* path);
     static LMRString* GetFileExtensionFromPath(const engine::String* path);
-    static LMRString* GetStringByReplacingOccuranceOfString(const engine::String* string, const std::string& find,
-                                                            const std::string& with);
+    static LMRString* GetStringByReplacingOccuranceOfString(const engine::String* string,
+                                                            const std::string& find, const std::string& with);
     static engine::Array* componentsSeparatedByString(const engine::String* string,
                                                       const engine::String* separator);
 

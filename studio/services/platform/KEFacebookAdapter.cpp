@@ -15,14 +15,15 @@ bool KEFacebookAdapter::IsLoggedIn() const {
 }
 
 void KEFacebookAdapter::PostCustomOpenGraphStoryBoardInFB(const std::string& storyNamespace,
-                                                          const std::string& object, const std::string& action,
+                                                          const std::string& object,
+                                                          const std::string& action,
                                                           const std::string& address) {
     posts_.push_back({"me/" + storyNamespace + ":" + action, object, address, "", ""});
 }
 
-void KEFacebookAdapter::PostOpenGraphStoryExplicit(const std::string& storyNamespace, const std::string& object,
-                                                   const std::string& action, const std::string& address,
-                                                   const std::string& message) {
+void KEFacebookAdapter::PostOpenGraphStoryExplicit(const std::string& storyNamespace,
+                                                   const std::string& object, const std::string& action,
+                                                   const std::string& address, const std::string& message) {
     posts_.push_back({"me/" + storyNamespace + ":" + action, object, address, message, ""});
 }
 
