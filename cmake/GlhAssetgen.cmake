@@ -26,3 +26,85 @@ endfunction()
 
 # The DejaVu fonts of fonts-dejavu-core.
 find_path(GLH_DEJAVU_DIR DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu REQUIRED)
+
+# The folder of a source below BASE ("" when it sits in BASE itself), for --folder.
+function(_glh_asset_subfolder source base out_var)
+  get_filename_component(dir "${source}" DIRECTORY)
+  file(RELATIVE_PATH sub "${base}" "${dir}")
+  set(${out_var} "${sub}" PARENT_SCOPE)
+endfunction()
+
+# glh_add_sheets(<target> OUTPUT_DIR <folder> SOURCES <file.json>... [BASE <folder>])
+# One `assetgen sheet` per source: <folder>/<sub>/<stem>-hd.png and <stem>-hd.json, where <sub> is
+# the source's folder below BASE (default: each source's own folder, so no <sub>).
+function(glh_add_sheets target)
+  cmake_parse_arguments(ARG "" "OUTPUT_DIR;BASE" "SOURCES" ${ARGN})
+  _glh_add_asset_commands(${target} sheet "${ARG_OUTPUT_DIR}" "${ARG_BASE}" "" ${ARG_SOURCES})
+endfunction()
+
+# glh_add_layouts(<target> OUTPUT_DIR <folder> SOURCES <file.json>... [BASE <folder>] [HUD])
+# One `assetgen layout` per source: <stem>_layout_iPhone4.json and its sheet <stem>_00 (HUD: the
+# HUD's layout form and the sheet <stem>), in <folder>/<sub> as for glh_add_sheets.
+function(glh_add_layouts target)
+  cmake_parse_arguments(ARG "HUD" "OUTPUT_DIR;BASE" "SOURCES" ${ARGN})
+  set(options "")
+  if(ARG_HUD)
+    set(options "--hud")
+  endif()
+  _glh_add_asset_commands(${target} layout "${ARG_OUTPUT_DIR}" "${ARG_BASE}" "${options}" ${ARG_SOURCES})
+endfunction()
+
+# The outputs one source gives, as far as its file name tells them; commands whose outputs only
+# the source itself names (sounds, pictures) leave a stamp in the build tree instead.
+function(_glh_asset_outputs kind options source base dir out_var)
+  get_filename_component(stem "${source}" NAME_WE)
+  set(folder "${dir}")
+  if(base)
+    _glh_asset_subfolder("${source}" "${base}" sub)
+    if(sub)
+      set(folder "${dir}/${sub}")
+    endif()
+  endif()
+  if(kind STREQUAL "sheet")
+    set(outputs "${folder}/${stem}-hd.png" "${folder}/${stem}-hd.json")
+  elseif(kind STREQUAL "layout" AND "--hud" IN_LIST options)
+    set(outputs "${folder}/${stem}_layout_iPhone4.json" "${folder}/${stem}-hd.png" "${folder}/${stem}-hd.json")
+  elseif(kind STREQUAL "layout")
+    set(outputs "${folder}/${stem}_layout_iPhone4.json" "${folder}/${stem}_00-hd.png" "${folder}/${stem}_00-hd.json")
+  elseif(kind STREQUAL "machine")
+    set(outputs "${folder}/${stem}/SkinDefinition.json" "${folder}/${stem}/SymbolDefinition.json"
+      "${folder}/${stem}/${stem}Skin-hd.png" "${folder}/${stem}/${stem}Skin-hd.json")
+  else()
+    string(MAKE_C_IDENTIFIER "${source}" id)
+    set(outputs "${CMAKE_CURRENT_BINARY_DIR}/assetgen-stamps/${kind}-${id}.stamp")
+  endif()
+  set(${out_var} "${outputs}" PARENT_SCOPE)
+endfunction()
+
+function(_glh_add_asset_commands target kind dir base options)
+  set(all_outputs "")
+  foreach(source IN LISTS ARGN)
+    get_filename_component(source "${source}" ABSOLUTE)
+    set(folder_option "")
+    if(base)
+      _glh_asset_subfolder("${source}" "${base}" sub)
+      if(sub)
+        set(folder_option --folder "${sub}")
+      endif()
+    endif()
+    _glh_asset_outputs(${kind} "${options}" "${source}" "${base}" "${dir}" outputs)
+    set(stamp_command "")
+    if(outputs MATCHES "\\.stamp$")
+      set(stamp_command COMMAND ${CMAKE_COMMAND} -E touch ${outputs})
+    endif()
+    add_custom_command(
+      OUTPUT ${outputs}
+      COMMAND assetgen ${kind} "${source}" --out "${dir}" ${folder_option} ${options} ${ARG_EXTRA}
+      ${stamp_command}
+      DEPENDS assetgen "${source}" ${ARG_DEPENDS}
+      COMMENT "assetgen ${kind} ${source}"
+      VERBATIM)
+    list(APPEND all_outputs ${outputs})
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${all_outputs})
+endfunction()

@@ -18,10 +18,12 @@
 #include "LMREngine/Settings/EngineUtils.h"
 #include "app/host/GameHost.h"
 #include "app/host/HostOptions.h"
+#include "app/host/HostTestScreen.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/scene/Director.h"
 #include "engine/textures/Image.h"
+#include "tests/support/PackManifest.h"
 #include "tests/support/TempDocuments.h"
 
 namespace {
@@ -65,7 +67,36 @@ Rgb scaled(Rgb colour, float factor) {
             static_cast<int>(colour.b * factor)};
 }
 
+// Where a laid-out object of the test screen shows only its own colour, and that colour, from the
+// generator's manifest and the layout it wrote.
+struct Spot {
+    int x = 0;
+    int y = 0;
+    Rgb colour{};
+};
+
+Spot spotOf(const testing_support::PackManifest& manifest, const std::string& object, const std::string& frame) {
+    Spot spot;
+    const testing_support::ManifestFrame art = manifest.frame("HostTestScreen_00/" + frame);
+    EXPECT_TRUE(art.found) << frame;
+    for (const Json::Value& entry : manifest.root()["layouts"]["HostTestScreen"]["objects"]) {
+        if (entry["name"].asString() == object) {
+            testing_support::PackManifest::probeOnScreen(art, entry["x"].asInt(), entry["y"].asInt(),
+                                                         entry["w"].asInt(), entry["h"].asInt(), 320, spot.x,
+                                                         spot.y);
+        }
+    }
+    spot.colour = {art.r, art.g, art.b};
+    return spot;
+}
+
 TEST(GameLayerRun, ATouchOnTheButtonReplacesTheScreenThroughTheFade) {
+    const testing_support::PackManifest manifest(host::HostTestScreen::assetFolder());
+    ASSERT_TRUE(manifest.ok());
+    const Spot background = spotOf(manifest, "Background", "Background");
+    const Spot button = spotOf(manifest, "Button", "Button");
+    const Spot coin = spotOf(manifest, "Coin", "Coin/00");
+
     testing_support::TempDocuments documents;
     // 480 x 320 pixels: design points are pixels. The button's centre (240, 120) is (240, 200) from
     // the top; the coin starts at (60, 60), that is (60, 260) from the top.
@@ -82,40 +113,39 @@ TEST(GameLayerRun, ATouchOnTheButtonReplacesTheScreenThroughTheFade) {
     std::ostringstream err;
     ASSERT_EQ(gameHost.run(out, err), 0) << err.str();
 
-    const Rgb background{90, 120, 160};
-    const Rgb nextBackground{90, 60, 56};  // the next variant's tint (1, 0.5, 0.35)
-    const Rgb button{230, 140, 30};
-    const Rgb touchedButton{69, 140, 9};
-    const Rgb coin{250, 220, 40};
+    // The next variant tints its background (1, 0.5, 0.35); a touch tints the button (0.3, 1, 0.3).
+    const Rgb nextBackground = {background.colour.r, background.colour.g / 2, background.colour.b * 35 / 100};
+    const Rgb touchedButton = {button.colour.r * 3 / 10, button.colour.g, button.colour.b * 3 / 10};
 
     Shot before(documents, 5);
     ASSERT_TRUE(before.ok());
-    EXPECT_TRUE(near(before.at(20, 160), background));
-    EXPECT_TRUE(near(before.at(240, 200), button));
-    EXPECT_TRUE(near(before.at(60, 260), coin));
+    EXPECT_TRUE(near(before.at(background.x, background.y), background.colour));
+    EXPECT_TRUE(near(before.at(button.x, button.y), button.colour));
+    EXPECT_TRUE(near(before.at(coin.x, coin.y), coin.colour));
 
     // The touch tints the button at once; the cover has begun (alpha 0.04).
     Shot touched(documents, 10);
-    EXPECT_TRUE(near(touched.at(240, 200), scaled(touchedButton, 0.96f)));
-    EXPECT_TRUE(near(touched.at(20, 160), scaled(background, 0.96f)));
+    EXPECT_TRUE(near(touched.at(button.x, button.y), scaled(touchedButton, 0.96f)));
+    EXPECT_TRUE(near(touched.at(background.x, background.y), scaled(background.colour, 0.96f)));
 
     // Frame 35: the old screen is gone under a black cover; the new one comes at 36.
     Shot covered(documents, 35);
-    for (const auto& [x, y] : {std::pair{20, 160}, {240, 200}, {60, 260}, {479, 0}}) {
+    for (const auto& [x, y] : {std::pair{background.x, background.y}, {button.x, button.y}, {coin.x, coin.y}, {479, 0}}) {
         EXPECT_TRUE(near(covered.at(x, y), {0, 0, 0})) << x << "," << y;
     }
     // Frame 45: the new screen through a cover of alpha 0.6.
     Shot fading(documents, 45);
-    EXPECT_TRUE(near(fading.at(20, 160), scaled(nextBackground, 0.4f)));
-    EXPECT_TRUE(near(fading.at(240, 200), scaled(button, 0.4f)));
+    EXPECT_TRUE(near(fading.at(background.x, background.y), scaled(nextBackground, 0.4f)));
+    EXPECT_TRUE(near(fading.at(button.x, button.y), scaled(button.colour, 0.4f)));
 
-    // After the fade (ended at 61) the new screen is clear and takes touches: the coin left its place.
+    // After the fade (ended at 61) the new screen is clear and takes touches: the coin left its
+    // place, which shows the background again (away from the background's own lettering).
     Shot after(documents, 70);
-    EXPECT_TRUE(near(after.at(20, 160), nextBackground));
-    EXPECT_TRUE(near(after.at(240, 200), button));
-    EXPECT_TRUE(near(after.at(60, 260), nextBackground));
+    EXPECT_TRUE(near(after.at(background.x, background.y), nextBackground));
+    EXPECT_TRUE(near(after.at(button.x, button.y), button.colour));
+    EXPECT_TRUE(near(after.at(coin.x, coin.y), nextBackground));
     Shot revealed(documents, 60);
-    EXPECT_TRUE(near(revealed.at(60, 260), coin));
+    EXPECT_TRUE(near(revealed.at(coin.x, coin.y), coin.colour));
 }
 
 // Where the host's keys went: the screen's hooks with their frame and thread, and the threads that

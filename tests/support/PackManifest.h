@@ -1,0 +1,38 @@
+#pragma once
+
+// Reads the "pack-manifest.json" that assetgen leaves in an output folder: where each generated
+// frame lies, its colour and its probe square (a spot of only that colour), so tests can find a
+// frame in a sheet or on screen.
+
+#include <string>
+
+#include <json/json.h>
+
+namespace testing_support {
+
+struct ManifestFrame {
+    bool found = false;
+    int x = 0, y = 0, width = 0, height = 0;  // in the sheet, pixels
+    int r = 0, g = 0, b = 0;
+    int probeX = 0, probeY = 0, probeSize = 0;  // from the frame's top left, pixels
+    bool titled = false;
+    std::string shape;
+};
+
+class PackManifest {
+public:
+    explicit PackManifest(const std::string& folder);
+    bool ok() const { return root_.isObject(); }
+    const Json::Value& root() const { return root_; }
+    // A frame by its full name ("Sheet_00/Name" or "Sheet_00/Anim/00") in any sheet.
+    ManifestFrame frame(const std::string& name) const;
+    // A laid-out object's probe centre in window pixels (origin top left) when the screen fills a
+    // window of design size (one pixel a point): the object's centre and size in points, y up.
+    static void probeOnScreen(const ManifestFrame& frame, int centreX, int centreY, int width, int height,
+                              int screenHeight, int& x, int& y);
+
+private:
+    Json::Value root_;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,274 @@
+// assetgen's sheets and layouts from the fixture sources: the pixels of every frame against a
+// libpng read-back and the manifest, byte-identical reruns, and the sources it refuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/textures/Image.h"
+#include "tests/support/AssetgenRun.h"
+#include "tests/support/PackManifest.h"
+#include "tests/support/TempDocuments.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::assetgenFixture;
+using testing_support::runAssetgen;
+
+void makeFixturePack(const std::string& out, const std::string& sourceFolder = "") {
+    ASSERT_EQ(testing_support::makeAssetgenFixturePack(out, sourceFolder), "");
+}
+
+class TempFolder {
+public:
+    TempFolder() : path(testing_support::makeUniqueTempFolder("assetgen")) {}
+    ~TempFolder() { fs::remove_all(path); }
+    std::string path;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Every file below a folder, by relative path, with its bytes.
+std::map<std::string, std::string> filesBelow(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), folder).string()] = readFile(entry.path());
+        }
+    }
+    return files;
+}
+
+struct Pixel {
+    int r, g, b, a;
+    bool operator==(const Pixel& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+};
+
+Pixel pixelAt(const engine::Image& image, int x, int y) {
+    const std::uint8_t* p = &image.pixels()[(static_cast<std::size_t>(y) * image.width() + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+TEST(AssetgenSheet, FramesLieApartWithTheirProbeBorderAndName) {
+    TempFolder out;
+    makeFixturePack(out.path);
+    const testing_support::PackManifest manifest(out.path);
+    ASSERT_TRUE(manifest.ok());
+    const Json::Value& sheets = manifest.root()["sheets"];
+    EXPECT_EQ(sheets.getMemberNames(), (std::vector<std::string>{"Gallery", "HUD", "Lobby_00", "ui/Gift_00"}));
+
+    for (const std::string& key : sheets.getMemberNames()) {
+        SCOPED_TRACE(key);
+        const Json::Value& sheet = sheets[key];
+        engine::Image image;
+        const std::string png = readFile(fs::path(out.path) / sheet["image"].asString());
+        ASSERT_TRUE(image.decodePng(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
+        ASSERT_EQ(image.width(), sheet["size"][0].asInt());
+        ASSERT_EQ(image.height(), sheet["size"][1].asInt());
+        EXPECT_LE(image.width(), 2048);
+        EXPECT_LE(image.height(), 2048);
+
+        // The description names its own image and gives the frames in HD pixels.
+        Json::Value description;
+        std::istringstream text(readFile(fs::path(out.path) / sheet["description"].asString()));
+        ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &description, nullptr));
+        EXPECT_EQ(description["meta"]["image"].asString(), fs::path(sheet["image"].asString()).filename().string());
+        ASSERT_EQ(description["frames"].size(), sheet["frames"].size());
+
+        std::vector<testing_support::ManifestFrame> frames;
+        for (const Json::Value& record : sheet["frames"]) {
+            frames.push_back(manifest.frame(record["name"].asString()));
+        }
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const auto& f = frames[i];
+            const std::string name = sheet["frames"][static_cast<Json::ArrayIndex>(i)]["name"].asString();
+            SCOPED_TRACE(name);
+            EXPECT_EQ(description["frames"][static_cast<Json::ArrayIndex>(i)]["filename"].asString(), name + ".png");
+            ASSERT_GE(f.x, 1);
+            ASSERT_GE(f.y, 1);
+            ASSERT_LE(f.x + f.width, image.width() - 1);
+            ASSERT_LE(f.y + f.height, image.height() - 1);
+            for (std::size_t j = 0; j < i; ++j) {
+                const auto& o = frames[j];
+                // At least one clear pixel between any two frames.
+                const bool apart = f.x >= o.x + o.width + 1 || o.x >= f.x + f.width + 1 ||
+                                   f.y >= o.y + o.height + 1 || o.y >= f.y + f.height + 1;
+                EXPECT_TRUE(apart) << "overlaps frame " << j;
+            }
+            const Pixel fill{f.r, f.g, f.b, 255};
+            const Pixel border{f.r * 55 / 100, f.g * 55 / 100, f.b * 55 / 100, 255};
+            for (int y = 0; y < f.probeSize; ++y) {
+                for (int x = 0; x < f.probeSize; ++x) {
+                    ASSERT_EQ(pixelAt(image, f.x + f.probeX + x, f.y + f.probeY + y), fill) << x << "," << y;
+                }
+            }
+            // The border: the first opaque pixel down the middle column, and the left edge of
+            // square frames.
+            int top = 0;
+            while (top < f.height && pixelAt(image, f.x + f.width / 2, f.y + top).a == 0) {
+                ++top;
+            }
+            EXPECT_EQ(pixelAt(image, f.x + f.width / 2, f.y + top), border);
+            EXPECT_EQ(pixelAt(image, f.x + f.width / 2, f.y + top + 1), border);
+            if (f.shape == "rect") {
+                EXPECT_EQ(pixelAt(image, f.x, f.y + f.height / 2), border);
+            }
+            // Lettering: pixels that are neither fill nor border nor clear.
+            int lettering = 0;
+            for (int y = 0; y < f.height; ++y) {
+                for (int x = 0; x < f.width; ++x) {
+                    const Pixel p = pixelAt(image, f.x + x, f.y + y);
+                    lettering += p.a == 255 && !(p == fill) && !(p == border);
+                }
+            }
+            if (f.width >= 80 && f.height >= 40 && f.shape == "rect") {
+                EXPECT_TRUE(f.titled);
+            }
+            if (f.titled) {
+                EXPECT_GT(lettering, 0);
+            }
+        }
+    }
+
+    // The frames of an animation differ: the marker moves.
+    for (const char* animation : {"Lobby_00/Coin", "Gallery/Spark", "HUD/CoinAnim"}) {
+        const auto first = manifest.frame(std::string(animation) + "/00");
+        const auto second = manifest.frame(std::string(animation) + "/01");
+        ASSERT_TRUE(first.found && second.found) << animation;
+        const std::string sheet = std::string(animation).substr(0, std::string(animation).find('/'));
+        const std::string key = sheet == "Gallery" || sheet == "HUD" ? sheet : "Lobby_00";
+        engine::Image image;
+        const std::string png = readFile(fs::path(out.path) / sheets[key]["image"].asString());
+        ASSERT_TRUE(image.decodePng(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
+        int different = 0;
+        for (int y = 0; y < first.height; ++y) {
+            for (int x = 0; x < first.width; ++x) {
+                different += !(pixelAt(image, first.x + x, first.y + y) == pixelAt(image, second.x + x, second.y + y));
+            }
+        }
+        EXPECT_GT(different, 0) << animation;
+    }
+
+    // Frames side by side on a shelf never share a colour unless they are frames of one animation.
+    for (const std::string& key : sheets.getMemberNames()) {
+        const Json::Value& list = sheets[key]["frames"];
+        for (const Json::Value& a : list) {
+            for (const Json::Value& b : list) {
+                const auto fa = manifest.frame(a["name"].asString());
+                const auto fb = manifest.frame(b["name"].asString());
+                const std::string aa = a["name"].asString().substr(0, a["name"].asString().rfind('/'));
+                const std::string ab = b["name"].asString().substr(0, b["name"].asString().rfind('/'));
+                if (fb.x == fa.x + fa.width + 1 && fb.y == fa.y && (aa != ab || aa == key)) {
+                    EXPECT_FALSE(fa.r == fb.r && fa.g == fb.g && fa.b == fb.b)
+                        << a["name"].asString() << " beside " << b["name"].asString();
+                }
+            }
+        }
+    }
+}
+
+TEST(AssetgenSheet, RerunsGiveTheSameBytesAndAChangedSourceOnlyItsOwn) {
+    TempFolder first;
+    TempFolder second;
+    makeFixturePack(first.path);
+    makeFixturePack(second.path);
+    const auto before = filesBelow(first.path);
+    EXPECT_EQ(before, filesBelow(second.path));
+    EXPECT_GE(before.size(), 12u);
+
+    // The sources copied, one screen changed, and the pack made again over the first run's.
+    TempFolder sources;
+    fs::copy(std::string(GLH_FIXTURES_DIR) + "/assetgen", sources.path, fs::copy_options::recursive);
+    std::string lobby = readFile(fs::path(sources.path) / "Lobby.json");
+    const std::string from = "\"centre\": [60, 60], \"size\": [24, 24]";
+    ASSERT_NE(lobby.find(from), std::string::npos);
+    lobby.replace(lobby.find(from), from.size(), "\"centre\": [70, 60], \"size\": [30, 24]");
+    writeFile(fs::path(sources.path) / "Lobby.json", lobby);
+    makeFixturePack(first.path, sources.path);
+    const auto after = filesBelow(first.path);
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : after) {
+        if (before.count(name) == 0 || before.at(name) != bytes) {
+            changed.push_back(name);
+        }
+    }
+    EXPECT_EQ(changed, (std::vector<std::string>{"Lobby_00-hd.json", "Lobby_00-hd.png", "Lobby_layout_iPhone4.json",
+                                                 "pack-manifest.json"}));
+}
+
+TEST(AssetgenSheet, FaultySourcesExitWith2NamingFileAndObject) {
+    struct Case {
+        const char* command;
+        const char* file;
+        const char* source;
+        const char* object;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"layout", "NoCentre.json", R"({"objects": [{"name": "Logo", "type": "bo", "size": [4, 4]}]})",
+         "object \"Logo\"", "missing key \"centre\""},
+        {"sheet", "Twice.json", R"({"frames": [{"name": "Gem", "size": [4, 4]}, {"name": "Gem", "size": [8, 8]}]})",
+         "sheet Twice", "two frames are named \"Gem\""},
+        {"sheet", "Huge.json", R"({"frames": [{"name": "Wall", "size": [1100, 10]}]})", "sheet Huge",
+         "frame \"Wall\" is 2200 x 20 pixels, larger than the 2048 x 2048 sheet"},
+        {"sheet", "Crowded.json",
+         R"({"frames": [{"name": "A", "size": [600, 600]}, {"name": "B", "size": [600, 600]},
+                        {"name": "C", "size": [600, 600]}, {"name": "D", "size": [600, 600]},
+                        {"name": "E", "size": [100, 100]}]})",
+         "sheet Crowded", "does not fit 2048 x 2048 pixels; its largest frames: A (1200 x 1200), B (1200 x 1200), C"},
+        {"sheet", "Dots.json", R"({"frames": [{"name": "../up", "size": [4, 4]}]})", "frames[0]", "holds \"..\""},
+        {"sheet", "Rooted.json", R"({"frames": [{"name": "/root", "size": [4, 4]}]})", "frames[0]",
+         "starts with \"/\""},
+        {"layout", "Slash.json", R"({"objects": [{"name": "a\\b", "type": "bo", "centre": [1, 1], "size": [4, 4]}]})",
+         "object \"a\\b\"", "holds a backslash"},
+        {"layout", "Bare.json", R"({"objects": [{"name": "Logo", "type": "bo", "centre": [1, 1], "art": "none"}]})",
+         "object \"Logo\"", "a \"bo\" object needs art"},
+        {"sheet", "Unreadable.json", R"({"frames": [)", "file", "not JSON"},
+        {"sheet", "Shape.json", R"({"frames": [{"name": "Gem", "size": [4, 4], "shape": "blob"}]})",
+         "frames[0] \"Gem\"", "unknown shape \"blob\""},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string source = folder.path + "/sources/" + c.file;
+        writeFile(source, c.source);
+        const auto result = runAssetgen({c.command, source, "--out", folder.path + "/out"});
+        EXPECT_EQ(result.exitCode, 2) << result.output;
+        EXPECT_NE(result.output.find(source + ": " + c.object + ": "), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find(c.what), std::string::npos) << result.output;
+    }
+    EXPECT_FALSE(fs::exists(folder.path + "/out/Huge-hd.png"));
+
+    // One animation folder in two sheets of one output folder would merge in the framework's cache.
+    writeFile(folder.path + "/sources/First.json", R"({"folder": "Shared", "frames": [{"name": "A", "size": [4, 4]}]})");
+    writeFile(folder.path + "/sources/Second.json", R"({"folder": "Shared", "frames": [{"name": "B", "size": [4, 4]}]})");
+    EXPECT_EQ(runAssetgen({"sheet", folder.path + "/sources/First.json", "--out", folder.path + "/out"}).exitCode, 0);
+    const auto clash = runAssetgen({"sheet", folder.path + "/sources/Second.json", "--out", folder.path + "/out"});
+    EXPECT_EQ(clash.exitCode, 2);
+    EXPECT_NE(clash.output.find("Second.json: sheet Second: the animation folder \"Shared\" is already in the sheet First"),
+              std::string::npos)
+        << clash.output;
+    // Made again, a sheet replaces its own record and clashes with nothing.
+    EXPECT_EQ(runAssetgen({"sheet", folder.path + "/sources/First.json", "--out", folder.path + "/out"}).exitCode, 0);
+    // Two screens of one name in two folders share their sheet's folder, so the second is refused.
+    EXPECT_EQ(runAssetgen({"layout", assetgenFixture("ui/Gift.json"), "--out", folder.path + "/out", "--folder", "ui"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(runAssetgen({"layout", assetgenFixture("ui/Gift.json"), "--out", folder.path + "/out", "--folder", "old"})
+                  .exitCode,
+              2);
+}
+
+}  // namespace

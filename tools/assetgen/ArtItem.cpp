@@ -1,0 +1,97 @@
+#include "tools/assetgen/ArtItem.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "tools/assetgen/SourceFile.h"
+
+namespace assetgen {
+
+bool ArtItem::sameArt(const ArtItem& other) const {
+    return width == other.width && height == other.height && animated == other.animated &&
+           frameCount == other.frameCount && states == other.states && shape == other.shape &&
+           hasColour == other.hasColour && (!hasColour || colour == other.colour) && caption == other.caption &&
+           symbol == other.symbol;
+}
+
+const std::vector<std::string>& shapeNames() {
+    static const std::vector<std::string> names = {"rect",     "round",   "circle",  "diamond", "triangle",
+                                                   "pentagon", "hexagon", "octagon", "star",    "cross"};
+    return names;
+}
+
+std::vector<std::string> buttonStates(const SourceFile& source, const Json::Value& value,
+                                      const std::string& object) {
+    const Json::Value& states = source.member(value, "states", object);
+    if (states.isString()) {
+        const std::string order = states.asString();
+        // The frame index is the state number of each kind of button.
+        if (order == "slots") {
+            return {"disabled", "enabled", "held"};
+        }
+        if (order == "kit" || order == "hud") {
+            return {"enabled", "held", "disabled"};
+        }
+        source.fail(object, "\"states\" names no button order (slots, kit, hud): " + order);
+    }
+    if (!states.isArray() || states.empty()) {
+        source.fail(object, "\"states\" is neither a button order nor a list of state words");
+    }
+    std::vector<std::string> words;
+    for (const Json::Value& word : states) {
+        if (!word.isString() || word.asString().empty()) {
+            source.fail(object, "\"states\" holds something that is not a word");
+        }
+        words.push_back(word.asString());
+    }
+    return words;
+}
+
+void readArtKeys(const SourceFile& source, const Json::Value& value, const std::string& object, ArtItem& item) {
+    if (item.width <= 0 || item.height <= 0) {
+        source.fail(object, "the size must be above 0 in both directions");
+    }
+    if (item.animated) {
+        if (value.isMember("states")) {
+            item.states = buttonStates(source, value, object);
+            item.frameCount = static_cast<int>(item.states.size());
+        } else {
+            item.frameCount = source.integer(value, "frames", object);
+            if (item.frameCount < 1 || item.frameCount > 99) {
+                source.fail(object, "\"frames\" must be 1 to 99");
+            }
+        }
+    }
+    item.shape = source.text(value, "shape", object, "rect");
+    const auto& shapes = shapeNames();
+    if (std::find(shapes.begin(), shapes.end(), item.shape) == shapes.end()) {
+        source.fail(object, "unknown shape \"" + item.shape + "\"");
+    }
+    if (value.isMember("colour")) {
+        const std::string colour = source.text(value, "colour", object);
+        char* end = nullptr;
+        const long rgb = colour.size() == 7 && colour[0] == '#' ? std::strtol(colour.c_str() + 1, &end, 16) : -1;
+        if (rgb < 0 || end == nullptr || *end != '\0') {
+            source.fail(object, "\"colour\" is not written #rrggbb: " + colour);
+        }
+        item.hasColour = true;
+        item.colour = {static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                       static_cast<int>(rgb & 0xFF)};
+    }
+    item.caption = source.text(value, "caption", object, "");
+    item.symbol = source.integer(value, "symbol", object, -1);
+}
+
+ArtItem readArtItem(const SourceFile& source, const Json::Value& value, const std::string& object,
+                    bool animated) {
+    ArtItem item;
+    item.name = source.text(value, "name", object);
+    source.checkName(item.name, object);
+    const std::string named = object + " \"" + item.name + "\"";
+    source.pair(value, "size", named, item.width, item.height);
+    item.animated = animated;
+    readArtKeys(source, value, named, item);
+    return item;
+}
+
+}  // namespace assetgen

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <json/json.h>
+
+namespace assetgen {
+
+class SourceFile;
+
+struct Rgb {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+    bool operator==(const Rgb& other) const { return r == other.r && g == other.g && b == other.b; }
+};
+
+// One picture a source asks for: a still frame, or an animation of several frames (a button's
+// frames are an animation whose frames carry its state words). Sizes are design points; the
+// sheet holds them at twice that in pixels.
+struct ArtItem {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    bool animated = false;
+    int frameCount = 1;
+    std::vector<std::string> states;  // one word per frame of a button, else empty
+    std::string shape = "rect";
+    bool hasColour = false;
+    Rgb colour;
+    std::string caption;  // a second line under the name
+    int symbol = -1;      // a symbol's id, drawn in large digits, or -1
+
+    bool sameArt(const ArtItem& other) const;
+};
+
+// The art keys of one source object ("size", "frames", "states", "shape", "colour", "caption",
+// "symbol"); `animated` says whether the object is an animation. Names are checked.
+ArtItem readArtItem(const SourceFile& source, const Json::Value& value, const std::string& object,
+                    bool animated);
+// The same keys read onto an item whose name and size are already known.
+void readArtKeys(const SourceFile& source, const Json::Value& value, const std::string& object, ArtItem& item);
+
+// The frame order of the framework's button kinds, or of a list the source names.
+std::vector<std::string> buttonStates(const SourceFile& source, const Json::Value& value,
+                                      const std::string& object);
+
+// Every shape a frame can take.
+const std::vector<std::string>& shapeNames();
+
+}  // namespace assetgen

@@ -1,0 +1,293 @@
+#include "tools/assetgen/SheetBuilder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "tools/assetgen/FramePainter.h"
+#include "tools/assetgen/Manifest.h"
+#include "tools/assetgen/OutputFiles.h"
+#include "tools/assetgen/Palette.h"
+#include "tools/assetgen/PngWriter.h"
+#include "tools/assetgen/SourceFile.h"
+#include "tools/assetgen/TextPainter.h"
+
+namespace assetgen {
+namespace {
+
+struct Frame {
+    std::string name;       // "<folder>/<item>" or "<folder>/<item>/<nn>"
+    std::string animation;  // the framework's animation of the frame (the part before the last '/')
+    const ArtItem* item = nullptr;
+    int itemIndex = 0;
+    int step = -1;
+    int width = 0;  // pixels
+    int height = 0;
+    int x = 0;
+    int y = 0;
+    Rgb colour;
+};
+
+std::string twoDigits(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", value);
+    return text;
+}
+
+// Shelves of frames with a clear pixel around each; the height used, or -1 when a frame is wider.
+int packShelves(std::vector<Frame*>& order, int width) {
+    int x = 1;
+    int y = 1;
+    int shelf = 0;
+    for (Frame* frame : order) {
+        if (frame->width + 2 > width) {
+            return -1;
+        }
+        if (x + frame->width + 1 > width) {
+            x = 1;
+            y += shelf + 1;
+            shelf = 0;
+        }
+        frame->x = x;
+        frame->y = y;
+        x += frame->width + 1;
+        shelf = std::max(shelf, frame->height);
+    }
+    return y + shelf + 1;
+}
+
+Json::Value sizeObject(int w, int h) {
+    Json::Value value(Json::objectValue);
+    value["w"] = w;
+    value["h"] = h;
+    return value;
+}
+
+Json::Value numbers(std::initializer_list<int> list) {
+    Json::Value value(Json::arrayValue);
+    for (int n : list) {
+        value.append(n);
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string SheetBuilder::key(const SheetRequest& request) {
+    return joinPath(request.subfolder, request.name);
+}
+
+bool SheetBuilder::build(const SheetRequest& request, std::string& error) {
+    const std::string object = "sheet " + request.name;
+    if (request.items.empty()) {
+        source_.fail(object, "has no frames");
+    }
+    std::vector<Frame> frames;
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < request.items.size(); ++i) {
+        const ArtItem& item = request.items[i];
+        if (!names.insert(item.name).second) {
+            source_.fail(object, "two frames are named \"" + item.name + "\"");
+        }
+        if (item.width * 2 + 2 > kMaxSide || item.height * 2 + 2 > kMaxSide) {
+            source_.fail(object, "frame \"" + item.name + "\" is " + std::to_string(item.width * 2) + " x " +
+                                     std::to_string(item.height * 2) + " pixels, larger than the " +
+                                     std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide) + " sheet");
+        }
+        const int steps = item.animated ? item.frameCount : 1;
+        for (int step = 0; step < steps; ++step) {
+            Frame frame;
+            frame.item = &item;
+            frame.itemIndex = static_cast<int>(i);
+            frame.width = item.width * 2;
+            frame.height = item.height * 2;
+            if (item.animated) {
+                frame.animation = request.folder + "/" + item.name;
+                frame.name = frame.animation + "/" + twoDigits(step);
+                frame.step = step;
+            } else {
+                frame.name = request.folder + "/" + item.name;
+                frame.animation = frame.name.substr(0, frame.name.rfind('/'));
+            }
+            frames.push_back(frame);
+        }
+    }
+
+    // Taller frames first keeps the shelves tight; ties keep the source's order.
+    std::vector<Frame*> order;
+    for (Frame& frame : frames) {
+        order.push_back(&frame);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Frame* a, const Frame* b) { return a->height > b->height; });
+    int width = 0;
+    int height = 0;
+    for (int candidate = 64; candidate <= kMaxSide; candidate *= 2) {
+        const int needed = packShelves(order, candidate);
+        if (needed > 0 && (needed <= candidate || candidate == kMaxSide)) {
+            width = candidate;
+            height = needed;
+            break;
+        }
+    }
+    if (height > kMaxSide || width == 0) {
+        std::vector<const ArtItem*> largest;
+        for (const ArtItem& item : request.items) {
+            largest.push_back(&item);
+        }
+        std::stable_sort(largest.begin(), largest.end(), [](const ArtItem* a, const ArtItem* b) {
+            return a->width * a->height * a->frameCount > b->width * b->height * b->frameCount;
+        });
+        std::string list;
+        for (std::size_t i = 0; i < std::min<std::size_t>(3, largest.size()); ++i) {
+            list += (i ? ", " : "") + largest[i]->name + " (" + std::to_string(largest[i]->width * 2) + " x " +
+                    std::to_string(largest[i]->height * 2) +
+                    (largest[i]->animated ? " x " + std::to_string(largest[i]->frameCount) + " frames" : "") + ")";
+        }
+        source_.fail(object, "does not fit " + std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide) +
+                                 " pixels; its largest frames: " + list);
+    }
+
+    // No animation folder may be shared with another sheet of the output folder: the framework
+    // would merge their frames into one animation.
+    const std::string sheetKey = key(request);
+    Json::Value& sheets = manifest_.section("sheets");
+    std::map<std::string, int> animations;
+    for (const Frame& frame : frames) {
+        ++animations[frame.animation];
+    }
+    for (const std::string& other : sheets.getMemberNames()) {
+        if (other == sheetKey) {
+            continue;
+        }
+        for (const auto& [animation, count] : animations) {
+            (void)count;
+            if (sheets[other]["animations"].isMember(animation)) {
+                source_.fail(object, "the animation folder \"" + animation + "\" is already in the sheet " + other);
+            }
+        }
+    }
+
+    // Colours by name, in packing order, so that a frame never sits beside one of its colour.
+    std::map<int, Rgb> itemColours;
+    Rgb previous{-1, -1, -1};
+    for (Frame* frame : order) {
+        auto found = itemColours.find(frame->itemIndex);
+        if (found == itemColours.end()) {
+            const ArtItem& item = *frame->item;
+            Rgb colour = item.colour;
+            if (!item.hasColour) {
+                int index = Palette::indexFor(item.name);
+                while (Palette::colour(index) == previous) {
+                    ++index;
+                }
+                colour = Palette::colour(index);
+            }
+            found = itemColours.emplace(frame->itemIndex, colour).first;
+        }
+        frame->colour = found->second;
+        previous = frame->colour;
+    }
+
+    // Paint.
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 0);
+    FramePainter painter(text_);
+    Json::Value records(Json::arrayValue);
+    Json::Value entries(Json::arrayValue);
+    for (const Frame& frame : frames) {
+        const ArtItem& item = *frame.item;
+        FrameArt art;
+        art.width = frame.width;
+        art.height = frame.height;
+        art.shape = item.shape;
+        art.colour = frame.colour;
+        art.title = item.name;
+        art.symbol = item.symbol;
+        art.detail = item.caption;
+        if (frame.step >= 0) {
+            const std::string word = item.states.empty() ? "frame " + std::to_string(frame.step)
+                                                         : item.states[static_cast<std::size_t>(frame.step)];
+            art.detail = item.caption.empty() ? word : item.caption + " " + word;
+            // A button's states are looks, not motion: the marker is for animations.
+            if (item.states.empty()) {
+                art.step = frame.step;
+                art.steps = item.frameCount;
+            }
+        }
+        const PaintedFrame painted = painter.paint(art);
+        for (int row = 0; row < frame.height; ++row) {
+            std::copy_n(painted.canvas.rgba.begin() + static_cast<std::ptrdiff_t>(row) * frame.width * 4,
+                        frame.width * 4,
+                        pixels.begin() + (static_cast<std::ptrdiff_t>(frame.y + row) * width + frame.x) * 4);
+        }
+
+        Json::Value entry(Json::objectValue);
+        entry["filename"] = frame.name + ".png";
+        Json::Value rect(Json::objectValue);
+        rect["x"] = frame.x;
+        rect["y"] = frame.y;
+        rect["w"] = frame.width;
+        rect["h"] = frame.height;
+        entry["frame"] = rect;
+        entry["rotated"] = false;
+        entry["trimmed"] = false;
+        Json::Value trim = sizeObject(frame.width, frame.height);
+        trim["x"] = 0;
+        trim["y"] = 0;
+        entry["spriteSourceSize"] = trim;
+        entry["sourceSize"] = sizeObject(frame.width, frame.height);
+        entries.append(entry);
+
+        Json::Value record(Json::objectValue);
+        record["name"] = frame.name;
+        record["rect"] = numbers({frame.x, frame.y, frame.width, frame.height});
+        record["colour"] = numbers({frame.colour.r, frame.colour.g, frame.colour.b});
+        record["probe"] = numbers({painted.probeX, painted.probeY, painted.probeSize});
+        record["shape"] = item.shape;
+        record["titled"] = painted.titled;
+        if (item.symbol >= 0) {
+            record["symbol"] = item.symbol;
+        }
+        records.append(record);
+    }
+
+    const std::string folder = joinPath(outDir_, request.subfolder);
+    if (!makeFolders(folder, error)) {
+        return false;
+    }
+    const std::string image = request.name + "-hd.png";
+    const std::string description = request.name + "-hd.json";
+    if (!writePng(joinPath(folder, image), width, height, pixels, error)) {
+        return false;
+    }
+    Json::Value sheet(Json::objectValue);
+    sheet["frames"] = entries;
+    Json::Value meta(Json::objectValue);
+    meta["app"] = "assetgen";
+    meta["format"] = "RGBA8888";
+    meta["image"] = image;
+    meta["scale"] = "1";
+    meta["size"] = sizeObject(width, height);
+    sheet["meta"] = meta;
+    if (!writeJsonFile(joinPath(folder, description), sheet, error)) {
+        return false;
+    }
+
+    const std::string sourceName = source_.path().substr(source_.path().find_last_of('/') + 1);
+    Json::Value record(Json::objectValue);
+    record["image"] = joinPath(request.subfolder, image);
+    record["description"] = joinPath(request.subfolder, description);
+    record["size"] = numbers({width, height});
+    record["source"] = sourceName;
+    record["frames"] = records;
+    Json::Value counts(Json::objectValue);
+    for (const auto& [animation, count] : animations) {
+        counts[animation] = count;
+    }
+    record["animations"] = counts;
+    sheets[sheetKey] = record;
+    return manifest_.addFile(joinPath(request.subfolder, image), sourceName, error) &&
+           manifest_.addFile(joinPath(request.subfolder, description), sourceName, error);
+}
+
+}  // namespace assetgen
