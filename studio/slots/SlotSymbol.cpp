@@ -1,5 +1,6 @@
 #include "studio/slots/SlotSymbol.h"
 
+#include "LMREngine/Textures/LMRTextureCache.h"
 #include "LMREngine/Utils/LMRString.h"
 #include "engine/base/Dictionary.h"
 
@@ -28,13 +29,15 @@ engine::String* SlotSymbol::ConvertToBasicEngineFormat(const engine::String* nam
 void SlotSymbol::LoadContent(const std::string& folder, const engine::Dictionary* record,
                              engine::Point position) {
     packerId = ConvertToBasicEngineFormat(textOf(record, "packerId"));
+    LoadFrameWithName(packerId);
     textureName = folder + lumora::LMRString::getLastPathComponent(
                                ConvertToBasicEngineFormat(textOf(record, "textureName")));
+    SetCenter(position.x, position.y);
+    SetTexture(lumora::LMRTextureCache::GetTextureWithName(textureName));
     winAnim = ConvertToBasicEngineFormat(textOf(record, "winAnim"));
     winOuterAnim = ConvertToBasicEngineFormat(textOf(record, "winOutroAnim"));
     const auto* id = record ? dynamic_cast<const engine::String*>(record->objectForKey("id")) : nullptr;
     iconId = id ? id->intValue() : 0;
-    centre = position;
     initialPositionY = position.y;
 }
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "LMREngine/Display/LMRBasicObject.h"
 #include "engine/base/Geometry.h"
-#include "engine/base/Object.h"
 #include "engine/base/String.h"
 
 namespace engine {
@@ -14,13 +14,14 @@ class Dictionary;
 namespace kestrane {
 
 // One drawable symbol part of a machine, made from a record of "Symbols" in the symbol definition:
-// its sprite-frame name, texture, win animations and symbol id. This is its data side; the drawing
-// (sprite frame, texture, position on screen) comes with the reel display.
-class SlotSymbol : public engine::Object {
+// a display object showing its sprite frame and texture, with its win animations and symbol id.
+class SlotSymbol : public lumora::LMRBasicObject {
 public:
     SlotSymbol() = default;
 
-    // Takes the record's names, the folder's texture path and the id; position is the symbol's centre.
+    // Takes the record's names, the folder's texture path and the id, shows the record's frame with
+    // that texture (taken from the texture cache, not counted: whoever loaded the texture owns its
+    // count) and centres the symbol on position.
     virtual void LoadContent(const std::string& folder, const engine::Dictionary* record,
                              engine::Point position);
 
@@ -30,7 +31,7 @@ public:
     static std::string ConvertToBasicEngineFormat(const std::string& name);
 
     float GetInitialPositionY() const { return initialPositionY; }
-    void ResetInitialPositionY() { initialPositionY = centre.y; }
+    void ResetInitialPositionY() { initialPositionY = GetCenterY(); }
     void Update() {}
     std::int32_t GetIconID() const { return iconId; }
 
@@ -42,9 +43,6 @@ public:
     virtual void setWinAnim(const std::string& value) { winAnim = value; }
     virtual std::string getWinOuterAnim() const { return winOuterAnim; }
     virtual void setWinOuterAnim(const std::string& value) { winOuterAnim = value; }
-
-    // Where the symbol is centred; the display object's position once the drawing comes.
-    engine::Point centre;
 
 protected:
     std::string packerId;

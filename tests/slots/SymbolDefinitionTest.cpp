@@ -161,7 +161,7 @@ TEST(SlotSymbol, TakesItsNamesFromTheRecord) {
     EXPECT_EQ(symbol->getWinOuterAnim(), "anims/WildOutro");
     EXPECT_EQ(symbol->GetIconID(), 9);
     EXPECT_EQ(symbol->GetInitialPositionY(), 300.0f);
-    symbol->centre.y = 120.0f;
+    symbol->SetCenterY(120.0f);
     symbol->ResetInitialPositionY();
     EXPECT_EQ(symbol->GetInitialPositionY(), 120.0f);
 
