@@ -510,6 +510,17 @@ int ReelStripSimulator::AddSymbolsFromThePreviousSpinAndSymbolsForPeak(int reel)
     return rows + 2;
 }
 
+int ReelStripSimulator::PartForRun(int symbol, int run) const {
+    for (int part = 1; part <= run; ++part) {
+        const bool exists = symbol >= 0 && symbol < SlotLimits::kPayTableSymbols && part < kMaxSymbolParts &&
+                            symbolParts[symbol][part] != nullptr;
+        if (!exists) {
+            return (run - 1) % part;
+        }
+    }
+    return run;
+}
+
 void ReelStripSimulator::SetStaticSymbols() {
     const int cols = Columns();
     const int rows = Rows();
@@ -534,15 +545,7 @@ void ReelStripSimulator::SetStaticSymbols() {
                     ++run;
                 }
             }
-            int missingPart = 0;
-            for (int part = 1; part <= run && missingPart == 0; ++part) {
-                const bool exists = symbol >= 0 && symbol < SlotLimits::kPayTableSymbols && part < kMaxSymbolParts &&
-                                    symbolParts[symbol][part] != nullptr;
-                if (!exists) {
-                    missingPart = part;
-                }
-            }
-            const int repeat = missingPart != 0 ? (run - 1) % missingPart : run;
+            const int repeat = PartForRun(symbol, run);
             if (row < 0) {
                 aboveRepeat[reel] = repeat;
             } else {
@@ -886,7 +889,8 @@ void ReelStripSimulator::DrawSpinAnimation(int reel) {
         }
         part = entry == previous ? part + 1 : 0;
         previous = entry;
-        SlotSymbol* sprite = SpriteOrReport(reel, entry, part, k);
+        // Moving and settled cells name a run's parts alike, or a symbol would change when it stops.
+        SlotSymbol* sprite = SpriteOrReport(reel, entry, PartForRun(entry, part), k);
         if (!sprite) {
             continue;
         }

@@ -195,6 +195,9 @@ protected:
     // The sprite of a symbol part, with a missing one logged once per key and load.
     SlotSymbol* SpriteOrReport(int reel, int symbol, int repeat, int entry);
     void BuildSymbolPartTable();
+    // The part a cell shows when `run` cells directly above it hold the same symbol: parts in
+    // order; past the machine's last part that part shows once more and the parts start again.
+    int PartForRun(int symbol, int run) const;
     void RefuseContent(const std::string& reason);
     void ReleaseReelAnimationObjects();
     static int Columns();
