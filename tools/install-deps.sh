@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the hosts need.
-# Does nothing when every package is already there. (curl and openssl are commands the tests run.)
+# Does nothing when every package is already there. (curl and openssl are commands the tests run;
+# the JDK builds and runs the JVM tests of the JNI code.)
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   libpng-dev libfreetype-dev libexpat1-dev fonts-dejavu-core
   libsqlite3-dev libcpp-httplib-dev
   curl openssl ca-certificates
+  openjdk-17-jdk-headless
 )
 
 missing=()

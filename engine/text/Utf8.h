@@ -15,6 +15,8 @@ public:
     static std::vector<char32_t> decode(const std::string& text);
     // The same into `points` (emptied first), keeping its capacity for the next text.
     static void decode(const std::string& text, std::vector<char32_t>& points);
+    // Appends the code point's UTF-8 bytes; a surrogate or a value beyond U+10FFFF goes as U+FFFD.
+    static void append(std::string& text, char32_t point);
     // Byte length of the text's last character: a lead byte with its continuation bytes, never
     // reaching before the first byte. 0 for an empty text.
     static std::size_t lastCharacterLength(const char* text, std::size_t length);

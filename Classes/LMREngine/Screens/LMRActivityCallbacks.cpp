@@ -17,23 +17,3 @@ bool HandleActivityBackButton() {
 }
 
 }  // namespace lumora
-
-#ifdef GLH_HAVE_JNI
-extern "C" {
-
-JNIEXPORT void JNICALL Java_com_lumora_lmrjavalib_LMRActivity_nativeHandleHomeButton(JNIEnv* env,
-                                                                                     jobject thiz) {
-    (void)env;
-    (void)thiz;
-    lumora::HandleActivityHomeButton();
-}
-
-JNIEXPORT jboolean JNICALL Java_com_lumora_lmrjavalib_LMRActivity_nativeHandleBackButton(JNIEnv* env,
-                                                                                         jobject thiz) {
-    (void)env;
-    (void)thiz;
-    return lumora::HandleActivityBackButton() ? JNI_TRUE : JNI_FALSE;
-}
-
-}  // extern "C"
-#endif
