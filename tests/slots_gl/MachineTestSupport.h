@@ -52,13 +52,15 @@ inline void resetEngineConstants() {
     numCols = 5;
 }
 
-// Twenty lines over three rows: the rows each line passes on reels 1 to 5.
+// Thirty lines over three rows (the bet data's largest line count): the rows each line passes on reels 1 to 5.
 inline const std::vector<std::vector<int>>& lineRows() {
     static const std::vector<std::vector<int>> rows = {
         {1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, {2, 2, 2, 2, 2}, {0, 1, 2, 1, 0}, {2, 1, 0, 1, 2},
         {1, 0, 0, 0, 1}, {1, 2, 2, 2, 1}, {0, 0, 1, 2, 2}, {2, 2, 1, 0, 0}, {1, 2, 1, 0, 1},
         {1, 0, 1, 2, 1}, {0, 1, 1, 1, 0}, {2, 1, 1, 1, 2}, {0, 1, 0, 1, 0}, {2, 1, 2, 1, 2},
-        {1, 1, 0, 1, 1}, {1, 1, 2, 1, 1}, {0, 0, 2, 0, 0}, {2, 2, 0, 2, 2}, {0, 2, 2, 2, 0}};
+        {1, 1, 0, 1, 1}, {1, 1, 2, 1, 1}, {0, 0, 2, 0, 0}, {2, 2, 0, 2, 2}, {0, 2, 2, 2, 0},
+        {2, 0, 0, 0, 2}, {0, 2, 0, 2, 0}, {2, 0, 2, 0, 2}, {1, 0, 2, 0, 1}, {1, 2, 0, 2, 1},
+        {0, 1, 2, 2, 2}, {2, 1, 0, 0, 0}, {0, 0, 0, 1, 2}, {2, 2, 2, 1, 0}, {1, 1, 1, 0, 2}};
     return rows;
 }
 
@@ -115,8 +117,32 @@ public:
         }
     }
     void PreSpinGeneration() override { note("PreSpinGeneration"); }
-    void PostSpinGeneration() override { note("PostSpinGeneration"); }
-    void PreEvaluation() override { note("PreEvaluation"); }
+    // A queued grid replaces the drawn one, as the game's cheats and steering do.
+    void PostSpinGeneration() override {
+        note("PostSpinGeneration");
+        if (!isSpinRigged && !forcedGrids.empty()) {
+            for (std::size_t i = 0; i < forcedGrids.front().size() && i < spinResultGrid->count(); ++i) {
+                spinResultGrid->replaceObjectAt(i, lumora::BoxedNumber<int>::numberWithValue(forcedGrids.front()[i]));
+            }
+            forcedGrids.erase(forcedGrids.begin());
+        }
+        if (!isSpinRigged) {
+            drawnGrids.push_back(grid());
+        }
+    }
+    std::vector<int> grid() const {
+        std::vector<int> cells;
+        for (engine::Object* cell : *spinResultGrid) {
+            cells.push_back(static_cast<lumora::BoxedNumber<int>*>(cell)->getValue());
+        }
+        return cells;
+    }
+    void PreEvaluation() override {
+        note("PreEvaluation");
+        if (onPreEvaluation) {
+            onPreEvaluation(*this);
+        }
+    }
     void PostEvaluation() override {
         note("PostEvaluation");
         if (onPostEvaluation) {
@@ -157,8 +183,11 @@ public:
     std::vector<std::int64_t> wins;
     std::int64_t record = 0;
     int riggedSymbol = 9;
+    std::function<void(RecordingMachine&)> onPreEvaluation;
     std::function<void(RecordingMachine&)> onPostEvaluation;
-    // Results whose grids the tests read: every evaluated grid, in order.
+    std::vector<std::vector<int>> forcedGrids;
+    // The grid each spin evaluated first (after a forced grid, before any rigging), in order.
+    std::vector<std::vector<int>> drawnGrids;
     using kestrane::GenericSlotMachine::slotMachineDataManager;
 };
 
