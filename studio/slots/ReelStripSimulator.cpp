@@ -258,15 +258,17 @@ void ReelStripSimulator::UnloadContent() {
     loaded = false;
 }
 
-lumora::LMRTexture2D* ReelStripSimulator::LoadWinAnimationSheet(const std::string& path) {
+lumora::LMRTexture2D* ReelStripSimulator::LoadWinAnimationSheet(std::string_view folder,
+                                                                 const std::string& animation) {
     for (const WinAnimationSheet& sheet : winAnimationSheets) {
-        if (sheet.path == path) {
+        if (sheet.animation == animation && sheet.folder == folder) {
             return sheet.texture;
         }
     }
+    std::string path = std::string(folder) + "/" + animation;
     lumora::LMRSpriteFrameCache::GetInstance()->LoadSpriteFramesFromFile(path, false);
     lumora::LMRTexture2D* texture = lumora::LMRTextureCache::LoadTexture(path, false, "png");
-    winAnimationSheets.push_back({path, texture});
+    winAnimationSheets.push_back({std::string(folder), animation, std::move(path), texture});
     return texture;
 }
 
@@ -754,16 +756,17 @@ void ReelStripSimulator::SetStaticSymbolsToAnimate(int count) {
     if (!symbol) {
         return;
     }
-    const std::string animation = symbol->getWinAnim();
+    const std::string& animation = symbol->WinAnimName();
     if (animation.empty() || animation == "null") {
         return;
     }
     hasWinAnimation = true;
-    std::string folder = symbolFolderPath;
+    // The machine folder ends with its separator; the sheet sits in it.
+    std::string_view folder = symbolFolderPath;
     while (!folder.empty() && folder.back() == '/') {
-        folder.pop_back();
+        folder.remove_suffix(1);
     }
-    lumora::LMRTexture2D* texture = LoadWinAnimationSheet(folder + "/" + animation);
+    lumora::LMRTexture2D* texture = LoadWinAnimationSheet(folder, animation);
     for (int reel = 0; reel < cols; ++reel) {
         reelAnimationObjects[reel]->PlayAnimationWithName(animation, 0.4f);
         reelAnimationObjects[reel]->SetTexture(texture);
@@ -785,14 +788,19 @@ void ReelStripSimulator::SetTargetSymbol(int target, int reel, int row, float sc
     const std::vector<int>& strip = movingStrips[reel];
     const int symbolId = static_cast<std::size_t>(row + 1) < strip.size() ? strip[static_cast<std::size_t>(row + 1)] : -1;
     const SlotSymbol* symbol = GetSymbolForReel(reel, symbolId, 0);
-    const std::string animation = symbol ? symbol->getWinAnim() : std::string();
-    if (animation.empty() || animation == "null") {
+    if (!symbol || symbol->WinAnimName().empty() || symbol->WinAnimName() == "null") {
         // Without a win animation the cell only eases its scale back to 1.
         cell.target = symbolId;
         return;
     }
-    lumora::LMRTexture2D* texture =
-        LoadWinAnimationSheet(lumora::LMRString::getStringByRemovingLastPathComponent(symbolFolderPath) + "/" + animation);
+    const std::string& animation = symbol->WinAnimName();
+    // The folder path without its last component: for a folder ending with its separator, itself.
+    std::string_view folder = symbolFolderPath;
+    const std::size_t slash = folder.find_last_of("/\\");
+    if (slash != std::string_view::npos) {
+        folder = folder.substr(0, slash);
+    }
+    lumora::LMRTexture2D* texture = LoadWinAnimationSheet(folder, animation);
     reelAnimationObjects[reel]->PlayAnimationWithName(animation, 0.4f, 0);
     reelAnimationObjects[reel]->SetTexture(texture);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "LMREngine/Display/LMRBasicObject.h"
@@ -190,8 +191,8 @@ public:
     std::int64_t GetWinLinePay(int n) const { return winLinePays[n]; }
 
 protected:
-    // The win-animation sheet of the path, loaded once per LoadContent; its texture.
-    lumora::LMRTexture2D* LoadWinAnimationSheet(const std::string& path);
+    // The win-animation sheet folder + "/" + animation, loaded once per LoadContent; its texture.
+    lumora::LMRTexture2D* LoadWinAnimationSheet(std::string_view folder, const std::string& animation);
     // The sprite of a symbol part, with a missing one logged once per key and load.
     SlotSymbol* SpriteOrReport(int reel, int symbol, int repeat, int entry);
     void BuildSymbolPartTable();
@@ -285,6 +286,8 @@ protected:
     // What LoadContent and the win animations loaded, given back by UnloadContent.
     std::vector<std::string> loadedTexturePaths;
     struct WinAnimationSheet {
+        std::string folder;
+        std::string animation;
         std::string path;
         lumora::LMRTexture2D* texture;
     };

@@ -42,6 +42,8 @@ public:
     virtual std::string getWinAnim() const { return winAnim; }
     virtual void setWinAnim(const std::string& value) { winAnim = value; }
     virtual std::string getWinOuterAnim() const { return winOuterAnim; }
+    // The win animation's name without a copy, for the per-frame paths.
+    const std::string& WinAnimName() const { return winAnim; }
     virtual void setWinOuterAnim(const std::string& value) { winOuterAnim = value; }
 
 protected:
