@@ -106,7 +106,8 @@ void BM_ReelsSpinning(benchmark::State& state) {
     bench_support::measureFrames(state, 60, [&]() {
         if (frame++ % 40 == 0) {
             win = !win;
-            bench.reels->StartSpin(win ? bench.winningGrid : bench.losingGrid, win ? bench.winning : bench.losing);
+            bench.reels->StartSpin(win ? bench.winningGrid : bench.losingGrid,
+                                   win ? bench.winning : bench.losing);
         }
     });
 }

@@ -21,8 +21,7 @@ void resetCells(int (&cells)[SlotLimits::kMaxLines][SlotLimits::kMaxCols]) {
 }
 
 const int* noCells() {
-    static int cells[SlotLimits::kMaxCols] = {-1, -1, -1, -1, -1, -1, -1, -1,
-                                              -1, -1, -1, -1, -1, -1, -1, -1};
+    static int cells[SlotLimits::kMaxCols] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     return cells;
 }
 
@@ -32,7 +31,8 @@ int columns() {
 
 }  // namespace
 
-LineAnimation::LineAnimation() : boxObject(new lumora::LMRBasicObject()), lineObject(new lumora::LMRBasicObject()) {
+LineAnimation::LineAnimation()
+    : boxObject(new lumora::LMRBasicObject()), lineObject(new lumora::LMRBasicObject()) {
     resetCells(lineCells);
     std::fill(lineIds, lineIds + SlotLimits::kMaxLines, -1);
     for (auto& colour : lineColors) {
@@ -50,7 +50,8 @@ void LineAnimation::RandomLineColour(float rgb[3]) {
     // A variance below 1 would divide by zero; it then means no spread.
     const int variance = std::max(SlotEngineConstants::componentVariance, 1);
     for (int i = 0; i < 3; ++i) {
-        const int draw = static_cast<int>((utils->CosmeticRandom() >> 1) % static_cast<std::uint32_t>(variance));
+        const int draw =
+            static_cast<int>((utils->CosmeticRandom() >> 1) % static_cast<std::uint32_t>(variance));
         rgb[i] = static_cast<float>(draw - variance + 255) / 255.0f;
     }
     const int dominant = static_cast<int>((utils->CosmeticRandom() >> 1) % 3u);
@@ -145,7 +146,8 @@ void LineAnimation::Draw() {
     const int cols = columns();
     const int* cells = lineCells[activeLine];
     const int counted = symbolCounts[activeLine];
-    const float colour[4] = {lineColors[activeLine][0], lineColors[activeLine][1], lineColors[activeLine][2], 1.0f};
+    const float colour[4] = {lineColors[activeLine][0], lineColors[activeLine][1], lineColors[activeLine][2],
+                             1.0f};
     bool boxed = false;
     for (int i = 0; i < cols; ++i) {
         if (i < counted) {
@@ -161,7 +163,8 @@ void LineAnimation::Draw() {
     }
 }
 
-void LineAnimation::DrawLineFromPosition(int from, int to, const float colour[4], float /*offset*/, bool fromBox) {
+void LineAnimation::DrawLineFromPosition(int from, int to, const float colour[4], float /*offset*/,
+                                         bool fromBox) {
     const int cols = columns();
     engine::Point start;
     engine::Point end;
@@ -201,7 +204,8 @@ void LineAnimation::MapToWindow(engine::Point& first, engine::Point& second, flo
     }
 }
 
-void LineAnimation::DrawSegment(engine::Point from, engine::Point to, const float colour[4], float thickness) {
+void LineAnimation::DrawSegment(engine::Point from, engine::Point to, const float colour[4],
+                                float thickness) {
     const int x1 = static_cast<int>(from.x);
     const int y1 = static_cast<int>(from.y);
     const int x2 = static_cast<int>(to.x);

@@ -65,7 +65,7 @@ protected:
     // Draws a segment between two window points (whole pixels) with a round end at the second.
     virtual void DrawSegment(engine::Point from, engine::Point to, const float colour[4], float thickness);
 
-    lumora::LMRBasicObject* boxObject;   // owned
+    lumora::LMRBasicObject* boxObject;  // owned
     float lineSpriteLength = 0.0f;
     lumora::LMRBasicObject* lineObject;  // owned
     float lineSpriteWidth = 0.0f;

@@ -71,15 +71,17 @@ lumora::LMRBasicObject* makeAnticipationArt(const engine::String* name, const st
     auto* art = new lumora::LMRBasicObject();
     art->PlayAnimationWithName(name, 0.1f);
     const engine::String* textureName = art->GetTextureName();
-    art->SetTexture(
-        lumora::LMRTextureCache::GetTextureWithName(folder + (textureName ? textureName->text() : std::string())));
+    art->SetTexture(lumora::LMRTextureCache::GetTextureWithName(
+        folder + (textureName ? textureName->text() : std::string())));
     return art;
 }
 
 }  // namespace
 
 ReelStripSimulator::ReelStripSimulator(const std::string& machineFolder)
-    : slotMachineName(machineFolder), lineAnimation(new LineAnimation()), symbolDictionary(new engine::Dictionary()) {
+    : slotMachineName(machineFolder),
+      lineAnimation(new LineAnimation()),
+      symbolDictionary(new engine::Dictionary()) {
     for (auto& object : reelAnimationObjects) {
         object = new lumora::LMRBasicObject();
     }
@@ -166,8 +168,9 @@ void ReelStripSimulator::LoadContent() {
             if (!text) {
                 continue;
             }
-            const std::string path = slotMachineName + SlotSymbol::ConvertToBasicEngineFormat(
-                                                           lumora::LMRString::getLastPathComponent(text->text()));
+            const std::string path =
+                slotMachineName +
+                SlotSymbol::ConvertToBasicEngineFormat(lumora::LMRString::getLastPathComponent(text->text()));
             lumora::LMRTextureCache::LoadTexture(path, true, "png");
             lumora::LMRSpriteFrameCache::GetInstance()->LoadSpriteFramesFromFile(path, true);
             loadedTexturePaths.push_back(path);
@@ -195,7 +198,8 @@ void ReelStripSimulator::LoadContent() {
     BuildSymbolPartTable();
 
     for (int reel = 0; reel < cols; ++reel) {
-        const auto* strip = dynamic_cast<const engine::Array*>(reels->objectAt(static_cast<std::size_t>(reel)));
+        const auto* strip =
+            dynamic_cast<const engine::Array*>(reels->objectAt(static_cast<std::size_t>(reel)));
         stripLength[reel] = static_cast<int>(strip->count());
         for (int j = 0; j < stripLength[reel]; ++j) {
             reelStrips[reel][j] = gridValue(strip->objectAt(static_cast<std::size_t>(j)));
@@ -211,9 +215,10 @@ void ReelStripSimulator::LoadContent() {
 }
 
 void ReelStripSimulator::BuildSymbolPartTable() {
-    std::fill(&symbolParts[0][0], &symbolParts[0][0] + SlotLimits::kPayTableSymbols * kMaxSymbolParts, nullptr);
-    std::fill(&missingReported[0][0], &missingReported[0][0] + (SlotLimits::kPayTableSymbols + 1) * kMaxSymbolParts,
-              false);
+    std::fill(&symbolParts[0][0], &symbolParts[0][0] + SlotLimits::kPayTableSymbols * kMaxSymbolParts,
+              nullptr);
+    std::fill(&missingReported[0][0],
+              &missingReported[0][0] + (SlotLimits::kPayTableSymbols + 1) * kMaxSymbolParts, false);
     for (const engine::Dictionary::Entry& entry : *symbolDictionary) {
         int id = 0;
         int part = 0;
@@ -252,14 +257,15 @@ void ReelStripSimulator::UnloadContent() {
         object = new lumora::LMRBasicObject();
     }
     symbolDictionary->removeAllObjects();
-    std::fill(&symbolParts[0][0], &symbolParts[0][0] + SlotLimits::kPayTableSymbols * kMaxSymbolParts, nullptr);
+    std::fill(&symbolParts[0][0], &symbolParts[0][0] + SlotLimits::kPayTableSymbols * kMaxSymbolParts,
+              nullptr);
     hasWinAnimation = false;
     isSpinning = false;
     loaded = false;
 }
 
 lumora::LMRTexture2D* ReelStripSimulator::LoadWinAnimationSheet(std::string_view folder,
-                                                                 const std::string& animation) {
+                                                                const std::string& animation) {
     for (const WinAnimationSheet& sheet : winAnimationSheets) {
         if (sheet.animation == animation && sheet.folder == folder) {
             return sheet.texture;
@@ -312,8 +318,9 @@ SlotSymbol* ReelStripSimulator::SpriteOrReport(int reel, int symbol, int repeat,
     bool& reported = missingReported[inTable ? symbol : SlotLimits::kPayTableSymbols][part];
     if (!reported) {
         reported = true;
-        engine::log(engine::LogPriority::Warn, kTag, "null found for symbol : %d in reel %d for symbol %d %s ",
-                    symbol, reel, entry, GetSymbolKeyForReel(reel, symbol, repeat).c_str());
+        engine::log(engine::LogPriority::Warn, kTag,
+                    "null found for symbol : %d in reel %d for symbol %d %s ", symbol, reel, entry,
+                    GetSymbolKeyForReel(reel, symbol, repeat).c_str());
     }
     return nullptr;
 }
@@ -370,9 +377,10 @@ void ReelStripSimulator::SetStartState() {
     for (int reel = 0; reel < cols; ++reel) {
         const int length = stripLength[reel];
         // The last position is never the start; a strip of one symbol shows that symbol.
-        stopIndex[reel] = length > 1 ? static_cast<int>((utils->CosmeticRandom() >> 1) %
-                                                        static_cast<std::uint32_t>(length - 1))
-                                     : 0;
+        stopIndex[reel] =
+            length > 1
+                ? static_cast<int>((utils->CosmeticRandom() >> 1) % static_cast<std::uint32_t>(length - 1))
+                : 0;
         isStopped[reel] = true;
         isOffStripColumn[reel] = false;
         pauseCounter[reel] = preAnimationPauseTime;
@@ -421,36 +429,25 @@ void ReelStripSimulator::FindIndicesOfStopSymbolsInStrip(const int* grid) {
 }
 
 void ReelStripSimulator::HandleBonusWinAnticipation() {
-    const int cols = Columns();
-    const int rows = Rows();
-    int count = 0;
-    for (int reel = 0; reel < cols; ++reel) {
-        for (int row = 0; row < rows; ++row) {
-            if (currentGrid[row * cols + reel] == SlotEngineConstants::symBonus) {
-                ++count;
-                break;
-            }
-        }
-        if (count >= SlotEngineConstants::numSymbolsForBonus - 1) {
-            for (int right = reel + 1; right < cols; ++right) {
-                isAnticipation[right] = true;
-            }
-        }
-    }
+    MarkAnticipationAfter(SlotEngineConstants::symBonus, SlotEngineConstants::numSymbolsForBonus);
 }
 
 void ReelStripSimulator::HandleFreeSpinAnticipation() {
+    MarkAnticipationAfter(SlotEngineConstants::symFreeSpin, SlotEngineConstants::minSymbolsForFreespin);
+}
+
+void ReelStripSimulator::MarkAnticipationAfter(int symbol, int reelsNeeded) {
     const int cols = Columns();
     const int rows = Rows();
     int count = 0;
     for (int reel = 0; reel < cols; ++reel) {
         for (int row = 0; row < rows; ++row) {
-            if (currentGrid[row * cols + reel] == SlotEngineConstants::symFreeSpin) {
+            if (currentGrid[row * cols + reel] == symbol) {
                 ++count;
                 break;
             }
         }
-        if (count >= SlotEngineConstants::minSymbolsForFreespin - 1) {
+        if (count >= reelsNeeded - 1) {
             for (int right = reel + 1; right < cols; ++right) {
                 isAnticipation[right] = true;
             }
@@ -467,8 +464,9 @@ void ReelStripSimulator::ConstructDisplayReels() {
         strip.clear();
         int buffer = minReelsToBuffer + reel * reelStripCountOffset;
         if (isAnticipation[reel] && reel > 0) {
-            buffer = static_cast<int>(static_cast<float>(buffer) +
-                                      static_cast<float>(movingStripLength[reel - 1]) * anticipationLengthFactor);
+            buffer =
+                static_cast<int>(static_cast<float>(buffer) +
+                                 static_cast<float>(movingStripLength[reel - 1]) * anticipationLengthFactor);
         }
         // The landing rows are part of the buffer.
         buffer = std::max(buffer, rows);
@@ -538,7 +536,8 @@ void ReelStripSimulator::SetStaticSymbols() {
             // window shows, among the entries above it.
             int run = 0;
             if (isOffStripColumn[reel] && row >= 0) {
-                for (int entry = row; entry >= 0 && moving[static_cast<std::size_t>(entry)] == symbol; --entry) {
+                for (int entry = row; entry >= 0 && moving[static_cast<std::size_t>(entry)] == symbol;
+                     --entry) {
                     ++run;
                 }
             } else {
@@ -624,8 +623,8 @@ void ReelStripSimulator::PruneReelStripsForQuickStop() {
         std::vector<int>& strip = movingStrips[reel];
         float& y = reelPositions[reel].y;
         const float floor = anchorY + static_cast<float>(reel + 1) * height * static_cast<float>(kept);
-        for (int j = std::max(kept, 0); j < movingStripLength[reel] - reel * reelStripCountOffset &&
-                                         j < static_cast<int>(strip.size());
+        for (int j = std::max(kept, 0);
+             j < movingStripLength[reel] - reel * reelStripCountOffset && j < static_cast<int>(strip.size());
              ++j) {
             const float position = y - static_cast<float>(j) * height;
             if ((position > width || position < 0.0f) && y > floor) {
@@ -698,7 +697,8 @@ void ReelStripSimulator::Update() {
                 ThrowReelStoppedCallBack(reel);
                 if (reel == cols - 1) {
                     isSpinning = false;
-                    lumora::LMRNotificationCenter::sharedNotificationCenter()->postNotification(kSpinCompleted);
+                    lumora::LMRNotificationCenter::sharedNotificationCenter()->postNotification(
+                        kSpinCompleted);
                     OnSpinStop();
                 }
             }
@@ -786,7 +786,8 @@ void ReelStripSimulator::SetTargetSymbol(int target, int reel, int row, float sc
         return;
     }
     const std::vector<int>& strip = movingStrips[reel];
-    const int symbolId = static_cast<std::size_t>(row + 1) < strip.size() ? strip[static_cast<std::size_t>(row + 1)] : -1;
+    const int symbolId =
+        static_cast<std::size_t>(row + 1) < strip.size() ? strip[static_cast<std::size_t>(row + 1)] : -1;
     const SlotSymbol* symbol = GetSymbolForReel(reel, symbolId, 0);
     if (!symbol || symbol->WinAnimName().empty() || symbol->WinAnimName() == "null") {
         // Without a win animation the cell only eases its scale back to 1.
@@ -973,8 +974,8 @@ void ReelStripSimulator::DrawAfterHandlingSymbolAnimation(int reel) {
 
 void ReelStripSimulator::HandleAnticipationAnimation() {
     const int cols = Columns();
-    for (int reel = std::max(SlotEngineConstants::minSymbolsForFreespin - 1, 1); reel < cols && isStopped[reel - 1];
-         ++reel) {
+    for (int reel = std::max(SlotEngineConstants::minSymbolsForFreespin - 1, 1);
+         reel < cols && isStopped[reel - 1]; ++reel) {
         if (!isStopped[reel] && isAnticipation[reel]) {
             if (hasAnticipationArt) {
                 DrawAnticipationAnimation(reel);
@@ -1023,7 +1024,8 @@ void ReelStripSimulator::DrawAnticipationBox(int reel) {
     const int top = static_cast<int>(topRight.y);
     const int overhang = static_cast<int>(width / 2.0f);
     lumora::GLUtils::DrawLine(left - overhang, top, right + overhang, top, red, green, blue, 1.0f, width);
-    lumora::GLUtils::DrawLine(left - overhang, bottom, right + overhang, bottom, red, green, blue, 1.0f, width);
+    lumora::GLUtils::DrawLine(left - overhang, bottom, right + overhang, bottom, red, green, blue, 1.0f,
+                              width);
     lumora::GLUtils::DrawLine(left, bottom, left, top, red, green, blue, 1.0f, width);
     lumora::GLUtils::DrawLine(right, bottom, right, top, red, green, blue, 1.0f, width);
 }

@@ -133,7 +133,8 @@ public:
     void setCallbackFunctionAndObj(ReelStoppedCallback function, engine::Object* target);
     template <typename Target, typename Class>
     void setCallbackFunctionAndObj(void (Class::*function)(engine::Object*), Target* target) {
-        setCallbackFunctionAndObj(static_cast<ReelStoppedCallback>(function), static_cast<engine::Object*>(target));
+        setCallbackFunctionAndObj(static_cast<ReelStoppedCallback>(function),
+                                  static_cast<engine::Object*>(target));
     }
     void ThrowReelStoppedCallBack(int reel);
     engine::Size GetIconSize() const { return {cellWidth, cellHeight}; }
@@ -196,6 +197,8 @@ protected:
     // The sprite of a symbol part, with a missing one logged once per key and load.
     SlotSymbol* SpriteOrReport(int reel, int symbol, int repeat, int entry);
     void BuildSymbolPartTable();
+    // Marks every reel right of one by which the symbol has shown on reelsNeeded - 1 reels.
+    void MarkAnticipationAfter(int symbol, int reelsNeeded);
     // The part a cell shows when `run` cells directly above it hold the same symbol: parts in
     // order; past the machine's last part that part shows once more and the parts start again.
     int PartForRun(int symbol, int run) const;

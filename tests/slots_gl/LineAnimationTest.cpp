@@ -28,7 +28,8 @@ public:
 
 protected:
     void DrawSegment(engine::Point from, engine::Point to, const float*, float thickness) override {
-        journal.push_back("line " + text(from) + " " + text(to) + " w" + std::to_string(static_cast<int>(thickness)));
+        journal.push_back("line " + text(from) + " " + text(to) + " w" +
+                          std::to_string(static_cast<int>(thickness)));
     }
 
 private:
@@ -77,15 +78,33 @@ TEST_F(LineAnimationTest, BoxesOnTheCountedCellsAndSegmentsThroughTheRestToTheRi
         std::vector<std::string> journal;
     };
     const std::vector<Case> cases = {
-        {"three cells", false, 1.0f, 0, 0, false, 3,
+        {"three cells",
+         false,
+         1.0f,
+         0,
+         0,
+         false,
+         3,
          {"box 5", "box 6", "box 7", "line 200,250 220,250 w5", "line 220,250 260,250 w5",
           "line 260,250 280,250 w5"}},
         {"five cells", false, 1.0f, 0, 0, false, 5, {"box 5", "box 6", "box 7", "box 8", "box 9"}},
-        {"four cells, HD at half size in a letterbox", true, 0.5f, 12, 7, false, 4,
+        {"four cells, HD at half size in a letterbox",
+         true,
+         0.5f,
+         12,
+         7,
+         false,
+         4,
          {"box 5", "box 6", "box 7", "box 8", "line 252,257 272,257 w5", "line 272,257 292,257 w5"}},
-        {"two cells on a wide phone, HD", true, 1.0f, 30, 30, true, 2,
-         {"box 5", "box 6", "line 408,500 448,500 w10", "line 448,500 528,500 w10", "line 528,500 608,500 w10",
-          "line 608,500 648,500 w10"}},
+        {"two cells on a wide phone, HD",
+         true,
+         1.0f,
+         30,
+         30,
+         true,
+         2,
+         {"box 5", "box 6", "line 408,500 448,500 w10", "line 448,500 528,500 w10",
+          "line 528,500 608,500 w10", "line 608,500 648,500 w10"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +207,8 @@ TEST(LineAnimationDrawing, SegmentsReachTheSurfaceInTheLinesColour) {
         EXPECT_TRUE(testing_support::rgbNear(gl.pixel(x, 110), expected(0), expected(1), expected(2), 3))
             << x << ": " << testing_support::describe(gl.pixel(x, 110));
     }
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{130, 120}, {130, 100}, {90, 110}, {230, 110}}) {
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{130, 120}, {130, 100}, {90, 110}, {230, 110}}) {
         EXPECT_TRUE(testing_support::rgbNear(gl.pixel(x, y), 0, 0, 0)) << x << "," << y;
     }
     lines->release();

@@ -32,7 +32,8 @@ protected:
                 const int position = stops[static_cast<std::size_t>(reel)] + row;
                 const int symbol = strip[static_cast<std::size_t>(position % n)];
                 int above = 0;
-                while (above < n && strip[static_cast<std::size_t>((position - 1 - above + 2 * n) % n)] == symbol) {
+                while (above < n &&
+                       strip[static_cast<std::size_t>((position - 1 - above + 2 * n) % n)] == symbol) {
                     ++above;
                 }
                 keys[static_cast<std::size_t>(row * 5 + reel)] = expectedPart(symbol, above);
@@ -135,7 +136,8 @@ TEST_F(ReelDrawingTest, MidSpinTheReelsMoveThroughTheirStripsAndAreCaptured) {
         EXPECT_GT(reels->GetReelOffset(reel), kAnchorY);
         int drawn = 0;
         for (int y = 150; y <= 280; y += 10) {
-            drawn += reels_test::keyOfColour(gl.pixel(static_cast<int>(kAnchorX + kCell * reel), y)) != "none";
+            drawn +=
+                reels_test::keyOfColour(gl.pixel(static_cast<int>(kAnchorX + kCell * reel), y)) != "none";
         }
         EXPECT_GE(drawn, 8) << "reel " << reel;
     }

@@ -74,8 +74,8 @@ TEST_F(ReelMotionTest, ReelsStopLeftToRightExactlyAtRestWithOneCallbackEachAndOn
         {"fast reels", 40.0f, 33.0f, 0},
         {"quick stop", 40.0f, 20.0f, 12},
     };
-    const std::vector<std::string> expectedJournal = {"reel 0", "reel 1", "reel 2", "reel 3", "reel 4",
-                                                      "completed"};
+    const std::vector<std::string> expectedJournal = {"reel 0", "reel 1", "reel 2",
+                                                      "reel 3", "reel 4", "completed"};
     for (const MotionCase& c : cases) {
         SCOPED_TRACE(c.name);
         reels->setTweenFactorStopPeakDistance(c.stopPeakDistance);
@@ -93,7 +93,8 @@ TEST_F(ReelMotionTest, ReelsStopLeftToRightExactlyAtRestWithOneCallbackEachAndOn
             }
         }
         EXPECT_EQ(run.journal, expectedJournal);
-        EXPECT_EQ(std::vector<int>(reels->GetCurrentGrid(), reels->GetCurrentGrid() + 15), gridOfStops(kPlainStops));
+        EXPECT_EQ(std::vector<int>(reels->GetCurrentGrid(), reels->GetCurrentGrid() + 15),
+                  gridOfStops(kPlainStops));
     }
 }
 
@@ -111,7 +112,8 @@ TEST_F(ReelMotionTest, MovingStripsRunThroughTheBufferToTheTargetWithThePrevious
         const auto& strip = reels_test::strips()[static_cast<std::size_t>(reel)];
         const int stop = kPlainStops[static_cast<std::size_t>(reel)];
         const std::size_t n = strip.size();
-        EXPECT_EQ(moving[0], strip[(static_cast<std::size_t>(stop) + n - 1) % n]);  // the symbol above the stop
+        EXPECT_EQ(moving[0],
+                  strip[(static_cast<std::size_t>(stop) + n - 1) % n]);  // the symbol above the stop
         for (int j = 0; j < buffer; ++j) {
             EXPECT_EQ(moving[static_cast<std::size_t>(1 + j)], strip[static_cast<std::size_t>(stop + j) % n]);
         }
@@ -119,7 +121,8 @@ TEST_F(ReelMotionTest, MovingStripsRunThroughTheBufferToTheTargetWithThePrevious
             EXPECT_EQ(moving[static_cast<std::size_t>(1 + buffer + row)],
                       previous[static_cast<std::size_t>(row * 5 + reel)]);
         }
-        EXPECT_EQ(moving[static_cast<std::size_t>(1 + buffer + 3)], previous[static_cast<std::size_t>(10 + reel)]);
+        EXPECT_EQ(moving[static_cast<std::size_t>(1 + buffer + 3)],
+                  previous[static_cast<std::size_t>(10 + reel)]);
         EXPECT_EQ(reels->GetReelOffset(reel), kAnchorY + static_cast<float>(buffer) * kCell);
     }
 }
@@ -150,7 +153,8 @@ TEST_F(ReelMotionTest, BonusSymbolsMarkTheReelsAfterThemAndLengthenTheirSpin) {
             EXPECT_EQ(reels->IsReelAnticipated(reel), c.anticipated[static_cast<std::size_t>(reel)]);
             int buffer = 25 + 5 * reel;
             if (c.anticipated[static_cast<std::size_t>(reel)]) {
-                buffer = static_cast<int>(static_cast<float>(buffer) + static_cast<float>(expectedLength) * 0.8f);
+                buffer =
+                    static_cast<int>(static_cast<float>(buffer) + static_cast<float>(expectedLength) * 0.8f);
             }
             expectedLength = buffer + 5;
             EXPECT_EQ(reels->GetMovingStripLength(reel), expectedLength);
@@ -223,7 +227,8 @@ TEST_F(ReelMotionTest, QuickStopShortensFarReelsOnlyOnceAndNeverTheirFirstEntrie
     const int quickFrames = runUntilStopped();
     ASSERT_GT(quickFrames, 0);
     EXPECT_LT(quickFrames + 1, normalFrames);
-    EXPECT_EQ(std::vector<int>(reels->GetCurrentGrid(), reels->GetCurrentGrid() + 15), gridOfStops(kPlainStops));
+    EXPECT_EQ(std::vector<int>(reels->GetCurrentGrid(), reels->GetCurrentGrid() + 15),
+              gridOfStops(kPlainStops));
     for (int reel = 0; reel < 5; ++reel) {
         EXPECT_EQ(reels->GetReelOffset(reel), kAnchorY);
     }

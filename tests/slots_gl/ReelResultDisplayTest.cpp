@@ -124,7 +124,8 @@ TEST_F(ReelResultDisplayTest, TheShownLinesSymbolsPulseOrPlayTheirWinAnimationIn
     // The box around a counted symbol takes the line's colour: just outside the 36-point sprite.
     const float* colour = reels->GetLineAnimation()->GetLineColour(1);
     gl.readBack();
-    const testing_support::Rgba border = gl.pixel(static_cast<int>(kAnchorX + 2 * kCell), static_cast<int>(kAnchorY + 19));
+    const testing_support::Rgba border =
+        gl.pixel(static_cast<int>(kAnchorX + 2 * kCell), static_cast<int>(kAnchorY + 19));
     EXPECT_TRUE(testing_support::rgbNear(border, static_cast<std::uint8_t>(colour[0] * 255.0f + 0.5f),
                                          static_cast<std::uint8_t>(colour[1] * 255.0f + 0.5f),
                                          static_cast<std::uint8_t>(colour[2] * 255.0f + 0.5f), 3))

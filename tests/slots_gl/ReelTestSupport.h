@@ -30,10 +30,8 @@ inline const std::string kMachine = std::string(GLH_FIXTURES_DIR) + "/slots/Reel
 // The fixture's strips, as generate.py writes them.
 inline const std::vector<std::vector<int>>& strips() {
     static const std::vector<std::vector<int>> value = {
-        {0, 1, 2, 3, 4, 5, 6, 7, 7, 7, 8, 8, 8, 9, 10, 11},
-        {1, 2, 3, 4, 5, 6, 0, 11, 10, 9, 7, 7, 7, 2},
-        {2, 3, 11, 4, 5, 0, 1, 6, 8, 8, 8, 9, 3},
-        {3, 4, 5, 6, 0, 1, 2, 11, 9, 10, 7, 7, 7},
+        {0, 1, 2, 3, 4, 5, 6, 7, 7, 7, 8, 8, 8, 9, 10, 11}, {1, 2, 3, 4, 5, 6, 0, 11, 10, 9, 7, 7, 7, 2},
+        {2, 3, 11, 4, 5, 0, 1, 6, 8, 8, 8, 9, 3},           {3, 4, 5, 6, 0, 1, 2, 11, 9, 10, 7, 7, 7},
         {4, 5, 6, 0, 1, 2, 3, 9, 10, 11, 8, 8, 1, 2, 3},
     };
     return value;
@@ -46,9 +44,9 @@ struct PartColour {
 };
 inline const std::vector<PartColour>& partColours() {
     static const std::vector<PartColour> value = {
-        {"0", 200, 0, 0},     {"1", 0, 200, 0},       {"2", 0, 0, 200},      {"3", 200, 200, 0},
-        {"4", 200, 0, 200},   {"5", 0, 200, 200},     {"6", 255, 128, 0},    {"7", 128, 0, 255},
-        {"8", 0, 128, 64},    {"9", 255, 255, 255},   {"10", 128, 128, 128}, {"11", 128, 64, 0},
+        {"0", 200, 0, 0},       {"1", 0, 200, 0},     {"2", 0, 0, 200},      {"3", 200, 200, 0},
+        {"4", 200, 0, 200},     {"5", 0, 200, 200},   {"6", 255, 128, 0},    {"7", 128, 0, 255},
+        {"8", 0, 128, 64},      {"9", 255, 255, 255}, {"10", 128, 128, 128}, {"11", 128, 64, 0},
         {"7_a", 255, 128, 192}, {"7_b", 64, 64, 160}, {"8_a", 160, 255, 96},
     };
     return value;
@@ -77,7 +75,8 @@ inline std::string keyOfColour(const testing_support::Rgba& pixel) {
 inline std::string expectedPart(int symbol, int above) {
     const int parts = symbol == 7 ? 3 : symbol == 8 ? 2 : 1;
     const int repeat = above < parts ? above : (above - 1) % parts;
-    return repeat == 0 ? std::to_string(symbol) : std::to_string(symbol) + "_" + static_cast<char>('a' + repeat - 1);
+    return repeat == 0 ? std::to_string(symbol)
+                       : std::to_string(symbol) + "_" + static_cast<char>('a' + repeat - 1);
 }
 
 // The grid (row by row) the reels show with these stops on the fixture strips.
