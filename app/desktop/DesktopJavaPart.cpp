@@ -1,5 +1,6 @@
 #include "app/desktop/DesktopJavaPart.h"
 
+#include "app/desktop/DesktopDeviceUtils.h"
 #include "app/desktop/DesktopFileSaver.h"
 
 namespace desktop {
@@ -102,6 +103,7 @@ void DesktopJavaPart::runCallbacks() {
 std::shared_ptr<DesktopJavaPart> installDesktopJavaPart() {
     auto javaPart = std::make_shared<DesktopJavaPart>();
     registerFileSaver(*javaPart);
+    registerDeviceUtils(*javaPart);
     engine::JavaPart::setBackend(javaPart);
     return javaPart;
 }

@@ -3,6 +3,7 @@
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Screens/LMRLoadingScreen.h"
 #include "LMREngine/Utils/LMRUserDefaults.h"
+#include "LMREngine/Utils/LMRUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/String.h"
 #include "engine/platform/Log.h"
@@ -49,6 +50,10 @@ void GameUtils::DropInstanceForTesting() {
         sharedInstance->release();
         sharedInstance = nullptr;
     }
+}
+
+std::string GameUtils::FormatNumberWithComma(std::int64_t number) {
+    return lumora::LMRUtils::FormatNumberWithComma(number);
 }
 
 GameUtils::GameUtils()

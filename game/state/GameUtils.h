@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 
@@ -63,6 +64,9 @@ public:
     // Destroys the object (its observers go with it), so the next GetInstance makes a fresh one. For
     // tests.
     static void DropInstanceForTesting();
+
+    // The number's decimal text with a comma after every three digits from the right.
+    static std::string FormatNumberWithComma(std::int64_t number);
 
     virtual kestrane::GenericSlotMachine* getMachineInstance() const { return machineInstance_; }
     virtual void setMachineInstance(kestrane::GenericSlotMachine* value) { machineInstance_ = value; }

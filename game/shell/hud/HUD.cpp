@@ -1,5 +1,7 @@
 #include "game/shell/hud/HUD.h"
 
+#include "studio/services/common/StandInCalls.h"
+
 namespace oxb {
 
 HUD* HUD::GetInstance() {
@@ -9,6 +11,11 @@ HUD* HUD::GetInstance() {
 
 void HUD::SetAchievement(const std::string& achievementId) {
     pendingAchievements_.push_back(achievementId);
+}
+
+void HUD::setIsCollectButtonActive(bool active) {
+    isCollectButtonActive_ = active;
+    kestrane::StandInCalls::Record(std::string("HUD::setIsCollectButtonActive ") + (active ? "true" : "false"));
 }
 
 }  // namespace oxb

@@ -4,12 +4,19 @@
 
 namespace kestrane {
 
-// The device utilities. For now they answer with facts set by the host (or a test) instead of
-// asking the app's Java part, which comes with the platform bridge; the host keeps a vendor id of
-// its own in the documents folder, so a second start is the same device.
+// The device utilities. Some answer with facts set by the host (or a test) until the platform
+// bridge asks the app's Java part for them (the host keeps a vendor id of its own in the documents
+// folder, so a second start is the same device); the others already call its utility class.
 class KEGenericUtils {
 public:
+    static constexpr const char* kJavaClass = "com/lumora/lmrjavalib/KEGenericUtils";
+
     static KEGenericUtils* GetInstance();
+
+    // Whether the device has a network connection; false when the Java part cannot be asked.
+    bool IsConnectedToNetwork() const;
+    // Opens a link outside the game.
+    void OpenURL(const std::string& url) const;
 
     // The store platform's name.
     std::string GetPlatform() const;

@@ -11,6 +11,19 @@ std::mutex& addressMutex() {
 }
 std::string gameServerBaseUrl;
 std::string socialPictureHostUrl;
+std::string storeListingUrl = ServerAddresses::kDefaultStoreListing;
+std::string googlePlayHostName = ServerAddresses::kDefaultGooglePlayHost;
+std::string amazonHostName = ServerAddresses::kDefaultAmazonHost;
+
+void store(std::string& setting, const std::string& value) {
+    std::lock_guard<std::mutex> lock(addressMutex());
+    setting = value;
+}
+
+std::string read(const std::string& setting) {
+    std::lock_guard<std::mutex> lock(addressMutex());
+    return setting;
+}
 
 }  // namespace
 
@@ -55,10 +68,37 @@ std::string ServerAddresses::socialPictureHost() {
     return host;
 }
 
+void ServerAddresses::setStoreListingAddress(const std::string& url) {
+    store(storeListingUrl, url);
+}
+
+std::string ServerAddresses::storeListingAddress() {
+    return read(storeListingUrl);
+}
+
+void ServerAddresses::setGooglePlayStoreHost(const std::string& host) {
+    store(googlePlayHostName, host);
+}
+
+std::string ServerAddresses::googlePlayStoreHost() {
+    return read(googlePlayHostName);
+}
+
+void ServerAddresses::setAmazonStoreHost(const std::string& host) {
+    store(amazonHostName, host);
+}
+
+std::string ServerAddresses::amazonStoreHost() {
+    return read(amazonHostName);
+}
+
 void ServerAddresses::Reset() {
     std::lock_guard<std::mutex> lock(addressMutex());
     gameServerBaseUrl.clear();
     socialPictureHostUrl.clear();
+    storeListingUrl = kDefaultStoreListing;
+    googlePlayHostName = kDefaultGooglePlayHost;
+    amazonHostName = kDefaultAmazonHost;
 }
 
 }  // namespace lumora
