@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Packs a folder into an app package: a zip whose entries are "assets/" + each file's relative path.
+"""Packs folders into an app package: a zip whose entries are "assets/" + each file's path relative
+to its folder. A name in a later folder replaces the same name from an earlier one.
 
-usage: make_package.py FOLDER OUTPUT
+usage: make_package.py FOLDER [FOLDER...] OUTPUT
 
 Entries are written in sorted order with a fixed time, so the same folder always gives the same
 package. The package is written beside OUTPUT and renamed into place.
@@ -14,23 +15,23 @@ FIXED_TIME = (2020, 1, 1, 0, 0, 0)
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) < 3:
         sys.exit(__doc__)
-    folder, output = sys.argv[1], sys.argv[2]
-    files = []
-    for root, dirs, names in os.walk(folder):
-        dirs.sort()
-        for name in names:
-            path = os.path.join(root, name)
-            files.append(os.path.relpath(path, folder).replace(os.sep, "/"))
-    files.sort()
+    folders, output = sys.argv[1:-1], sys.argv[-1]
+    files = {}
+    for folder in folders:
+        for root, dirs, names in os.walk(folder):
+            dirs.sort()
+            for name in names:
+                path = os.path.join(root, name)
+                files[os.path.relpath(path, folder).replace(os.sep, "/")] = path
     temp = output + ".tmp"
     with zipfile.ZipFile(temp, "w", zipfile.ZIP_DEFLATED) as package:
-        for name in files:
+        for name in sorted(files):
             info = zipfile.ZipInfo("assets/" + name, FIXED_TIME)
             info.compress_type = zipfile.ZIP_DEFLATED
             info.external_attr = 0o644 << 16
-            with open(os.path.join(folder, name), "rb") as source:
+            with open(files[name], "rb") as source:
                 package.writestr(info, source.read())
     os.replace(temp, output)
 

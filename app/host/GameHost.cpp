@@ -105,7 +105,8 @@ void pressHomeKey(desktop::DesktopJavaPart& javaPart) {
 // Stands in for the game's application object until the game's start-up exists.
 class HostApplication : public engine::Application {
 public:
-    explicit HostApplication(std::function<engine::Scene*()> factory) : factory_(std::move(factory)) {}
+    HostApplication(std::function<engine::Scene*()> factory, std::function<void()> startHook)
+        : factory_(std::move(factory)), launcher_(new HostLauncher(std::move(startHook))) {}
     ~HostApplication() override { launcher_->release(); }
 
     bool applicationDidFinishLaunching() override {
@@ -132,7 +133,7 @@ public:
 
 private:
     std::function<engine::Scene*()> factory_;
-    HostLauncher* launcher_ = new HostLauncher();
+    HostLauncher* launcher_;
 };
 
 // Mouse and keyboard of the window, as touch 0 and the back key. False when the window asks to close.
@@ -364,7 +365,7 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
     std::unique_ptr<HostApplication> ownApplication;
     engine::Application* application = engine::Application::sharedApplication();
     if (!application) {
-        ownApplication = std::make_unique<HostApplication>(sceneFactory_);
+        ownApplication = std::make_unique<HostApplication>(sceneFactory_, startHook_);
         application = ownApplication.get();
     }
 

@@ -35,6 +35,9 @@ public:
 
     // The scene shown when no application object exists (tests put a recording scene here).
     void setSceneFactory(std::function<engine::Scene*()> factory) { sceneFactory_ = std::move(factory); }
+    // Runs when the framework's game layer enters the scene, in place of pushing the test screen:
+    // tests push the screens under test there.
+    void setStartHook(std::function<void()> hook) { startHook_ = std::move(hook); }
 
     // The process's exit code.
     int run(std::ostream& out, std::ostream& err);
@@ -52,6 +55,7 @@ private:
 
     HostOptions options_;
     std::function<engine::Scene*()> sceneFactory_;
+    std::function<void()> startHook_;
 };
 
 }  // namespace host

@@ -72,6 +72,10 @@ void HostTestScreen::onTitleScale(engine::Object* value) {
 }
 
 void HostLauncher::launch() {
+    if (start_) {
+        start_();
+        return;
+    }
     lumora::EngineUtils::GetInstance()->screenManager->AddScreen(new HostTestScreen(0));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "LMREngine/Screens/LMRGameScreen.h"
 
@@ -39,10 +40,15 @@ private:
     bool leaving_ = false;
 };
 
-// The launch callback of the game layer: pushes the first test screen.
+// The launch callback of the game layer: runs the start hook when there is one (tests push the
+// screens under test there), else pushes the first test screen.
 class HostLauncher : public engine::Object {
 public:
+    explicit HostLauncher(std::function<void()> start = {}) : start_(std::move(start)) {}
     void launch();
+
+private:
+    std::function<void()> start_;
 };
 
 }  // namespace host

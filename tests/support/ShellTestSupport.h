@@ -1,0 +1,361 @@
+#pragma once
+
+// The shell's test harness, for the GL suite tests/shell/: the framework's game layer entered on a
+// 960 x 640 headless surface with the shell fixtures and fonts as assets, a frame pump through the
+// director, touches and the back key in window pixels, look-ups of display objects and label
+// texts, the recording audio backend, the desktop Java part with its recording handlers, and
+// scripted runs of the game host in this process with decoded screenshots. Header only: the suite
+// links the game, the host and the desktop Java part.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "LMREngine/Display/DisplayContainer.h"
+#include "LMREngine/Display/GLUtils.h"
+#include "LMREngine/Screens/LMRGameLayer.h"
+#include "LMREngine/Screens/LMRGameScene.h"
+#include "LMREngine/Screens/LMRGameScreen.h"
+#include "LMREngine/Screens/LMRScreenManager.h"
+#include "LMREngine/Settings/EngineUtils.h"
+#include "LMREngine/Sprites/LMRSpriteFrameCache.h"
+#include "LMREngine/Text/LMRBMFontLabel.h"
+#include "LMREngine/Text/LMRTTFLabel.h"
+#include "LMREngine/Textures/LMRTextureCache.h"
+#include "LMREngine/Tweens/LMRTweener.h"
+#include "LMREngine/Tweens/Tweener.h"
+#include "LMREngine/Utils/LMRUserDefaults.h"
+#include "LMREngine/Utils/Network/ServerAddresses.h"
+#include "app/desktop/DesktopDeviceUtils.h"
+#include "app/host/GameHost.h"
+#include "app/host/HostOptions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/files/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/text/BitmapFontLabel.h"
+#include "engine/text/TrueTypeLabel.h"
+#include "engine/textures/Image.h"
+#include "game/shell/hud/HUD.h"
+#include "game/state/GameUtils.h"
+#include "studio/services/common/StandInCalls.h"
+#include "studio/services/gamedata/KEGameDataManager.h"
+#include "studio/services/loading/KELoadingStub.h"
+#include "tests/support/DesktopFilesFixture.h"
+#include "tests/support/HeadlessGL.h"
+#include "tests/support/JsonTestHelpers.h"
+#include "tests/support/ScreenTestSupport.h"
+#include "tests/support/TempDocuments.h"
+
+namespace testing_support {
+
+// The surface every shell test draws on: the design size, so one design point is two pixels.
+constexpr int kShellWidth = 960;
+constexpr int kShellHeight = 640;
+
+inline std::vector<std::string> shellAssetFolders() {
+    return {std::string(GLH_FIXTURES_DIR) + "/shell", GLH_SHELL_FONTS_DIR};
+}
+
+// The run's shell state back at its start: session state, the stand-ins and their journal, the
+// addresses, the sheets, stored settings, the device switches and every tween.
+inline void resetShellState() {
+    kestrane::StandInCalls::Clear();
+    kestrane::KELoadingStub::GetInstance()->Reset();
+    oxb::HUD::GetInstance()->Reset();
+    oxb::GameUtils::GetInstance()->Reset();
+    lumora::ServerAddresses::Reset();
+    kestrane::KEGameDataManager::GetInstance()->Reset();
+    lumora::LMRUserDefaults::DropStandardUserDefaultsForTesting();
+    desktop::DesktopDeviceUtils::reset();
+    lumora::Tweener::RemoveAllTweens();
+    lumora::LMRTweener::RemoveAllTweens();
+}
+
+// Sheets for the game-data manager, as the server sends them: {"name": [rows...]}.
+inline void setShellSheets(const std::string& json) {
+    kestrane::KEGameDataManager::GetInstance()->setGameData(parseObject(json));
+}
+
+// A screen that fills the whole window with one colour: the game under a popup.
+class ColourScreen : public lumora::LMRGameScreen {
+public:
+    ColourScreen(float r, float g, float b) : r_(r), g_(g), b_(b) {}
+    void Draw() override {
+        const lumora::EngineUtils* settings = lumora::EngineUtils::GetInstance();
+        const auto w = static_cast<float>(settings->windowWidth);
+        const auto h = static_cast<float>(settings->windowHeight);
+        const engine::Point fan[6] = {{w / 2, h / 2}, {0, 0}, {0, h}, {w, h}, {w, 0}, {0, 0}};
+        lumora::GLUtils::DrawPolygon(fan, 6, r_, g_, b_, 1.0f, true);
+    }
+
+private:
+    float r_, g_, b_;
+};
+
+// Window pixels (origin top left, as touches arrive) of a design point, for the 960 x 640 surface.
+inline engine::Point windowPointOf(float designX, float designY) {
+    const lumora::EngineUtils* settings = lumora::EngineUtils::GetInstance();
+    const float scale = settings->getResolutionHandler() * (settings->getIsHDDisplay() ? 2.0f : 1.0f);
+    const float x = designX * scale + static_cast<float>(settings->getscreenWidthOffset());
+    const float y = designY * scale + static_cast<float>(settings->getscreenHeightOffset());
+    return {x, static_cast<float>(settings->windowHeight) - y};
+}
+
+// The first display child with that name, or null.
+inline lumora::LMRBasicObject* childNamed(const lumora::DisplayContainer* container, const std::string& name) {
+    for (std::size_t i = 0; i < container->displayChildCount(); ++i) {
+        lumora::LMRBasicObject* child = container->displayChildAt(i);
+        if (child->GetName() == name) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// The texts of the container's bitmap-font and TrueType labels, in display order.
+inline std::vector<std::string> labelTexts(const lumora::DisplayContainer* container) {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < container->displayChildCount(); ++i) {
+        lumora::LMRBasicObject* child = container->displayChildAt(i);
+        if (auto* bitmap = dynamic_cast<lumora::LMRBMFontLabel*>(child)) {
+            texts.push_back(bitmap->getEngineLabel() ? bitmap->getEngineLabel()->string() : std::string());
+        } else if (auto* trueType = dynamic_cast<lumora::LMRTTFLabel*>(child)) {
+            texts.push_back(trueType->getText());
+        }
+    }
+    return texts;
+}
+
+// The first bitmap-font label showing the text, or null.
+inline lumora::LMRBMFontLabel* bitmapLabelWithText(const lumora::DisplayContainer* container,
+                                                   const std::string& text) {
+    for (std::size_t i = 0; i < container->displayChildCount(); ++i) {
+        auto* label = dynamic_cast<lumora::LMRBMFontLabel*>(container->displayChildAt(i));
+        if (label != nullptr && label->getEngineLabel() != nullptr && label->getEngineLabel()->string() == text) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+// What the recording audio backend was asked ("playEffect popup.wav once").
+inline engine::RecordingAudioBackend* recordingAudio() {
+    return dynamic_cast<engine::RecordingAudioBackend*>(engine::AudioEngine::instance().backend());
+}
+inline int soundCallCount(const std::string& call) {
+    int count = 0;
+    if (engine::RecordingAudioBackend* audio = recordingAudio()) {
+        for (const std::string& line : audio->calls()) {
+            count += line == call ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// A shell test: fresh documents, the desktop Java part (device switches reset), the recording audio
+// backend, the shell fixtures and fonts as assets, fresh shell state, and the framework's game layer
+// entered on a 960 x 640 headless surface with an empty screen stack.
+class ShellTest : public DesktopFilesTest {
+protected:
+    void SetUp() override {
+        DesktopFilesTest::SetUp();
+        ASSERT_TRUE(gl_.ok()) << gl_.error();
+        previousFolders_ = engine::FileUtils::assetFolders();
+        engine::FileUtils::setAssetFolders(shellAssetFolders());
+        engine::AudioEngine::instance().setBackend(std::make_unique<engine::RecordingAudioBackend>());
+        resetShellState();
+        ScreenStackScope::reset();
+        lumora::EngineUtils* settings = lumora::EngineUtils::GetInstance();
+        settings->ResetDisplayValuesForTesting();
+        settings->SetLaunchFunc(nullptr, nullptr);
+        auto* layer = new lumora::LMRGameLayer();
+        auto* scene = new lumora::LMRGameScene(layer);
+        ASSERT_TRUE(scene->init());
+        layer->release();
+        engine::Director::instance().runWithScene(scene);
+        scene->release();
+        frames(1);  // enters the scene: the layer fits the window
+    }
+    void TearDown() override {
+        ScreenStackScope::reset();
+        resetShellState();
+        lumora::LMRSpriteFrameCache::GetInstance()->PurgeCachedData();
+        lumora::LMRTextureCache::GetInstance()->forceRemoveAllTextures();
+        engine::Director::instance().end();
+        lumora::EngineUtils* settings = lumora::EngineUtils::GetInstance();
+        settings->rootLayer = nullptr;
+        settings->ResetDisplayValuesForTesting();
+        engine::AudioEngine::instance().setBackend(nullptr);
+        engine::FileUtils::setAssetFolders(previousFolders_);
+        DesktopFilesTest::TearDown();
+    }
+
+    static lumora::LMRScreenManager* stack() { return lumora::EngineUtils::GetInstance()->screenManager; }
+    // Takes over the caller's reference, as the stack does; answers the screen.
+    template <typename Screen>
+    static Screen* push(Screen* screen) {
+        stack()->AddScreen(screen);
+        return screen;
+    }
+    static bool stacked(const lumora::LMRGameScreen* screen) {
+        for (std::size_t i = 0; i < stack()->GetScreenCount(); ++i) {
+            if (stack()->GetScreenAt(i) == screen) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Whole frames through the director (notifications, tweens, the stack's update and drawing),
+    // without reading the surface back.
+    static void frames(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            engine::Director::instance().drawFrame();
+        }
+    }
+    void readBack() { gl_.readBack(); }
+    // Of the last read-back, in window pixels from the top left.
+    Rgba windowPixel(int x, int y) const { return gl_.pixel(x, kShellHeight - 1 - y); }
+    Rgba designPixel(float x, float y) const {
+        const engine::Point at = windowPointOf(x, y);
+        return windowPixel(static_cast<int>(at.x), static_cast<int>(at.y));
+    }
+
+    // Touches and the back key as the host delivers them: window pixels from the top left, touch 0.
+    static void touch(engine::TouchPhase phase, float x, float y) {
+        const int id = 0;
+        const engine::Point at{x, y};
+        engine::Director::instance().touchDispatcher().handleTouches(phase, &id, &at, 1);
+    }
+    static void down(float x, float y) { touch(engine::TouchPhase::Began, x, y); }
+    static void move(float x, float y) { touch(engine::TouchPhase::Moved, x, y); }
+    static void up(float x, float y) { touch(engine::TouchPhase::Ended, x, y); }
+    static void tapDesign(float x, float y) {
+        const engine::Point at = windowPointOf(x, y);
+        down(at.x, at.y);
+        up(at.x, at.y);
+    }
+    // Reaches the top screen at the start of the next frame.
+    static void backKey() { engine::Director::instance().touchDispatcher().handleBackKey(); }
+
+    HeadlessGL gl_{kShellWidth, kShellHeight};
+
+private:
+    std::vector<std::string> previousFolders_;
+};
+
+// One screenshot of a host run, decoded.
+class HostShot {
+public:
+    explicit HostShot(const std::string& path) {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr) {
+            return;
+        }
+        std::string bytes;
+        char buffer[65536];
+        std::size_t read = 0;
+        while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+            bytes.append(buffer, read);
+        }
+        std::fclose(file);
+        ok_ = image_.decodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    }
+    bool ok() const { return ok_; }
+    // Window pixels from the top left, as the picture is stored.
+    Rgba at(int x, int y) const {
+        if (!ok_ || x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) {
+            return {};
+        }
+        const std::uint8_t* p = &image_.pixels()[static_cast<std::size_t>((y * image_.width() + x) * 4)];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    Rgba atDesign(float x, float y) const {
+        // Design point to window pixels at 960 x 640: two pixels a point, y flipped.
+        return at(static_cast<int>(x * 2.0f), static_cast<int>(static_cast<float>(kShellHeight) - y * 2.0f));
+    }
+    // Whether some pixel of the window rectangle (top left origin) is near the colour.
+    bool anyNear(int x0, int y0, int x1, int y1, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                 int tolerance = 8) const {
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                if (rgbNear(at(x, y), r, g, b, tolerance)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    engine::Image image_;
+    bool ok_ = false;
+};
+
+// A scripted run of the game host in this process: headless at 960 x 640, the shell's test package
+// as the app package (no asset folders), the start hook pushing the screens under test, a script of
+// touches and keys, and screenshots every few frames.
+class ShellHostRun {
+public:
+    ShellHostRun& frames(int count) {
+        frames_ = count;
+        return *this;
+    }
+    ShellHostRun& screenshotEvery(int frames) {
+        screenshotEvery_ = frames;
+        return *this;
+    }
+    ShellHostRun& script(std::string text) {
+        script_ = std::move(text);
+        return *this;
+    }
+    ShellHostRun& start(std::function<void()> hook) {
+        start_ = std::move(hook);
+        return *this;
+    }
+
+    // The host's exit code; its output in output().
+    int run() {
+        documents_.write("script.txt", script_);
+        host::GameHost gameHost(host::HostOptions::parse(
+            {"--headless", "--size", std::to_string(kShellWidth) + "x" + std::to_string(kShellHeight), "--frames",
+             std::to_string(frames_), "--screenshot-every", std::to_string(screenshotEvery_), "--screenshots",
+             documents_.file("shots"), "--script", documents_.file("script.txt"), "--documents",
+             documents_.path()}));
+        gameHost.setStartHook(start_);
+        const std::vector<std::string> folders = engine::FileUtils::assetFolders();
+        const std::string package = engine::FileUtils::packagePath();
+        engine::FileUtils::setAssetFolders({});
+        engine::FileUtils::setPackagePath(GLH_SHELL_PACKAGE);
+        std::ostringstream out;
+        std::ostringstream err;
+        const int code = gameHost.run(out, err);
+        engine::FileUtils::setPackagePath(package);
+        engine::FileUtils::setAssetFolders(folders);
+        output_ = out.str() + err.str();
+        return code;
+    }
+    const std::string& output() const { return output_; }
+    HostShot shot(int frame) const {
+        char name[64];
+        std::snprintf(name, sizeof name, "shots/frame_%06d.png", frame);
+        return HostShot(documents_.file(name));
+    }
+
+private:
+    TempDocuments documents_;
+    int frames_ = 60;
+    int screenshotEvery_ = 10;
+    std::string script_;
+    std::function<void()> start_;
+    std::string output_;
+};
+
+}  // namespace testing_support
