@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -81,6 +82,17 @@ inline void resetShellState() {
 // Sheets for the game-data manager, as the server sends them: {"name": [rows...]}.
 inline void setShellSheets(const std::string& json) {
     kestrane::KEGameDataManager::GetInstance()->setGameData(parseObject(json));
+}
+
+// Whether the screen is on the stack.
+inline bool isStacked(const lumora::LMRGameScreen* screen) {
+    const lumora::LMRScreenManager* stack = lumora::EngineUtils::GetInstance()->screenManager;
+    for (std::size_t i = 0; i < stack->GetScreenCount(); ++i) {
+        if (stack->GetScreenAt(i) == screen) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // A screen that fills the whole window with one colour: the game under a popup.
@@ -204,14 +216,6 @@ protected:
         stack()->AddScreen(screen);
         return screen;
     }
-    static bool stacked(const lumora::LMRGameScreen* screen) {
-        for (std::size_t i = 0; i < stack()->GetScreenCount(); ++i) {
-            if (stack()->GetScreenAt(i) == screen) {
-                return true;
-            }
-        }
-        return false;
-    }
 
     // Whole frames through the director (notifications, tweens, the stack's update and drawing),
     // without reading the surface back.
@@ -301,9 +305,12 @@ private:
 
 // A scripted run of the game host in this process: headless at 960 x 640, the shell's test package
 // as the app package (no asset folders), the start hook pushing the screens under test, a script of
-// touches and keys, and screenshots every few frames.
+// touches and keys, and screenshots every few frames. With GLH_SHELL_SHOTS set, the screenshots
+// are also copied into that folder under the run's name, for looking at them.
 class ShellHostRun {
 public:
+    explicit ShellHostRun(std::string name) : name_(std::move(name)) {}
+
     ShellHostRun& frames(int count) {
         frames_ = count;
         return *this;
@@ -340,6 +347,14 @@ public:
         engine::FileUtils::setPackagePath(package);
         engine::FileUtils::setAssetFolders(folders);
         output_ = out.str() + err.str();
+        if (const char* keep = std::getenv("GLH_SHELL_SHOTS")) {
+            std::error_code failed;
+            const std::filesystem::path target = std::filesystem::path(keep) / name_;
+            std::filesystem::create_directories(target, failed);
+            std::filesystem::copy(documents_.file("shots"), target,
+                                  std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive,
+                                  failed);
+        }
         return code;
     }
     const std::string& output() const { return output_; }
@@ -350,12 +365,20 @@ public:
     }
 
 private:
+    std::string name_;
     TempDocuments documents_;
     int frames_ = 60;
     int screenshotEvery_ = 10;
     std::string script_;
     std::function<void()> start_;
     std::string output_;
+};
+
+// A host-run test: the shell state fresh before and after, the device switches reset.
+class ShellHostTest : public testing::Test {
+protected:
+    void SetUp() override { resetShellState(); }
+    void TearDown() override { resetShellState(); }
 };
 
 }  // namespace testing_support
