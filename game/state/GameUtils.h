@@ -38,7 +38,8 @@ public:
         TypeTransformation = 6,
     };
     enum elementType { ElementFire = 0, ElementIce = 1 };
-    enum cheatTypes {
+    // Int-based: a value from outside (a caller, a test) may fall outside the named ones.
+    enum cheatTypes : int {
         CheatNone = 0,
         CheatFireWild = 1,
         CheatIceWild = 2,

@@ -34,7 +34,7 @@ protected:
 TEST_F(CheatPopUpTest, OpensWithTheCurrentCheatTypeAloneInRed) {
     for (int type = 0; type <= 8; ++type) {
         SCOPED_TRACE(type);
-        oxb::GameUtils::GetInstance()->setCurrentCheatType(type);
+        oxb::GameUtils::GetInstance()->setCurrentCheatType(static_cast<oxb::GameUtils::cheatTypes>(type));
         CheatPopUp* popup = push(new CheatPopUp());
         EXPECT_EQ(redLabels(popup), type < 8 ? std::vector<int>{type} : std::vector<int>{});
         testing_support::ScreenStackScope::reset();
@@ -78,7 +78,7 @@ TEST_F(CheatPopUpTest, TouchesChooseTheCheatTypeEvenWhileGrowing) {
 }
 
 TEST_F(CheatPopUpTest, ATouchOnNoLabelReachesTheCloseButton) {
-    oxb::GameUtils::GetInstance()->setCurrentCheatType(2);
+    oxb::GameUtils::GetInstance()->setCurrentCheatType(oxb::GameUtils::CheatIceWild);
     CheatPopUp* popup = push(new CheatPopUp());
     frames(30);
     tapDesign(445, 295);

@@ -70,7 +70,7 @@ inline void resetShellState() {
     kestrane::StandInCalls::Clear();
     kestrane::KELoadingStub::GetInstance()->Reset();
     oxb::HUD::GetInstance()->Reset();
-    oxb::GameUtils::GetInstance()->Reset();
+    oxb::GameUtils::DropInstanceForTesting();
     lumora::ServerAddresses::Reset();
     kestrane::KEGameDataManager::GetInstance()->Reset();
     lumora::LMRUserDefaults::DropStandardUserDefaultsForTesting();

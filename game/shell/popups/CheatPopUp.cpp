@@ -74,7 +74,7 @@ void CheatPopUp::HandleTouchAtX(int x, int y) {
     if (labelsShown_) {
         for (int i = 0; i < kCheatTypeCount; ++i) {
             if (labels_[i]->ContainsPoint(x, y)) {
-                GameUtils::GetInstance()->setCurrentCheatType(i);
+                GameUtils::GetInstance()->setCurrentCheatType(static_cast<GameUtils::cheatTypes>(i));
                 markChosen(i);
                 return;
             }
