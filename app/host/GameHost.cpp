@@ -105,8 +105,8 @@ void pressHomeKey(desktop::DesktopJavaPart& javaPart) {
 // Stands in for the game's application object until the game's start-up exists.
 class HostApplication : public engine::Application {
 public:
-    HostApplication(std::function<engine::Scene*()> factory, std::function<void()> startHook)
-        : factory_(std::move(factory)), launcher_(new HostLauncher(std::move(startHook))) {}
+    HostApplication(std::function<engine::Scene*()> factory, HostLauncher* launcher)
+        : factory_(std::move(factory)), launcher_(launcher) {}
     ~HostApplication() override { launcher_->release(); }
 
     bool applicationDidFinishLaunching() override {
@@ -133,7 +133,7 @@ public:
 
 private:
     std::function<engine::Scene*()> factory_;
-    HostLauncher* launcher_;
+    HostLauncher* launcher_;  // owned
 };
 
 // Mouse and keyboard of the window, as touch 0 and the back key. False when the window asks to close.
@@ -244,6 +244,9 @@ GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
         }
         director.mainLoop();
         result.frames = frame;
+        if (!machineRefusal_.empty()) {
+            return result;
+        }
         const bool last = options_.frames != 0 && frame == options_.frames;
         if (options_.screenshotEvery > 0 && (frame % options_.screenshotEvery == 0 || last)) {
             char name[64];
@@ -365,7 +368,8 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
     std::unique_ptr<HostApplication> ownApplication;
     engine::Application* application = engine::Application::sharedApplication();
     if (!application) {
-        ownApplication = std::make_unique<HostApplication>(sceneFactory_, startHook_);
+        ownApplication = std::make_unique<HostApplication>(
+            sceneFactory_, new HostLauncher(startHook_, options_.machine, options_.coins, &machineRefusal_));
         application = ownApplication.get();
     }
 
@@ -390,6 +394,10 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
     headless.reset();
     if (fixedClock) {
         engine::Clock::useSystemTime();
+    }
+    if (!machineRefusal_.empty()) {
+        err << "glimmerhall: machine " << options_.machine << " refused: " << machineRefusal_ << "\n";
+        exitCode = 2;
     }
     out << "frames: " << result.frames << "\n";
     if (!options_.screenshotsFolder.empty()) {

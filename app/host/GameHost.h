@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <string>
 
 #include "app/host/HostOptions.h"
 
@@ -56,6 +57,8 @@ private:
     HostOptions options_;
     std::function<engine::Scene*()> sceneFactory_;
     std::function<void()> startHook_;
+    // Why the machine of --machine was refused; empty while it plays.
+    std::string machineRefusal_;
 };
 
 }  // namespace host

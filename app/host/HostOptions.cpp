@@ -87,6 +87,18 @@ HostOptions HostOptions::parse(const std::vector<std::string>& arguments) {
             if (value(text)) {
                 options.screenshotsFolder = text;
             }
+        } else if (argument == "--machine") {
+            if (value(text)) {
+                options.machine = text;
+            }
+        } else if (argument == "--coins") {
+            if (value(text)) {
+                if (parseUnsigned(text, INT64_MAX, number)) {
+                    options.coins = static_cast<std::int64_t>(number);
+                } else {
+                    options.error = "--coins takes a whole number from 0 to 9223372036854775807";
+                }
+            }
         } else if (argument == "--script") {
             if (value(text)) {
                 options.scriptFile = text;
@@ -106,7 +118,8 @@ HostOptions HostOptions::parse(const std::vector<std::string>& arguments) {
 
 std::string HostOptions::usage() {
     return "usage: glimmerhall [--headless] [--documents DIR] [--frames N] [--seed N] [--size WxH]\n"
-           "                  [--screenshot-every K] [--screenshots DIR] [--script FILE] [--version]\n"
+           "                  [--screenshot-every K] [--screenshots DIR] [--script FILE]\n"
+           "                  [--machine NAME [--coins N]] [--version]\n"
            "  --headless            render off-screen (no window), with a fixed 1/60 s frame clock\n"
            "  --documents DIR       the writable documents folder\n"
            "                        (default: $GLH_DOCUMENTS or the user's data folder)\n"
@@ -115,6 +128,9 @@ std::string HostOptions::usage() {
            "  --size WxH            window or surface size in pixels (default 960x640)\n"
            "  --screenshots DIR     write screenshots (PNG) into DIR, every 60 frames and after the last\n"
            "  --screenshot-every K  a screenshot every K frames instead\n"
+           "  --machine NAME        play the documents folder's machine NAME instead of the test screen\n"
+           "                        (a refused machine ends the run with exit code 2 and the reason)\n"
+           "  --coins N             the machine's balance (default 10000)\n"
            "  --script FILE         replay touches and keys, one event a line:\n"
            "                        FRAME down|move|up|cancel ID X Y [ID X Y ...]   (window pixels, y down)\n"
            "                        FRAME back | background | foreground | quit\n";

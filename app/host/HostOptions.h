@@ -24,6 +24,9 @@ struct HostOptions {
     std::uint64_t screenshotEvery = 0;
     std::string screenshotsFolder;
     std::string scriptFile;  // touches and keys to replay, see HostScript
+    // A machine folder of the documents folder to show instead of the test screen, and its balance.
+    std::string machine;
+    std::int64_t coins = 10000;
     std::string error;       // set when the line cannot be understood
 
     static HostOptions parse(const std::vector<std::string>& arguments);

@@ -1,5 +1,8 @@
 #include "app/host/HostTestScreen.h"
 
+#include "LMREngine/Screens/LMRLoadingScreen.h"
+#include "app/host/HostMachine.h"
+
 #include "LMREngine/Display/LMRBasicObject.h"
 #include "LMREngine/Screens/LMRLoadingScreen.h"
 #include "LMREngine/Screens/LMRScreenManager.h"
@@ -74,6 +77,10 @@ void HostTestScreen::onTitleScale(engine::Object* value) {
 void HostLauncher::launch() {
     if (start_) {
         start_();
+        return;
+    }
+    if (!machine_.empty()) {
+        lumora::LMRLoadingScreen::GetInstance()->LoadScreen(new HostMachine(machine_, coins_, refusal_));
         return;
     }
     lumora::EngineUtils::GetInstance()->screenManager->AddScreen(new HostTestScreen(0));

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "LMREngine/Screens/LMRGameScreen.h"
 
@@ -41,14 +43,21 @@ private:
 };
 
 // The launch callback of the game layer: runs the start hook when there is one (tests push the
-// screens under test there), else pushes the first test screen.
+// screens under test there), else shows the machine named on the command line through the loading
+// transition, else pushes the first test screen.
 class HostLauncher : public engine::Object {
 public:
-    explicit HostLauncher(std::function<void()> start = {}) : start_(std::move(start)) {}
+    // refusal (not owned) receives the reason when the machine is refused.
+    explicit HostLauncher(std::function<void()> start = {}, std::string machine = {}, std::int64_t coins = 0,
+                          std::string* refusal = nullptr)
+        : start_(std::move(start)), machine_(std::move(machine)), coins_(coins), refusal_(refusal) {}
     void launch();
 
 private:
     std::function<void()> start_;
+    std::string machine_;
+    std::int64_t coins_ = 0;
+    std::string* refusal_ = nullptr;
 };
 
 }  // namespace host
