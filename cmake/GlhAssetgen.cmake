@@ -36,10 +36,12 @@ endfunction()
 
 # glh_add_sheets(<target> OUTPUT_DIR <folder> SOURCES <file.json>... [BASE <folder>])
 # One `assetgen sheet` per source: <folder>/<sub>/<stem>-hd.png and <stem>-hd.json, where <sub> is
-# the source's folder below BASE (default: each source's own folder, so no <sub>).
+# the source's folder below BASE (default: each source's own folder, so no <sub>). Every function
+# here sets <target>_OUTPUTS to the files (or, where only the source names them, stamps) it makes.
 function(glh_add_sheets target)
   cmake_parse_arguments(ARG "" "OUTPUT_DIR;BASE" "SOURCES" ${ARGN})
-  _glh_add_asset_commands(${target} sheet "${ARG_OUTPUT_DIR}" "${ARG_BASE}" "" ${ARG_SOURCES})
+  _glh_add_asset_commands(${target} sheet "${ARG_OUTPUT_DIR}" "${ARG_BASE}" "" "" ${ARG_SOURCES})
+  set(${target}_OUTPUTS "${_glh_outputs}" PARENT_SCOPE)
 endfunction()
 
 # glh_add_layouts(<target> OUTPUT_DIR <folder> SOURCES <file.json>... [BASE <folder>] [HUD])
@@ -51,20 +53,66 @@ function(glh_add_layouts target)
   if(ARG_HUD)
     set(options "--hud")
   endif()
-  _glh_add_asset_commands(${target} layout "${ARG_OUTPUT_DIR}" "${ARG_BASE}" "${options}" ${ARG_SOURCES})
+  _glh_add_asset_commands(${target} layout "${ARG_OUTPUT_DIR}" "${ARG_BASE}" "${options}" "" ${ARG_SOURCES})
+  set(${target}_OUTPUTS "${_glh_outputs}" PARENT_SCOPE)
+endfunction()
+
+# glh_add_machines(<target> OUTPUT_DIR <folder> SOURCES <file.json>... [SYMBOLS <folder>]
+#                  [DEPENDS <files or targets>...])
+# One `assetgen machine` per source: the folder <folder>/<stem> with SkinDefinition.json,
+# SymbolDefinition.json and its skin sheet. SYMBOLS is the output folder of the symbol sheets
+# (default OUTPUT_DIR); DEPENDS names what makes them.
+function(glh_add_machines target)
+  cmake_parse_arguments(ARG "" "OUTPUT_DIR;SYMBOLS" "SOURCES;DEPENDS" ${ARGN})
+  set(options "")
+  if(ARG_SYMBOLS)
+    set(options --symbols "${ARG_SYMBOLS}")
+  endif()
+  _glh_add_asset_commands(${target} machine "${ARG_OUTPUT_DIR}" "" "${options}" "${ARG_DEPENDS}" ${ARG_SOURCES})
+  set(${target}_OUTPUTS "${_glh_outputs}" PARENT_SCOPE)
+endfunction()
+
+# glh_add_sounds(<target> OUTPUT_DIR <folder> SOURCES <file.json>... [BASE <folder>])
+# glh_add_pictures(<target> OUTPUT_DIR <folder> SOURCES <file.json>... [BASE <folder>])
+# One `assetgen sound` / `assetgen picture` per source: the files its entries name.
+function(glh_add_sounds target)
+  cmake_parse_arguments(ARG "" "OUTPUT_DIR;BASE" "SOURCES" ${ARGN})
+  _glh_add_asset_commands(${target} sound "${ARG_OUTPUT_DIR}" "${ARG_BASE}" "" "" ${ARG_SOURCES})
+  set(${target}_OUTPUTS "${_glh_outputs}" PARENT_SCOPE)
+endfunction()
+
+function(glh_add_pictures target)
+  cmake_parse_arguments(ARG "" "OUTPUT_DIR;BASE" "SOURCES" ${ARGN})
+  _glh_add_asset_commands(${target} picture "${ARG_OUTPUT_DIR}" "${ARG_BASE}" "" "" ${ARG_SOURCES})
+  set(${target}_OUTPUTS "${_glh_outputs}" PARENT_SCOPE)
+endfunction()
+
+# glh_add_zip(<target> FOLDER <folder> OUTPUT <file.zip> DEPENDS <files or targets>...)
+# `assetgen zip`: the folder's files in an archive, and <file.zip>.md5 beside it; made again when
+# one of DEPENDS changes (list the files that go into the folder, e.g. a machine's _OUTPUTS).
+function(glh_add_zip target)
+  cmake_parse_arguments(ARG "" "FOLDER;OUTPUT" "DEPENDS" ${ARGN})
+  add_custom_command(
+    OUTPUT "${ARG_OUTPUT}" "${ARG_OUTPUT}.md5"
+    COMMAND assetgen zip "${ARG_FOLDER}" --out "${ARG_OUTPUT}"
+    DEPENDS assetgen ${ARG_DEPENDS}
+    COMMENT "assetgen zip ${ARG_FOLDER}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS "${ARG_OUTPUT}" "${ARG_OUTPUT}.md5")
+  set(${target}_OUTPUTS "${ARG_OUTPUT};${ARG_OUTPUT}.md5" PARENT_SCOPE)
+endfunction()
+
+# The folder of a source below BASE ("" when it sits in BASE itself), for --folder.
+function(_glh_asset_subfolder source base out_var)
+  get_filename_component(dir "${source}" DIRECTORY)
+  file(RELATIVE_PATH sub "${base}" "${dir}")
+  set(${out_var} "${sub}" PARENT_SCOPE)
 endfunction()
 
 # The outputs one source gives, as far as its file name tells them; commands whose outputs only
 # the source itself names (sounds, pictures) leave a stamp in the build tree instead.
-function(_glh_asset_outputs kind options source base dir out_var)
+function(_glh_asset_outputs kind options source folder out_var)
   get_filename_component(stem "${source}" NAME_WE)
-  set(folder "${dir}")
-  if(base)
-    _glh_asset_subfolder("${source}" "${base}" sub)
-    if(sub)
-      set(folder "${dir}/${sub}")
-    endif()
-  endif()
   if(kind STREQUAL "sheet")
     set(outputs "${folder}/${stem}-hd.png" "${folder}/${stem}-hd.json")
   elseif(kind STREQUAL "layout" AND "--hud" IN_LIST options)
@@ -72,8 +120,7 @@ function(_glh_asset_outputs kind options source base dir out_var)
   elseif(kind STREQUAL "layout")
     set(outputs "${folder}/${stem}_layout_iPhone4.json" "${folder}/${stem}_00-hd.png" "${folder}/${stem}_00-hd.json")
   elseif(kind STREQUAL "machine")
-    set(outputs "${folder}/${stem}/SkinDefinition.json" "${folder}/${stem}/SymbolDefinition.json"
-      "${folder}/${stem}/${stem}Skin-hd.png" "${folder}/${stem}/${stem}Skin-hd.json")
+    set(outputs "${folder}/${stem}/SkinDefinition.json" "${folder}/${stem}/SymbolDefinition.json")
   else()
     string(MAKE_C_IDENTIFIER "${source}" id)
     set(outputs "${CMAKE_CURRENT_BINARY_DIR}/assetgen-stamps/${kind}-${id}.stamp")
@@ -81,30 +128,35 @@ function(_glh_asset_outputs kind options source base dir out_var)
   set(${out_var} "${outputs}" PARENT_SCOPE)
 endfunction()
 
-function(_glh_add_asset_commands target kind dir base options)
+# One command per source, so a changed source makes only its own outputs again.
+function(_glh_add_asset_commands target kind dir base options depends)
   set(all_outputs "")
   foreach(source IN LISTS ARGN)
     get_filename_component(source "${source}" ABSOLUTE)
     set(folder_option "")
+    set(folder "${dir}")
     if(base)
       _glh_asset_subfolder("${source}" "${base}" sub)
       if(sub)
         set(folder_option --folder "${sub}")
+        set(folder "${dir}/${sub}")
       endif()
     endif()
-    _glh_asset_outputs(${kind} "${options}" "${source}" "${base}" "${dir}" outputs)
+    _glh_asset_outputs(${kind} "${options}" "${source}" "${folder}" outputs)
     set(stamp_command "")
     if(outputs MATCHES "\\.stamp$")
+      file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/assetgen-stamps")
       set(stamp_command COMMAND ${CMAKE_COMMAND} -E touch ${outputs})
     endif()
     add_custom_command(
       OUTPUT ${outputs}
-      COMMAND assetgen ${kind} "${source}" --out "${dir}" ${folder_option} ${options} ${ARG_EXTRA}
+      COMMAND assetgen ${kind} "${source}" --out "${dir}" ${folder_option} ${options}
       ${stamp_command}
-      DEPENDS assetgen "${source}" ${ARG_DEPENDS}
+      DEPENDS assetgen "${source}" ${depends}
       COMMENT "assetgen ${kind} ${source}"
       VERBATIM)
     list(APPEND all_outputs ${outputs})
   endforeach()
   add_custom_target(${target} ALL DEPENDS ${all_outputs})
+  set(_glh_outputs "${all_outputs}" PARENT_SCOPE)
 endfunction()

@@ -11,6 +11,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/files/FileUtils.h"
+#include "tests/support/AssetgenRun.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDocuments.h"
 
@@ -90,6 +91,29 @@ TEST(SdlMixerBackend, PlaysEffectsAndMusicOnTheDummyDevice) {
 
     audio.end();
     EXPECT_STREQ(audio.backendName(), "recording");
+    engine::FileUtils::setAssetFolders({});
+}
+
+// assetgen's sounds decode: a WAVE effect, and music whose name ends ".mp3" over the same WAVE body
+// (SDL_mixer tells the format from the content).
+TEST(SdlMixerBackend, DecodesGeneratedEffectsAndMp3NamedMusic) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    testing_support::TempDocuments folder;
+    const auto made = testing_support::runAssetgen(
+        {"sound", testing_support::assetgenFixture("Sounds.json"), "--out", folder.path()});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    engine::FileUtils::setAssetFolders({folder.path()});
+    std::string error;
+    std::unique_ptr<engine::SdlMixerBackend> backend = engine::SdlMixerBackend::open(&error);
+    ASSERT_NE(backend, nullptr) << error;
+    engine::AudioEngine& audio = engine::AudioEngine::instance();
+    audio.setBackend(std::move(backend));
+    testing_support::LogCapture log;
+    EXPECT_GT(audio.playEffect("button_click.wav"), 0);
+    audio.playBackgroundMusic("lobby_theme.mp3", true);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    EXPECT_FALSE(log.contains("cannot"));
+    audio.end();
     engine::FileUtils::setAssetFolders({});
 }
 

@@ -8,6 +8,7 @@
 #include "studio/slots/SlotSymbol.h"
 #include "studio/slots/SymbolDefinition.h"
 #include "tests/slots/SlotTestSupport.h"
+#include "tests/support/AssetgenRun.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDocuments.h"
 
@@ -173,6 +174,32 @@ TEST(SlotSymbol, TakesItsNamesFromTheRecord) {
               "symbols/Cherry");
     EXPECT_EQ(kestrane::SlotSymbol::ConvertToBasicEngineFormat(std::string("a-hd-ipad.png")), "a");
     EXPECT_EQ(SlotMachineUtils::GetInstance()->GetFreeSpinMultiplier(3), 15);
+}
+
+}  // namespace
+
+namespace {
+
+// The machine folder that assetgen makes from its fixture source reads and validates as a
+// machine's own file, and its pay rows reach the pay table.
+TEST_F(SymbolDefinitionTest, AGeneratedMachineFolderLoads) {
+    slots_test::setMachine(3, 3, 9, 10, 11, 0);
+    const std::string shared = documents_.file("pack");
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"sheet", testing_support::assetgenFixture("Symbols.json"), "--out", shared},
+          {"machine", testing_support::assetgenFixture("FruitMachine.json"), "--out", shared}}) {
+        const auto result = testing_support::runAssetgen(command);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+    }
+    std::string error;
+    engine::Dictionary* definition = SymbolDefinition::Load(shared + "/FruitMachine", error);
+    ASSERT_NE(definition, nullptr) << error;
+    SlotMachineUtils* utils = SlotMachineUtils::GetInstance();
+    ASSERT_TRUE(SymbolDefinition::SetPayTableData(definition, *utils));
+    EXPECT_EQ(utils->GetPayTableValue(1, 1), 2);
+    EXPECT_EQ(utils->GetPayTableValue(1, 2), 10);
+    EXPECT_EQ(utils->GetPayTableValue(9, 2), 100);
+    EXPECT_EQ(utils->GetPayTableValue(2, 2), 0);
 }
 
 }  // namespace

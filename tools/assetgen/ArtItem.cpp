@@ -82,6 +82,24 @@ void readArtKeys(const SourceFile& source, const Json::Value& value, const std::
     item.symbol = source.integer(value, "symbol", object, -1);
 }
 
+void addObjectArt(const SourceFile& source, const Json::Value& value, const std::string& object, ArtItem item,
+                  const std::string& kind, const char* buttonOrder, std::vector<ArtItem>& items,
+                  std::map<std::string, std::size_t>& index) {
+    item.animated = kind != "frame";
+    Json::Value keys = value;
+    if (kind == "button" && !keys.isMember("states")) {
+        keys["states"] = buttonOrder;
+    }
+    readArtKeys(source, keys, object, item);
+    const auto known = index.find(item.name);
+    if (known == index.end()) {
+        index.emplace(item.name, items.size());
+        items.push_back(item);
+    } else if (!items[known->second].sameArt(item)) {
+        source.fail(object, "asks for other art than the first object of its name");
+    }
+}
+
 ArtItem readArtItem(const SourceFile& source, const Json::Value& value, const std::string& object,
                     bool animated) {
     ArtItem item;

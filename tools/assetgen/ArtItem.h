@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,14 @@ ArtItem readArtItem(const SourceFile& source, const Json::Value& value, const st
                     bool animated);
 // The same keys read onto an item whose name and size are already known.
 void readArtKeys(const SourceFile& source, const Json::Value& value, const std::string& object, ArtItem& item);
+
+// The art of a placed object (a screen object or a machine element) whose name and size are known,
+// of the kind "frame", "animation" or "button" (whose "states" default to `buttonOrder`): reads
+// its art keys and adds it to `items` unless an earlier object of that name gave it already; other
+// art under the same name is a fault.
+void addObjectArt(const SourceFile& source, const Json::Value& value, const std::string& object, ArtItem item,
+                  const std::string& kind, const char* buttonOrder, std::vector<ArtItem>& items,
+                  std::map<std::string, std::size_t>& index);
 
 // The frame order of the framework's button kinds, or of a list the source names.
 std::vector<std::string> buttonStates(const SourceFile& source, const Json::Value& value,

@@ -19,6 +19,8 @@ bool CommandLine::parse(int argc, char** argv, int first, std::string& error) {
             if (!value(folder)) return false;
         } else if (argument == "--font") {
             if (!value(font)) return false;
+        } else if (argument == "--symbols") {
+            if (!value(symbols)) return false;
         } else if (argument == "--hud") {
             hud = true;
         } else if (argument.rfind("--", 0) == 0 || !input.empty()) {

@@ -11,6 +11,7 @@ struct CommandLine {
     std::string out;
     std::string folder;  // "--folder SUB": outputs go below SUB of the output folder
     std::string font;    // "--font FILE.ttf": the face of the labels
+    std::string symbols; // "--symbols DIR": the output folder whose manifest has the symbol sheets
     bool hud = false;    // "--hud": the HUD's layout form
 
     // False and `error` for an unknown option or a missing input or output.
@@ -22,5 +23,9 @@ struct CommandLine {
 // The commands: 0 done, 1 a file could not be written, 2 a fault in the source or the arguments.
 int runSheet(const CommandLine& line);
 int runLayout(const CommandLine& line);
+int runMachine(const CommandLine& line);
+int runSound(const CommandLine& line);
+int runPicture(const CommandLine& line);
+int runZip(const CommandLine& line);
 
 }  // namespace assetgen

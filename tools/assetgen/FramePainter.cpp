@@ -65,9 +65,16 @@ bool insidePolygon(const std::vector<std::pair<double, double>>& points, double 
     return inside;
 }
 
+// The pixels whose centre lies inside the shape.
 Mask shapeMask(const std::string& shape, int w, int h) {
     Mask mask(static_cast<std::size_t>(w) * h, 0);
+    std::uint8_t* out = mask.data();
+    if (shape == "rect") {
+        std::fill(mask.begin(), mask.end(), 1);
+        return mask;
+    }
     const auto points = outline(shape);
+    const bool circle = shape == "circle";
     const double radius = std::min(w, h) / 4.0;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -75,16 +82,16 @@ Mask shapeMask(const std::string& shape, int w, int h) {
             const double u = (x + 0.5) / w * 2 - 1;
             const double v = (y + 0.5) / h * 2 - 1;
             bool inside = true;
-            if (shape == "circle") {
+            if (circle) {
                 inside = u * u + v * v <= 1.0;
-            } else if (shape == "round") {
+            } else if (points.empty()) {  // "round"
                 const double dx = std::max({0.0, radius - (x + 0.5), (x + 0.5) - (w - radius)});
                 const double dy = std::max({0.0, radius - (y + 0.5), (y + 0.5) - (h - radius)});
                 inside = dx * dx + dy * dy <= radius * radius;
-            } else if (!points.empty()) {
+            } else {
                 inside = insidePolygon(points, u, v);
             }
-            mask[static_cast<std::size_t>(y) * w + x] = inside ? 1 : 0;
+            out[static_cast<std::size_t>(y) * w + x] = inside ? 1 : 0;
         }
     }
     return mask;
@@ -93,20 +100,32 @@ Mask shapeMask(const std::string& shape, int w, int h) {
 // The pixels whose 3 × 3 neighbourhood lies wholly in the mask (outside the canvas counts as out).
 Mask erode(const Mask& mask, int w, int h) {
     Mask rows(mask.size(), 0);
+    const std::uint8_t* in = mask.data();
+    std::uint8_t* across = rows.data();
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * w + x;
-            rows[i] = x > 0 && x + 1 < w && mask[i - 1] && mask[i] && mask[i + 1];
+        const std::size_t row = static_cast<std::size_t>(y) * w;
+        for (int x = 1; x + 1 < w; ++x) {
+            across[row + x] = in[row + x - 1] & in[row + x] & in[row + x + 1];
         }
     }
     Mask out(mask.size(), 0);
+    std::uint8_t* down = out.data();
     for (int y = 1; y + 1 < h; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * w + x;
-            out[i] = rows[i - w] && rows[i] && rows[i + w];
+            down[row + x] = across[row - w + x] & across[row + x] & across[row + w + x];
         }
     }
     return out;
+}
+
+// A rectangle's mask eroded k times: the pixels at least k from its edge.
+Mask inset(int w, int h, int k) {
+    Mask mask(static_cast<std::size_t>(w) * h, 0);
+    for (int y = k; y < h - k; ++y) {
+        std::fill_n(mask.begin() + static_cast<std::ptrdiff_t>(y) * w + k, std::max(0, w - 2 * k), 1);
+    }
+    return mask;
 }
 
 }  // namespace
@@ -120,24 +139,28 @@ PaintedFrame FramePainter::paint(const FrameArt& art) {
 
     const Mask mask = shapeMask(art.shape, w, h);
     Mask interior = mask;
-    for (int i = 0; i < kBorder; ++i) {
-        interior = erode(interior, w, h);
+    Mask clear;  // one pixel off the border
+    if (art.shape == "rect") {
+        interior = inset(w, h, kBorder);
+        clear = inset(w, h, kBorder + 1);
+    } else {
+        for (int i = 0; i < kBorder; ++i) {
+            interior = erode(interior, w, h);
+        }
+        clear = erode(interior, w, h);
     }
-    const Mask clear = erode(interior, w, h);  // one pixel off the border
     const Rgb border = Palette::darker(art.colour);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * w + x;
-            if (!mask[i]) {
-                continue;
-            }
-            const Rgb& c = interior[i] ? art.colour : border;
-            std::uint8_t* p = canvas.at(x, y);
-            p[0] = static_cast<std::uint8_t>(c.r);
-            p[1] = static_cast<std::uint8_t>(c.g);
-            p[2] = static_cast<std::uint8_t>(c.b);
-            p[3] = 255;
-            canvas.writable[i] = interior[i];
+    const std::uint8_t fill[4] = {static_cast<std::uint8_t>(art.colour.r), static_cast<std::uint8_t>(art.colour.g),
+                                  static_cast<std::uint8_t>(art.colour.b), 255};
+    const std::uint8_t edge[4] = {static_cast<std::uint8_t>(border.r), static_cast<std::uint8_t>(border.g),
+                                  static_cast<std::uint8_t>(border.b), 255};
+    std::uint8_t* pixels = canvas.rgba.data();
+    std::uint8_t* writable = canvas.writable.data();
+    const std::size_t area = static_cast<std::size_t>(w) * h;
+    for (std::size_t i = 0; i < area; ++i) {
+        if (mask[i]) {
+            std::copy_n(interior[i] ? fill : edge, 4, pixels + i * 4);
+            writable[i] = interior[i];
         }
     }
 
@@ -145,17 +168,19 @@ PaintedFrame FramePainter::paint(const FrameArt& art) {
     const int smaller = std::min(w, h);
     result.probeSize = std::clamp(smaller / 8, 2, 8);
     const int p = result.probeSize;
-    std::vector<int> sums(static_cast<std::size_t>(w + 1) * (h + 1), 0);
+    const std::size_t stride = static_cast<std::size_t>(w) + 1;
+    std::vector<int> table(stride * (h + 1), 0);
+    int* sums = table.data();
+    const std::uint8_t* clearAt = clear.data();
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            sums[static_cast<std::size_t>(y + 1) * (w + 1) + x + 1] =
-                clear[static_cast<std::size_t>(y) * w + x] + sums[static_cast<std::size_t>(y) * (w + 1) + x + 1] +
-                sums[static_cast<std::size_t>(y + 1) * (w + 1) + x] - sums[static_cast<std::size_t>(y) * (w + 1) + x];
+            sums[(y + 1) * stride + x + 1] = clearAt[static_cast<std::size_t>(y) * w + x] + sums[y * stride + x + 1] +
+                                             sums[(y + 1) * stride + x] - sums[y * stride + x];
         }
     }
     auto block = [&](int x, int y) {
-        return sums[static_cast<std::size_t>(y + p) * (w + 1) + x + p] - sums[static_cast<std::size_t>(y) * (w + 1) + x + p] -
-               sums[static_cast<std::size_t>(y + p) * (w + 1) + x] + sums[static_cast<std::size_t>(y) * (w + 1) + x];
+        return sums[(y + p) * stride + x + p] - sums[y * stride + x + p] - sums[(y + p) * stride + x] +
+               sums[y * stride + x];
     };
     bool found = false;
     for (int y = 0; y + p <= h && !found; ++y) {
@@ -215,68 +240,136 @@ PaintedFrame FramePainter::paint(const FrameArt& art) {
         }
     }
 
-    // The lines, largest first, centred in the band between the probe and the bottom.
-    const int band = textBottom - textTop;
-    if (band < TextPainter::kSmallestSize) {
-        return result;
-    }
     const bool plain = art.shape == "rect" || art.shape == "round";
-    const int maxWidth = plain ? w - 2 * (kBorder + 1) : w * 7 / 10;
     const Rgb ink = Palette::textOn(art.colour);
-    struct Line {
-        std::string text;
-        int size;
-        bool title;
-    };
-    std::vector<Line> lines;
-    // Two lines where the band holds two readable ones, else the title alone.
-    const bool twoLines = band >= TextPainter::kSmallestSize * 12 / 5;
-    if (art.symbol >= 0) {
-        const std::string digits = std::to_string(art.symbol);
-        lines.push_back({digits, text_.fitSize(digits, twoLines ? band * 55 / 100 : band * 8 / 10, maxWidth), false});
-        if (twoLines) {
-            lines.push_back({art.title, text_.fitSize(art.title, std::min(band * 25 / 100, 40), maxWidth), true});
-        }
-    } else if (!art.detail.empty() && twoLines) {
-        lines.push_back({art.title, text_.fitSize(art.title, std::min(band * 45 / 100, 72), maxWidth), true});
-        lines.push_back({art.detail, text_.fitSize(art.detail, std::min(band * 32 / 100, 54), maxWidth), false});
-    } else {
-        // One line: the detail joins the title where both fit.
-        const int wanted = std::min(band * 7 / 10, 72);
-        const std::string both = art.detail.empty() ? art.title : art.title + " " + art.detail;
-        const int size = text_.fitSize(both, wanted, maxWidth);
-        lines.push_back(size > 0 ? Line{both, size, true} : Line{art.title, text_.fitSize(art.title, wanted, maxWidth), true});
-    }
-    int total = 0;
-    for (const Line& line : lines) {
-        total += line.size > 0 ? line.size + line.size / 5 : 0;
-    }
-    int top = textTop + (band - total) / 2;
-    for (const Line& line : lines) {
-        if (line.size == 0) {
-            continue;
-        }
-        int size = line.size;
-        if (!plain) {
-            // Shaped frames narrow away from their middle: fit the line to the rows it covers.
-            int span = w;
-            for (int y = std::max(top, 0); y < std::min(top + size, h); ++y) {
-                int left = w / 2;
-                int right = w / 2;
-                const std::size_t row = static_cast<std::size_t>(y) * w;
-                while (left > 0 && interior[row + left - 1]) --left;
-                while (right < w && interior[row + right]) ++right;
-                span = std::min(span, right - left);
+    result.titled = drawLines(canvas, interior, textTop, textBottom, plain, art, ink);
+    if (!result.titled && h >= 2 * w) {
+        // A tall narrow frame: the lines run up its length, drawn on a turned copy.
+        Canvas turned;
+        turned.resize(h, w);
+        Mask turnedInterior(interior.size(), 0);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                // Turned a quarter to the left: (x, y) goes to (y, w - 1 - x).
+                const std::size_t from = static_cast<std::size_t>(y) * w + x;
+                const std::size_t to = static_cast<std::size_t>(w - 1 - x) * h + y;
+                std::copy_n(&canvas.rgba[from * 4], 4, &turned.rgba[to * 4]);
+                turned.writable[to] = canvas.writable[from];
+                turnedInterior[to] = interior[from];
             }
-            size = text_.fitSize(line.text, size, span - 2);
         }
-        const int changed = text_.draw(canvas, line.text, size, w / 2, top + (line.size - size) / 2, ink);
-        if (line.title && changed > 0) {
+        // The probe and the marker sit at the frame's ends: keep the lines off both.
+        const int reserve = std::max(textTop, h - textBottom);
+        FrameArt turnedArt = art;
+        turnedArt.width = h;
+        turnedArt.height = w;
+        if (drawLines(turned, turnedInterior, kBorder + 1, w - kBorder - 1, plain, turnedArt, ink, reserve)) {
             result.titled = true;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const std::size_t from = static_cast<std::size_t>(w - 1 - x) * h + y;
+                    std::copy_n(&turned.rgba[from * 4], 4, &canvas.rgba[(static_cast<std::size_t>(y) * w + x) * 4]);
+                }
+            }
         }
-        top += line.size + line.size / 5;
     }
     return result;
+}
+
+bool FramePainter::drawLines(Canvas& canvas, const std::vector<std::uint8_t>& interior, int textTop, int textBottom,
+                             bool plain, const FrameArt& art, const Rgb& ink, int sideReserve) {
+    const int w = canvas.width;
+    const int h = canvas.height;
+    const int band = textBottom - textTop;
+    if (band < TextPainter::kSmallestSize) {
+        return false;
+    }
+    const int maxWidth = (plain ? w - 2 * (kBorder + 1) : w * 7 / 10) - 2 * sideReserve;
+    struct Line {
+        std::string text;
+        int share;  // percent of the band
+        int cap;    // largest size
+        bool title;
+        int size = 0;
+    };
+    // Candidates, best first: the first whose lines all fit at a readable size is drawn.
+    std::vector<std::vector<Line>> candidates;
+    if (art.symbol >= 0) {
+        const std::string digits = std::to_string(art.symbol);
+        candidates.push_back({{digits, 55, 400, false}, {art.title, 25, 40, true}});
+        candidates.push_back({{digits, 80, 400, false}});
+    } else if (!art.detail.empty()) {
+        candidates.push_back({{art.title, 45, 72, true}, {art.detail, 32, 54, false}});
+        candidates.push_back({{art.title + " " + art.detail, 70, 72, true}});
+    }
+    candidates.push_back({{art.title, 70, 72, true}});
+
+    // The widest run of the shape's inside across rows [top, top + size) around the middle.
+    auto span = [&](int top, int size) {
+        int narrowest = w;
+        for (int y = std::max(top, 0); y < std::min(top + size, h); ++y) {
+            int left = w / 2;
+            int right = w / 2;
+            const std::size_t row = static_cast<std::size_t>(y) * w;
+            while (left > 0 && interior[row + left - 1]) --left;
+            while (right < w && interior[row + right]) ++right;
+            narrowest = std::min(narrowest, right - left);
+        }
+        return narrowest;
+    };
+    // Each candidate laid out; the most complete one whose title comes out largest is drawn.
+    int bestScore = 0;
+    std::vector<Line> best;
+    std::vector<int> bestTops;
+    for (std::vector<Line>& lines : candidates) {
+        // Shapes narrow away from their middle: a candidate that does not fit tries smaller.
+        for (int scale = 100; scale >= 40; scale = scale * 4 / 5) {
+            int total = 0;
+            bool fits = true;
+            for (Line& line : lines) {
+                line.size = text_.fitSize(line.text, std::min(band * line.share / 100, line.cap) * scale / 100, maxWidth);
+                fits = fits && line.size > 0;
+                total += line.size + line.size / 5;
+            }
+            if (!fits) {
+                break;
+            }
+            // Square frames centre the block in the band; shapes centre it on their middle, where
+            // most are widest.
+            int top = plain ? textTop + (band - total) / 2
+                            : std::max(textTop, std::min(h / 2 - total / 2, textBottom - total));
+            std::vector<int> tops;
+            int score = 0;
+            for (Line& line : lines) {
+                const int slot = line.size;
+                if (!plain) {
+                    line.size = text_.fitSize(line.text, line.size, span(top, slot) - 2);
+                    fits = fits && line.size > 0;
+                }
+                tops.push_back(top + (slot - line.size) / 2);
+                top += slot + slot / 5;
+                score += line.title ? line.size : 0;
+            }
+            if (!fits) {
+                continue;
+            }
+            // Lines that carry the detail or the digits as well beat a larger title alone.
+            score += lines.size() > 1 || lines[0].text != art.title ? 1000 : 0;
+            if (score > bestScore) {
+                bestScore = score;
+                best = lines;
+                bestTops = tops;
+            }
+            break;
+        }
+    }
+    bool titled = false;
+    for (std::size_t i = 0; i < best.size(); ++i) {
+        if (text_.draw(canvas, best[i].text, best[i].size, w / 2, bestTops[i], ink) > 0 && best[i].title) {
+            titled = true;
+        }
+    }
+    return titled;
 }
 
 }  // namespace assetgen

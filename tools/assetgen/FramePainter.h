@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/assetgen/ArtItem.h"
 #include "tools/assetgen/TextPainter.h"
@@ -39,6 +41,11 @@ public:
     PaintedFrame paint(const FrameArt& art);
 
 private:
+    // Draws the title (and detail or symbol digits) in rows [textTop, textBottom); whether the
+    // title was drawn. `sideReserve` pixels at each end of the lines stay clear.
+    bool drawLines(Canvas& canvas, const std::vector<std::uint8_t>& interior, int textTop, int textBottom, bool plain,
+                   const FrameArt& art, const Rgb& ink, int sideReserve = 0);
+
     TextPainter& text_;
 };
 

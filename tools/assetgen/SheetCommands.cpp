@@ -90,20 +90,8 @@ int runLayout(const CommandLine& line) {
             item.name = object.name;
             item.width = object.w;
             item.height = object.h;
-            item.animated = object.art != "frame";
-            Json::Value keys = value;
-            if (object.art == "button" && !keys.isMember("states")) {
-                keys["states"] = "kit";
-            }
-            readArtKeys(source, keys, label, item);
             // The first object of a name gives the art; later ones of that name show it too.
-            const auto known = itemOf.find(item.name);
-            if (known == itemOf.end()) {
-                itemOf.emplace(item.name, request.items.size());
-                request.items.push_back(item);
-            } else if (!request.items[known->second].sameArt(item)) {
-                source.fail(label, "asks for other art than the first object of its name");
-            }
+            addObjectArt(source, value, label, item, object.art, "kit", request.items, itemOf);
         }
         std::vector<ArtItem> extras;
         readArtLists(source, source.root(), extras);

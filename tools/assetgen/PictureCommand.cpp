@@ -1,0 +1,83 @@
+// The picture command: labelled PNG pictures of given pixel sizes (lobby icons, player pictures,
+// cross-promotion icons), drawn as the frames of a sheet are.
+#include <set>
+
+#include "tools/assetgen/CommandGuard.h"
+#include "tools/assetgen/CommandLine.h"
+#include "tools/assetgen/FramePainter.h"
+#include "tools/assetgen/Manifest.h"
+#include "tools/assetgen/OutputFiles.h"
+#include "tools/assetgen/Palette.h"
+#include "tools/assetgen/PngWriter.h"
+#include "tools/assetgen/SourceFile.h"
+
+namespace assetgen {
+
+int runPicture(const CommandLine& line) {
+    return guardCommand([&](std::string& error) {
+        const SourceFile source(line.input);
+        const Json::Value& list = source.member(source.root(), "pictures", "file");
+        if (!list.isArray()) {
+            source.fail("file", "\"pictures\" is not a list");
+        }
+        std::vector<ArtItem> pictures;
+        std::set<std::string> names;
+        for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
+            // Pictures are not HD art: their size is in pixels.
+            ArtItem item = readArtItem(source, list[i], "pictures[" + std::to_string(i) + "]", false);
+            if (item.width > 4096 || item.height > 4096) {
+                source.fail("picture \"" + item.name + "\"", "is larger than 4096 x 4096 pixels");
+            }
+            if (item.name.find('.') == std::string::npos) {
+                item.name += ".png";
+            }
+            if (!names.insert(item.name).second) {
+                source.fail("picture \"" + item.name + "\"", "two pictures have this name");
+            }
+            pictures.push_back(item);
+        }
+        return withManifest(line, error, [&](Manifest& manifest, TextPainter& text) {
+            const std::string sourceName = source.path().substr(source.path().find_last_of('/') + 1);
+            FramePainter painter(text);
+            for (const ArtItem& item : pictures) {
+                const std::string title = item.name.substr(0, item.name.rfind('.'));
+                FrameArt art;
+                art.width = item.width;
+                art.height = item.height;
+                art.shape = item.shape;
+                art.colour = item.hasColour ? item.colour : Palette::colour(Palette::indexFor(title));
+                art.title = title.substr(title.find_last_of('/') + 1);
+                art.detail = item.caption;
+                art.symbol = item.symbol;
+                const PaintedFrame painted = painter.paint(art);
+                const std::string relative = joinPath(line.folder, item.name);
+                const std::string path = joinPath(line.out, relative);
+                if (!makeFolders(path.substr(0, path.find_last_of('/')), error) ||
+                    !writePng(path, item.width, item.height, painted.canvas.rgba, error) ||
+                    !manifest.addFile(relative, sourceName, error)) {
+                    return false;
+                }
+                Json::Value record(Json::objectValue);
+                Json::Value size(Json::arrayValue);
+                size.append(item.width);
+                size.append(item.height);
+                record["size"] = size;
+                Json::Value colour(Json::arrayValue);
+                colour.append(art.colour.r);
+                colour.append(art.colour.g);
+                colour.append(art.colour.b);
+                record["colour"] = colour;
+                Json::Value probe(Json::arrayValue);
+                probe.append(painted.probeX);
+                probe.append(painted.probeY);
+                probe.append(painted.probeSize);
+                record["probe"] = probe;
+                record["titled"] = painted.titled;
+                manifest.section("pictures")[relative] = record;
+            }
+            return true;
+        });
+    });
+}
+
+}  // namespace assetgen
