@@ -1,5 +1,5 @@
-// Every server reply and stored file goes through LMRJSONParser. The conversion into engine
-// containers should cost less than jsoncpp's own parse of the same text, which it runs first.
+// Every server reply and stored file goes through LMRJSONParser. The whole read, jsoncpp's parse and
+// the conversion into engine containers, should take no longer than jsoncpp's own parse alone.
 #include <benchmark/benchmark.h>
 
 #include <json/reader.h>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "LMREngine/Utils/LMRJSONParser.h"
+#include "bench/support/Comparisons.h"
 #include "engine/base/AutoreleasePool.h"
 
 namespace {
@@ -75,3 +76,9 @@ void BM_GetJsonString(benchmark::State& state) {
 BENCHMARK(BM_GetJsonString)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return bench_support::runWithComparisons(argc, argv,
+                                             {{"BM_ParseData/1", "BM_JsoncppParseOnly/1", 1.0},
+                                              {"BM_ParseData/10", "BM_JsoncppParseOnly/10", 1.0}});
+}

@@ -1,13 +1,15 @@
 // The framework's JSON value tree reads sprite-sheet descriptions and configuration sheets of several
-// megabytes: parsing must go at scanning speed, and reading a sheet's frames in order must not cost
-// the square of their number.
+// megabytes: parsing must keep up with RapidJSON's in-memory document parse at every size, and
+// reading a sheet's frames in order must not cost the square of their number.
 #include <benchmark/benchmark.h>
 #include <json/json.h>
+#include <rapidjson/document.h>
 
 #include <memory>
 #include <string>
 
 #include "LMREngine/Json/LMRJson.h"
+#include "bench/support/Comparisons.h"
 
 namespace json = lumora::LMRJson;
 
@@ -65,6 +67,22 @@ static void BM_LMRJsonParse(benchmark::State& state) {
 }
 BENCHMARK(BM_LMRJsonParse)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
+// RapidJSON's document from the same text, its strings copied as the value tree copies them.
+void rapidJsonParse(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) {
+        rapidjson::Document document;
+        document.Parse(text.c_str());
+        benchmark::DoNotOptimize(document.HasParseError());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(text.size()));
+}
+
+static void BM_RapidJsonParse(benchmark::State& state) {
+    rapidJsonParse(state, sheetOfSize(state.range(0)));
+}
+BENCHMARK(BM_RapidJsonParse)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
 static void BM_JsoncppParse(benchmark::State& state) {
     const std::string& text = sheetOfSize(state.range(0));
     Json::CharReaderBuilder builder;
@@ -91,6 +109,11 @@ static void BM_LMRJsonParseSpriteSheet(benchmark::State& state) {
 }
 BENCHMARK(BM_LMRJsonParseSpriteSheet)->Unit(benchmark::kMillisecond);
 
+static void BM_RapidJsonParseSpriteSheet(benchmark::State& state) {
+    rapidJsonParse(state, spriteSheet(2000));
+}
+BENCHMARK(BM_RapidJsonParseSpriteSheet)->Unit(benchmark::kMillisecond);
+
 static void BM_LMRJsonReadSpriteSheet(benchmark::State& state) {
     const std::string text = spriteSheet(2000);
     const json::Root root(text.c_str());
@@ -114,3 +137,11 @@ static void BM_LMRJsonReadSpriteSheet(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 2000);
 }
 BENCHMARK(BM_LMRJsonReadSpriteSheet)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    return bench_support::runWithComparisons(
+        argc, argv,
+        {{"BM_LMRJsonParse/1", "BM_RapidJsonParse/1", 1.0},
+         {"BM_LMRJsonParse/10", "BM_RapidJsonParse/10", 1.0},
+         {"BM_LMRJsonParseSpriteSheet", "BM_RapidJsonParseSpriteSheet", 1.0}});
+}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the hosts need.
 # Does nothing when every package is already there. (curl and openssl are commands the tests run;
-# the JDK builds and runs the JVM tests of the JNI code.)
+# the JDK builds and runs the JVM tests of the JNI code; rapidjson-dev is a yardstick for one
+# benchmark only.)
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libpng-dev libfreetype-dev libexpat1-dev fonts-dejavu-core
   libsqlite3-dev libcpp-httplib-dev
+  rapidjson-dev
   curl openssl ca-certificates
   openjdk-17-jdk-headless
 )

@@ -1,0 +1,91 @@
+#include "bench/support/Comparisons.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+namespace bench_support {
+
+namespace {
+
+// The console output, keeping every repetition's time per iteration by benchmark name (with
+// interleaved repetitions one benchmark's runs arrive in several reports).
+class ComparingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& reports) override {
+        benchmark::ConsoleReporter::ReportRuns(reports);
+        for (const Run& run : reports) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                times_[run.benchmark_name()].push_back(run.GetAdjustedRealTime() *
+                                                       unitSeconds(run.time_unit));
+            }
+        }
+    }
+
+    // The median time per iteration in seconds, or a negative number when the benchmark did not run.
+    double median(const std::string& name) const {
+        const auto found = times_.find(name);
+        if (found == times_.end() || found->second.empty()) {
+            return -1;
+        }
+        std::vector<double> times = found->second;
+        std::sort(times.begin(), times.end());
+        const std::size_t middle = times.size() / 2;
+        return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    }
+
+private:
+    static double unitSeconds(benchmark::TimeUnit unit) {
+        switch (unit) {
+            case benchmark::kNanosecond:
+                return 1e-9;
+            case benchmark::kMicrosecond:
+                return 1e-6;
+            case benchmark::kMillisecond:
+                return 1e-3;
+            default:
+                return 1;
+        }
+    }
+
+    std::map<std::string, std::vector<double>> times_;
+};
+
+}  // namespace
+
+int runWithComparisons(int argc, char** argv, const std::vector<Comparison>& comparisons) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    ComparingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    bool printedHeading = false;
+    for (const Comparison& comparison : comparisons) {
+        const double subject = reporter.median(comparison.subject);
+        const double reference = reporter.median(comparison.reference);
+        if (subject <= 0 || reference <= 0) {
+            continue;
+        }
+        if (!printedHeading) {
+            std::printf("\n%-44s %-36s %7s %7s %9s\n", "subject", "against", "time", "speed", "goal");
+            printedHeading = true;
+        }
+        const double ratio = subject / reference;
+        std::printf("%-44s %-36s %6.2fx %6.2fx  <=%.2fx %s\n", comparison.subject.c_str(),
+                    comparison.reference.c_str(), ratio, 1 / ratio, comparison.maxTimeRatio,
+                    ratio <= comparison.maxTimeRatio ? "met" : "MISSED");
+    }
+    double load[3];
+    if (printedHeading && getloadavg(load, 3) == 3) {
+        std::printf("load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    }
+    return 0;
+}
+
+}  // namespace bench_support
