@@ -1,7 +1,8 @@
 // Spins generated and evaluated per second on one thread: the slot engine's allocation-free core,
 // its engine-array view, and a plain baseline written as simply as possible (MT19937 with rejection,
 // grid fill, line scoring with wild substitution). Test mode and RTP studies simulate tens of
-// millions of spins, so the core must keep up with the baseline and allocate nothing per spin.
+// millions of spins, so the core must keep up with the baseline and allocate nothing per spin; on a
+// machine with free-spin and bonus symbols, whose reels it also counts, it may take 1.2 times as long.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -11,8 +12,9 @@
 #include <random>
 #include <vector>
 
-#include "bench/support/AllocationCounter.h"
 #include "LMREngine/Utils/LMRString.h"
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/Comparisons.h"
 #include "engine/base/Array.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Dictionary.h"
@@ -22,13 +24,13 @@
 #include "studio/slots/SlotStateEvaluator.h"
 #include "studio/slots/SpinGenerator.h"
 
-
 namespace {
 
 using namespace kestrane;
 
 constexpr int kWild = 9;
 constexpr int kScatter = 10;
+constexpr int kBonus = 11;
 constexpr int kSymbols = 12;
 
 struct Machine {
@@ -69,7 +71,10 @@ Machine makeMachine(int rows, std::vector<std::vector<int>> lineRows) {
         std::vector<int> strip;
         for (int i = 0; i < 64 + reel; ++i) {
             const unsigned pick = random() % 20;
-            strip.push_back(pick < 2 ? kWild : pick < 3 ? kScatter : static_cast<int>(pick % 9));
+            strip.push_back(pick < 2    ? kWild
+                            : pick == 2 ? kScatter
+                            : pick == 3 ? kBonus
+                                        : static_cast<int>(pick % 9));
         }
         machine.plain.AddStrip(strip.data(), static_cast<int>(strip.size()));
         machine.strips.push_back(strip);
@@ -82,20 +87,21 @@ Machine makeMachine(int rows, std::vector<std::vector<int>> lineRows) {
     for (int id = 0; id <= kSymbols; ++id) {
         const std::int32_t row[5] = {0, id == kWild ? 10 : 0, 5 + id, 20 + 3 * id, 100 + 10 * id};
         for (int c = 0; c < 5; ++c) {
-            machine.pays[id][c] = id == kScatter ? 0 : row[c];
+            machine.pays[id][c] = id == kScatter || id == kBonus ? 0 : row[c];
         }
     }
     return machine;
 }
 
-// Installs the machine the way a machine screen does when it loads.
-SlotStateEvaluator* install(const Machine& machine) {
+// Installs the machine the way a machine screen does when it loads: with `specials`, symbols 10 and
+// 11 are its free-spin and bonus symbols; without, it has neither and they are plain symbols.
+SlotStateEvaluator* install(const Machine& machine, bool specials) {
     engine::setMinimumLogPriority(engine::LogPriority::Info);
     SlotEngineConstants::numCols = machine.cols;
     SlotEngineConstants::numRows = machine.rows;
     SlotEngineConstants::symWild = kWild;
-    SlotEngineConstants::symFreeSpin = kScatter;
-    SlotEngineConstants::symBonus = SlotSentinels::kNoSuchSymbol;
+    SlotEngineConstants::symFreeSpin = specials ? kScatter : SlotSentinels::kNoSuchSymbol;
+    SlotEngineConstants::symBonus = specials ? kBonus : SlotSentinels::kNoSuchSymbol;
     SlotEngineConstants::symJackpot = SlotSentinels::kNoSuchSymbol;
     SlotMachineUtils* utils = SlotMachineUtils::GetInstance();
     utils->isQuiet = true;
@@ -122,8 +128,8 @@ void reportSpins(benchmark::State& state, std::uint64_t allocationsBefore, std::
     benchmark::DoNotOptimize(won);
 }
 
-void coreSpins(benchmark::State& state, const Machine& machine) {
-    SlotStateEvaluator* evaluator = install(machine);
+void coreSpins(benchmark::State& state, const Machine& machine, bool specials) {
+    SlotStateEvaluator* evaluator = install(machine, specials);
     std::int32_t grid[SlotLimits::kMaxCells];
     ResultData result;
     std::int64_t won = 0;
@@ -138,7 +144,7 @@ void coreSpins(benchmark::State& state, const Machine& machine) {
 }
 
 void engineSpins(benchmark::State& state, const Machine& machine) {
-    SlotStateEvaluator* evaluator = install(machine);
+    SlotStateEvaluator* evaluator = install(machine, true);
     engine::Dictionary* strips = new engine::Dictionary();
     for (std::size_t reel = 0; reel < machine.strips.size(); ++reel) {
         engine::Array* strip = engine::Array::create();
@@ -219,13 +225,19 @@ void BM_Baseline_5x3_20Lines(benchmark::State& state) {
     baselineSpins(state, fiveByThree());
 }
 void BM_Core_5x3_20Lines(benchmark::State& state) {
-    coreSpins(state, fiveByThree());
+    coreSpins(state, fiveByThree(), false);
+}
+void BM_Core_5x3_20Lines_FreeSpinAndBonus(benchmark::State& state) {
+    coreSpins(state, fiveByThree(), true);
 }
 void BM_Baseline_5x4_30Lines(benchmark::State& state) {
     baselineSpins(state, fiveByFour());
 }
 void BM_Core_5x4_30Lines(benchmark::State& state) {
-    coreSpins(state, fiveByFour());
+    coreSpins(state, fiveByFour(), false);
+}
+void BM_Core_5x4_30Lines_FreeSpinAndBonus(benchmark::State& state) {
+    coreSpins(state, fiveByFour(), true);
 }
 void BM_EngineArrays_5x4_30Lines(benchmark::State& state) {
     engineSpins(state, fiveByFour());
@@ -235,6 +247,17 @@ void BM_EngineArrays_5x4_30Lines(benchmark::State& state) {
 
 BENCHMARK(BM_Baseline_5x3_20Lines);
 BENCHMARK(BM_Core_5x3_20Lines);
+BENCHMARK(BM_Core_5x3_20Lines_FreeSpinAndBonus);
 BENCHMARK(BM_Baseline_5x4_30Lines);
 BENCHMARK(BM_Core_5x4_30Lines);
+BENCHMARK(BM_Core_5x4_30Lines_FreeSpinAndBonus);
 BENCHMARK(BM_EngineArrays_5x4_30Lines);
+
+int main(int argc, char** argv) {
+    return bench_support::runWithComparisons(
+        argc, argv,
+        {{"BM_Core_5x3_20Lines", "BM_Baseline_5x3_20Lines", 1.0},
+         {"BM_Core_5x3_20Lines_FreeSpinAndBonus", "BM_Baseline_5x3_20Lines", 1.2},
+         {"BM_Core_5x4_30Lines", "BM_Baseline_5x4_30Lines", 1.0},
+         {"BM_Core_5x4_30Lines_FreeSpinAndBonus", "BM_Baseline_5x4_30Lines", 1.2}});
+}

@@ -24,6 +24,19 @@ inline std::uint32_t DrawBelow(NextOutput&& next, std::uint32_t length, std::uin
     return output % length;
 }
 
+// The factor that lets RemainderByFactor take remainders by the length: 2^64 / length rounded up
+// (0 for a length of 1).
+inline std::uint64_t RemainderFactor(std::uint32_t length) {
+    return ~std::uint64_t{0} / length + 1;
+}
+
+// value % length for every 32-bit value and a length of at least 1, by two multiplications instead
+// of a division; factor is RemainderFactor(length).
+inline std::uint32_t RemainderByFactor(std::uint32_t value, std::uint32_t length, std::uint64_t factor) {
+    const std::uint64_t fraction = factor * value;
+    return static_cast<std::uint32_t>((static_cast<unsigned __int128>(fraction) * length) >> 64);
+}
+
 // A uniform integer in [min, max]: min plus DrawBelow over the interval's length. A power-of-two
 // length never rejects; min >= max gives min without a draw.
 template <typename NextOutput>
@@ -58,13 +71,18 @@ public:
         return DrawInRangeByRemainder([this] { return stream_->next(); }, min, max);
     }
 
-    // IRandomX(0, length - 1) for a length whose rejection limit the caller keeps.
-    std::int32_t IRandomXBelow(std::int32_t length, std::uint32_t limit) {
+    // IRandomX(0, length - 1) for a length whose rejection limit and remainder factor the caller
+    // keeps: the same draws and the same value.
+    std::int32_t IRandomXBelow(std::int32_t length, std::uint32_t limit, std::uint64_t factor) {
         if (length <= 1) {
             return 0;
         }
+        std::uint32_t output = stream_->next();
+        while (limit != 0 && output >= limit) {
+            output = stream_->next();
+        }
         return static_cast<std::int32_t>(
-            DrawBelow([this] { return stream_->next(); }, static_cast<std::uint32_t>(length), limit));
+            RemainderByFactor(output, static_cast<std::uint32_t>(length), factor));
     }
 
     static constexpr unsigned kDiscardedAfterSeeding = 37;

@@ -20,6 +20,7 @@ bool ReelStrips::AddStrip(const std::int32_t* symbols, int length) {
     }
     lengths[numReels] = length;
     rejectionLimits[numReels] = RejectionLimit(static_cast<std::uint32_t>(length));
+    remainderFactors[numReels] = RemainderFactor(static_cast<std::uint32_t>(length));
     ++numReels;
     return true;
 }

@@ -17,8 +17,9 @@ struct ReelStrips {
     int numReels = 0;
     std::int32_t lengths[SlotLimits::kMaxCols] = {};
     std::int32_t ids[SlotLimits::kMaxCols][SlotLimits::kMaxStripLength] = {};
-    // RejectionLimit of each strip's length, so a stop costs one division instead of two.
+    // RejectionLimit and RemainderFactor of each strip's length, so that a stop costs no division.
     std::uint32_t rejectionLimits[SlotLimits::kMaxCols] = {};
+    std::uint64_t remainderFactors[SlotLimits::kMaxCols] = {};
 
     // Appends one strip; false (nothing added) when there are already kMaxCols strips or the strip is
     // empty or longer than kMaxStripLength.

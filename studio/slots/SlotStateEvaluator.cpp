@@ -9,11 +9,29 @@
 namespace kestrane {
 
 namespace {
+
 constexpr const char* kTag = "SlotStateEvaluator";
+
+// The mask of the first `lines` lines.
+std::uint64_t playedLines(int lines) {
+    const int count = std::clamp(lines, 0, SlotLimits::kMaxLines);
+    return count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
 }
+
+// Calls visit(i) for every set bit i of the mask, lowest first.
+template <typename Visit>
+void forEachLine(std::uint64_t mask, Visit&& visit) {
+    while (mask != 0) {
+        visit(__builtin_ctzll(mask));
+        mask &= mask - 1;
+    }
+}
+
+}  // namespace
 
 SlotStateEvaluator::LineTable SlotStateEvaluator::lineTable_ = {};
 const SlotStateEvaluator::LineTable& SlotStateEvaluator::_lines = SlotStateEvaluator::lineTable_;
+unsigned SlotStateEvaluator::lineTableVersion_ = 0;
 
 SlotStateEvaluator::SlotStateEvaluator() {
     std::fill(std::begin(grid), std::end(grid), -1);
@@ -73,14 +91,15 @@ int SlotStateEvaluator::ReelsShowing(int symbol) const {
     }
     const int cols = SlotEngineConstants::numCols;
     const int cells = numCells;
+    // Every cell is read: stopping at the first one that shows the symbol costs more in
+    // mispredicted branches than the few cells it saves.
     int reels = 0;
     for (int reel = 0; reel < cols; ++reel) {
+        bool shows = false;
         for (int i = reel; i < cells; i += cols) {
-            if (grid[i] == symbol) {
-                ++reels;
-                break;
-            }
+            shows |= grid[i] == symbol;
         }
+        reels += shows;
     }
     return reels;
 }
@@ -125,91 +144,263 @@ void SlotStateEvaluator::AddWinningLine(int line, int symbol, int count, int lin
     record.symbol = symbol;
 }
 
-template <int kFixedCols>
+bool SlotStateEvaluator::LineRun(int i, int& symbolOut, int& countOut) const {
+    const int cols = SlotEngineConstants::numCols;
+    const int wild = SlotEngineConstants::symWild;
+    const int freeSpin = SlotEngineConstants::symFreeSpin;
+    const int bonus = SlotEngineConstants::symBonus;
+    const int jackpot = SlotEngineConstants::symJackpot;
+    const std::int32_t* cells = grid;
+    const std::int32_t* line = lineTable_[i];
+    // The line symbol is the first cell that is not wild; wilds stand in for anything but the
+    // free-spin, bonus and jackpot symbols, which must run unbroken from the first reel.
+    const int first = cells[line[0]];
+    int symbol = first;
+    int count = 1;
+    if (first != wild) {
+        while (count < cols) {
+            const int cell = cells[line[count]];
+            if (cell != symbol && cell != wild) {
+                break;
+            }
+            ++count;
+        }
+        if (count == 1) {
+            return false;
+        }
+        // Rare: a run of a free-spin, bonus or jackpot symbol may not pass a wild.
+        if (first == freeSpin || first == bonus || first == jackpot) {
+            count = 1;
+            while (count < cols && cells[line[count]] == symbol) {
+                ++count;
+            }
+            if (count == 1 || symbol == freeSpin) {
+                return false;  // free-spin symbols pay only through FreeSpinCheck
+            }
+        }
+    } else {
+        if (cols < 2) {
+            return false;
+        }
+        // Leading wilds: the symbol is the first cell after them, or the last cell when every
+        // cell before it is wild.
+        int k = 1;
+        while (k < cols - 1 && cells[line[k]] == wild) {
+            ++k;
+        }
+        symbol = cells[line[k]];
+        if (k == cols - 1) {
+            engine::log(engine::LogPriority::Debug, kTag, "5 Wilds");
+        }
+        if (symbol == freeSpin || symbol == bonus || symbol == jackpot) {
+            return false;  // the wild before it ends the run at 1
+        }
+        count = k + 1;
+        while (count < cols) {
+            const int cell = cells[line[count]];
+            if (cell != symbol && cell != wild) {
+                break;
+            }
+            ++count;
+        }
+    }
+    symbolOut = symbol;
+    countOut = count;
+    return true;
+}
+
+std::int64_t SlotStateEvaluator::PayLine(const SlotMachineUtils& utils, int line, int symbol, int count) {
+    const int symbolMultiplier = SymbolMultiplier(symbol);
+    const std::int64_t pay = static_cast<std::int64_t>(utils.GetPayTableValue(symbol, count - 1)) *
+                             lineMultipliers[line] * symbolMultiplier * betPerLine;
+    if (pay > 0) {
+        AddWinningLine(line, symbol, count, lineMultipliers[line], symbolMultiplier, pay);
+        if (symbol != SlotEngineConstants::symWild) {
+            currentResult->longestWinRun = std::max(currentResult->longestWinRun, count);
+        }
+    }
+    return pay;
+}
+
 void SlotStateEvaluator::ScoreLines(int lines) {
-    const int cols = kFixedCols > 0 ? kFixedCols : SlotEngineConstants::numCols;
+    const SlotMachineUtils* utils = SlotMachineUtils::GetInstance();
+    lines = std::clamp(lines, 0, SlotLimits::kMaxLines);
+    std::int64_t sum = 0;
+    for (int i = 0; i < lines; ++i) {
+        int symbol;
+        int count;
+        if (!LineRun(i, symbol, count)) {
+            continue;
+        }
+        sum += PayLine(*utils, i, symbol, count);
+    }
+    currentResult->totalWin += sum;
+}
+
+void SlotStateEvaluator::UpdateLineMasks() {
+    const int cols = SlotEngineConstants::numCols;
+    const int rows = SlotEngineConstants::numRows;
+    LineMasks& masks = lineMasks_;
+    if (masks.cols == cols && masks.rows == rows && masks.version == lineTableVersion_) {
+        return;
+    }
+    masks = LineMasks{};
+    masks.cols = cols;
+    masks.rows = rows;
+    masks.version = lineTableVersion_;
+    if (cols < 1 || cols > SlotLimits::kMaxCols || rows < 1 || rows > SlotLimits::kMaxRows) {
+        return;  // no line is read by reel; ScoreLines takes them all
+    }
+    for (int i = 0; i < SlotLimits::kMaxLines; ++i) {
+        bool byReel = true;
+        for (int k = 0; k < cols && byReel; ++k) {
+            const std::int32_t cell = lineTable_[i][k];
+            byReel = cell < cols * rows && cell % cols == k;
+        }
+        if (!byReel) {
+            continue;
+        }
+        const std::uint64_t bit = std::uint64_t{1} << i;
+        masks.byReel |= bit;
+        for (int k = 0; k < cols; ++k) {
+            masks.atRow[k][lineTable_[i][k] / cols] |= bit;
+        }
+    }
+}
+
+template <int kCols, int kRows>
+void SlotStateEvaluator::ScoreLinesByReel(int lines) {
+    static_assert(SlotLimits::kMaxCols <= SlotLimits::kPayTableColumns, "a run of every reel has a price");
+    const int cols = kCols > 0 ? kCols : SlotEngineConstants::numCols;
+    const int rows = kRows > 0 ? kRows : SlotEngineConstants::numRows;
     const int wild = SlotEngineConstants::symWild;
     const int freeSpin = SlotEngineConstants::symFreeSpin;
     const int bonus = SlotEngineConstants::symBonus;
     const int jackpot = SlotEngineConstants::symJackpot;
     const SlotMachineUtils* utils = SlotMachineUtils::GetInstance();
-    const std::int32_t* cells = grid;
-    lines = std::clamp(lines, 0, SlotLimits::kMaxLines);
-    std::int64_t sum = 0;
-    for (int i = 0; i < lines; ++i) {
-        const std::int32_t* line = lineTable_[i];
-        // The line symbol is the first cell that is not wild; wilds stand in for anything but the
-        // free-spin, bonus and jackpot symbols, which must run unbroken from the first reel.
-        const int first = cells[line[0]];
-        int symbol = first;
-        int count = 1;
-        if (first != wild) {
-            while (count < cols) {
-                const int cell = cells[line[count]];
-                if (cell != symbol && cell != wild) {
-                    break;
-                }
-                ++count;
-            }
-            if (count == 1) {
-                continue;
-            }
-            // Rare: a run of a free-spin, bonus or jackpot symbol may not pass a wild.
-            if (first == freeSpin || first == bonus || first == jackpot) {
-                count = 1;
-                while (count < cols && cells[line[count]] == symbol) {
-                    ++count;
-                }
-                if (count == 1 || symbol == freeSpin) {
-                    continue;  // free-spin symbols pay only through FreeSpinCheck
-                }
-            }
-        } else {
-            if (cols < 2) {
-                continue;
-            }
-            // Leading wilds: the symbol is the first cell after them, or the last cell when every
-            // cell before it is wild.
-            int k = 1;
-            while (k < cols - 1 && cells[line[k]] == wild) {
-                ++k;
-            }
-            symbol = cells[line[k]];
-            if (k == cols - 1) {
-                engine::log(engine::LogPriority::Debug, kTag, "5 Wilds");
-            }
-            if (symbol == freeSpin || symbol == bonus || symbol == jackpot) {
-                continue;  // the wild before it ends the run at 1
-            }
-            count = k + 1;
-            while (count < cols) {
-                const int cell = cells[line[count]];
-                if (cell != symbol && cell != wild) {
-                    break;
-                }
-                ++count;
-            }
+    const LineMasks& masks = lineMasks_;
+    const std::uint64_t played = playedLines(lines);
+    // Which symbol a cell shows is as good as random, so the tests on cells are masks, not
+    // branches: branches on them were mispredicted on most lines.
+    const auto all = [](bool condition) { return std::uint64_t{0} - static_cast<std::uint64_t>(condition); };
+
+    // Each reel's lines through each symbol that can pay (the others share the last slot, which
+    // no line reads) and through a wild. symbolLines_ is all zero between evaluations.
+    const auto slot = [](int symbol) {
+        return static_cast<unsigned>(symbol) < static_cast<unsigned>(SlotLimits::kPayTableSymbols)
+                   ? symbol
+                   : SlotLimits::kPayTableSymbols;
+    };
+    std::uint64_t wildAt[kCols > 0 ? kCols : SlotLimits::kMaxCols];
+    std::uint8_t cellSlot[SlotLimits::kMaxCells];
+    for (int k = 0; k < cols; ++k) {
+        for (int r = 0; r < rows; ++r) {
+            const int index = slot(grid[r * cols + k]);
+            cellSlot[r * cols + k] = static_cast<std::uint8_t>(index);
+            symbolLines_[k][index] |= masks.atRow[k][r];
         }
-        const int symbolMultiplier = SymbolMultiplier(symbol);
-        const std::int64_t pay = static_cast<std::int64_t>(utils->GetPayTableValue(symbol, count - 1)) *
-                                 lineMultipliers[i] * symbolMultiplier * betPerLine;
-        sum += pay;
-        if (pay > 0) {
-            AddWinningLine(i, symbol, count, lineMultipliers[i], symbolMultiplier, pay);
-            if (symbol != wild) {
-                currentResult->longestWinRun = std::max(currentResult->longestWinRun, count);
+    }
+    if (slot(wild) != SlotLimits::kPayTableSymbols) {
+        for (int k = 0; k < cols; ++k) {
+            wildAt[k] = symbolLines_[k][wild];
+        }
+    } else {
+        // A wild outside the pay table shares its slot with other symbols.
+        for (int k = 0; k < cols; ++k) {
+            wildAt[k] = 0;
+            for (int r = 0; r < rows; ++r) {
+                wildAt[k] |= masks.atRow[k][r] & all(grid[r * cols + k] == wild);
             }
         }
     }
+    // runOf[k] holds the lines led by a symbol whose run reaches reel k; candidates, those whose
+    // run passes a length the pay table prices (the only lines that can change the result).
+    std::uint64_t runOf[kCols > 0 ? kCols : SlotLimits::kMaxCols];
+    for (int k = 1; k < cols; ++k) {
+        runOf[k] = 0;
+    }
+    std::uint64_t candidates = 0;
+    for (int row = 0; row < rows; ++row) {
+        const int symbol = grid[row * cols];
+        const int index = cellSlot[row * cols];
+        // Free-spin symbols pay only through FreeSpinCheck, symbols outside the pay table never;
+        // lines led by a wild come below.
+        std::uint64_t run =
+            masks.atRow[0][row] & played &
+            all(symbol != wild && symbol != freeSpin && index != SlotLimits::kPayTableSymbols);
+        const std::int32_t* pays = utils->payTable[std::min(index, SlotLimits::kPayTableSymbols - 1)];
+        // Bonus and jackpot symbols must run unbroken; wilds stand in for the others.
+        const std::uint64_t standIn = all(symbol != bonus && symbol != jackpot);
+        for (int k = 1; k < cols; ++k) {
+            run &= symbolLines_[k][index] | (wildAt[k] & standIn);
+            runOf[k] |= run;
+            candidates |= run & all(pays[k] != 0);
+        }
+    }
+    // Lines led by wilds: their symbol is the first cell after the wilds, or the last cell when
+    // every cell before it is wild. prefix holds the lines wild up to reel p - 1.
+    const std::uint64_t ledByWild = wildAt[0] & played;
+    std::uint64_t prefix = ledByWild;
+    for (int p = 1; p < cols && prefix != 0; ++p) {
+        const bool last = p == cols - 1;
+        if (last) {
+            forEachLine(prefix, [](int) { engine::log(engine::LogPriority::Debug, kTag, "5 Wilds"); });
+        }
+        const std::uint64_t lead = last ? prefix : prefix & ~wildAt[p];
+        for (int k = 1; k <= p; ++k) {
+            runOf[k] |= lead;
+        }
+        for (int r = 0; r < rows; ++r) {
+            const int symbol = grid[r * cols + p];
+            const int index = cellSlot[r * cols + p];
+            // Behind a wild a free-spin, bonus or jackpot symbol ends the run at 1.
+            std::uint64_t run = lead & masks.atRow[p][r] &
+                                all(symbol != freeSpin && symbol != bonus && symbol != jackpot &&
+                                    index != SlotLimits::kPayTableSymbols);
+            candidates |= run;
+            for (int k = p + 1; k < cols; ++k) {
+                run &= symbolLines_[k][index] | wildAt[k];
+                runOf[k] |= run;
+            }
+        }
+        prefix &= wildAt[p];
+    }
+    for (int k = 0; k < cols; ++k) {
+        for (int r = 0; r < rows; ++r) {
+            symbolLines_[k][cellSlot[r * cols + k]] = 0;
+        }
+    }
+
+    std::int64_t sum = 0;
+    forEachLine(candidates, [&](int i) {
+        const std::int32_t* line = lineTable_[i];
+        int lead = 0;
+        if (ledByWild >> i & 1) {
+            lead = 1;
+            while (lead < cols - 1 && grid[line[lead]] == wild) {
+                ++lead;
+            }
+        }
+        const int symbol = grid[line[lead]];
+        int count = 1;
+        for (int k = 1; k < cols; ++k) {
+            count += static_cast<int>(runOf[k] >> i & 1);
+        }
+        sum += PayLine(*utils, i, symbol, count);
+    });
     currentResult->totalWin += sum;
 }
 
 void SlotStateEvaluator::CalculateNetWinningsAndMarkLinesForAnimation(int lines) {
-    // Five reels, the common layout, get loops of known length.
-    if (SlotEngineConstants::numCols == 5) {
-        ScoreLines<5>(lines);
+    UpdateLineMasks();
+    if ((playedLines(lines) & ~lineMasks_.byReel) != 0) {
+        ScoreLines(lines);
+    } else if (SlotEngineConstants::numCols == 5 && SlotEngineConstants::numRows == 3) {
+        ScoreLinesByReel<5, 3>(lines);  // the common layouts get loops of known length
+    } else if (SlotEngineConstants::numCols == 5 && SlotEngineConstants::numRows == 4) {
+        ScoreLinesByReel<5, 4>(lines);
     } else {
-        ScoreLines<0>(lines);
+        ScoreLinesByReel<0, 0>(lines);
     }
 }
 
@@ -234,6 +425,7 @@ void SlotStateEvaluator::SetLines(const std::int32_t* values, int count, int cel
         engine::log(engine::LogPriority::Warn, kTag, "%d lines of %d cells cut to the table's %d of %d",
                     count, cellsPerLine, SlotLimits::kMaxLines, SlotLimits::kMaxCols);
     }
+    ++lineTableVersion_;
     const int lines = std::clamp(count, 0, SlotLimits::kMaxLines);
     const int cells = std::clamp(cellsPerLine, 0, SlotLimits::kMaxCols);
     bool outside = false;

@@ -9,6 +9,8 @@
 
 namespace kestrane {
 
+class SlotMachineUtils;
+
 // Scores one spin grid: free spins from reels showing the free-spin symbol, the bonus flag from
 // reels showing the bonus symbol, and every played pay line read from the left with wild
 // substitution and priced from the pay table of SlotMachineUtils. Game evaluators derive from it
@@ -57,9 +59,17 @@ protected:
                         std::int64_t win);
     // The number of reels that show the symbol in at least one row.
     int ReelsShowing(int symbol) const;
-    // The engine's line scoring; kFixedCols > 0 fixes the reel count at compile time.
-    template <int kFixedCols>
+    // The pay of a line's run, recorded as a winning line when above 0.
+    std::int64_t PayLine(const SlotMachineUtils& utils, int line, int symbol, int count);
+    // The line's symbol and run by the engine's rules; false when the line cannot pay.
+    bool LineRun(int line, int& symbol, int& count) const;
+    // Scores every played line with LineRun, whatever cells the lines use.
     void ScoreLines(int lines);
+    // The same result for lines that each pass one row of every reel: the runs of all lines are
+    // found together, one bit a line, reel by reel; only lines led by a wild go through LineRun.
+    // A shape above 0 fixes the reel or row count at compile time.
+    template <int kCols, int kRows>
+    void ScoreLinesByReel(int lines);
 
     ResultData* currentResult = nullptr;  // not owned
     // The grid under evaluation; cells past numCells (and kNoCell) hold -1, no symbol.
@@ -70,7 +80,25 @@ protected:
     int numCells = 0;
 
 private:
+    // Rebuilds lineMasks_ when the line table or the grid's shape changed since it was built.
+    void UpdateLineMasks();
+
     static LineTable lineTable_;
+    static unsigned lineTableVersion_;  // counts the changes of lineTable_
+
+    // The line table as bit masks for ScoreLinesByReel, bit i standing for line i.
+    struct LineMasks {
+        int cols = 0;
+        int rows = 0;
+        unsigned version = 0;
+        // Lines whose cell on each reel k is on that reel, inside the grid.
+        std::uint64_t byReel = 0;
+        // Of those, the lines that pass reel k at row r.
+        std::uint64_t atRow[SlotLimits::kMaxCols][SlotLimits::kMaxRows] = {};
+    } lineMasks_;
+    // Scratch for ScoreLinesByReel: the lines through each symbol on each reel.
+    std::uint64_t symbolLines_[SlotLimits::kMaxCols][SlotLimits::kPayTableSymbols + 1] = {};
+    static_assert(SlotLimits::kMaxLines <= 64, "a line mask holds every line");
 };
 
 }  // namespace kestrane

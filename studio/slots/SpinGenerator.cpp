@@ -24,7 +24,8 @@ public:
     int length(int reel) const { return reel < strips_.numReels ? strips_.lengths[reel] : 0; }
     std::int32_t at(int reel, int position) const { return strips_.ids[reel][position]; }
     int drawStop(ReelStopGenerator& generator, int reel) const {
-        return generator.IRandomXBelow(strips_.lengths[reel], strips_.rejectionLimits[reel]);
+        return generator.IRandomXBelow(strips_.lengths[reel], strips_.rejectionLimits[reel],
+                                       strips_.remainderFactors[reel]);
     }
 
 private:
@@ -77,6 +78,13 @@ template <typename Strips>
 void fillColumn(std::int32_t* grid, const Strips& strips, Shape shape, int reel, int start, int length) {
     int position = start < length ? start : start % length;
     std::int32_t* cell = grid + reel;
+    if (position <= length - shape.rows) {
+        // Most stops: the window does not wrap.
+        for (int row = 0; row < shape.rows; ++row, cell += shape.cols) {
+            *cell = strips.at(reel, position + row);
+        }
+        return;
+    }
     for (int row = 0; row < shape.rows; ++row, cell += shape.cols) {
         *cell = strips.at(reel, position);
         if (++position == length) {

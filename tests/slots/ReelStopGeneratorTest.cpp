@@ -153,6 +153,31 @@ TEST(IRandomX, RejectsTheIncompleteTopIntervalOnly) {
     }
 }
 
+// The stop of a plain strip takes its remainder without a division; it must be the remainder for
+// every strip length and output, the ends of the 32-bit range included.
+TEST(IRandomX, RemainderByFactorIsTheRemainder) {
+    std::mt19937 random(5);
+    for (std::uint32_t length = 1; length <= 4096; ++length) {
+        const std::uint64_t factor = kestrane::RemainderFactor(length);
+        const std::uint32_t edges[] = {0u,
+                                       1u,
+                                       length - 1,
+                                       length,
+                                       4294967295u,
+                                       4294967295u - length,
+                                       kestrane::RejectionLimit(length) - 1};
+        for (std::uint32_t value : edges) {
+            ASSERT_EQ(kestrane::RemainderByFactor(value, length, factor), value % length)
+                << value << " % " << length;
+        }
+        for (int i = 0; i < 64; ++i) {
+            const std::uint32_t value = static_cast<std::uint32_t>(random());
+            ASSERT_EQ(kestrane::RemainderByFactor(value, length, factor), value % length)
+                << value << " % " << length;
+        }
+    }
+}
+
 TEST(IRandomX, IsUniformOverASmallRange) {
     SlotMachineUtils* utils = SlotMachineUtils::GetInstance();
     utils->SeedStreams(123);

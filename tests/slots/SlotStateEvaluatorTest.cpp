@@ -279,11 +279,12 @@ void installMachine(const slots_test::ReferenceMachine& machine, SlotStateEvalua
 }
 
 // Grids with many wilds and specials, so that every rule is exercised often.
-std::vector<int> randomGrid(std::mt19937& random, int cells) {
+std::vector<int> randomGrid(std::mt19937& random, int cells, int wild = 9) {
     static const int weighted[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9, 9, 10, 10, 11, 11, 12, 1, 2};
     std::vector<int> grid;
     for (int i = 0; i < cells; ++i) {
-        grid.push_back(weighted[random() % 20]);
+        const int symbol = weighted[random() % 20];
+        grid.push_back(symbol == 9 ? wild : symbol);
     }
     return grid;
 }
@@ -295,7 +296,7 @@ void expectAgreementOnRandomGrids(SlotStateEvaluator* evaluator, const slots_tes
     ResultData result;
     const int maxLines = static_cast<int>(machine.lines.size());
     for (int n = 0; n < grids; ++n) {
-        const std::vector<int> grid = randomGrid(random, machine.cols * machine.rows);
+        const std::vector<int> grid = randomGrid(random, machine.cols * machine.rows, machine.wild);
         const int lines = 1 + static_cast<int>(random() % static_cast<unsigned>(maxLines));
         const std::int64_t bet = 1 + static_cast<std::int64_t>(random() % 1000);
         std::vector<int> lineMultipliers;
@@ -329,6 +330,24 @@ void expectAgreementOnRandomGrids(SlotStateEvaluator* evaluator, const slots_tes
     }
 }
 
+// Gives the machine `count` lines, each through a random row of every reel, and returns their cells
+// in the form SetLines reads.
+std::vector<std::int32_t> randomLines(std::mt19937& random, slots_test::ReferenceMachine& machine,
+                                      int count) {
+    machine.lines.clear();
+    std::vector<std::int32_t> cells;
+    for (int i = 0; i < count; ++i) {
+        std::vector<int> line;
+        for (int reel = 0; reel < machine.cols; ++reel) {
+            line.push_back(static_cast<int>(random() % static_cast<unsigned>(machine.rows)) * machine.cols +
+                           reel);
+            cells.push_back(line.back());
+        }
+        machine.lines.push_back(line);
+    }
+    return cells;
+}
+
 TEST_F(EvaluatorTest, AgreesWithAnIndependentEvaluatorOnRandomGrids) {
     // The game's 5 x 4 layout on its 30 lines, with a jackpot symbol in play.
     slots_test::ReferenceMachine machine = gameMachine();
@@ -341,17 +360,8 @@ TEST_F(EvaluatorTest, AgreesWithAnIndependentEvaluatorOnRandomGrids) {
     slots_test::ReferenceMachine wide = machine;
     wide.cols = 6;
     wide.rows = 3;
-    wide.lines.clear();
     std::mt19937 random(3);
-    std::vector<std::int32_t> cells;
-    for (int i = 0; i < 18; ++i) {
-        std::vector<int> line;
-        for (int reel = 0; reel < 6; ++reel) {
-            line.push_back(static_cast<int>(random() % 3) * 6 + reel);
-            cells.push_back(line.back());
-        }
-        wide.lines.push_back(line);
-    }
+    std::vector<std::int32_t> cells = randomLines(random, wide, 18);
     for (auto& row : wide.pays) {
         row.push_back(row.back() * 2);
     }
@@ -359,6 +369,27 @@ TEST_F(EvaluatorTest, AgreesWithAnIndependentEvaluatorOnRandomGrids) {
     kestrane::SlotEngineConstants::symJackpot = 12;
     evaluator_->SetLines(cells.data(), 18, 6);
     expectAgreementOnRandomGrids(evaluator_.evaluator, wide, 30000, 12);
+
+    // Five reels of three rows on 20 random lines; then with a wild that has no pay row of its
+    // own; then with lines that leave their reel (a cell of another reel), read one by one.
+    slots_test::ReferenceMachine three = machine;
+    three.rows = 3;
+    cells = randomLines(random, three, 20);
+    const auto expectAgreement = [&](const slots_test::ReferenceMachine& variant, int grids,
+                                     std::uint32_t seed) {
+        installMachine(variant, evaluator_.evaluator);
+        kestrane::SlotEngineConstants::symJackpot = 12;
+        evaluator_->SetLines(cells.data(), 20, 5);
+        expectAgreementOnRandomGrids(evaluator_.evaluator, variant, grids, seed);
+    };
+    expectAgreement(three, 30000, 13);
+    slots_test::ReferenceMachine farWild = three;
+    farWild.wild = 40;
+    expectAgreement(farWild, 10000, 14);
+    slots_test::ReferenceMachine crossing = three;
+    crossing.lines[3][2] = 6;  // reel 1's middle cell on reel 2
+    cells[3 * 5 + 2] = 6;
+    expectAgreement(crossing, 10000, 15);
 }
 
 // The python reference evaluates the same grids from its own reading of the rules.
