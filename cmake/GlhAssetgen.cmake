@@ -27,6 +27,16 @@ endfunction()
 # The DejaVu fonts of fonts-dejavu-core.
 find_path(GLH_DEJAVU_DIR DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu REQUIRED)
 
+# glh_add_shell_fonts(<target> OUTPUT_DIR <folder>)
+# The fonts the shell's popups name, as HD bitmap fonts and one TrueType file, rendered from DejaVu
+# Sans Bold until the game's own fonts exist: for the shell's tests and benchmarks.
+function(glh_add_shell_fonts target)
+  cmake_parse_arguments(ARG "" "OUTPUT_DIR" "" ${ARGN})
+  glh_add_bitmap_fonts(${target} FONT "${GLH_DEJAVU_DIR}/DejaVuSans-Bold.ttf" OUTPUT_DIR "${ARG_OUTPUT_DIR}"
+    FONTS BatmanForeverAlternate_22-hd=44 AdobeClean-BoldSemiCn_15-hd=30 AdobeClean-BoldSemiCn_25-hd=50
+    COPY_TTF AdobeClean-BoldSemiCn)
+endfunction()
+
 # The folder of a source below BASE ("" when it sits in BASE itself), for --folder.
 function(_glh_asset_subfolder source base out_var)
   get_filename_component(dir "${source}" DIRECTORY)

@@ -138,9 +138,7 @@ void PopUp::Draw() {
         // a growth tween still running could lift the scale again meanwhile.
         if (!IsExiting()) {
             ExitScreen();
-            retain();  // the callback may empty the stack
-            ThrowCallback();
-            release();
+            ThrowCallback();  // the stack holds the popup while it draws, whatever the callback does
         }
         return;
     }

@@ -1,0 +1,114 @@
+// Four of the shell's popups stacked over a screen, all fully grown, drawn headless at 960x640
+// through the framework's game layer: the frame time and the heap allocations of a steady frame
+// (goal: none). Reports too what one popup's growth allocates over its 30 frames beyond a steady
+// frame's (one tween value box per step is expected).
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <string>
+
+#include "LMREngine/Display/GLUtils.h"
+#include "LMREngine/Screens/LMRGameLayer.h"
+#include "LMREngine/Screens/LMRGameScene.h"
+#include "LMREngine/Screens/LMRLoadingScreen.h"
+#include "LMREngine/Screens/LMRScreenManager.h"
+#include "LMREngine/Settings/EngineUtils.h"
+#include "LMREngine/Sprites/LMRSpriteFrameCache.h"
+#include "LMREngine/Textures/LMRTextureCache.h"
+#include "LMREngine/Tweens/Tweener.h"
+#include "app/desktop/DesktopDeviceUtils.h"
+#include "app/desktop/DesktopJavaPart.h"
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/FrameMeasure.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/files/FileUtils.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/scene/Director.h"
+#include "engine/textures/TextureCache.h"
+#include "game/shell/base/PopUp.h"
+#include "game/shell/popups/CheatPopUp.h"
+#include "game/shell/popups/NoNetworkScreen.h"
+#include "game/shell/popups/RateUsScreen.h"
+
+namespace {
+
+// The game under the popups: the whole window in one colour.
+class BackdropScreen : public lumora::LMRGameScreen {
+public:
+    void Draw() override {
+        const lumora::EngineUtils* settings = lumora::EngineUtils::GetInstance();
+        const auto w = static_cast<float>(settings->windowWidth);
+        const auto h = static_cast<float>(settings->windowHeight);
+        const engine::Point fan[6] = {{w / 2, h / 2}, {0, 0}, {0, h}, {w, h}, {w, 0}, {0, 0}};
+        lumora::GLUtils::DrawPolygon(fan, 6, 0.2f, 0.5f, 0.3f, 1.0f, true);
+    }
+};
+
+// The shared frame alone.
+class FramePopUp : public oxb::PopUp {
+public:
+    void LoadContent() override {
+        PopUp::LoadContent();
+        RevealScreen();
+    }
+};
+
+void frames(int count) {
+    for (int i = 0; i < count; ++i) {
+        engine::Director::instance().drawFrame();
+    }
+    glFinish();
+}
+
+void BM_FourPopUpsShown(benchmark::State& state) {
+    auto context = bench_support::openHeadlessContext(state);
+    if (!context) {
+        return;
+    }
+    auto javaPart = desktop::installDesktopJavaPart();
+    engine::FileUtils::setAssetFolders({GLH_BENCH_SHELL_FIXTURES, GLH_BENCH_SHELL_FONTS});
+    engine::Director& director = engine::Director::instance();
+    director.setRenderContext(context.get());
+    auto* layer = new lumora::LMRGameLayer();
+    auto* scene = new lumora::LMRGameScene(layer);
+    scene->init();
+    layer->release();
+    director.runWithScene(scene);
+    scene->release();
+    frames(1);
+
+    lumora::LMRScreenManager* stack = lumora::EngineUtils::GetInstance()->screenManager;
+    stack->AddScreen(new BackdropScreen());
+    stack->AddScreen(new oxb::CheatPopUp());
+    stack->AddScreen(new oxb::NoNetworkScreen());
+    stack->AddScreen(new oxb::RateUsScreen());
+    frames(40);
+    // The fourth popup's growth (the shared frame alone), against as many steady frames.
+    std::uint64_t before = bench_support::allocationCount();
+    frames(oxb::PopUp::kTweenInUpdates);
+    const std::uint64_t steady = bench_support::allocationCount() - before;
+    stack->AddScreen(new FramePopUp());
+    before = bench_support::allocationCount();
+    frames(oxb::PopUp::kTweenInUpdates);
+    const std::uint64_t growing = bench_support::allocationCount() - before;
+    state.counters["grow_allocs"] = static_cast<double>(growing) - static_cast<double>(steady);
+
+    bench_support::measureFrames(state, 10);
+
+    lumora::LMRLoadingScreen::GetInstance()->Reset();
+    stack->RemoveAllScreens();
+    lumora::Tweener::RemoveAllTweens();
+    lumora::LMRSpriteFrameCache::GetInstance()->PurgeCachedData();
+    lumora::LMRTextureCache::GetInstance()->forceRemoveAllTextures();
+    director.end();
+    lumora::EngineUtils::GetInstance()->rootLayer = nullptr;
+    engine::AutoreleasePool::instance().drain();
+    engine::TextureCache::instance().removeAllTextures();
+    engine::ShaderCache::instance().purge();
+    director.setRenderContext(nullptr);
+}
+BENCHMARK(BM_FourPopUpsShown)->Unit(benchmark::kMillisecond);
+
+}  // namespace
