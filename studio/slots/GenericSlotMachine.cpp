@@ -605,7 +605,8 @@ void GenericSlotMachine::SetCustomReelStripTweener(ReelStripSimulator* simulator
         // The drawing list may hold the old display where the skin's "Machine Holder" stood.
         const std::size_t index = getIndexOfDisplayChild(reelStripSimulator);
         if (index != kNotAChild) {
-            simulator->retain();
+            simulator->retain();  // the drawing list's reference
+            addDisplayChild(simulator);
             setIndex(index, simulator);
             removeDisplayChild(reelStripSimulator);
         }

@@ -83,6 +83,14 @@ TEST_F(MachineSkinTest, EveryElementMakesOneObjectAndTheFieldsShowTheBet) {
     EXPECT_EQ(machine->getLineWinField()->getText(), "");
     EXPECT_EQ(machine->getWinField()->getText(), "Good Luck!");
 
+    // A game machine's own reel display takes the old one's place in the drawing list.
+    auto* own = new kestrane::ReelStripSimulator(folder);
+    machine->SetCustomReelStripTweener(own);
+    EXPECT_EQ(machine->getReelStripSimulator(), own);
+    EXPECT_EQ(machine->displayChildAt(1), own);
+    EXPECT_EQ(machine->displayChildCount(), 16u);
+    EXPECT_EQ(kestrane::SlotMachineUtils::GetInstance()->getCurrentReelStripSimulator(), own);
+
     machine->UnloadContent();
     EXPECT_EQ(machine->displayChildCount(), 0u);
     EXPECT_EQ(lumora::LMRTextureCache::GetInstance()->referenceCountForName(folder + "skin"), 0);
