@@ -189,6 +189,11 @@ void SlotMachineSkinLoader::LoadContent() {
     if (IsRefused() || contentLoaded) {
         return;
     }
+    if (parsedData == nullptr) {
+        // UnloadContent lets go of the parsed file; a second showing would build on nothing.
+        Refuse("the skin was unloaded");
+        return;
+    }
     contentLoaded = true;
     isHD = flagAt(parsedData, "isHD");
     canvasSize = {numberAt(parsedData, "CanvasX") / 2.0f, numberAt(parsedData, "CanvasY") / 2.0f};

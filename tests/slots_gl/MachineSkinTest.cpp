@@ -94,6 +94,10 @@ TEST_F(MachineSkinTest, EveryElementMakesOneObjectAndTheFieldsShowTheBet) {
     machine->UnloadContent();
     EXPECT_EQ(machine->displayChildCount(), 0u);
     EXPECT_EQ(lumora::LMRTextureCache::GetInstance()->referenceCountForName(folder + "skin"), 0);
+    // The parsed file went with the unload: showing the machine again builds nothing.
+    machine->SlotMachineSkinLoader::LoadContent();
+    EXPECT_TRUE(machine->IsRefused());
+    EXPECT_EQ(machine->displayChildCount(), 0u);
 }
 
 TEST_F(MachineSkinTest, ARefusedMachineReportsOnceAndLeavesTheScreenBelowOnTop) {
