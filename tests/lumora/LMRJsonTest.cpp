@@ -15,6 +15,10 @@
 
 #include "LMREngine/Json/LMRJson.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace json = lumora::LMRJson;
 
 namespace {
@@ -324,8 +328,8 @@ TEST(LMRJson, ReadingASpriteSheetDescription) {
 }
 
 TEST(LMRJson, TreesOfWorkerThreadsGoWithThem) {
-    // Each thread keeps freed nodes for its next document; a thread that ends must give them all back
-    // (the leak checker sees any that it keeps), also when its tree is destroyed on another thread.
+    // Each thread carves nodes from a block of its own; a thread that ends must give back what it
+    // holds (the leak checker sees any that it keeps), also when its tree is destroyed on another thread.
     std::unique_ptr<json::Root> handedOver;
     std::thread worker([&] {
         for (int i = 0; i < 3; ++i) {
@@ -340,3 +344,88 @@ TEST(LMRJson, TreesOfWorkerThreadsGoWithThem) {
     json::Root again("[1, 2, 3]");
     EXPECT_EQ(again.getArray().getValue(2).toNumber().getValue(), 3.0);
 }
+
+namespace {
+
+// A document of many blocks' worth of nodes, with names and texts long enough to be kept apart
+// from the nodes' fields.
+std::string manyRows(int rows) {
+    std::string text = "[";
+    for (int i = 0; i < rows; ++i) {
+        text += std::string(i ? "," : "") + "{\"row number " + std::to_string(i) +
+                "\": " + std::to_string(i) + ", \"label\": \"row " + std::to_string(i) +
+                " of the sheet, with \\\"escapes\\\"\"}";
+    }
+    return text + "]";
+}
+
+void expectRows(const json::Array& rows, int count) {
+    ASSERT_EQ(rows.childCount(), count);
+    for (int i = 0; i < count; i += 997) {
+        const json::Object& row = rows.getObject(i);
+        EXPECT_EQ(row.getNumber("row number " + std::to_string(i)).getValue(), i);
+        EXPECT_EQ(row.getString("label").getValueStr(),
+                  "row " + std::to_string(i) + " of the sheet, with \"escapes\"");
+    }
+}
+
+}  // namespace
+
+TEST(LMRJson, NodesTakenOutOutliveTheirDocument) {
+    // A subtree taken out of a parsed tree keeps its names and texts after the document is gone,
+    // and can join another tree.
+    std::unique_ptr<json::Value> kept;
+    std::unique_ptr<json::Value> swapped;
+    {
+        json::Root root(manyRows(20000).c_str());
+        json::Array& rows = root.getArray();
+        kept.reset(rows.removeValueInt(&rows.getValue(12345)));
+        swapped.reset(rows.getValue(7).swapValueInt(new json::Null()));
+        EXPECT_TRUE(kept->isFree());
+        EXPECT_EQ(rows.childCount(), 19999);
+    }
+    const json::Object& row = kept->toObject();
+    EXPECT_EQ(row.firstChild()->getNameStr(), "row number 12345");
+    EXPECT_EQ(row.getString("label").getValueStr(), "row 12345 of the sheet, with \"escapes\"");
+    EXPECT_EQ(std::string(swapped->toObject().getString("label").getValue()),
+              "row 7 of the sheet, with \"escapes\"");
+    json::Root other("{}");
+    other.getObject().linkValue("moved", kept.release());
+    EXPECT_EQ(other.getObject().getObject("moved").getNumber("row number 12345").getValue(), 12345.0);
+}
+
+TEST(LMRJson, TreesMoveBetweenThreads) {
+    // Parsed on a worker that then ends, read and destroyed here; parsed here, destroyed on a worker
+    // while this thread goes on making nodes in the blocks they shared.
+    std::unique_ptr<json::Root> fromWorker;
+    std::thread parser([&] { fromWorker = std::make_unique<json::Root>(manyRows(30000).c_str()); });
+    parser.join();
+    expectRows(fromWorker->getArray(), 30000);
+
+    auto toWorker = std::make_unique<json::Root>(manyRows(30000).c_str());
+    std::thread destroyer([&] {
+        expectRows(toWorker->getArray(), 30000);
+        toWorker.reset();
+    });
+    json::Root meanwhile(manyRows(5000).c_str());
+    destroyer.join();
+    fromWorker.reset();
+    expectRows(meanwhile.getArray(), 5000);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(LMRJson, FreedNodesArePoisoned) {
+    // Node memory is the value tree's own, so the address sanitizer learns of frees from it: a
+    // freed node, and the body of a block whose nodes are all gone, may not be read.
+    json::Root root(manyRows(2000).c_str());
+    json::Array& rows = root.getArray();
+    json::Value* removed = rows.removeValueInt(&rows.getValue(3));
+    json::Value* member = removed->firstChild();
+    delete removed;
+    EXPECT_TRUE(__asan_address_is_poisoned(removed));
+    EXPECT_TRUE(__asan_address_is_poisoned(member));
+    json::Value* first = rows.firstChild();
+    root.parse("[]");
+    EXPECT_TRUE(__asan_address_is_poisoned(first));
+}
+#endif

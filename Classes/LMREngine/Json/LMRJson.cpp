@@ -7,36 +7,238 @@
 #define GLH_JSON_ASAN 0
 #endif
 
+#include <atomic>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
 
 namespace lumora {
 namespace LMRJson {
 
+// --- Node memory ---
+
 namespace {
+
+// Nodes are carved from aligned chunks in the order they are made, so that a document's nodes lie
+// together and cost no general-allocator call each. A chunk counts its live nodes and goes back to
+// the system when the last one is freed, whichever thread frees it: a node that leaves its tree,
+// or a tree freed on another thread, needs nothing else. While a thread carves from a chunk, the
+// count carries a large bias so that it cannot reach zero.
+constexpr std::size_t kChunkSize = std::size_t{1} << 16;
+constexpr std::size_t kChunkHeader = 64;
+constexpr std::size_t kBlockAlignment = 8;
+constexpr std::int64_t kCarvingBias = std::int64_t{1} << 40;
+// Empty chunks are kept for the next documents up to this many (64 MB): giving them back to the
+// system and faulting them in again cost a large document a third of its parse.
+constexpr std::size_t kMaxSpareChunks = 1024;
+
+struct Chunk {
+    std::atomic<std::int64_t> live;
+    std::size_t bytes;
+};
+static_assert(sizeof(Chunk) <= kChunkHeader, "the chunk header fits before the first block");
+static_assert(alignof(String) <= kBlockAlignment && alignof(Number) <= kBlockAlignment &&
+                  alignof(Array) <= kBlockAlignment,
+              "blocks are aligned for every node class");
+
+// The spare chunks, shared by all threads. Never destroyed: threads may end after static
+// destruction has begun.
+struct SpareChunks {
+    std::mutex mutex;
+    Chunk* chunks[kMaxSpareChunks];
+    std::size_t count = 0;
+};
+
+SpareChunks& spareChunks() {
+    static SpareChunks* spares = new SpareChunks();
+    return *spares;
+}
+
+void poison(void* memory, std::size_t bytes) {
+#if GLH_JSON_ASAN
+    ASAN_POISON_MEMORY_REGION(memory, bytes);
+#else
+    (void)memory;
+    (void)bytes;
+#endif
+}
+
+void unpoison(void* memory, std::size_t bytes) {
+#if GLH_JSON_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
+#else
+    (void)memory;
+    (void)bytes;
+#endif
+}
+
+Chunk* newChunk(std::size_t bytes, std::int64_t live) {
+    void* memory = nullptr;
+    if (bytes == kChunkSize) {
+        SpareChunks& spares = spareChunks();
+        const std::lock_guard<std::mutex> lock(spares.mutex);
+        if (spares.count > 0) {
+            memory = spares.chunks[--spares.count];
+        }
+    }
+    if (memory == nullptr) {
+        memory = std::aligned_alloc(kChunkSize, bytes);
+        if (memory == nullptr) {
+            throw std::bad_alloc();
+        }
+        poison(static_cast<char*>(memory) + kChunkHeader, bytes - kChunkHeader);
+    }
+    return ::new (memory) Chunk{{live}, bytes};
+}
+
+// Every block starts within the first kChunkSize bytes of its chunk, a block of its own included.
+Chunk* chunkOf(const void* block) {
+    return reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(block) & ~(kChunkSize - 1));
+}
+
+void dropNodes(Chunk* chunk, std::int64_t count) {
+    if (chunk->live.fetch_sub(count, std::memory_order_acq_rel) != count) {
+        return;
+    }
+    const std::size_t bytes = chunk->bytes;
+    chunk->~Chunk();
+    if (bytes == kChunkSize) {
+        poison(reinterpret_cast<char*>(chunk) + kChunkHeader, bytes - kChunkHeader);
+        SpareChunks& spares = spareChunks();
+        const std::lock_guard<std::mutex> lock(spares.mutex);
+        if (spares.count < kMaxSpareChunks) {
+            spares.chunks[spares.count++] = chunk;
+            return;
+        }
+    }
+    unpoison(chunk, bytes);
+    std::free(chunk);
+}
+
+// A thread's chunk being carved and the frees it has not yet counted off (consecutive frees mostly
+// hit one chunk, so they are counted off together). Plain data, valid until the thread ends even
+// while other thread-locals are destroyed; the guard below settles it when the thread ends.
+struct ThreadNodes {
+    char* cursor;
+    char* limit;
+    Chunk* carving;
+    std::int64_t carved;
+    Chunk* freeing;
+    std::int64_t freed;
+    bool closed;
+};
+
+thread_local ThreadNodes threadNodes = {nullptr, nullptr, nullptr, 0, nullptr, 0, false};
+
+void settleFrees(ThreadNodes& nodes) {
+    if (nodes.freeing != nullptr) {
+        dropNodes(nodes.freeing, nodes.freed);
+        nodes.freeing = nullptr;
+        nodes.freed = 0;
+    }
+}
+
+void stopCarving(ThreadNodes& nodes) {
+    if (nodes.carving != nullptr) {
+        Chunk* chunk = nodes.carving;
+        nodes.carving = nullptr;
+        nodes.cursor = nullptr;
+        nodes.limit = nullptr;
+        dropNodes(chunk, kCarvingBias - nodes.carved);
+    }
+}
+
+struct ThreadNodesGuard {
+    ~ThreadNodesGuard() {
+        ThreadNodes& nodes = threadNodes;
+        settleFrees(nodes);
+        stopCarving(nodes);
+        nodes.closed = true;
+    }
+};
+
+thread_local ThreadNodesGuard threadNodesGuard;
+
+void* allocateBlock(std::size_t size) {
+    ThreadNodes& nodes = threadNodes;
+    size = (size + kBlockAlignment - 1) & ~(kBlockAlignment - 1);
+    if (size > kChunkSize - kChunkHeader || nodes.closed) {
+        // A large text, or a thread past its end: a chunk of its own.
+        const std::size_t bytes = (kChunkHeader + size + kChunkSize - 1) & ~(kChunkSize - 1);
+        char* block = reinterpret_cast<char*>(newChunk(bytes, 1)) + kChunkHeader;
+        unpoison(block, size);
+        return block;
+    }
+    if (static_cast<std::size_t>(nodes.limit - nodes.cursor) < size) {
+        (void)&threadNodesGuard;  // touching the guard registers its destructor for this thread
+        stopCarving(nodes);
+        Chunk* chunk = newChunk(kChunkSize, kCarvingBias);
+        nodes.carving = chunk;
+        nodes.carved = 0;
+        nodes.cursor = reinterpret_cast<char*>(chunk) + kChunkHeader;
+        nodes.limit = reinterpret_cast<char*>(chunk) + kChunkSize;
+    }
+    char* block = nodes.cursor;
+    nodes.cursor += size;
+    ++nodes.carved;
+    unpoison(block, size);
+    return block;
+}
+
+void releaseBlock(void* block, std::size_t size) {
+    poison(block, size);
+    Chunk* chunk = chunkOf(block);
+    ThreadNodes& nodes = threadNodes;
+    if (nodes.closed) {
+        dropNodes(chunk, 1);
+        return;
+    }
+    if (chunk != nodes.freeing) {
+        (void)&threadNodesGuard;
+        settleFrees(nodes);
+        nodes.freeing = chunk;
+    }
+    ++nodes.freed;
+}
 
 const std::string kEmptyName;
 
-// Recursive-descent reader over [position, end). Every read checks the end first, so a text cut
-// off anywhere fails with one of the parser's messages instead of reading past it.
-class Parser {
-public:
-    Parser(const char* text, const char* end) : position_(text), end_(end) {}
+}  // namespace
 
-    void parseValue(Value& holder, const std::string& name) {
+void* Value::operator new(std::size_t size) {
+    return allocateBlock(size);
+}
+
+void Value::operator delete(void* block, std::size_t size) {
+    releaseBlock(block, size);
+}
+
+// --- Reading ---
+
+// Recursive descent over NUL-terminated text: the terminator stops every scan, so a text cut off
+// anywhere fails with one of the reader's messages instead of reading past it. A parsed node keeps
+// its name and text right after itself, in one allocation.
+class Reader {
+public:
+    explicit Reader(const char* text) : position_(text) {}
+
+    void parseValue(Value& holder, const char* name, std::size_t nameSize) {
         skipWhitespace();
-        if (position_ == end_) {
-            throw JsonError("unexpected character");
-        }
         switch (*position_) {
-            case '"':
-                // Read into a buffer kept across strings, so each node's text is one exact allocation.
-                parseString(text_);
-                holder.appendValueInt(new String(name, text_));
+            case '"': {
+                const Text text = readString(text_);
+                const std::size_t bytes = sizeof(String) + nameSize + 1 + text.size + 1;
+                char* block = static_cast<char*>(allocateBlock(bytes));
+                char* nameCopy = copyText(block + sizeof(String), name, nameSize);
+                char* textCopy = copyText(nameCopy + nameSize + 1, text.data, text.size);
+                holder.appendValueInt(::new (block) String(nameCopy, nameSize, textCopy, text.size));
                 return;
+            }
             case '-':
             case '0':
             case '1':
@@ -47,23 +249,28 @@ public:
             case '6':
             case '7':
             case '8':
-            case '9':
-                holder.appendValueInt(new Number(name, parseNumber()));
+            case '9': {
+                const double number = parseNumber();
+                holder.appendValueInt(make<Number>(name, nameSize, number));
                 return;
+            }
             case '[':
-                parseArray(holder, name);
+                parseArray(holder, name, nameSize);
                 return;
             case '{':
-                parseObject(holder, name);
+                parseObject(holder, name, nameSize);
                 return;
             case 't':
-                parseKeyword(holder, name, "true", 4);
+                readKeyword("true");
+                holder.appendValueInt(make<Boolean>(name, nameSize, true));
                 return;
             case 'f':
-                parseKeyword(holder, name, "false", 5);
+                readKeyword("false");
+                holder.appendValueInt(make<Boolean>(name, nameSize, false));
                 return;
             case 'n':
-                parseKeyword(holder, name, "null", 4);
+                readKeyword("null");
+                holder.appendValueInt(make<Null>(name, nameSize));
                 return;
             default:
                 throw JsonError("unexpected character");
@@ -71,15 +278,32 @@ public:
     }
 
 private:
+    struct Text {
+        const char* data;
+        std::size_t size;
+    };
+
+    static char* copyText(char* to, const char* text, std::size_t size) {
+        std::memcpy(to, text, size);
+        to[size] = '\0';
+        return to;
+    }
+
+    // A node of the class with the name copied after it.
+    template <typename Node, typename... Arguments>
+    static Node* make(const char* name, std::size_t nameSize, Arguments... arguments) {
+        char* block = static_cast<char*>(allocateBlock(sizeof(Node) + nameSize + 1));
+        char* nameCopy = copyText(block + sizeof(Node), name, nameSize);
+        return ::new (block) Node(nameCopy, nameSize, arguments...);
+    }
+
     void skipWhitespace() {
-        while (position_ != end_ &&
-               (*position_ == ' ' || *position_ == '\t' || *position_ == '\n' || *position_ == '\r')) {
+        while (*position_ == ' ' || *position_ == '\t' || *position_ == '\n' || *position_ == '\r') {
             ++position_;
         }
     }
 
-    bool at(char c) const { return position_ != end_ && *position_ == c; }
-    bool atDigit() const { return position_ != end_ && *position_ >= '0' && *position_ <= '9'; }
+    bool atDigit() const { return *position_ >= '0' && *position_ <= '9'; }
 
     void enterNesting() {
         if (++depth_ > Root::kMaxDepth) {
@@ -87,36 +311,31 @@ private:
         }
     }
 
-    void parseKeyword(Value& holder, const std::string& name, const char* word, std::size_t length) {
-        if (static_cast<std::size_t>(end_ - position_) < length ||
-            std::memcmp(position_, word, length) != 0) {
-            throw JsonError("unexpected character");
-        }
-        position_ += length;
-        if (word[0] == 'n') {
-            holder.appendValueInt(new Null(name));
-        } else {
-            holder.appendValueInt(new Boolean(name, word[0] == 't'));
+    void readKeyword(const char* word) {
+        for (const char* c = word; *c != '\0'; ++c, ++position_) {
+            if (*position_ != *c) {
+                throw JsonError("unexpected character");
+            }
         }
     }
 
-    void parseArray(Value& holder, const std::string& name) {
+    void parseArray(Value& holder, const char* name, std::size_t nameSize) {
         enterNesting();
         ++position_;
-        auto* array = new Array(name);
+        Array* array = make<Array>(name, nameSize);
         holder.appendValueInt(array);
         skipWhitespace();
-        if (at(']')) {
+        if (*position_ == ']') {
             ++position_;
             --depth_;
             return;
         }
         for (;;) {
-            parseValue(*array, kEmptyName);
+            parseValue(*array, "", 0);
             skipWhitespace();
-            if (at(',')) {
+            if (*position_ == ',') {
                 ++position_;
-            } else if (at(']')) {
+            } else if (*position_ == ']') {
                 ++position_;
                 break;
             } else {
@@ -126,13 +345,13 @@ private:
         --depth_;
     }
 
-    void parseObject(Value& holder, const std::string& name) {
+    void parseObject(Value& holder, const char* name, std::size_t nameSize) {
         enterNesting();
         ++position_;
-        auto* object = new Object(name);
+        Object* object = make<Object>(name, nameSize);
         holder.appendValueInt(object);
         skipWhitespace();
-        if (at('}')) {
+        if (*position_ == '}') {
             ++position_;
             --depth_;
             return;
@@ -140,21 +359,21 @@ private:
         for (;;) {
             skipWhitespace();
             // The name reader takes whatever stands here as the opening quote; at the end nothing does.
-            if (position_ == end_) {
+            if (*position_ == '\0') {
                 throw JsonError("unexpected character");
             }
-            parseString(name_);
+            // A member's node copies its name before anything nested reads the next one.
+            const Text member = readString(name_);
             skipWhitespace();
-            if (!at(':')) {
+            if (*position_ != ':') {
                 throw JsonError("expected ':' before object value");
             }
             ++position_;
-            // The member's node copies its name before anything nested reads the next one into name_.
-            parseValue(*object, name_);
+            parseValue(*object, member.data, member.size);
             skipWhitespace();
-            if (at(',')) {
+            if (*position_ == ',') {
                 ++position_;
-            } else if (at('}')) {
+            } else if (*position_ == '}') {
                 ++position_;
                 break;
             } else {
@@ -164,63 +383,69 @@ private:
         --depth_;
     }
 
-    // The position is on the opening quote (not examined). A text that ends inside the string ends it.
-    void parseString(std::string& output) {
-        output.clear();
-        ++position_;
-        const char* run = position_;
+    // The position is on the opening quote (not examined). A text that ends inside the string ends
+    // it. Without escapes the string is read in place; with them it is built in `scratch`.
+    Text readString(std::string& scratch) {
+        const char* const start = ++position_;
+        const char* end = start;
+        while (!stopsString(*end)) {
+            ++end;
+        }
+        if (*end != '\\') {
+            position_ = *end == '"' ? end + 1 : end;
+            return {start, static_cast<std::size_t>(end - start)};
+        }
+        scratch.assign(start, static_cast<std::size_t>(end - start));
+        position_ = end;
         for (;;) {
-            while (position_ != end_ && *position_ != '"' && *position_ != '\\') {
-                ++position_;
-            }
-            output.append(run, static_cast<std::size_t>(position_ - run));
-            if (position_ == end_) {
-                return;
-            }
-            if (*position_ == '"') {
-                ++position_;
-                return;
-            }
+            // On a backslash.
             ++position_;
-            if (position_ == end_) {
-                throw JsonError("bad escaped character");
-            }
             switch (*position_) {
+                case '\0':
+                    throw JsonError("bad escaped character");
                 case 'b':
-                    output.push_back('\b');
+                    scratch.push_back('\b');
                     break;
                 case 'f':
-                    output.push_back('\f');
+                    scratch.push_back('\f');
                     break;
                 case 'n':
-                    output.push_back('\n');
+                    scratch.push_back('\n');
                     break;
                 case 'r':
-                    output.push_back('\r');
+                    scratch.push_back('\r');
                     break;
                 case 't':
-                    output.push_back('\t');
+                    scratch.push_back('\t');
                     break;
                 case 'u':
-                    parseUnicode(output);
+                    parseUnicode(scratch);
                     break;
                 default:
-                    output.push_back(*position_);
+                    scratch.push_back(*position_);
                     break;
             }
-            ++position_;
-            run = position_;
+            const char* run = ++position_;
+            while (!stopsString(*position_)) {
+                ++position_;
+            }
+            scratch.append(run, static_cast<std::size_t>(position_ - run));
+            if (*position_ != '\\') {
+                if (*position_ == '"') {
+                    ++position_;
+                }
+                return {scratch.data(), scratch.size()};
+            }
         }
     }
+
+    static bool stopsString(char c) { return c == '"' || c == '\\' || c == '\0'; }
 
     // The position is on the "u"; it is left on the last hexadecimal digit read.
     unsigned readHex4() {
         unsigned value = 0;
         for (int i = 0; i < 4; ++i) {
             ++position_;
-            if (position_ == end_) {
-                throw JsonError("bad escaped character");
-            }
             const char c = *position_;
             unsigned digit;
             if (c >= '0' && c <= '9') {
@@ -243,7 +468,7 @@ private:
             throw JsonError("bad unicode character");
         }
         if (code >= 0xD800 && code <= 0xDBFF) {
-            if (end_ - position_ < 3 || position_[1] != '\\' || position_[2] != 'u') {
+            if (position_[1] != '\\' || position_[2] != 'u') {
                 throw JsonError("expected second unicode surrogate part");
             }
             position_ += 2;
@@ -274,11 +499,11 @@ private:
         long long fractionDigits = 0;
         int exponentSign = 1;
         int exponent = 0;
-        if (at('-')) {
+        if (*position_ == '-') {
             sign = -1.0;
             ++position_;
         }
-        if (at('0')) {
+        if (*position_ == '0') {
             ++position_;
             if (atDigit()) {
                 throw JsonError("leading zeros are not allowed");
@@ -289,7 +514,7 @@ private:
                 ++position_;
             }
         }
-        if (at('.')) {
+        if (*position_ == '.') {
             ++position_;
             if (!atDigit()) {
                 throw JsonError("expected digit after '.'");
@@ -300,12 +525,12 @@ private:
                 ++position_;
             }
         }
-        if (at('e') || at('E')) {
+        if (*position_ == 'e' || *position_ == 'E') {
             ++position_;
-            if (at('-')) {
+            if (*position_ == '-') {
                 exponentSign = -1;
                 ++position_;
-            } else if (at('+')) {
+            } else if (*position_ == '+') {
                 ++position_;
             }
             if (!atDigit()) {
@@ -347,112 +572,40 @@ private:
     }
 
     const char* position_;
-    const char* end_;
     int depth_ = 0;
-    std::string name_;
+    std::string name_;  // member names and texts with escapes are built here
     std::string text_;
 };
-
-}  // namespace
-
-// --- Node memory ---
-
-namespace {
-
-// Freed nodes are kept per thread for the next document: a large document makes hundreds of thousands
-// of nodes, and the general allocator's reuse of that many small blocks costs more than the parsing.
-// Every node class fits one block size, so any freed node serves any new one. The list is plain data
-// (valid until the thread ends, even while other thread-locals are destroyed); a separate guard
-// object hands the blocks back when the thread ends.
-constexpr std::size_t kNodeBlockSize = 128;
-constexpr std::size_t kMaxCachedNodes = 1 << 17;  // 16 MB at most kept per thread
-
-static_assert(sizeof(String) <= kNodeBlockSize && sizeof(Array) <= kNodeBlockSize &&
-                  sizeof(Number) <= kNodeBlockSize && sizeof(Object) <= kNodeBlockSize,
-              "every node class fits the reused block");
-
-struct FreeNode {
-    FreeNode* next;
-};
-
-struct NodeCache {
-    FreeNode* head;
-    std::size_t count;
-    bool closed;
-};
-
-thread_local NodeCache nodeCache = {nullptr, 0, false};
-
-void poisonBlock(void* block) {
-#if GLH_JSON_ASAN
-    ASAN_POISON_MEMORY_REGION(block, kNodeBlockSize);
-#else
-    (void)block;
-#endif
-}
-
-void unpoisonBlock(void* block) {
-#if GLH_JSON_ASAN
-    ASAN_UNPOISON_MEMORY_REGION(block, kNodeBlockSize);
-#else
-    (void)block;
-#endif
-}
-
-struct NodeCacheGuard {
-    ~NodeCacheGuard() {
-        NodeCache& cache = nodeCache;
-        cache.closed = true;
-        while (cache.head != nullptr) {
-            FreeNode* node = cache.head;
-            unpoisonBlock(node);
-            cache.head = node->next;
-            ::operator delete(node);
-        }
-        cache.count = 0;
-    }
-};
-
-thread_local NodeCacheGuard nodeCacheGuard;
-
-}  // namespace
-
-void* Value::operator new(std::size_t size) {
-    NodeCache& cache = nodeCache;
-    if (size > kNodeBlockSize) {
-        return ::operator new(size);
-    }
-    if (cache.head == nullptr) {
-        return ::operator new(kNodeBlockSize);
-    }
-    FreeNode* node = cache.head;
-    unpoisonBlock(node);
-    cache.head = node->next;
-    --cache.count;
-    return node;
-}
-
-void Value::operator delete(void* block, std::size_t size) {
-    NodeCache& cache = nodeCache;
-    if (size > kNodeBlockSize || cache.closed || cache.count >= kMaxCachedNodes) {
-        ::operator delete(block);
-        return;
-    }
-    if (cache.head == nullptr) {
-        // Touching the guard registers its destructor for this thread.
-        (void)&nodeCacheGuard;
-    }
-    auto* node = static_cast<FreeNode*>(block);
-    node->next = cache.head;
-    cache.head = node;
-    ++cache.count;
-    poisonBlock(node);
-}
 
 // --- Value ---
 
 Value::~Value() {
     destroyChildren();
+    delete nameString_;
+}
+
+const std::string& Value::getNameStr() const {
+    if (nameString_ == nullptr) {
+        if (nameSize_ == 0) {
+            return kEmptyName;
+        }
+        nameString_ = new std::string(nameData_, nameSize_);
+    }
+    return *nameString_;
+}
+
+void Value::setName(const char* name, std::size_t size) {
+    if (nameString_ != nullptr) {
+        nameString_->assign(name, size);  // the name may be this string's own
+    } else if (size == 0) {
+        nameData_ = "";
+        nameSize_ = 0;
+        return;
+    } else {
+        nameString_ = new std::string(name, size);
+    }
+    nameData_ = nameString_->data();
+    nameSize_ = size;
 }
 
 void Value::destroyChildren() {
@@ -592,8 +745,30 @@ Value* Number::clone() const {
 bool String::traverse(Visitor& visitor) const {
     return visitor.visit(*this);
 }
+String::String(std::string&& value) : textString_(new std::string(std::move(value))) {
+    text_ = textString_->c_str();
+    textSize_ = textString_->size();
+}
+
+String::String(const std::string& name, std::string&& value)
+    : Value(name), textString_(new std::string(std::move(value))) {
+    text_ = textString_->c_str();
+    textSize_ = textString_->size();
+}
+
+String::~String() {
+    delete textString_;
+}
+
+const std::string& String::getValueStr() const {
+    if (textString_ == nullptr) {
+        textString_ = new std::string(text_, textSize_);
+    }
+    return *textString_;
+}
+
 Value* String::clone() const {
-    return new String(value_);
+    return new String(std::string(text_, textSize_));
 }
 
 bool Boolean::traverse(Visitor& visitor) const {
@@ -635,7 +810,7 @@ Value* Object::clone() const {
     auto* copy = new Object();
     for (const Value* member = firstChild(); member != nullptr; member = member->nextSibling()) {
         Value* memberCopy = member->clone();
-        memberCopy->setName(member->getNameStr());
+        copyName(*memberCopy, *member);
         copy->appendValueInt(memberCopy);
     }
     return copy;
@@ -643,7 +818,7 @@ Value* Object::clone() const {
 
 Value* Object::findMember(const std::string& name) const {
     for (Value* member = firstChild(); member != nullptr; member = member->nextSibling()) {
-        if (member->getNameStr() == name) {
+        if (member->hasName(name)) {
             return member;
         }
     }
@@ -806,7 +981,7 @@ void Root::parse(const char* text) {
         return;
     }
     destroyChildren();
-    Parser(text, text + std::strlen(text)).parseValue(*this, kEmptyName);
+    Reader(text).parseValue(*this, "", 0);
 }
 
 bool Root::traverse(Visitor& visitor) const {

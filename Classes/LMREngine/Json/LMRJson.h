@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -8,7 +9,7 @@ namespace lumora {
 
 // The framework's own JSON document model: a tree of heap nodes owned by a document root, filled by a
 // strict parser, read through getters that throw when a member is missing or of another kind.
-// A tree belongs to the thread that made it.
+// A tree belongs to one thread at a time: even reading it changes remembered state.
 namespace LMRJson {
 
 class Value;
@@ -20,6 +21,7 @@ class Number;
 class Boolean;
 class Null;
 class Visitor;
+class Reader;
 
 class JsonError : public std::runtime_error {
 public:
@@ -38,11 +40,13 @@ enum Type { kRoot = 0, kObject = 1, kArray = 2, kString = 3, kNumber = 4, kBoole
 class Value {
 public:
     Value() = default;
-    explicit Value(const std::string& name) : name_(name) {}
+    explicit Value(const std::string& name) { setName(name); }
     Value(const Value&) = delete;
     Value& operator=(const Value&) = delete;
     virtual ~Value();
-    // Nodes are heap objects made one by one; freed ones are reused by the next nodes of the thread.
+    // Nodes are heap objects, each freed on its own, taken from blocks shared with the nodes made
+    // around them (a parsed node's name and text live in its own allocation). A block goes back to
+    // the system when its last node is freed, on whichever thread.
     static void* operator new(std::size_t size);
     static void operator delete(void* block, std::size_t size);
 
@@ -63,7 +67,11 @@ public:
     virtual Value* clone() const = 0;
 
     int childCount() const { return childCount_; }
-    const std::string& getNameStr() const { return name_; }
+    // The name as a string, made on the first call (member lookups compare the name in place).
+    const std::string& getNameStr() const;
+    bool hasName(const std::string& name) const {
+        return nameSize_ == name.size() && std::memcmp(nameData_, name.data(), nameSize_) == 0;
+    }
     Value* parent() const { return parent_; }
     Value* previousSibling() const { return previousSibling_; }
     Value* nextSibling() const { return nextSibling_; }
@@ -75,8 +83,10 @@ public:
         return parent_ == nullptr && previousSibling_ == nullptr && nextSibling_ == nullptr;
     }
 
-    void setName(const std::string& name) { name_ = name; }
-    void setName(const char* name) { name_ = name != nullptr ? name : ""; }
+    void setName(const std::string& name) { setName(name.data(), name.size()); }
+    void setName(const char* name) {
+        setName(name != nullptr ? name : "", name != nullptr ? std::strlen(name) : 0);
+    }
 
     // List changes, unchecked: `existing` and `child` must be children of this node and the node to be
     // linked must be free (the link operations of Object, Array and Root check that). A node taken out
@@ -88,8 +98,13 @@ public:
     Value* removeValueInt(Value* child);
 
 protected:
-    // Destroys every child and empties the list. Last to first: freed nodes are reused newest first,
-    // so the next document's nodes come out in reading order.
+    friend class Reader;
+    // A name the node does not own: the parser's nodes point into their own allocation.
+    Value(const char* name, std::size_t size) : nameSize_(size), nameData_(name) {}
+    void setName(const char* name, std::size_t size);
+    static void copyName(Value& to, const Value& from) { to.setName(from.nameData_, from.nameSize_); }
+
+    // Destroys every child, last to first, and empties the list.
     void destroyChildren();
     // Throws "value is already linked to JSON object" when `node` may not become a child of this node:
     // it is linked elsewhere, or it is this node or one of its ancestors (the tree would own itself).
@@ -104,7 +119,10 @@ private:
     Value* previousSibling_ = nullptr;
     Value* nextSibling_ = nullptr;
     int childCount_ = 0;
-    std::string name_;
+    std::size_t nameSize_ = 0;
+    const char* nameData_ = "";
+    // The name's string: set names live here; a parsed name gets one when asked for it.
+    mutable std::string* nameString_ = nullptr;
 };
 
 class Number : public Value {
@@ -119,24 +137,38 @@ public:
     double getValue() const { return value_; }
 
 private:
+    friend class Reader;
+    Number(const char* name, std::size_t size, double value) : Value(name, size), value_(value) {}
+
     double value_;
 };
 
 class String : public Value {
 public:
-    explicit String(const std::string& value) : value_(value) {}
-    String(const std::string& name, const std::string& value) : Value(name), value_(value) {}
-    String(const std::string& name, std::string&& value) : Value(name), value_(std::move(value)) {}
+    explicit String(const std::string& value) : String(std::string(value)) {}
+    explicit String(std::string&& value);
+    String(const std::string& name, const std::string& value) : String(name, std::string(value)) {}
+    String(const std::string& name, std::string&& value);
+    ~String() override;
     int getType() const override { return kString; }
     String& toString() override { return *this; }
     const String& toString() const override { return *this; }
     bool traverse(Visitor& visitor) const override;
     Value* clone() const override;
-    const std::string& getValueStr() const { return value_; }
-    const char* getValue() const { return value_.c_str(); }
+    // The text as a string, made on the first call.
+    const std::string& getValueStr() const;
+    const char* getValue() const { return text_; }
+    std::size_t getValueSize() const { return textSize_; }
 
 private:
-    std::string value_;
+    friend class Reader;
+    // Name and NUL-terminated text the node does not own (they follow it in its allocation).
+    String(const char* name, std::size_t nameSize, const char* text, std::size_t textSize)
+        : Value(name, nameSize), text_(text), textSize_(textSize) {}
+
+    const char* text_;
+    std::size_t textSize_;
+    mutable std::string* textString_ = nullptr;  // owns the text of a node made through the API
 };
 
 class Boolean : public Value {
@@ -151,6 +183,9 @@ public:
     bool getValue() const { return value_; }
 
 private:
+    friend class Reader;
+    Boolean(const char* name, std::size_t size, bool value) : Value(name, size), value_(value) {}
+
     bool value_;
 };
 
@@ -161,6 +196,10 @@ public:
     int getType() const override { return kNull; }
     bool traverse(Visitor& visitor) const override;
     Value* clone() const override;
+
+private:
+    friend class Reader;
+    Null(const char* name, std::size_t size) : Value(name, size) {}
 };
 
 // Members are named children; two members may share a name, and lookups find the first.
@@ -201,6 +240,9 @@ public:
     Array* createArray(const std::string& name);
 
 private:
+    friend class Reader;
+    Object(const char* name, std::size_t size) : Value(name, size) {}
+
     Value* findMember(const std::string& name) const;
 };
 
@@ -231,6 +273,9 @@ protected:
     void childrenChanged() override { cursor_ = nullptr; }
 
 private:
+    friend class Reader;
+    Array(const char* name, std::size_t size) : Value(name, size) {}
+
     Value* elementAt(int index) const;
 
     // The element last found by index, so that reading an array in order walks it once (this is why
