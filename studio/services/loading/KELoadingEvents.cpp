@@ -17,6 +17,41 @@ const std::string& KELoadingEvents::FBDataLoading() {
     return name;
 }
 
+const std::string& KELoadingEvents::GameSpecificSequence() {
+    static const std::string name = "KELoadingEvents::GameSpecificSequence";
+    return name;
+}
+
+const std::string& KELoadingEvents::ParallelLoadingCompleted() {
+    static const std::string name = "KELoadingEvents::ParallelLoadingCompleted";
+    return name;
+}
+
+const std::string& KELoadingEvents::UpdateLoadingBar() {
+    static const std::string name = "KELoadingEvents::UpdateLoadingBar";
+    return name;
+}
+
+const std::string& KELoadingEvents::LoadingFailedPleaseRerty() {
+    static const std::string name = "KELoadingEvents::LoadingFailedPleaseRerty";
+    return name;
+}
+
+const std::string& KELoadingEvents::FBInitCompleted() {
+    static const std::string name = "KELoadingEvents::FBInitCompleted";
+    return name;
+}
+
+const std::string& KELoadingEvents::KRCInitFailed() {
+    static const std::string name = "KELoadingEvents::KRCInitFailed";
+    return name;
+}
+
+const std::string& KELoadingEvents::GameResuming() {
+    static const std::string name = "KELoadingEvents::GameResuming";
+    return name;
+}
+
 const std::string& KELoadingEvents::GameReloading() {
     static const std::string name = "KELoadingEvents::GameReloading";
     return name;
@@ -39,6 +74,11 @@ const std::string& KELoadingEvents::SaveOffsetDataCallCompleted() {
 
 const std::string& KEParallelLoadingEvents::SetAPNSKey() {
     static const std::string name = "KEParallelLoadingEvents::SetAPNSKey";
+    return name;
+}
+
+const std::string& KEParallelLoadingEvents::LoadGameData() {
+    static const std::string name = "KEParallelLoadingEvents::LoadGameData";
     return name;
 }
 
