@@ -2,6 +2,7 @@
 // taps on the spin button and then a long press; and a machine it cannot play ends the run.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -14,6 +15,8 @@
 #include "engine/files/FileUtils.h"
 #include "engine/textures/Image.h"
 #include "tests/slots_gl/ReelTestSupport.h"
+#include "tests/support/AssetgenRun.h"
+#include "tests/support/PackManifest.h"
 #include "tests/support/TempDocuments.h"
 
 namespace {
@@ -156,5 +159,71 @@ TEST(HostOptions, MachineAndCoins) {
     EXPECT_EQ(chosen.coins, 9000000000LL);
     for (const char* bad : {"-1", "12x", "9223372036854775808"}) {
         EXPECT_NE(host::HostOptions::parse({"--coins", bad}).error, "") << bad;
+    }
+}
+
+// A machine folder made by assetgen plays through the slot engine's skin loader: its skin's frames
+// stand where its source puts them, and its buttons show their enabled looks.
+TEST_F(MachineRunTest, AGeneratedMachineShowsItsSkinWhereItsSourceSaysAndItsButtonsEnabled) {
+    const std::string machine = documents_.file("FruitMachine");
+    // The shared symbol sheet goes into the machine folder, as its archive would be unpacked there.
+    for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+             {"sheet", testing_support::assetgenFixture("Symbols.json"), "--out", machine},
+             {"machine", testing_support::assetgenFixture("FruitMachine.json"), "--out", documents_.path(),
+              "--symbols", machine}}) {
+        const auto result = testing_support::runAssetgen(command);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+    }
+    std::string errors;
+    ASSERT_EQ(runHost({"--machine", "FruitMachine", "--frames", "130", "--screenshots", documents_.file("shots"),
+                       "--screenshot-every", "130"},
+                      errors),
+              0)
+        << errors;
+    auto decode = [](const std::string& bytes, engine::Image& image) {
+        return image.decodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    };
+    engine::Image shot;
+    ASSERT_TRUE(decode(documents_.read("shots/frame_000130.png"), shot));
+    ASSERT_EQ(shot.width(), 960);  // the HD sheet one to one
+    engine::Image sheet;
+    ASSERT_TRUE(decode(documents_.read("FruitMachine/FruitMachineSkin-hd.png"), sheet));
+    auto rgb = [](const engine::Image& image, int x, int y) {
+        const std::uint8_t* p = &image.pixels()[static_cast<std::size_t>((y * image.width() + x) * 4)];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+
+    // The canvas is the design area: a centre in the source is a centre on screen, in points.
+    const testing_support::PackManifest manifest(documents_.path());
+    const testing_support::ManifestFrame background = manifest.frame("FruitMachineSkin/Frame");
+    EXPECT_EQ(rgb(shot, background.probeX + 2, background.probeY + 2),
+              (std::array<int, 3>{background.r, background.g, background.b}));
+    struct Button {
+        const char* name;
+        int x, y;
+    };
+    for (const Button& button : {Button{"Spin", 420, 40}, Button{"BetUp", 100, 40}}) {
+        // Which of the button's frames the screen shows: the one its pixels match best.
+        int shown = -1;
+        long fewest = -1;
+        for (int state = 0; state < 3; ++state) {
+            const testing_support::ManifestFrame frame =
+                manifest.frame(std::string("FruitMachineSkin/") + button.name + "/0" + std::to_string(state));
+            ASSERT_TRUE(frame.found) << button.name;
+            const int left = 2 * button.x - frame.width / 2;
+            const int top = 640 - 2 * button.y - frame.height / 2;
+            long differences = 0;
+            for (int y = 0; y < frame.height; ++y) {
+                for (int x = 0; x < frame.width; ++x) {
+                    differences += rgb(shot, left + x, top + y) != rgb(sheet, frame.x + x, frame.y + y);
+                }
+            }
+            if (fewest < 0 || differences < fewest) {
+                fewest = differences;
+                shown = state;
+            }
+        }
+        EXPECT_EQ(shown, 1) << button.name << ": the machine buttons' frames are disabled, enabled, held";
+        EXPECT_LT(fewest, 50) << button.name;
     }
 }

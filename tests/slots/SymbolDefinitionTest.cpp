@@ -183,7 +183,6 @@ namespace {
 // The machine folder that assetgen makes from its fixture source reads and validates as a
 // machine's own file, and its pay rows reach the pay table.
 TEST_F(SymbolDefinitionTest, AGeneratedMachineFolderLoads) {
-    slots_test::setMachine(3, 3, 9, 10, 11, 0);
     const std::string shared = documents_.file("pack");
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"sheet", testing_support::assetgenFixture("Symbols.json"), "--out", shared},

@@ -71,23 +71,25 @@ TEST_F(AssetgenPack, MachineFolderNamesOnlyFramesItsSheetsHold) {
         }
         EXPECT_EQ(element["textureName"].asString(), "FruitMachineSkin-hd.png");
         const std::string packerId = element["packerId"].asString();
-        if (element["isAnimated"].asBool()) {
-            // An animation is named by the reference without its last part.
-            const std::string animation = packerId.substr(0, packerId.rfind('/'));
-            ASSERT_TRUE(animations.isMember(animation)) << type << " " << packerId;
-            kinds.push_back(type + ": " + std::to_string(animations[animation].asInt()) + " frames");
+        // The reference names a frame; its folder is the animation that an animated element plays
+        // and whose frames a button's states pick.
+        EXPECT_TRUE(manifest.frame(frameOf(packerId)).found) << type << " " << packerId;
+        const std::string folder = packerId.substr(0, packerId.rfind('/'));
+        if (folder != "FruitMachineSkin") {
+            ASSERT_TRUE(animations.isMember(folder)) << type << " " << packerId;
+            kinds.push_back(type + ": " + std::to_string(animations[folder].asInt()) + " frames, " +
+                            (element["isAnimated"].asBool() ? "played" : "from " + packerId.substr(folder.size() + 1)));
         } else {
-            EXPECT_TRUE(manifest.frame(frameOf(packerId)).found) << type << " " << packerId;
+            EXPECT_FALSE(element["isAnimated"].asBool()) << type;
             kinds.push_back(type + ": frame");
         }
     }
     EXPECT_EQ(kinds, (std::vector<std::string>{"Background: frame", "Machine Holder: none", "Icon (0,0): none",
-                                               "Icon (0,1): none", "Icon (1,0): none", "Spin Button: 3 frames",
-                                               "Bet Up Button: 3 frames", "Win Field: none",
-                                               "Anticipation Height: 3 frames", "Lights: 2 frames"}));
+                                               "Icon (0,1): none", "Icon (1,0): none",
+                                               "Spin Button: 3 frames, from 01.png",
+                                               "Bet Up Button: 3 frames, from 01.png", "Win Field: none",
+                                               "Anticipation Height: 3 frames, played", "Lights: 2 frames, played"}));
     EXPECT_EQ(skin["DisplayElements"][9]["alpha"].asDouble(), 0.5);
-    // The machine buttons' frames follow their states: 0 disabled, 1 enabled, 2 held.
-    EXPECT_TRUE(manifest.frame("FruitMachineSkin/Spin/01").found);
 
     const Json::Value symbols = readJson("FruitMachine/SymbolDefinition.json");
     ASSERT_EQ(symbols["UsedTextures"].size(), 1u);
@@ -101,7 +103,7 @@ TEST_F(AssetgenPack, MachineFolderNamesOnlyFramesItsSheetsHold) {
         EXPECT_TRUE(record["winOutroAnim"].isString());
     }
     EXPECT_EQ(ids, (std::vector<std::string>{"1", "2", "3", "9", "12_a", "12_b"}));
-    EXPECT_EQ(symbols["Reels"].size(), 3u);
+    EXPECT_EQ(symbols["Reels"].size(), 5u);
     EXPECT_EQ(symbols["PayTable"][0]["x3"].asInt(), 10);
     EXPECT_TRUE(manifest.root()["machines"].isMember("FruitMachine"));
 }

@@ -1,5 +1,6 @@
 // The machine command: one machine folder ("SkinDefinition.json", its skin sheet and
 // "SymbolDefinition.json") from one machine source.
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -103,7 +104,9 @@ int runMachine(const CommandLine& line) {
             element["alpha"] = value.isMember("alpha") ? value["alpha"].asDouble() : 1.0;
             element["scaleX"] = 1.0;
             element["scaleY"] = 1.0;
-            element["isAnimated"] = kind == "animation" || kind == "button";
+            // A button shows one frame of its states, which its state picks (SetFrame); only an
+            // animation plays.
+            element["isAnimated"] = kind == "animation";
             element["isRect"] = kind == "none";
             if (kind != "none") {
                 ArtItem item;
@@ -114,7 +117,17 @@ int runMachine(const CommandLine& line) {
                 item.height = h;
                 // The machine buttons' frames: disabled, enabled, held.
                 addObjectArt(source, value, label, item, kind, "slots", skin.items, art);
-                element["packerId"] = skin.folder + "/" + item.name + (kind != "frame" ? "/00.png" : ".png");
+                std::string frame = ".png";
+                if (kind == "animation") {
+                    frame = "/00.png";
+                } else if (kind == "button") {
+                    // The still is the enabled look, as a button starts.
+                    const ArtItem& shown = skin.items[art[item.name]];
+                    const auto enabled = std::find(shown.states.begin(), shown.states.end(), "enabled");
+                    const int index = enabled == shown.states.end() ? 0 : static_cast<int>(enabled - shown.states.begin());
+                    frame = "/" + std::string(index < 10 ? "0" : "") + std::to_string(index) + ".png";
+                }
+                element["packerId"] = skin.folder + "/" + item.name + frame;
                 element["textureName"] = skinTexture;
             }
             elements.append(element);
