@@ -68,17 +68,20 @@ function(glh_add_layouts target)
 endfunction()
 
 # glh_add_machines(<target> OUTPUT_DIR <folder> SOURCES <file.json>... [SYMBOLS <folder>]
-#                  [DEPENDS <files or targets>...])
+#                  [DEPENDS <files>...] [TARGETS <targets>...])
 # One `assetgen machine` per source: the folder <folder>/<stem> with SkinDefinition.json,
 # SymbolDefinition.json and its skin sheet. SYMBOLS is the output folder of the symbol sheets
-# (default OUTPUT_DIR); DEPENDS names what makes them.
+# (default OUTPUT_DIR); DEPENDS lists their files and TARGETS the targets that make them.
 function(glh_add_machines target)
-  cmake_parse_arguments(ARG "" "OUTPUT_DIR;SYMBOLS" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "OUTPUT_DIR;SYMBOLS" "SOURCES;DEPENDS;TARGETS" ${ARGN})
   set(options "")
   if(ARG_SYMBOLS)
     set(options --symbols "${ARG_SYMBOLS}")
   endif()
   _glh_add_asset_commands(${target} machine "${ARG_OUTPUT_DIR}" "" "${options}" "${ARG_DEPENDS}" ${ARG_SOURCES})
+  if(ARG_TARGETS)
+    add_dependencies(${target} ${ARG_TARGETS})
+  endif()
   set(${target}_OUTPUTS "${_glh_outputs}" PARENT_SCOPE)
 endfunction()
 
@@ -97,11 +100,12 @@ function(glh_add_pictures target)
   set(${target}_OUTPUTS "${_glh_outputs}" PARENT_SCOPE)
 endfunction()
 
-# glh_add_zip(<target> FOLDER <folder> OUTPUT <file.zip> DEPENDS <files or targets>...)
-# `assetgen zip`: the folder's files in an archive, and <file.zip>.md5 beside it; made again when
-# one of DEPENDS changes (list the files that go into the folder, e.g. a machine's _OUTPUTS).
+# glh_add_zip(<target> FOLDER <folder> OUTPUT <file.zip> DEPENDS <files>... TARGETS <targets>...)
+# `assetgen zip`: the folder's files in an archive, and <file.zip>.md5 beside it; made after the
+# TARGETS that fill the folder, and again when one of DEPENDS changes (the files that go into the
+# folder, e.g. a machine's _OUTPUTS).
 function(glh_add_zip target)
-  cmake_parse_arguments(ARG "" "FOLDER;OUTPUT" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER;OUTPUT" "DEPENDS;TARGETS" ${ARGN})
   add_custom_command(
     OUTPUT "${ARG_OUTPUT}" "${ARG_OUTPUT}.md5"
     COMMAND assetgen zip "${ARG_FOLDER}" --out "${ARG_OUTPUT}"
@@ -109,6 +113,9 @@ function(glh_add_zip target)
     COMMENT "assetgen zip ${ARG_FOLDER}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS "${ARG_OUTPUT}" "${ARG_OUTPUT}.md5")
+  if(ARG_TARGETS)
+    add_dependencies(${target} ${ARG_TARGETS})
+  endif()
   set(${target}_OUTPUTS "${ARG_OUTPUT};${ARG_OUTPUT}.md5" PARENT_SCOPE)
 endfunction()
 
@@ -155,8 +162,8 @@ function(_glh_add_asset_commands target kind dir base options depends)
     _glh_asset_outputs(${kind} "${options}" "${source}" "${folder}" outputs)
     set(stamp_command "")
     if(outputs MATCHES "\\.stamp$")
-      file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/assetgen-stamps")
-      set(stamp_command COMMAND ${CMAKE_COMMAND} -E touch ${outputs})
+      set(stamp_command COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/assetgen-stamps"
+        COMMAND ${CMAKE_COMMAND} -E touch ${outputs})
     endif()
     add_custom_command(
       OUTPUT ${outputs}

@@ -2,13 +2,19 @@
 
 #include <png.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <string>
 
 namespace assetgen {
 
 bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
               std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    // Written beside the target and renamed over it, so that a reader (an archive made in the
+    // same build) never sees half a picture.
+    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) {
         error = "cannot write " + path;
         return false;
@@ -18,6 +24,7 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(file);
+        std::remove(temporary.c_str());
         error = "libpng failed on " + path;
         return false;
     }
@@ -35,11 +42,12 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    const bool closed = std::fclose(file) == 0;
-    if (!closed) {
+    if (std::fclose(file) != 0 || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
         error = "cannot write " + path;
+        return false;
     }
-    return closed;
+    return true;
 }
 
 }  // namespace assetgen
