@@ -118,6 +118,38 @@ TEST_F(MachinePlayTest, HoldingTheSpinButtonStartsAutoSpinOnTheSixtySecondFrameA
     EXPECT_EQ(count(machine->take(), "PreSpinGeneration"), 0);
 }
 
+TEST_F(MachinePlayTest, ThePressesOfABusyMachineAskForAQuickStopAndALongPressStaysArmed) {
+    RecordingMachine* machine = pushFixture(1000000);
+    const engine::Point button = spinButtonCentre(machine);
+    machine->SpinButtonAction();
+    machine->take();
+    frame(5);
+    // A long press while the reels move: the lift it forces asks for a quick stop, no spin.
+    touch('d', button);
+    frame(62);
+    EXPECT_TRUE(machine->isAutoSpinArmed);
+    EXPECT_FALSE(machine->isAutoSpinOn);
+    EXPECT_TRUE(machine->getReelStripSimulator()->getIsQuickStop());
+    touch('u', button);
+    EXPECT_EQ(count(machine->take(), "PreSpinGeneration"), 0);
+    // A press while the result shows starts nothing either.
+    for (int i = 0; i < 600 && machine->spinCycleState != kestrane::ShowingResult; ++i) {
+        frame();
+    }
+    ASSERT_EQ(machine->spinCycleState, kestrane::ShowingResult);
+    machine->SpinButtonAction();
+    EXPECT_EQ(count(machine->take(), "PreSpinGeneration"), 0);
+    EXPECT_TRUE(machine->isAutoSpinArmed);
+    // The next press once idle starts auto-spin with a spin.
+    ASSERT_TRUE(runUntilIdle(machine));
+    touch('d', button);
+    frame();
+    touch('u', button);
+    EXPECT_TRUE(machine->isAutoSpinOn);
+    EXPECT_FALSE(machine->isAutoSpinArmed);
+    EXPECT_EQ(count(machine->take(), "PreSpinGeneration"), 1);
+}
+
 TEST_F(MachinePlayTest, ACountedAutoSpinRunsThatManySpinsAndShowsTheCount) {
     RecordingMachine* machine = pushFixture(1000000);
     machine->autoSpinCount = 3;
