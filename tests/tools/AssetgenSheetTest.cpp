@@ -161,18 +161,23 @@ TEST(AssetgenSheet, FramesLieApartWithTheirProbeBorderAndName) {
         EXPECT_GT(different, 0) << animation;
     }
 
-    // Frames side by side on a shelf never share a colour unless they are frames of one animation.
+    // Frames that touch (across the clear pixel, also corner to corner) never share a colour unless
+    // they are frames of one animation.
     for (const std::string& key : sheets.getMemberNames()) {
         const Json::Value& list = sheets[key]["frames"];
         for (const Json::Value& a : list) {
             for (const Json::Value& b : list) {
-                const auto fa = manifest.frame(a["name"].asString());
-                const auto fb = manifest.frame(b["name"].asString());
-                const std::string aa = a["name"].asString().substr(0, a["name"].asString().rfind('/'));
-                const std::string ab = b["name"].asString().substr(0, b["name"].asString().rfind('/'));
-                if (fb.x == fa.x + fa.width + 1 && fb.y == fa.y && (aa != ab || aa == key)) {
-                    EXPECT_FALSE(fa.r == fb.r && fa.g == fb.g && fa.b == fb.b)
-                        << a["name"].asString() << " beside " << b["name"].asString();
+                const std::string nameA = a["name"].asString();
+                const std::string nameB = b["name"].asString();
+                const auto fa = manifest.frame(nameA);
+                const auto fb = manifest.frame(nameB);
+                const std::string folderA = nameA.substr(0, nameA.rfind('/'));
+                const std::string folderB = nameB.substr(0, nameB.rfind('/'));
+                const bool oneAnimation = folderA == folderB && folderA != key.substr(key.rfind('/') + 1);
+                const bool touch = fa.x <= fb.x + fb.width + 1 && fb.x <= fa.x + fa.width + 1 &&
+                                   fa.y <= fb.y + fb.height + 1 && fb.y <= fa.y + fa.height + 1;
+                if (nameA != nameB && touch && !oneAnimation) {
+                    EXPECT_FALSE(fa.r == fb.r && fa.g == fb.g && fa.b == fb.b) << nameA << " beside " << nameB;
                 }
             }
         }

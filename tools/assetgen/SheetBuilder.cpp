@@ -168,25 +168,44 @@ bool SheetBuilder::build(const SheetRequest& request, std::string& error) {
         }
     }
 
-    // Colours by name, in packing order, so that a frame never sits beside one of its colour.
+    // Colours by name, in packing order, so that no frame touches one of another item in its colour
+    // (the frames of one animation share theirs). Colours a source gives are kept.
     std::map<int, Rgb> itemColours;
-    Rgb previous{-1, -1, -1};
-    for (Frame* frame : order) {
-        auto found = itemColours.find(frame->itemIndex);
-        if (found == itemColours.end()) {
-            const ArtItem& item = *frame->item;
-            Rgb colour = item.colour;
-            if (!item.hasColour) {
-                int index = Palette::indexFor(item.name);
-                while (Palette::colour(index) == previous) {
-                    ++index;
-                }
-                colour = Palette::colour(index);
-            }
-            found = itemColours.emplace(frame->itemIndex, colour).first;
+    for (const Frame& frame : frames) {
+        if (frame.item->hasColour) {
+            itemColours.emplace(frame.itemIndex, frame.item->colour);
         }
-        frame->colour = found->second;
-        previous = frame->colour;
+    }
+    auto touching = [](const Frame& a, const Frame& b) {
+        return a.x <= b.x + b.width + 1 && b.x <= a.x + a.width + 1 && a.y <= b.y + b.height + 1 &&
+               b.y <= a.y + a.height + 1;
+    };
+    for (const Frame* frame : order) {
+        if (itemColours.count(frame->itemIndex)) {
+            continue;
+        }
+        std::vector<Rgb> taken;
+        for (const Frame& mine : frames) {
+            if (mine.itemIndex != frame->itemIndex) {
+                continue;
+            }
+            for (const Frame& other : frames) {
+                const auto coloured = itemColours.find(other.itemIndex);
+                if (other.itemIndex != frame->itemIndex && coloured != itemColours.end() && touching(mine, other)) {
+                    taken.push_back(coloured->second);
+                }
+            }
+        }
+        const int first = Palette::indexFor(frame->item->name);
+        int index = first;
+        while (index < first + Palette::kSize &&
+               std::find(taken.begin(), taken.end(), Palette::colour(index)) != taken.end()) {
+            ++index;
+        }
+        itemColours.emplace(frame->itemIndex, Palette::colour(index < first + Palette::kSize ? index : first));
+    }
+    for (Frame& frame : frames) {
+        frame.colour = itemColours[frame.itemIndex];
     }
 
     // Paint.
