@@ -21,6 +21,7 @@ constexpr KindName kKinds[] = {
     {FaultKind::Html404, "html404"},
     {FaultKind::EmptyBody, "empty"},
     {FaultKind::Redirect, "redirect"},
+    {FaultKind::CorruptByte, "corrupt"},
 };
 
 // A delay longer than this is a mistake in a test, not a fault worth a blocked thread.

@@ -25,6 +25,7 @@ enum class FaultKind {
     Html404,         // an HTML "not found" page
     EmptyBody,       // 200 with the file's content type and no body
     Redirect,        // 302 to `location`
+    CorruptByte,     // the file's byte at offset `bytes` goes out flipped, where the reply carries it
 };
 
 struct Fault {

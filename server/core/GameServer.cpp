@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 
 #include "server/core/JsonRpc.h"
@@ -373,11 +374,15 @@ void GameServer::handleFile(const httplib::Request& req, httplib::Response& res)
     std::uint64_t stopAfter = (fault && fault->kind == FaultKind::StopAfterBytes)
                                   ? static_cast<std::uint64_t>(fault->bytes)
                                   : length;
+    // A file offset past every file when no byte is to be flipped.
+    std::uint64_t flipAt = (fault && fault->kind == FaultKind::CorruptByte)
+                               ? static_cast<std::uint64_t>(fault->bytes)
+                               : std::numeric_limits<std::uint64_t>::max();
     auto stream = std::make_shared<std::ifstream>(*file, std::ios::binary);
     std::uint64_t first = range.first;
     res.set_content_provider(
         static_cast<size_t>(length), contentType,
-        [stream, first, stopAfter](size_t offset, size_t want, httplib::DataSink& sink) {
+        [stream, first, stopAfter, flipAt](size_t offset, size_t want, httplib::DataSink& sink) {
             if (offset >= stopAfter) {
                 return false;
             }
@@ -388,6 +393,10 @@ void GameServer::handleFile(const httplib::Request& req, httplib::Response& res)
             std::streamsize got = stream->gcount();
             if (got <= 0) {
                 return false;
+            }
+            const std::uint64_t chunkStart = first + offset;
+            if (flipAt >= chunkStart && flipAt < chunkStart + static_cast<std::uint64_t>(got)) {
+                buffer[static_cast<size_t>(flipAt - chunkStart)] ^= static_cast<char>(0xff);
             }
             return sink.write(buffer.data(), static_cast<size_t>(got));
         },

@@ -160,6 +160,22 @@ TEST_F(DownloadFaultsTest, DownloadFaultsPerPath) {
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->status, 302);
     EXPECT_EQ(moved->get_header_value("Location"), "/elsewhere.zip");
+
+    // One byte flipped at a file offset, in a whole and in a ranged reply, for `times` replies.
+    Json::Value corrupt = fault("/pack.zip", "corrupt");
+    corrupt["bytes"] = 4321;
+    corrupt["times"] = 2;
+    controlPost("/control/faults", corrupt);
+    std::string flipped = body_;
+    flipped[4321] = static_cast<char>(flipped[4321] ^ 0xff);
+    auto corrupted = client().Get("/pack.zip");
+    auto ranged = client().Get("/pack.zip", {{"Range", "bytes=4000-"}});
+    auto clean = client().Get("/pack.zip");
+    ASSERT_TRUE(corrupted && ranged && clean);
+    EXPECT_EQ(corrupted->body, flipped);
+    EXPECT_EQ(ranged->status, 206);
+    EXPECT_EQ(ranged->body, flipped.substr(4000));
+    EXPECT_EQ(clean->body, body_);
     client().Delete("/control/faults");
 }
 
