@@ -257,7 +257,7 @@ int runMachine(const CommandLine& line) {
             if (!skin.items.empty() && !SheetBuilder(source, text, manifest, line.out).build(skin, error)) {
                 return false;
             }
-            const std::string sourceName = source.path().substr(source.path().find_last_of('/') + 1);
+            const std::string sourceName = source.fileName();
             const std::string skinFile = joinPath(folder, "SkinDefinition.json");
             const std::string symbolFile = joinPath(folder, "SymbolDefinition.json");
             if (!writeJsonFile(joinPath(line.out, skinFile), skinDefinition, error) ||

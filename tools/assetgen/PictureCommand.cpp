@@ -37,7 +37,7 @@ int runPicture(const CommandLine& line) {
             pictures.push_back(item);
         }
         return withManifest(line, error, [&](Manifest& manifest, TextPainter& text) {
-            const std::string sourceName = source.path().substr(source.path().find_last_of('/') + 1);
+            const std::string sourceName = source.fileName();
             FramePainter painter(text);
             for (const ArtItem& item : pictures) {
                 const std::string title = item.name.substr(0, item.name.rfind('.'));

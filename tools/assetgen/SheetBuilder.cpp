@@ -292,7 +292,7 @@ bool SheetBuilder::build(const SheetRequest& request, std::string& error) {
         return false;
     }
 
-    const std::string sourceName = source_.path().substr(source_.path().find_last_of('/') + 1);
+    const std::string sourceName = source_.fileName();
     Json::Value record(Json::objectValue);
     record["image"] = joinPath(request.subfolder, image);
     record["description"] = joinPath(request.subfolder, description);

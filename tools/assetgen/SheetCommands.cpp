@@ -1,5 +1,4 @@
 // The sheet and layout commands: sprite sheets, and screens with their sheets, from sources.
-#include <cstdio>
 #include <map>
 
 #include "tools/assetgen/CommandGuard.h"
@@ -147,7 +146,7 @@ int runLayout(const CommandLine& line) {
             record["sheet"] = request.items.empty() ? "" : SheetBuilder::key(request);
             record["form"] = line.hud ? "hud" : "screen";
             record["objects"] = records;
-            record["source"] = source.path().substr(source.path().find_last_of('/') + 1);
+            record["source"] = source.fileName();
             manifest.section("layouts")[joinPath(line.folder, screen)] = record;
             return manifest.addFile(relative, record["source"].asString(), error);
         });

@@ -130,7 +130,7 @@ int runSound(const CommandLine& line) {
             sounds.push_back(sound);
         }
         return withManifest(line, error, [&](Manifest& manifest, TextPainter&) {
-            const std::string sourceName = source.path().substr(source.path().find_last_of('/') + 1);
+            const std::string sourceName = source.fileName();
             for (const Sound& sound : sounds) {
                 const std::string relative = joinPath(line.folder, sound.name);
                 const std::string path = joinPath(line.out, relative);

@@ -21,6 +21,8 @@ public:
     explicit SourceFile(std::string path);
 
     const std::string& path() const { return path_; }
+    // The file name without folder: what the manifest records as an output's source.
+    std::string fileName() const { return path_.substr(path_.find_last_of('/') + 1); }
     // The file name without folder and extension: the name its outputs are filed under.
     std::string stem() const;
     const Json::Value& root() const { return root_; }
