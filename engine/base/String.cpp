@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/base/NumberRange.h"
+
 namespace engine {
 
 String* String::create(std::string text) {
@@ -13,7 +15,7 @@ bool String::boolValue() const {
 }
 
 int String::intValue() const {
-    return static_cast<int>(std::strtol(text_.c_str(), nullptr, 10));
+    return clampedCast<int>(static_cast<double>(std::strtol(text_.c_str(), nullptr, 10)));
 }
 
 long long String::longLongValue() const {
@@ -25,7 +27,7 @@ double String::doubleValue() const {
 }
 
 float String::floatValue() const {
-    return static_cast<float>(doubleValue());
+    return clampedCast<float>(doubleValue());
 }
 
 Object* String::copy() const {

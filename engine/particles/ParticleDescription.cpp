@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 
+#include "engine/base/NumberRange.h"
 #include "engine/platform/Log.h"
 #include "engine/xml/SAXParser.h"
 
@@ -74,7 +74,7 @@ float number(const std::map<std::string, std::string>& values, const char* key, 
     if (found == values.end() || found->second.empty()) {
         return fallback;
     }
-    return std::strtof(found->second.c_str(), nullptr);
+    return clampedCast<float>(std::strtod(found->second.c_str(), nullptr));
 }
 
 // A count from its text: 0 for one that is not a number or not above 0, held to an int's range.
@@ -83,8 +83,7 @@ int count(const std::map<std::string, std::string>& values, const char* key) {
     if (!(value > 0.0f)) {
         return 0;
     }
-    constexpr float kIntLimit = 2147483648.0f;
-    return value >= kIntLimit ? std::numeric_limits<int>::max() : static_cast<int>(value);
+    return clampedCast<int>(value);
 }
 
 // A GL enum from its text; the fallback for one no enum can be (not a number, negative, too large).

@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/base/NumberRange.h"
 #include "engine/files/DocumentsFolder.h"
 #include "engine/files/FileUtils.h"
 #include "engine/platform/Log.h"
@@ -114,7 +115,7 @@ std::shared_ptr<const BitmapFont> BitmapFont::parse(const std::string& text, std
             glyph.xOffset = static_cast<float>(number(pairs, "xoffset"));
             glyph.yOffset = static_cast<float>(number(pairs, "yoffset"));
             glyph.xAdvance = static_cast<float>(number(pairs, "xadvance"));
-            glyph.page = static_cast<int>(number(pairs, "page"));
+            glyph.page = clampedCast<int>(static_cast<double>(number(pairs, "page")));
             if (glyph.rect.size.width < 0 || glyph.rect.size.height < 0) {
                 continue;
             }

@@ -1,6 +1,5 @@
 #include "game/state/GameData.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -8,6 +7,7 @@
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "LMREngine/Utils/LMRString.h"
+#include "engine/base/NumberRange.h"
 #include "engine/base/String.h"
 #include "engine/platform/Log.h"
 #include "game/state/GameUtils.h"
@@ -44,16 +44,7 @@ GameData*& instanceSlot() {
 // The integer part of a float, held to the int range (NaN gives 0): server factors can put a bonus
 // beyond that range, where a plain conversion has no defined result.
 int truncatedToInt(float value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value >= 2147483648.0f) {
-        return INT_MAX;
-    }
-    if (value <= -2147483648.0f) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
+    return engine::clampedCast<int>(value);
 }
 
 template <typename T>

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include <string>
 #include <vector>
@@ -20,9 +21,9 @@ TEST(EngineString, TruthAndNumberReadings) {
         double real;
     };
     const Case cases[] = {
-        {"", false, 0, 0.0},       {"0", false, 0, 0.0},     {"false", false, 0, 0.0},
-        {"1", true, 1, 1.0},       {"true", true, 0, 0.0},   {"False", true, 0, 0.0},
-        {" 42x", true, 42, 42.0},  {"-7.5", true, -7, -7.5}, {"00", true, 0, 0.0},
+        {"", false, 0, 0.0},      {"0", false, 0, 0.0},     {"false", false, 0, 0.0},
+        {"1", true, 1, 1.0},      {"true", true, 0, 0.0},   {"False", true, 0, 0.0},
+        {" 42x", true, 42, 42.0}, {"-7.5", true, -7, -7.5}, {"00", true, 0, 0.0},
     };
     for (const Case& c : cases) {
         engine::String string(c.text);
@@ -31,6 +32,13 @@ TEST(EngineString, TruthAndNumberReadings) {
         EXPECT_DOUBLE_EQ(string.doubleValue(), c.real) << c.text;
     }
     EXPECT_EQ(engine::String("9007199254740993").longLongValue(), 9007199254740993LL);
+    // Numbers beyond the reading's type, as a layout or sheet may hold, come back held to its range.
+    EXPECT_EQ(engine::String("99999999999").intValue(), std::numeric_limits<int>::max());
+    EXPECT_EQ(engine::String("-99999999999").intValue(), std::numeric_limits<int>::min());
+    EXPECT_EQ(engine::String("1e300").floatValue(), std::numeric_limits<float>::max());
+    EXPECT_EQ(engine::String("-1e300").floatValue(), -std::numeric_limits<float>::max());
+    EXPECT_EQ(engine::String("nan").floatValue(), 0.0f);
+    EXPECT_EQ(engine::String("2.5").floatValue(), 2.5f);
 }
 
 TEST(EngineString, EqualityByTextAndCopy) {

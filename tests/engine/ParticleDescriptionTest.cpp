@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "engine/particles/ParticleDescription.h"
@@ -81,6 +82,21 @@ TEST(ParticleDescription, DefaultsAndRefusals) {
             EXPECT_EQ(counted.maxParticles, c.expectedMax) << c.maxParticles;
             EXPECT_EQ(counted.blendSource, c.expectedBlend) << c.blend;
         }
+    }
+
+    // Reals: NaN gives 0, numbers beyond a float's range its nearest end.
+    constexpr float kMax = std::numeric_limits<float>::max();
+    const std::pair<const char*, float> reals[] = {
+        {"nan", 0.0f}, {"1e300", kMax}, {"-1e300", -kMax}, {"inf", kMax}, {"-2.5", -2.5f}};
+    for (const auto& [text, expected] : reals) {
+        ParticleDescription real;
+        ASSERT_TRUE(read(plist(std::string("<key>maxParticles</key><integer>5</integer>") +
+                               "<key>speed</key><real>" + text + "</real><key>gravityy</key><real>" + text +
+                               "</real><key>startColorRed</key><real>" + text + "</real>"),
+                         real));
+        EXPECT_EQ(real.speed, expected) << text;
+        EXPECT_EQ(real.gravity.y, expected) << text;
+        EXPECT_EQ(real.startColor.r, expected) << text;
     }
 
     testing_support::LogCapture logs;

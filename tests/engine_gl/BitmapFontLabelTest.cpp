@@ -199,10 +199,13 @@ TEST(BitmapFont, RefusesDescriptionsWithUnsafeOrMissingPages) {
         "common lineHeight=10 base=8 scaleW=8 scaleH=8 pages=1\npage id=0 file=\"p.png\"\n"
         "char id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=5 page=0\n"
         "char id=66 x=4 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=5 page=3\n"
+        "char id=67 x=4 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=5 page=4294967296\n"
+        "char id=68 x=4 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=5 page=-4294967296\n"
         "kerning first=65 second=65 amount=-2\n");
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->glyphCount(), 1u);
     EXPECT_EQ(font->glyph(U'B'), nullptr);
+    EXPECT_EQ(font->glyph(U'C'), nullptr);  // not page 0 by a wrapped conversion
     EXPECT_FLOAT_EQ(font->kerning(U'A', U'A'), -2.0f);
 
     HeadlessGL gl;

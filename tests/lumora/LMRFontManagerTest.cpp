@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -130,6 +131,50 @@ TEST(LMRFontManagerTest, LettersMeasuresAndBounds) {
     EXPECT_FLOAT_EQ(big->GetLetterForIndex(200)->xAdvance, 200);
     EXPECT_EQ(big->GetLetterForIndex(201)->id, 200);  // beyond the table: the last letter kept
     EXPECT_EQ(logs.count("30 glyphs beyond the first 200 ignored"), 1u);
+}
+
+// Numbers a plain conversion could not hold: NaN gives 0, the rest the nearest end of the range,
+// for the line height, every letter metric, the kerning and the widths and heights drawn from them.
+TEST(LMRFontManagerTest, NumbersBeyondTheirTypesRangeAreHeldToIt) {
+    testing_support::DisplayScope display(false);
+    constexpr int kIntMax = std::numeric_limits<int>::max();
+    constexpr int kIntMin = std::numeric_limits<int>::min();
+    constexpr float kFloatMax = std::numeric_limits<float>::max();
+    const std::pair<const char*, int> lineHeights[] = {
+        {"1e10", kIntMax}, {"-1e10", kIntMin}, {"nan", 0}, {"inf", kIntMax}, {"12.9", 12}};
+    for (const auto& [lineHeight, height] : lineHeights) {
+        SCOPED_TRACE(lineHeight);
+        const std::string name = testing::TempDir() + "range";
+        std::ofstream(name + ".fnt")
+            << "<font><common lineHeight=\"" << lineHeight << "\"/><chars>"
+            << "<char id=\"97\" x=\"nan\" y=\"1e300\" width=\"-1e300\" height=\"4\" xoffset=\"1e40\" "
+               "yoffset=\"nan\" xadvance=\"1e10\"/>"
+            << "<char id=\"98\" x=\"1\" y=\"1\" width=\"4\" height=\"4\" xoffset=\"-1e40\" yoffset=\"-1e40\" "
+               "xadvance=\"-1e300\"/>"
+            << "</chars><kernings><kerning first=\"99999999999\" second=\"97\" "
+               "amount=\"1e300\"/></kernings></font>";
+        FontPtr font = readFont(name);
+        EXPECT_EQ(font->getHeightOfString(), height);
+        ASSERT_EQ(font->GetLetterCount(), 2);
+        const LMRFontLetter* a = font->GetLetterForIndex('a');
+        EXPECT_EQ(a->x, 0.0f);
+        EXPECT_EQ(a->y, kFloatMax);
+        EXPECT_EQ(a->width, -kFloatMax);
+        EXPECT_EQ(a->xOffset, kFloatMax);
+        EXPECT_EQ(a->yOffset, 0.0f);
+        EXPECT_EQ(a->xAdvance, 1e10f);
+        auto* pair = static_cast<lumora::LMRFontKerning*>(font->GetKerningList()->objectAt(0));
+        EXPECT_EQ(pair->first, kIntMax);
+        EXPECT_EQ(pair->amount, kFloatMax);
+        EXPECT_EQ(font->getWidthOfString("aa"), kIntMax);
+        EXPECT_EQ(font->getWidthOfString("bb"), kIntMin);
+        // Every placement is held the same way: none of these may overflow a conversion.
+        for (const int alignment : {-1, 0, 1}) {
+            font->DrawString(0, 0, "abab", alignment);
+            font->DrawString(1e30f, -1e30f, "ba", alignment);
+        }
+        font->DrawMultipleLineString(1, 0, 0, "a b a", 0);
+    }
 }
 
 TEST(LMRFontManagerTest, FailuresAndASecondInitialisation) {

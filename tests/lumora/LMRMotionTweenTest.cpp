@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -132,6 +133,34 @@ TEST_F(LMRMotionTweenTest, OffsetsFromTheSourceAndAlphaCarriedForward) {
         EXPECT_FLOAT_EQ(motion->GetAlpha(f), alphas[f]) << f;
     }
     EXPECT_NEAR(motion->GetSecondsPerFrame(), 1.0 / 30, 1e-7);
+}
+
+// NaN reads as 0 and numbers beyond a float's range as its nearest end, offsets included.
+TEST_F(LMRMotionTweenTest, NumbersBeyondAFloatOrNotNumbersAreHeldToItsRange) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    const std::string path = writeTemp(
+        "range.xml",
+        "<Motion duration=\"3\"><Source x=\"nan\" y=\"1e40\" rotation=\"inf\" scaleX=\"-1e300\" "
+        "scaleY=\"2\" frameRate=\"0\"/>"
+        "<Keyframe index=\"1\" x=\"nan\" y=\"-1e300\" rotation=\"nan\" scaleX=\"nan\" scaleY=\"1e39\">"
+        "<Color alphaMultiplier=\"1e300\"/></Keyframe>"
+        "<Keyframe index=\"2\" x=\"1e300\"><Color alphaMultiplier=\"nan\"/></Keyframe></Motion>");
+    MotionPtr motion = load(path);
+    struct Frame {
+        float x, y, rotation, scaleX, scaleY, alpha;
+    };
+    const Frame frames[3] = {
+        {0, -kMax, -kMax, -kMax, 2, 1}, {0, kMax, -kMax, 0, kMax, kMax}, {kMax, kMax, -kMax, 0, kMax, 0}};
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(motion->GetX(f), frames[f].x);
+        EXPECT_EQ(motion->GetY(f), frames[f].y);
+        EXPECT_EQ(motion->GetRotation(f), frames[f].rotation);
+        EXPECT_EQ(motion->GetScaleX(f), frames[f].scaleX);
+        EXPECT_EQ(motion->GetScaleY(f), frames[f].scaleY);
+        EXPECT_EQ(motion->GetAlpha(f), frames[f].alpha);
+    }
+    EXPECT_EQ(motion->GetSecondsPerFrame(), kMax);  // a frame rate of 0 never moves on
 }
 
 TEST_F(LMRMotionTweenTest, PathsAndUnreadableFiles) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,22 @@ TEST(LMRSpriteFrameCache, BadDescriptionsAndEntries) {
     cache->LoadSpriteFramesFromFile("no_meta", false);
     cache->LoadSpriteFramesFromFile("no_meta", false);
     EXPECT_FALSE(log.contains("no_meta-hd.json was already loaded"));
+}
+
+TEST(LMRSpriteFrameCache, NumbersBeyondAFloatAreHeldToItsRange) {
+    testing_support::DisplayScope scope(false);
+    const char* description = R"({"meta": {"image": "s.png"}, "frames": [
+        {"filename": "far/1.png", "frame": {"x": 1e300, "y": -1e300, "w": 1e39, "h": 4}, "rotated": false,
+         "sourceSize": {"w": 4, "h": -1e40}, "spriteSourceSize": {"x": 1e308, "y": 0}}]})";
+    ASSERT_NE(LMRSpriteFrameCache::GetInstance()->AddFramesFromDict(description, false), nullptr);
+    const LMRSpriteFrame* frame =
+        LMRSpriteFrameCache::GetInstance()->SpriteAnimationByName("far")->FrameAtIndex(0);
+    constexpr float kMax = std::numeric_limits<float>::max();
+    EXPECT_EQ(frame->GetRect()->x, kMax);
+    EXPECT_EQ(frame->GetRect()->y, -kMax);
+    EXPECT_EQ(frame->GetRect()->width, kMax);
+    EXPECT_EQ(frame->GetSourceSize().height, -kMax);
+    EXPECT_EQ(frame->GetOffset().x, kMax);
 }
 
 TEST(LMRSpriteFrameCache, AddFramesFromDictNamesTheAnimationsItMade) {

@@ -6,6 +6,7 @@
 
 #include "LMREngine/Display/LMRBasicObject.h"
 #include "LMREngine/Settings/EngineUtils.h"
+#include "engine/base/NumberRange.h"
 #include "engine/files/FileUtils.h"
 #include "engine/platform/Log.h"
 
@@ -27,12 +28,26 @@ Attributes gather(const char** attributes) {
 
 double real(const Attributes& attributes, const char* name) {
     auto found = attributes.find(name);
-    return found == attributes.end() ? 0.0 : std::strtod(found->second.c_str(), nullptr);
+    return found == attributes.end()
+               ? 0.0
+               : engine::clampedCast<double>(std::strtod(found->second.c_str(), nullptr));
 }
 
 int integer(const Attributes& attributes, const char* name) {
     auto found = attributes.find(name);
-    return found == attributes.end() ? 0 : static_cast<int>(std::strtol(found->second.c_str(), nullptr, 10));
+    return found == attributes.end() ? 0
+                                     : engine::clampedCast<int>(static_cast<double>(
+                                           std::strtol(found->second.c_str(), nullptr, 10)));
+}
+
+float metric(const Attributes& attributes, const char* name, double divisor) {
+    return engine::clampedCast<float>(real(attributes, name) / divisor);
+}
+
+// The whole part of a placement or a measure, as drawing snaps to whole pixels; held to an int, so
+// a description's extreme metrics cannot overflow it.
+int whole(double value) {
+    return engine::clampedCast<int>(value);
 }
 
 }  // namespace
@@ -103,7 +118,7 @@ void LMRFontManager::startElement(const char* name, const char** attributes) {
     const Attributes values = gather(attributes);
     const double divisor = metricDivisor();
     if (common) {
-        lineHeight_ = static_cast<float>(static_cast<int>(real(values, "lineHeight")) / divisor);
+        lineHeight_ = engine::clampedCast<float>(whole(real(values, "lineHeight")) / divisor);
     } else if (letter) {
         if (letterCount_ >= kMaxLetters) {
             ++lettersIgnored_;
@@ -111,19 +126,19 @@ void LMRFontManager::startElement(const char* name, const char** attributes) {
         }
         auto* l = new LMRFontLetter();
         l->id = integer(values, "id");
-        l->x = static_cast<float>(real(values, "x") / divisor);
-        l->y = static_cast<float>(real(values, "y") / divisor);
-        l->width = static_cast<float>(real(values, "width") / divisor);
-        l->height = static_cast<float>(real(values, "height") / divisor);
-        l->xOffset = static_cast<float>(real(values, "xoffset") / divisor);
-        l->yOffset = static_cast<float>(real(values, "yoffset") / divisor);
-        l->xAdvance = static_cast<float>(real(values, "xadvance") / divisor);
+        l->x = metric(values, "x", divisor);
+        l->y = metric(values, "y", divisor);
+        l->width = metric(values, "width", divisor);
+        l->height = metric(values, "height", divisor);
+        l->xOffset = metric(values, "xoffset", divisor);
+        l->yOffset = metric(values, "yoffset", divisor);
+        l->xAdvance = metric(values, "xadvance", divisor);
         letters_[letterCount_++] = l;
     } else {
         auto* pair = new LMRFontKerning();
         pair->first = integer(values, "first");
         pair->second = integer(values, "second");
-        pair->amount = static_cast<float>(real(values, "amount") / divisor);
+        pair->amount = metric(values, "amount", divisor);
         kerning_->addObject(pair);
         pair->release();
     }
@@ -158,34 +173,33 @@ void LMRFontManager::drawLine(float x, float y, std::string_view text, int align
         return;
     }
     const bool alongX = orientation_ == kAlongX;
-    int pos = static_cast<int>(alongX ? x : y);
+    int pos = whole(alongX ? x : y);
     if (alignment != -1) {
         int width = 0;
         for (unsigned char c : text) {
-            width = static_cast<int>(static_cast<float>(width) + GetLetterForIndex(c)->xAdvance);
+            width = whole(static_cast<float>(width) + GetLetterForIndex(c)->xAdvance);
         }
         float offset = static_cast<float>(width) + static_cast<float>(text.size()) * letterSpacing_;
         if (alignment == 0) {
             offset /= 2.0f;
         }
-        const int shift = static_cast<int>(offset);
-        pos = alongX ? pos - shift : pos + shift;
+        const int shift = whole(offset);
+        pos = whole(alongX ? static_cast<double>(pos) - shift : static_cast<double>(pos) + shift);
     }
     for (unsigned char c : text) {
         const LMRFontLetter* l = GetLetterForIndex(c);
         glyph_->SetRect(textureOffsetX_ + l->x, textureOffsetY_ + l->y, l->width, l->height);
+        const int along = whole(alongX ? static_cast<double>(pos) + whole(l->xOffset)
+                                       : static_cast<double>(pos) - whole(l->xOffset));
+        const int across = whole((alongX ? y : x) - l->height + lineHeight_ - l->yOffset);
         if (alongX) {
-            glyph_->SetPosition(
-                static_cast<float>(pos + static_cast<int>(l->xOffset)),
-                static_cast<float>(static_cast<int>(y - l->height + lineHeight_ - l->yOffset)));
+            glyph_->SetPosition(static_cast<float>(along), static_cast<float>(across));
         } else {
-            glyph_->SetPosition(
-                static_cast<float>(static_cast<int>(x - l->height + lineHeight_ - l->yOffset)),
-                static_cast<float>(pos - static_cast<int>(l->xOffset)));
+            glyph_->SetPosition(static_cast<float>(across), static_cast<float>(along));
         }
         glyph_->Draw();
         const float step = l->xAdvance + letterSpacing_;
-        pos = static_cast<int>(alongX ? static_cast<float>(pos) + step : static_cast<float>(pos) - step);
+        pos = whole(alongX ? static_cast<float>(pos) + step : static_cast<float>(pos) - step);
     }
 }
 
@@ -215,13 +229,13 @@ int LMRFontManager::getWidthOfString(const std::string& text) {
     }
     int width = 0;
     for (unsigned char c : text) {
-        width = static_cast<int>(static_cast<float>(width) + GetLetterForIndex(c)->xAdvance + letterSpacing_);
+        width = whole(static_cast<float>(width) + GetLetterForIndex(c)->xAdvance + letterSpacing_);
     }
     return width;
 }
 
 int LMRFontManager::getHeightOfString() {
-    return static_cast<int>(lineHeight_ * (glyph_ != nullptr ? glyph_->GetYScale() : 1.0f));
+    return whole(lineHeight_ * (glyph_ != nullptr ? glyph_->GetYScale() : 1.0f));
 }
 
 void LMRFontManager::setAlpha(float alpha) {

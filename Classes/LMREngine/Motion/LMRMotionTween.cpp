@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "LMREngine/Settings/EngineUtils.h"
+#include "engine/base/NumberRange.h"
 #include "engine/files/FileUtils.h"
 #include "engine/platform/Log.h"
 
@@ -30,8 +31,14 @@ bool given(const char* text) {
     return text && text[0] != '\0';
 }
 
+// NaN reads as 0 and the infinities as the largest doubles, so the sums below stay numbers.
 double number(const char* text) {
-    return text ? std::strtod(text, nullptr) : 0.0;
+    return text ? engine::clampedCast<double>(std::strtod(text, nullptr)) : 0.0;
+}
+
+// A channel value as the float that holds it.
+float channel(double value) {
+    return engine::clampedCast<float>(value);
 }
 
 long whole(const char* text) {
@@ -86,16 +93,16 @@ void LMRMotionTween::startElement(const char* name, const char** attributes) {
 }
 
 void LMRMotionTween::readSource(const char** attributes) {
-    x_[0] = static_cast<float>(number(attribute(attributes, "x")) / displayFactor_);
+    x_[0] = channel(number(attribute(attributes, "x")) / displayFactor_);
     // The file counts y downward and turns the other way.
-    y_[0] = static_cast<float>(designHeight_ - number(attribute(attributes, "y")) / displayFactor_);
-    rotation_[0] = static_cast<float>(-number(attribute(attributes, "rotation")));
-    scaleX_[0] = static_cast<float>(number(attribute(attributes, "scaleX")));
-    scaleY_[0] = static_cast<float>(number(attribute(attributes, "scaleY")));
+    y_[0] = channel(designHeight_ - number(attribute(attributes, "y")) / displayFactor_);
+    rotation_[0] = channel(-number(attribute(attributes, "rotation")));
+    scaleX_[0] = channel(number(attribute(attributes, "scaleX")));
+    scaleY_[0] = channel(number(attribute(attributes, "scaleY")));
     alpha_[0] = 1.0f;
     const char* symbol = attribute(attributes, "symbolName");
     symbolName_ = symbol ? symbol : "";
-    secondsPerFrame_ = static_cast<float>(1.0 / number(attribute(attributes, "frameRate")));
+    secondsPerFrame_ = channel(1.0 / number(attribute(attributes, "frameRate")));
 }
 
 void LMRMotionTween::readKeyframe(const char** attributes) {
@@ -116,11 +123,11 @@ void LMRMotionTween::readKeyframe(const char** attributes) {
     const char* rotation = attribute(attributes, "rotation");
     const char* scaleX = attribute(attributes, "scaleX");
     const char* scaleY = attribute(attributes, "scaleY");
-    x_[k] = given(x) ? static_cast<float>(x_[0] + number(x) / displayFactor_) : x_[k - 1];
-    y_[k] = given(y) ? static_cast<float>(y_[0] - number(y) / displayFactor_) : y_[k - 1];
-    rotation_[k] = given(rotation) ? static_cast<float>(rotation_[0] - number(rotation)) : rotation_[k - 1];
-    scaleX_[k] = given(scaleX) ? static_cast<float>(number(scaleX)) : scaleX_[k - 1];
-    scaleY_[k] = given(scaleY) ? static_cast<float>(number(scaleY)) : scaleY_[k - 1];
+    x_[k] = given(x) ? channel(x_[0] + number(x) / displayFactor_) : x_[k - 1];
+    y_[k] = given(y) ? channel(y_[0] - number(y) / displayFactor_) : y_[k - 1];
+    rotation_[k] = given(rotation) ? channel(rotation_[0] - number(rotation)) : rotation_[k - 1];
+    scaleX_[k] = given(scaleX) ? channel(number(scaleX)) : scaleX_[k - 1];
+    scaleY_[k] = given(scaleY) ? channel(number(scaleY)) : scaleY_[k - 1];
     alpha_[k] = alpha_[k - 1];
 }
 
@@ -131,7 +138,7 @@ void LMRMotionTween::readColor(const char** attributes) {
     }
     const char* multiplier = attribute(attributes, "alphaMultiplier");
     if (given(multiplier)) {
-        alpha_[k] = static_cast<float>(number(multiplier));
+        alpha_[k] = channel(number(multiplier));
     } else if (k > 0) {
         alpha_[k] = alpha_[k - 1];
     }

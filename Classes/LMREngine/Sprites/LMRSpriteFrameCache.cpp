@@ -8,6 +8,7 @@
 #include "LMREngine/Sprites/LMRSpriteAnimation.h"
 #include "LMREngine/Sprites/LMRSpriteFrame.h"
 #include "LMREngine/Utils/LMRString.h"
+#include "engine/base/NumberRange.h"
 #include "engine/files/FileUtils.h"
 #include "engine/platform/Log.h"
 
@@ -22,7 +23,7 @@ bool readsHdSheet(bool noCopy) {
 }
 
 float number(const LMRJson::Object& object, const char* name, float scale) {
-    return static_cast<float>(object.getNumber(name).getValue()) / scale;
+    return engine::clampedCast<float>(object.getNumber(name).getValue() / scale);
 }
 
 }  // namespace

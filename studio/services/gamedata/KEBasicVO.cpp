@@ -1,6 +1,7 @@
 #include "studio/services/gamedata/KEBasicVO.h"
 
 #include "LMREngine/Utils/LMRString.h"
+#include "engine/base/NumberRange.h"
 #include "engine/base/String.h"
 #include "engine/platform/Log.h"
 #include "studio/services/common/TextNumbers.h"
@@ -72,7 +73,7 @@ void KEBasicVO::SetVOVariable(long long& field, const std::string& key, bool kee
 void KEBasicVO::SetVOVariable(float& field, const std::string& key, bool keepWhenMissing) {
     std::string text;
     if (scalarText(key, text)) {
-        field = static_cast<float>(leadingDouble(text));
+        field = engine::clampedCast<float>(leadingDouble(text));
     } else if (!keepWhenMissing) {
         field = 0.0f;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "LMREngine/Utils/LMRJSONParser.h"
@@ -101,6 +102,9 @@ TEST(KEBasicVO, ScalarReadersFollowTheTextRules) {
         EXPECT_EQ(vo->text, c.text);
         EXPECT_EQ(vo->kept, 77);
     }
+    // A real beyond a float's range is held to it.
+    EXPECT_EQ(probeText("1e300")->real, std::numeric_limits<float>::max());
+    EXPECT_EQ(probeText("-1e999")->real, -std::numeric_limits<float>::max());
 }
 
 TEST(KEBasicVO, MissingKeysGiveZerosAndLeaveScalarRowsAlone) {
