@@ -8,8 +8,10 @@
 #include <limits>
 #include <stdexcept>
 
+#include "server/core/HttpServer.h"
 #include "server/core/JsonRpc.h"
 #include "server/core/JsonText.h"
+#include "server/core/RequestThreads.h"
 #include "server/core/StaticFiles.h"
 
 namespace server {
@@ -19,7 +21,9 @@ namespace {
 constexpr const char* kRpcContentType = "application/json-rpc";
 constexpr const char* kTextContentType = "text/plain";
 constexpr const char* kJsonContentType = "application/json";
+// The request threads kept, and the most the pool grows to while connections hold them all.
 constexpr size_t kRequestThreads = 64;
+constexpr size_t kMaxRequestThreads = 1024;
 constexpr size_t kFileChunkBytes = 64 * 1024;
 constexpr int kListenBacklog = 256;
 // 9999-12-31T23:59:59Z, the last second the control endpoint lets the clock show.
@@ -118,8 +122,11 @@ GameServer::GameServer(ServerOptions options) : options_(std::move(options)) {
         std::make_unique<PlayerStore>((std::filesystem::path(options_.stateDir) / kDatabaseFile).string());
     data_ = std::make_unique<DataFolder>(options_.dataDir);
     methods_ = std::make_unique<GameMethods>(*store_, *data_, clock_);
-    http_ = std::make_unique<httplib::Server>();
-    http_->new_task_queue = [] { return new httplib::ThreadPool(kRequestThreads); };
+    HttpServer::Guards guards;
+    guards.requestDeadline = options_.requestTimeout;
+    guards.busyConnections = kRequestThreads;
+    http_ = std::make_unique<HttpServer>(guards);
+    http_->new_task_queue = [] { return new RequestThreads(kRequestThreads, kMaxRequestThreads); };
     http_->set_payload_max_length(kMaxBodyBytes);
     http_->set_keep_alive_timeout(1);
     http_->set_keep_alive_max_count(1000);

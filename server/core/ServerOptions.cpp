@@ -24,6 +24,17 @@ bool parsePort(const std::string& text, int& port) {
     return true;
 }
 
+// Seconds, with a fraction if wanted, from a thousandth to an hour.
+bool parseSeconds(const std::string& text, std::chrono::milliseconds& out) {
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !(seconds >= 0.001 && seconds <= 3600.0)) {
+        return false;
+    }
+    out = std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0));
+    return true;
+}
+
 }  // namespace
 
 std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>& arguments,
@@ -64,6 +75,14 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             if (!value(options.bindAddress)) {
                 return std::nullopt;
             }
+        } else if (argument == "--request-timeout") {
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            if (!parseSeconds(text, options.requestTimeout)) {
+                error = "--request-timeout takes seconds from 0.001 to 3600";
+                return std::nullopt;
+            }
         } else if (argument == "--control") {
             options.control = true;
         } else {
@@ -76,11 +95,14 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
 
 const char* ServerOptions::usage() {
     return "usage: glimmerhall-server [--port N] [--state DIR] [--data DIR] [--control] [--bind ADDRESS]\n"
+           "                          [--request-timeout SECONDS]\n"
            "  --port N      port to listen on; 0 (the default) takes a free one\n"
            "  --state DIR   folder of the player database and the stored uploads\n"
            "  --data DIR    folder of the configuration sheets, machine configuration, events and files\n"
            "  --control     enables the control endpoint under /control/ (tests only)\n"
-           "  --bind ADDR   address to listen on (default 127.0.0.1)\n";
+           "  --bind ADDR   address to listen on (default 127.0.0.1)\n"
+           "  --request-timeout SECONDS\n"
+           "                time a request's headers and body may take to arrive (default 5)\n";
 }
 
 }  // namespace server

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,13 +8,15 @@
 namespace server {
 
 // What the command line sets. Defaults: a free port, state in the working folder's
-// "glimmerhall-server-state", the repository's server/data, no control endpoint, loopback only.
+// "glimmerhall-server-state", the repository's server/data, no control endpoint, loopback only,
+// five seconds for a request's headers and body to arrive.
 struct ServerOptions {
     std::string bindAddress = "127.0.0.1";
     int port = 0;
     std::string stateDir = "glimmerhall-server-state";
     std::string dataDir = GLH_SERVER_DEFAULT_DATA_DIR;
     bool control = false;
+    std::chrono::milliseconds requestTimeout{5000};
 
     // Parses argv[1..]; on a bad command line returns nothing and says why in error.
     static std::optional<ServerOptions> parse(const std::vector<std::string>& arguments, std::string& error);

@@ -2,9 +2,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -154,26 +158,116 @@ TEST(ServerProcessTest, RunServerScriptNamesTheServerItStartedAndStopsIt) {
     }
 }
 
+// Slow clients sending their headers a line at a time and idle ones sending nothing each hold a
+// request thread; another client's call is still answered within its deadline, and the slow
+// requests are cut when the request time-out has passed.
+TEST(ServerProcessTest, SlowAndIdleClientsDoNotKeepAnotherClientWaiting) {
+    constexpr int kSlow = 100;
+    constexpr int kIdle = 500;
+    constexpr auto kRequestTimeout = std::chrono::seconds(2);
+    constexpr auto kAnswerDeadline = std::chrono::seconds(1);
+    // The connections and the server's ends of them can pass a default limit of 1024 descriptors.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 4096) {
+        files.rlim_cur = std::min<rlim_t>(4096, files.rlim_max);
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    testing_support::TempDocuments folder;
+    Child child = launch({"--port", "0", "--state", folder.path() + "/state", "--request-timeout",
+                          std::to_string(kRequestTimeout.count())});
+    ASSERT_GT(child.pid, 0);
+    const std::string first = readLine(child.output, std::chrono::seconds(20));
+    const std::string prefix = "listening on 127.0.0.1:";
+    const int port = first.rfind(prefix, 0) == 0 ? std::atoi(first.c_str() + prefix.size()) : 0;
+    EXPECT_GT(port, 0) << first;
+
+    std::vector<int> slow;
+    std::vector<int> idle;
+    std::atomic<bool> done{false};
+    std::thread trickle;
+    // No ASSERT from here to the stop: a failed check must not leave the server running.
+    if (port > 0) {
+        for (int i = 0; i < kSlow; ++i) {
+            const int fd = connectLoopback(port);
+            const std::string start = "POST /jsonrpc/v1/ HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+            if (fd >= 0 && send(fd, start.data(), start.size(), MSG_NOSIGNAL) > 0) {
+                slow.push_back(fd);
+            }
+        }
+        for (int i = 0; i < kIdle; ++i) {
+            const int fd = connectLoopback(port);
+            if (fd >= 0) {
+                idle.push_back(fd);
+            }
+        }
+        EXPECT_EQ(slow.size(), static_cast<size_t>(kSlow));
+        EXPECT_EQ(idle.size(), static_cast<size_t>(kIdle));
+        trickle = std::thread([&] {
+            while (!done) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                for (const int fd : slow) {
+                    send(fd, "X-Slow: 1\r\n", 11, MSG_NOSIGNAL | MSG_DONTWAIT);
+                }
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // every connection taken up
+
+        httplib::Client client("127.0.0.1", port);
+        client.set_connection_timeout(kAnswerDeadline);
+        client.set_read_timeout(kAnswerDeadline);
+        auto response =
+            client.Post("/jsonrpc/v1/",
+                        "{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"User.getServerTime\",\"params\":[null]}",
+                        "application/json-rpc");
+        EXPECT_TRUE(response && response->body.find("\"time\"") != std::string::npos);
+
+        int cut = 0;
+        const auto cutBy = std::chrono::steady_clock::now() + kRequestTimeout + std::chrono::seconds(3);
+        for (const int fd : slow) {
+            cut += closedByServer(fd, cutBy) ? 1 : 0;
+        }
+        EXPECT_EQ(cut, kSlow);
+    }
+    done = true;
+    if (trickle.joinable()) {
+        trickle.join();
+    }
+    for (const int fd : slow) {
+        close(fd);
+    }
+    for (const int fd : idle) {
+        close(fd);
+    }
+    EXPECT_EQ(stopWithSigterm(child), 0);
+}
+
 TEST(ServerOptionsTest, CommandLine) {
     std::string error;
     auto options = server::ServerOptions::parse(
-        {"--port", "8080", "--state", "/tmp/s", "--data", "/tmp/d", "--control"}, error);
+        {"--port", "8080", "--state", "/tmp/s", "--data", "/tmp/d", "--control", "--request-timeout", "0.25"},
+        error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->port, 8080);
     EXPECT_EQ(options->stateDir, "/tmp/s");
     EXPECT_EQ(options->dataDir, "/tmp/d");
     EXPECT_TRUE(options->control);
     EXPECT_EQ(options->bindAddress, "127.0.0.1");
+    EXPECT_EQ(options->requestTimeout, std::chrono::milliseconds(250));
 
     auto defaults = server::ServerOptions::parse({}, error);
     ASSERT_TRUE(defaults);
     EXPECT_EQ(defaults->port, 0);
     EXPECT_FALSE(defaults->control);
     EXPECT_EQ(defaults->dataDir, GLH_SERVER_DEFAULT_DATA_DIR);
+    EXPECT_EQ(defaults->requestTimeout, std::chrono::seconds(5));
     for (std::vector<std::string> bad : {std::vector<std::string>{"--port", "-1"},
                                          {"--port", "12a"},
                                          {"--state"},
                                          {"--state", ""},
+                                         {"--request-timeout", "0"},
+                                         {"--request-timeout", "nan"},
+                                         {"--request-timeout", "5s"},
+                                         {"--request-timeout", "1e9"},
                                          {"extra"}}) {
         EXPECT_FALSE(server::ServerOptions::parse(bad, error)) << bad[0];
         EXPECT_FALSE(error.empty());

@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <json/json.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,13 @@ Json::Value params(std::initializer_list<Json::Value> values);
 
 // Runs a shell command and returns its standard output.
 std::string runCommand(const std::string& command, int* exitCode = nullptr);
+
+// A TCP connection to the port on loopback; -1 when it cannot be made.
+int connectLoopback(int port);
+
+// True once the server has closed the connection (its end, or a reset), waiting at most until the
+// end; what it sends before that is read and dropped.
+bool closedByServer(int fd, std::chrono::steady_clock::time_point end);
 
 // A raw HTTP request over a socket, byte for byte as given (clients normalise paths); returns the
 // whole reply.

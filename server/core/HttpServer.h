@@ -1,0 +1,39 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+
+namespace server {
+
+// httplib's server with its connections guarded against slow and idle clients, which each hold a
+// request thread: httplib restarts its read time-out with every byte, so a request trickling in
+// held its thread for as long as the client liked. Here a request's headers and body must arrive
+// within the request deadline from its first byte, and while more connections are open than
+// `busyConnections` a connection waiting for its next request is closed after `busyIdleGrace`
+// instead of the keep-alive time.
+class HttpServer : public httplib::Server {
+public:
+    struct Guards {
+        std::chrono::milliseconds requestDeadline{std::chrono::seconds(5)};
+        std::size_t busyConnections = 64;
+        std::chrono::milliseconds busyIdleGrace{100};
+    };
+
+    explicit HttpServer(Guards guards) : guards_(guards) {}
+
+    // Connections being served or waiting for their next request.
+    std::size_t openConnections() const { return connections_.load(); }
+
+private:
+    // The keep-alive loop of one connection, as httplib's own but with the guards; httplib's
+    // request reading and answering run inside it.
+    bool process_and_close_socket(socket_t sock) override;
+
+    const Guards guards_;
+    std::atomic<std::size_t> connections_{0};
+};
+
+}  // namespace server
