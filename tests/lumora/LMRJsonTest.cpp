@@ -413,6 +413,39 @@ TEST(LMRJson, TreesMoveBetweenThreads) {
     expectRows(meanwhile.getArray(), 5000);
 }
 
+TEST(LMRJson, DocumentsEndWithAllTheirNodesAndStrings) {
+    // A parsed document goes with its blocks at once while all its nodes are in it; strings its
+    // nodes made when asked, a node linked in from elsewhere, a node freed on its own after making
+    // its string, each must still be freed exactly once (the sanitizers see a leak or a second free).
+    const std::string text = manyRows(3000);
+    {
+        json::Root untouched(text.c_str());
+        expectRows(untouched.getArray(), 3000);  // makes label strings
+        EXPECT_EQ(untouched.getArray().getObject(5).firstChild()->getNameStr(), "row number 5");
+    }
+    {
+        json::Root joined(text.c_str());
+        json::Object& row = joined.getArray().getObject(9);
+        row.linkValue("note", new json::String("a note longer than the short string buffer"));
+        row.createArray("list")->linkValueInt(new json::Number(4), 0, 0);
+        EXPECT_EQ(row.getString("note").getValueStr(), "a note longer than the short string buffer");
+    }
+    {
+        json::Root edited(text.c_str());
+        json::Array& rows = edited.getArray();
+        EXPECT_EQ(rows.getObject(2).getString("label").getValueStr(), "row 2 of the sheet, with \"escapes\"");
+        rows.getObject(2).setName("renamed");
+        rows.removeValue(2);
+        rows.getObject(0).removeValue("label");
+        EXPECT_EQ(rows.childCount(), 2999);
+    }
+    json::Root replaced(text.c_str());
+    replaced.getArray().getObject(1).getString("label").getValueStr();
+    replaced.linkValue(new json::Array());
+    replaced.parse(text.c_str());
+    expectRows(replaced.getArray(), 3000);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 TEST(LMRJson, FreedNodesArePoisoned) {
     // Node memory is the value tree's own, so the address sanitizer learns of frees from it: a
@@ -425,7 +458,12 @@ TEST(LMRJson, FreedNodesArePoisoned) {
     EXPECT_TRUE(__asan_address_is_poisoned(removed));
     EXPECT_TRUE(__asan_address_is_poisoned(member));
     json::Value* first = rows.firstChild();
-    root.parse("[]");
+    root.linkValue(nullptr);
+    EXPECT_TRUE(__asan_address_is_poisoned(first));
+    // A document that goes whole, blocks and all.
+    root.parse(manyRows(2000).c_str());
+    first = root.getArray().firstChild();
+    root.linkValue(nullptr);
     EXPECT_TRUE(__asan_address_is_poisoned(first));
 }
 #endif

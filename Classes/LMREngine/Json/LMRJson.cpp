@@ -16,6 +16,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <vector>
 
 namespace lumora {
 namespace LMRJson {
@@ -40,6 +41,8 @@ constexpr std::size_t kMaxSpareChunks = 1024;
 struct Chunk {
     std::atomic<std::int64_t> live;
     std::size_t bytes;
+    Arena* arena;         // the document the chunk serves, or none for a thread's chunk
+    std::int64_t carved;  // blocks carved from an arena's chunk
 };
 static_assert(sizeof(Chunk) <= kChunkHeader, "the chunk header fits before the first block");
 static_assert(alignof(String) <= kBlockAlignment && alignof(Number) <= kBlockAlignment &&
@@ -93,7 +96,7 @@ Chunk* newChunk(std::size_t bytes, std::int64_t live) {
         }
         poison(static_cast<char*>(memory) + kChunkHeader, bytes - kChunkHeader);
     }
-    return ::new (memory) Chunk{{live}, bytes};
+    return ::new (memory) Chunk{{live}, bytes, nullptr, 0};
 }
 
 // Every block starts within the first kChunkSize bytes of its chunk, a block of its own included.
@@ -101,10 +104,9 @@ Chunk* chunkOf(const void* block) {
     return reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(block) & ~(kChunkSize - 1));
 }
 
-void dropNodes(Chunk* chunk, std::int64_t count) {
-    if (chunk->live.fetch_sub(count, std::memory_order_acq_rel) != count) {
-        return;
-    }
+void releaseArena(Arena* arena);
+
+void freeChunk(Chunk* chunk) {
     const std::size_t bytes = chunk->bytes;
     chunk->~Chunk();
     if (bytes == kChunkSize) {
@@ -118,6 +120,17 @@ void dropNodes(Chunk* chunk, std::int64_t count) {
     }
     unpoison(chunk, bytes);
     std::free(chunk);
+}
+
+void dropNodes(Chunk* chunk, std::int64_t count) {
+    if (chunk->live.fetch_sub(count, std::memory_order_acq_rel) != count) {
+        return;
+    }
+    Arena* arena = chunk->arena;
+    freeChunk(chunk);
+    if (arena != nullptr) {
+        releaseArena(arena);
+    }
 }
 
 // A thread's chunk being carved and the frees it has not yet counted off (consecutive frees mostly
@@ -194,7 +207,8 @@ void releaseBlock(void* block, std::size_t size) {
     poison(block, size);
     Chunk* chunk = chunkOf(block);
     ThreadNodes& nodes = threadNodes;
-    if (nodes.closed) {
+    // A document's chunk may go with its document on any thread: its count is kept exact at once.
+    if (nodes.closed || chunk->arena != nullptr) {
         dropNodes(chunk, 1);
         return;
     }
@@ -210,6 +224,109 @@ const std::string kEmptyName;
 
 }  // namespace
 
+// The blocks of one parsed document, carved in reading order. While every node carved here is in
+// the document's tree and owns nothing but the strings listed, the document goes with its chunks
+// without a visit to each node; once a node leaves the tree, a foreign node joins it, or a node's
+// own string goes with it, the nodes are destroyed one by one and each chunk lives on until its
+// last node is freed. The arena itself lives until its document and every chunk are gone.
+class Arena {
+public:
+    void* allocate(std::size_t size) {
+        size = (size + kBlockAlignment - 1) & ~(kBlockAlignment - 1);
+        if (size > kChunkSize - kChunkHeader) {
+            const std::size_t bytes = (kChunkHeader + size + kChunkSize - 1) & ~(kChunkSize - 1);
+            char* block = reinterpret_cast<char*>(addChunk(bytes)) + kChunkHeader;
+            unpoison(block, size);
+            return block;
+        }
+        if (static_cast<std::size_t>(limit_ - cursor_) < size) {
+            carving_ = addChunk(kChunkSize);
+            cursor_ = reinterpret_cast<char*>(carving_) + kChunkHeader;
+            limit_ = reinterpret_cast<char*>(carving_) + kChunkSize;
+        }
+        char* block = cursor_;
+        cursor_ += size;
+        ++carving_->carved;
+        unpoison(block, size);
+        return block;
+    }
+
+    bool whole() const { return whole_.load(std::memory_order_relaxed); }
+    void breakUp() { whole_.store(false, std::memory_order_relaxed); }
+
+    // A string a node of the document made for itself, to go with the document.
+    void keepString(std::string* string) {
+        if (!whole()) {
+            return;  // its node frees it
+        }
+        try {
+            strings_.push_back(string);
+        } catch (...) {
+            breakUp();
+        }
+    }
+
+    // The document's end while whole: every block and string goes at once.
+    void dropWhole() {
+        for (std::string* string : strings_) {
+            delete string;
+        }
+        for (Chunk* chunk : chunks_) {
+            freeChunk(chunk);
+        }
+        delete this;
+    }
+
+    // The document's end once its nodes have been destroyed: each chunk goes with its last node.
+    void letGo() {
+        references_.store(static_cast<int>(chunks_.size()) + 1, std::memory_order_relaxed);
+        for (Chunk* chunk : chunks_) {
+            dropNodes(chunk, kCarvingBias - chunk->carved);
+        }
+        release();
+    }
+
+    void release() {
+        if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            delete this;
+        }
+    }
+
+private:
+    Chunk* addChunk(std::size_t bytes) {
+        Chunk* chunk = newChunk(bytes, kCarvingBias);
+        chunk->arena = this;
+        chunk->carved = bytes == kChunkSize ? 0 : 1;
+        try {
+            chunks_.push_back(chunk);
+        } catch (...) {
+            freeChunk(chunk);
+            throw;
+        }
+        return chunk;
+    }
+
+    std::vector<Chunk*> chunks_;
+    std::vector<std::string*> strings_;
+    Chunk* carving_ = nullptr;
+    char* cursor_ = nullptr;
+    char* limit_ = nullptr;
+    std::atomic<bool> whole_{true};
+    std::atomic<int> references_{1};
+};
+
+namespace {
+
+void releaseArena(Arena* arena) {
+    arena->release();
+}
+
+Arena* arenaOf(const Value* node) {
+    return chunkOf(node)->arena;
+}
+
+}  // namespace
+
 void* Value::operator new(std::size_t size) {
     return allocateBlock(size);
 }
@@ -220,12 +337,28 @@ void Value::operator delete(void* block, std::size_t size) {
 
 // --- Reading ---
 
+namespace {
+
+// The characters that end a run of plain string text: the quote, the backslash and the terminator.
+struct StringStops {
+    bool stops[256] = {};
+    constexpr StringStops() {
+        stops[static_cast<unsigned char>('"')] = true;
+        stops[static_cast<unsigned char>('\\')] = true;
+        stops[0] = true;
+    }
+    constexpr bool operator[](unsigned char c) const { return stops[c]; }
+};
+constexpr StringStops kStopsString;
+
+}  // namespace
+
 // Recursive descent over NUL-terminated text: the terminator stops every scan, so a text cut off
 // anywhere fails with one of the reader's messages instead of reading past it. A parsed node keeps
 // its name and text right after itself, in one allocation.
 class Reader {
 public:
-    explicit Reader(const char* text) : position_(text) {}
+    Reader(const char* text, Arena& arena) : position_(text), arena_(arena) {}
 
     void parseValue(Value& holder, const char* name, std::size_t nameSize) {
         skipWhitespace();
@@ -233,10 +366,10 @@ public:
             case '"': {
                 const Text text = readString(text_);
                 const std::size_t bytes = sizeof(String) + nameSize + 1 + text.size + 1;
-                char* block = static_cast<char*>(allocateBlock(bytes));
+                char* block = static_cast<char*>(arena_.allocate(bytes));
                 char* nameCopy = copyText(block + sizeof(String), name, nameSize);
                 char* textCopy = copyText(nameCopy + nameSize + 1, text.data, text.size);
-                holder.appendValueInt(::new (block) String(nameCopy, nameSize, textCopy, text.size));
+                holder.link(::new (block) String(nameCopy, nameSize, textCopy, text.size));
                 return;
             }
             case '-':
@@ -284,15 +417,22 @@ private:
     };
 
     static char* copyText(char* to, const char* text, std::size_t size) {
-        std::memcpy(to, text, size);
+        if (size <= 16) {
+            // Most names and many texts: no call.
+            for (std::size_t i = 0; i < size; ++i) {
+                to[i] = text[i];
+            }
+        } else {
+            std::memcpy(to, text, size);
+        }
         to[size] = '\0';
         return to;
     }
 
     // A node of the class with the name copied after it.
     template <typename Node, typename... Arguments>
-    static Node* make(const char* name, std::size_t nameSize, Arguments... arguments) {
-        char* block = static_cast<char*>(allocateBlock(sizeof(Node) + nameSize + 1));
+    Node* make(const char* name, std::size_t nameSize, Arguments... arguments) {
+        char* block = static_cast<char*>(arena_.allocate(sizeof(Node) + nameSize + 1));
         char* nameCopy = copyText(block + sizeof(Node), name, nameSize);
         return ::new (block) Node(nameCopy, nameSize, arguments...);
     }
@@ -439,7 +579,7 @@ private:
         }
     }
 
-    static bool stopsString(char c) { return c == '"' || c == '\\' || c == '\0'; }
+    static bool stopsString(char c) { return kStopsString[static_cast<unsigned char>(c)]; }
 
     // The position is on the "u"; it is left on the last hexadecimal digit read.
     unsigned readHex4() {
@@ -492,9 +632,34 @@ private:
         }
     }
 
+    // The digits' value as the reading of one digit at a time in doubles gives it: exact integer
+    // steps while the value stays below 2^53 (where those steps are exact too), then doubles.
+    class Mantissa {
+    public:
+        void add(int digit) {
+            if (!inDouble_) {
+                if (integer_ <= kExactLimit) {
+                    integer_ = integer_ * 10 + static_cast<std::uint64_t>(digit);
+                    return;
+                }
+                value_ = static_cast<double>(integer_);
+                inDouble_ = true;
+            }
+            value_ = value_ * 10.0 + digit;
+        }
+        double value() const { return inDouble_ ? value_ : static_cast<double>(integer_); }
+
+    private:
+        // Up to here ten times the value plus a digit stays below 2^53.
+        static constexpr std::uint64_t kExactLimit = ((std::uint64_t{1} << 53) - 10) / 10;
+        std::uint64_t integer_ = 0;
+        double value_ = 0.0;
+        bool inDouble_ = false;
+    };
+
     double parseNumber() {
         const char* const start = position_;
-        double mantissa = 0.0;
+        Mantissa digits;
         double sign = 1.0;
         long long fractionDigits = 0;
         int exponentSign = 1;
@@ -510,7 +675,7 @@ private:
             }
         } else {
             while (atDigit()) {
-                mantissa = mantissa * 10.0 + (*position_ - '0');
+                digits.add(*position_ - '0');
                 ++position_;
             }
         }
@@ -520,7 +685,7 @@ private:
                 throw JsonError("expected digit after '.'");
             }
             while (atDigit()) {
-                mantissa = mantissa * 10.0 + (*position_ - '0');
+                digits.add(*position_ - '0');
                 ++fractionDigits;
                 ++position_;
             }
@@ -542,6 +707,7 @@ private:
                 ++position_;
             }
         }
+        const double mantissa = digits.value();
         double value = mantissa * sign;
         // Zero stays zero however large the exponent (scaling would give 0 times infinity).
         if (mantissa == 0.0) {
@@ -572,6 +738,7 @@ private:
     }
 
     const char* position_;
+    Arena& arena_;
     int depth_ = 0;
     std::string name_;  // member names and texts with escapes are built here
     std::string text_;
@@ -581,6 +748,9 @@ private:
 
 Value::~Value() {
     destroyChildren();
+    if (nameString_ != nullptr && fromArena_) {
+        arenaOf(this)->breakUp();  // the string is listed to go with the document
+    }
     delete nameString_;
 }
 
@@ -590,6 +760,9 @@ const std::string& Value::getNameStr() const {
             return kEmptyName;
         }
         nameString_ = new std::string(nameData_, nameSize_);
+        if (fromArena_) {
+            arenaOf(this)->keepString(nameString_);
+        }
     }
     return *nameString_;
 }
@@ -603,9 +776,36 @@ void Value::setName(const char* name, std::size_t size) {
         return;
     } else {
         nameString_ = new std::string(name, size);
+        if (fromArena_) {
+            arenaOf(this)->keepString(nameString_);
+        }
     }
     nameData_ = nameString_->data();
     nameSize_ = size;
+}
+
+void Value::forgetChildren() {
+    firstChild_ = nullptr;
+    lastChild_ = nullptr;
+    childCount_ = 0;
+    childrenChanged();
+}
+
+Arena* Value::documentArena() const {
+    return fromArena_ ? arenaOf(this) : nullptr;
+}
+
+void Value::leaving(const Value* node) {
+    if (node->fromArena_) {
+        arenaOf(node)->breakUp();
+    }
+}
+
+void Value::joining(const Value* node) const {
+    Arena* arena = documentArena();
+    if (arena != nullptr && (!node->fromArena_ || arenaOf(node) != arena)) {
+        arena->breakUp();
+    }
 }
 
 void Value::destroyChildren() {
@@ -653,6 +853,11 @@ const Object& Value::toObject() const {
 }
 
 void Value::appendValueInt(Value* child) {
+    joining(child);
+    link(child);
+}
+
+void Value::link(Value* child) {
     child->parent_ = this;
     if (lastChild_ != nullptr) {
         lastChild_->nextSibling_ = child;
@@ -667,6 +872,7 @@ void Value::appendValueInt(Value* child) {
 }
 
 void Value::insertValueBeforeInt(Value* existing, Value* node) {
+    joining(node);
     node->parent_ = this;
     node->previousSibling_ = existing->previousSibling_;
     node->nextSibling_ = existing;
@@ -682,6 +888,10 @@ void Value::insertValueBeforeInt(Value* existing, Value* node) {
 
 Value* Value::swapValueInt(Value* node) {
     Value* holder = parent_;
+    leaving(this);
+    if (holder != nullptr) {
+        holder->joining(node);
+    }
     node->parent_ = holder;
     node->previousSibling_ = previousSibling_;
     node->nextSibling_ = nextSibling_;
@@ -705,6 +915,7 @@ Value* Value::swapValueInt(Value* node) {
 }
 
 Value* Value::removeValueInt(Value* child) {
+    leaving(child);
     if (child->previousSibling_ != nullptr) {
         child->previousSibling_->nextSibling_ = child->nextSibling_;
     } else {
@@ -757,12 +968,20 @@ String::String(const std::string& name, std::string&& value)
 }
 
 String::~String() {
+    if (textString_ != nullptr) {
+        if (Arena* arena = documentArena()) {
+            arena->breakUp();  // the string is listed to go with the document
+        }
+    }
     delete textString_;
 }
 
 const std::string& String::getValueStr() const {
     if (textString_ == nullptr) {
         textString_ = new std::string(text_, textSize_);
+        if (Arena* arena = documentArena()) {
+            arena->keepString(textString_);
+        }
     }
     return *textString_;
 }
@@ -973,15 +1192,39 @@ void Array::removeValue(int index) {
 // --- Root ---
 
 Root::Root(const char* text) {
-    parse(text);
+    try {
+        parse(text);
+    } catch (...) {
+        releaseDocument();  // no destructor runs for a constructor that throws
+        throw;
+    }
+}
+
+Root::~Root() {
+    releaseDocument();
+}
+
+void Root::releaseDocument() {
+    Arena* arena = arena_;
+    arena_ = nullptr;
+    if (arena != nullptr && arena->whole()) {
+        forgetChildren();
+        arena->dropWhole();
+        return;
+    }
+    destroyChildren();
+    if (arena != nullptr) {
+        arena->letGo();
+    }
 }
 
 void Root::parse(const char* text) {
     if (text == nullptr) {
         return;
     }
-    destroyChildren();
-    Reader(text).parseValue(*this, "", 0);
+    releaseDocument();
+    arena_ = new Arena();
+    Reader(text, *arena_).parseValue(*this, "", 0);
 }
 
 bool Root::traverse(Visitor& visitor) const {
@@ -1025,7 +1268,7 @@ Value* Root::linkValue(Value* node) {
     if (node != nullptr) {
         checkLinkable(node);
     }
-    destroyChildren();
+    releaseDocument();
     if (node != nullptr) {
         appendValueInt(node);
     }

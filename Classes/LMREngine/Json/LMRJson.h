@@ -22,6 +22,7 @@ class Boolean;
 class Null;
 class Visitor;
 class Reader;
+class Arena;
 
 class JsonError : public std::runtime_error {
 public:
@@ -99,13 +100,17 @@ public:
 
 protected:
     friend class Reader;
-    // A name the node does not own: the parser's nodes point into their own allocation.
-    Value(const char* name, std::size_t size) : nameSize_(size), nameData_(name) {}
+    // A parsed node: its name is in its own allocation, which is part of its document's arena.
+    Value(const char* name, std::size_t size) : fromArena_(true), nameSize_(size), nameData_(name) {}
     void setName(const char* name, std::size_t size);
     static void copyName(Value& to, const Value& from) { to.setName(from.nameData_, from.nameSize_); }
 
     // Destroys every child, last to first, and empties the list.
     void destroyChildren();
+    // Empties the list without destroying the children: their arena goes as a whole.
+    void forgetChildren();
+    // The arena whose document this node's children belong to, if any.
+    virtual Arena* documentArena() const;
     // Throws "value is already linked to JSON object" when `node` may not become a child of this node:
     // it is linked elsewhere, or it is this node or one of its ancestors (the tree would own itself).
     void checkLinkable(const Value* node) const;
@@ -113,12 +118,19 @@ protected:
     virtual void childrenChanged() {}
 
 private:
+    // appendValueInt without the arena bookkeeping, for the reader's own nodes.
+    void link(Value* child);
+    // The arena bookkeeping of a node that leaves its tree and of one that joins this node's.
+    static void leaving(const Value* node);
+    void joining(const Value* node) const;
+
     Value* parent_ = nullptr;
     Value* firstChild_ = nullptr;
     Value* lastChild_ = nullptr;
     Value* previousSibling_ = nullptr;
     Value* nextSibling_ = nullptr;
     int childCount_ = 0;
+    bool fromArena_ = false;
     std::size_t nameSize_ = 0;
     const char* nameData_ = "";
     // The name's string: set names live here; a parsed name gets one when asked for it.
@@ -293,6 +305,7 @@ public:
     Root() = default;
     // Parses the NUL-terminated text at once; a parse error leaves the constructor.
     explicit Root(const char* text);
+    ~Root() override;
     int getType() const override { return kRoot; }
     bool traverse(Visitor& visitor) const override;
     Value* clone() const override;
@@ -311,6 +324,15 @@ public:
     // Destroys the current top-level value and makes the free node (or nothing, for null) the document.
     Value* linkValue(Value* node);
     Value* setValue(const Value& node);
+
+private:
+    Arena* documentArena() const override { return arena_; }
+    // Destroys the document. A parsed one whose nodes have all stayed in it, owning nothing else,
+    // goes with its arena without a visit to each node.
+    void releaseDocument();
+
+    // The blocks of the parsed document; its nodes that leave the tree keep their blocks alive.
+    Arena* arena_ = nullptr;
 };
 
 // Walks a tree: objects and arrays are entered and exited, the other nodes visited. An answer of false
