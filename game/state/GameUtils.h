@@ -4,9 +4,13 @@
 #include <deque>
 #include <string>
 
+#include <map>
+
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
+#include "engine/base/Geometry.h"
 #include "engine/base/Object.h"
+#include "engine/base/String.h"
 
 namespace kestrane {
 class GenericSlotMachine;
@@ -201,6 +205,53 @@ public:
     // Starts the social-network login and waits for its success.
     void DoFBSignIn();
 
+    // The short number formats; a negative value is "-" and the format of its magnitude, as in
+    // FormatNumberWithComma.
+    static std::string FormatCoinsForHUD(std::int64_t value);
+    static std::string FormatCoinsForDisplay(std::int64_t value);
+
+    // A row of digit pictures (frames 0 to 9 of the named animation) centred on the position; the
+    // caller owns the array (one reference). A negative value shows its magnitude.
+    engine::Array* GetNumberDisplayArrayFor(int value, engine::String* animationName, engine::Point position,
+                                            int spacing);
+    void SetNumberDisplayObjects(int value, engine::String* animationName);
+    void SetNumberDisplayPositions(engine::Point position, int spacing);
+
+    // Clips drawing to the rectangle in design units (origin bottom left), as the framework's clip.
+    static void EnableClippingInRect(float x, float y, float width, float height);
+    static void DisableClipping();
+
+    // Losing spins between instant-money games: "instantMoneyRounds" of the first "mobileDefaults"
+    // row; 0 (no instant money) for a value of 0 or less, which callers divide by.
+    int GetFrequencyOfInstantMoneyForBet(int bet);
+    // A new array of the store's product ids, owned by the caller.
+    engine::Array* GetIAPProductIDList();
+    void StoreInvitedFriendsList();
+
+    // Social-network stories; nothing while the player is signed out.
+    void PublishOGStoryToFB(int storyId, int level, long long amount);
+    void PublishExplicitOGStoryToFB(int storyId, const std::string& message, int level, long long amount);
+    void FBBackgroundPublish(engine::Dictionary* post);
+    static constexpr const char* kStoryNamespace = "glimmerhallslots";
+    // The action address of a story: https, the game server's host, the action path.
+    static std::string StoryAddress(int storyId, double serverTime);
+    // Percent-encoding for a URL query: all but ASCII letters, digits, "-", "_", "." and "~".
+    static std::string URLEncode(const std::string& text);
+
+    // Icon and picture downloads, spread over frames by the game layer's download steps.
+    void DownloadMachineIcons();
+    void DownloadCrossPromoIcons();
+    // Takes every icon download reported complete since the last call, oldest first.
+    void DownloadCompletedAction();
+    void DownloadPlayerIcon();
+    // The player's picture file (which need not exist); ends in "PI_" while signed out.
+    std::string IconPath();
+    void StartBotImageDownload();
+    // How often a local path may go to the download queue in a run.
+    static constexpr int kMaxQueuesPerPath = 3;
+    // An icon's local file name on this display: stem + "-hd." + extension on an HD display.
+    static std::string IconFileName(const std::string& address);
+
     // The local path of the last icon download reported complete.
     const std::string& getLastDownloadedFilePath() const { return lastDownloadedFilePath_; }
     // Icon downloads reported complete and not yet taken by the completion step, oldest first.
@@ -223,7 +274,13 @@ private:
     GameUtils();
     ~GameUtils() override;
 
+    // Hands the path to the download queue unless it went there kMaxQueuesPerPath times already.
+    bool queueDownload(const std::string& address, const std::string& localPath);
+    std::string iconFolder();
+    void completeDownload(const std::string& path);
+
     bool fbLoggedIn_ = false;
+    std::map<std::string, int> queuedPaths_;
     std::string lastDownloadedFilePath_;
     std::deque<std::string> pendingDownloadedFiles_;
     bool machineStoryPosted_[kMachineStorySlots] = {};

@@ -1,16 +1,24 @@
 #pragma once
 
+#include <deque>
 #include <string>
 
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "studio/services/userdata/KEUserData.h"
 
+namespace lumora {
+class LMRBasicObject;
+class LMRTexture2D;
+}  // namespace lumora
+
 namespace oxb {
 
 // The player record: balances, experience, profile, play statistics, unlocked machines,
 // achievements, engagement factors, bonus clocks, share and gift times and the outcome-steering
 // state, under the record's 44 keys. One per run, made at launch and held by the user-data manager.
+// Texts are held in the JSON-escaped form in which the JSON reader gives them: the text setters
+// take a raw text and keep its held form, so every record written stays valid JSON.
 class User : public kestrane::KEUserData {
 public:
     // The stored-settings key of the local copy.
@@ -35,8 +43,71 @@ public:
     long long GetSecondaryCurrency() override { return tokens_; }
     long long GetXp() override { return xp_; }
 
-    // Advances or resets the streak of progressive-bonus days by the server clock and returns it.
+    // Balances: each saturates at the limits of its type, then saves locally.
+    void AddCoins(long long amount);
+    void AddXP(long long amount);
+    void AddTokens(int amount);
+
+    // The local copy under "USER_LOCAL_DATA_KEY"; every eleventh sends the offsets.
+    void SaveUserDataToLocal();
+    // A local save that sends the offsets when more than one local save waits.
+    void SaveOffsets();
+    void SaveOffsetsForceFully();
+    // Adds bought coins and tokens; the amounts the server credited move the server-known values,
+    // so they do not travel again as offsets. No save.
+    void SetPuchaseValues(long long coins, int tokens, const engine::Dictionary* credited);
+    void ResetOffsets();
+    void SetSpinValues() { SaveUserDataToLocal(); }
+    void SetLevelUpValues() { SaveUserDataToLocal(); }
+    void SetGiftData() { SaveUserDataToLocal(); }
+    int offsetSendCounter() const { return offsetSendCounter_; }
+
+    // Engagement factors.
+    void SetInviteVirality(int invites);
+    void SetShareVirality();
+    void SetInAppMonetization(float amount);
+    void SetInGamePurchaseMonetization(float amount);
+    void SetSessionActivity();
+    void SetLogInActivity();
+    bool IsUserSpender() const { return false; }
+
+    // Flags and clocks.
+    void SetDailyBonusPurchasedFlag(bool bought);
+    void SetOOCBonusAwardedFlag();
+    void SetWelcomeBonusAwardedFlag();
+    // Advances or resets the streak of progressive-bonus days by the server clock, saves and
+    // returns it.
     int GetProgressiveBonusDaysCount();
+    void SetProgressiveBonusTime();
+    // Asks the server how long until the next daily bonus; a request in flight answers for a
+    // second one.
+    void GetDailyBonusTimeRemaining();
+    void GetDailyBonusTimeRemainingSuccess(engine::Object* result);
+    void GetDailyBonusTimeRemainingFailed(engine::Object* payload);
+    int dailyBonusFailureCount() const { return dailyBonusFailureCount_; }
+
+    // Unlocks, achievements, shares, gifts.
+    void SetMachineUnlock(const std::string& machine, int cost);
+    void SetMachineUnlockSuccess(engine::Object* result);
+    void SetMachineUnlockFailed(engine::Object* payload);
+    bool IsMachineUnlocked(const std::string& machine) const;
+    void SetAchievementUnlock(const std::string& achievementId);
+    bool CanSharePost(int kind) const;
+    void SetSharePost(int kind);
+    void SetGiftDataLocally(const std::string& friendId);
+    void AddFriendToGiftedArray(const std::string& friendId, long time);
+    bool HasUserBeenGiftedWithinDuration(const std::string& friendId);
+
+    // Platform and outcome steering.
+    void AddPlayedPlatform();
+    void SaveRigValues();
+    // Sends the stored "PushNotificationKey" through the user-data manager.
+    void SetApnsKeyToServer();
+
+    // The player's picture: holds the texture and shows half its pixel size. Null does nothing.
+    void SetImage(lumora::LMRTexture2D* texture);
+    lumora::LMRTexture2D* profilePictureTexture() const { return profilePictureTexture_; }
+    lumora::LMRBasicObject* profilePictureObject() const { return profilePictureObject_; }
 
     virtual int getLevel() const { return level_; }
     virtual void setLevel(int value) { level_ = value; }
@@ -46,17 +117,17 @@ public:
     virtual int getBlobVersion() const { return blobVersion_; }
     virtual void setBlobVersion(int value) { blobVersion_ = value; }
     virtual std::string getFacebookID() const { return facebookID_; }
-    virtual void setFacebookID(const std::string& value) { facebookID_ = value; }
+    virtual void setFacebookID(const std::string& value) { facebookID_ = held(value); }
     virtual std::string getEmail() const { return email_; }
-    virtual void setEmail(const std::string& value) { email_ = value; }
+    virtual void setEmail(const std::string& value) { email_ = held(value); }
     virtual std::string getFirstName() const { return firstName_; }
-    virtual void setFirstName(const std::string& value) { firstName_ = value; }
+    virtual void setFirstName(const std::string& value) { firstName_ = held(value); }
     virtual std::string getLastName() const { return lastName_; }
-    virtual void setLastName(const std::string& value) { lastName_ = value; }
+    virtual void setLastName(const std::string& value) { lastName_ = held(value); }
     virtual std::string getUserName() const { return userName_; }
-    virtual void setUserName(const std::string& value) { userName_ = value; }
+    virtual void setUserName(const std::string& value) { userName_ = held(value); }
     virtual std::string getGender() const { return gender_; }
-    virtual void setGender(const std::string& value) { gender_ = value; }
+    virtual void setGender(const std::string& value) { gender_ = held(value); }
     virtual long long getJoiningDate() const { return joiningDate_; }
     virtual void setJoiningDate(long long value) { joiningDate_ = value; }
     virtual long long getTotalSpin() const { return totalSpin_; }
@@ -124,7 +195,7 @@ public:
     virtual int getRiggedSpinsLeft() const { return riggedSpinsLeft_; }
     virtual void setRiggedSpinsLeft(int value) { riggedSpinsLeft_ = value; }
     virtual std::string getRigModeActive() const { return rigModeActive_; }
-    virtual void setRigModeActive(const std::string& value) { rigModeActive_ = value; }
+    virtual void setRigModeActive(const std::string& value) { rigModeActive_ = held(value); }
     virtual long long getLastLogin() const { return lastLogin_; }
     virtual void setLastLogin(long long value) { lastLogin_ = value; }
     virtual long long getLastProgressiveBonusTime() const { return lastProgressiveBonusTime_; }
@@ -187,6 +258,8 @@ private:
 
     // Writes the defaults of one key group into the parameters.
     void writeDefaultGroup(int group);
+    static std::string held(const std::string& raw);
+    void sendNextUnlock();
 
     int offsetSendCounter_ = 0;
     int level_ = 0;
@@ -236,6 +309,13 @@ private:
     long long lastProgressiveBonusTime_ = 0;
     int progressiveBonusDays_ = 0;
     int rigSaveCounter_ = 0;
+    lumora::LMRTexture2D* profilePictureTexture_ = nullptr;
+    lumora::LMRBasicObject* profilePictureObject_ = nullptr;
+    bool dailyBonusInFlight_ = false;
+    // Machines unlocked locally whose "User.setUnlockMachines" has not gone yet: the client drops a
+    // call of a method in flight, and each unlock shows the loader until its answer.
+    std::deque<std::string> unlocksToSend_;
+    bool unlockInFlight_ = false;
 };
 
 }  // namespace oxb

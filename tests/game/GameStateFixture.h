@@ -26,7 +26,11 @@
 #include "studio/services/platform/LeanplumAdapter.h"
 #include "studio/services/rewards/KestraneRewardsClubManager.h"
 #include "studio/services/userdata/KEUserDataManager.h"
+#include "LMREngine/Utils/RPC/JSONRPCClient.h"
 #include "tests/support/DesktopFilesFixture.h"
+#include "tests/support/FramePump.h"
+#include "tests/support/LocalGameServer.h"
+#include "tests/support/NotificationLog.h"
 #include "tests/support/JsonTestHelpers.h"
 
 namespace testing_support {
@@ -103,6 +107,49 @@ private:
         lumora::ServerAddresses::Reset();
         lumora::LMRUserDefaults::DropStandardUserDefaultsForTesting();
     }
+};
+
+// A game state talking to the real local server: the JSON-RPC client points at it and the
+// user-data manager holds a guest's game id, so calls that name the player are taken.
+class GameServerTest : public GameStateTest {
+protected:
+    static constexpr const char* kGameId = "1001";
+
+    void SetUp() override {
+        GameStateTest::SetUp();
+        lumora::ServerAddresses::setGameServerBase(server_.baseUrl());
+        lumora::JSONRPCClient::SetURL(lumora::ServerAddresses::gameServerRPC());
+        lumora::LMRUserDefaults::standardUserDefaults()->setString(kGameId, "KE_ID_KEY");
+        kestrane::KEUserDataManager::GetInstance()->Reset();
+    }
+    void TearDown() override {
+        // Replies still on their way are taken by this test's objects.
+        pumpFramesFor(30);
+        GameStateTest::TearDown();
+    }
+
+    // Frames until the condition holds; a test failure when it does not within the time.
+    static void pumpUntil(const std::function<bool()>& done, const char* what, int timeoutMs = 10000) {
+        EXPECT_TRUE(testing_support::pumpFramesUntil(done, timeoutMs)) << what;
+    }
+    static void pumpFor(int milliseconds) { testing_support::pumpFramesFor(milliseconds); }
+
+    // The item (second parameter, in attribute form) of each recorded "User.setData", oldest first.
+    Json::Value savedItems() const {
+        Json::Value items(Json::arrayValue);
+        for (const Json::Value& params : server_.paramsOf("User.setData")) {
+            Json::Value item = params[1];
+            if (item.isString()) {
+                Json::Value parsed;
+                Json::Reader().parse(item.asString(), parsed);
+                item = parsed;
+            }
+            items.append(item);
+        }
+        return items;
+    }
+
+    LocalGameServer server_;
 };
 
 }  // namespace testing_support

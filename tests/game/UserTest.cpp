@@ -25,7 +25,7 @@ std::string serverRecord(int blobVersion) {
            R"("progressiveBonusDays":2,"lastProgressiveBonusTime":1690000000})";
 }
 
-class PlayerRecord : public testing_support::GameStateTest {
+class PlayerRecord : public testing_support::GameServerTest {
 protected:
     // The application's record, handed to the user-data manager.
     User* makeUser() {
@@ -41,9 +41,20 @@ protected:
         user->InitUserData();
         return user;
     }
-    engine::Array* saves() const { return kestrane::KEUserDataManager::GetInstance()->savedRecords(); }
-    const engine::Dictionary* save(std::size_t index) const {
-        return static_cast<const engine::Dictionary*>(saves()->objectAt(index));
+    // The "User.setData" items the local server received, once every save has its answer.
+    Json::Value saves() {
+        pumpUntil([] { return !kestrane::KEUserDataManager::GetInstance()->isSaving(); }, "saves answered");
+        return savedItems();
+    }
+    // Members of a saved item that are record keys (the first save of a run adds the platform's).
+    static unsigned recordKeys(const Json::Value& item) {
+        unsigned count = 0;
+        for (const std::string& name : item.getMemberNames()) {
+            const bool platformKey = name == "currentPlatform" || name == "currentVersion" ||
+                                     name == "applicationPlatforms_" || name == "platformVersions_";
+            count += platformKey ? 0 : 1;
+        }
+        return count;
     }
     static const LMRString* at(const engine::Dictionary* dictionary, const std::string& key) {
         return dynamic_cast<const LMRString*>(dictionary->objectForKey(key));
@@ -65,6 +76,7 @@ TEST_F(PlayerRecord, MigrationByBlobVersion) {
         SCOPED_TRACE(c.blobVersion);
         kestrane::KEUserDataManager::GetInstance()->Reset();
         kestrane::KEUserDataManager::GetInstance()->SetServerTime(1699990000.75);
+        server_.clearRequests();
         User* user = loadFromServer(serverRecord(c.blobVersion));
         const auto defaulted = [&](int group) { return group >= c.firstDefaultedGroup; };
 
@@ -88,11 +100,13 @@ TEST_F(PlayerRecord, MigrationByBlobVersion) {
         EXPECT_EQ(user->getLastProgressiveBonusTime(), defaulted(9) ? kNow + 60 : 1690000000);
         EXPECT_EQ(user->getLevel(), defaulted(0) ? 1 : 2);
 
-        ASSERT_EQ(saves()->count(), c.fullSave ? 1u : 0u);
+        const Json::Value saved = saves();
+        ASSERT_EQ(saved.size(), c.fullSave ? 1u : 0u);
         if (c.fullSave) {
-            EXPECT_EQ(save(0)->count(), 44u);
-            EXPECT_EQ(json(save(0)->objectForKey("blobVersion")), "10");
-            EXPECT_EQ(json(user->getParameters()->objectForKey("blobVersion")), "10");
+            EXPECT_EQ(recordKeys(saved[0]), 44u);
+            EXPECT_EQ(saved[0]["blobVersion"]["Value"]["N"].asString(), "10");
+            // The acknowledged values, as the server's reply has them.
+            EXPECT_EQ(at(user->getParameters(), "blobVersion")->text(), "10");
         }
     }
 }
@@ -110,8 +124,12 @@ TEST_F(PlayerRecord, ANewPlayerGetsEveryDefaultAndOneFullSave) {
               R"({"normalWinShareShownTime":0,"emeraldShareShownTime":0,"fireBonusShareShownTime":0,)"
               R"("iceBonusShareShownTime":0,"scatterBonusShareShownTime":0})");
 
-    ASSERT_EQ(saves()->count(), 1u);
-    const engine::Dictionary* full = save(0);
+    const Json::Value saved = saves();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(recordKeys(saved[0]), 44u);
+    // The writer that made the full save.
+    engine::Dictionary* full = engine::Dictionary::create();
+    user->SetUserDataDictionary(full);
     ASSERT_EQ(full->count(), 44u);
     // The keys in record order, each with the type flag of its key.
     EXPECT_EQ(full->keys().front(), "blobVersion");
@@ -123,17 +141,16 @@ TEST_F(PlayerRecord, ANewPlayerGetsEveryDefaultAndOneFullSave) {
     EXPECT_TRUE(at(full, "welcomeBonusAwarded")->isBool());
     EXPECT_TRUE(at(full, "lastName")->isString());
     EXPECT_TRUE(at(full, "highestPay")->isLongLong());
-    // What "User.setData" carries.
-    const auto* request = static_cast<const engine::Dictionary*>(
-        kestrane::KEUserDataManager::GetInstance()->savedRequests()->objectAt(0));
-    EXPECT_EQ(json(request->objectForKey("unlockedMachines_")), R"({"Value":{"S":"{\"CREATION\":1}"}})");
-    EXPECT_EQ(json(request->objectForKey("lastName")), R"({"Value":{"S":"null"}})");
-    EXPECT_EQ(json(request->objectForKey("OOCBonusAwarded_")), R"({"Value":{"S":"false"}})");
-    EXPECT_EQ(json(request->objectForKey("coins")), R"({"Value":{"N":"0"}})");
+    // What "User.setData" carried, as the server received it.
+    const Json::Value& request = saved[0];
+    EXPECT_EQ(request["unlockedMachines_"]["Value"]["S"].asString(), R"({"CREATION":1})");
+    EXPECT_EQ(request["lastName"]["Value"]["S"].asString(), "null");
+    EXPECT_EQ(request["OOCBonusAwarded_"]["Value"]["S"].asString(), "false");
+    EXPECT_EQ(request["coins"]["Value"]["N"].asString(), "0");
 
     // A second set-up without a new server record changes nothing.
     user->InitUserData();
-    EXPECT_EQ(saves()->count(), 1u);
+    EXPECT_EQ(saves().size(), 1u);
 }
 
 TEST_F(PlayerRecord, AReturningPlayerKeepsTheirVersionAndAMissingVersionReadsZero) {
@@ -141,7 +158,7 @@ TEST_F(PlayerRecord, AReturningPlayerKeepsTheirVersionAndAMissingVersionReadsZer
     EXPECT_FALSE(LMRUserDefaults::standardUserDefaults()->haveString("isFreshUser"));
     EXPECT_EQ(user->getCoins(), 0);  // no version: every group defaulted
     EXPECT_EQ(user->getFirstName(), "Guest");
-    EXPECT_EQ(saves()->count(), 1u);
+    EXPECT_EQ(saves().size(), 1u);
 }
 
 TEST_F(PlayerRecord, LocalCopyAtConstructionAndWhatSurvivesTheServerRecord) {
@@ -160,7 +177,7 @@ TEST_F(PlayerRecord, LocalCopyAtConstructionAndWhatSurvivesTheServerRecord) {
     EXPECT_EQ(user->getCoins(), 5000);
     EXPECT_EQ(json(user->getUnlockedMachines()), R"({"CREATION":1,"FROST":1})");
     EXPECT_EQ(json(user->getAchievements()), R"({"offlineWin":1,"firstSpin":1})");
-    EXPECT_EQ(saves()->count(), 0u);
+    EXPECT_EQ(saves().size(), 0u);
 
     // Only the achievement earned offline differs from the server's record.
     EXPECT_EQ(json(user->GetModifiedUserDataDictionary()),
@@ -177,7 +194,7 @@ TEST_F(PlayerRecord, MissingArrayInAVersionTenRecordLeavesTheFieldEmpty) {
     ASSERT_NE(user->getPlatformsPlayed(), nullptr);
     EXPECT_EQ(user->getPlatformsPlayed()->count(), 0u);
     EXPECT_EQ(user->getUnlockedMachines()->count(), 0u);
-    EXPECT_EQ(saves()->count(), 0u);
+    EXPECT_EQ(saves().size(), 0u);
 }
 
 TEST_F(PlayerRecord, WriterLeavesOutContainersTheRecordDoesNotHold) {
@@ -218,7 +235,7 @@ TEST_F(PlayerRecord, LargeBalancesKeepTheirDigits) {
 TEST_F(PlayerRecord, FloatsNeedingMoreThanSixDecimalsStayChanged) {
     User* user = loadFromServer(
         R"({"blobVersion":9,"firstName":"Ann","monetization_factor":"0.1234567","virality_factor":"0.25"})");
-    EXPECT_EQ(saves()->count(), 1u);
+    EXPECT_EQ(saves().size(), 1u);
     engine::Dictionary* modified = user->GetModifiedUserDataDictionary();
     EXPECT_TRUE(modified->hasKey("monetization_factor"));
     EXPECT_FALSE(modified->hasKey("virality_factor"));

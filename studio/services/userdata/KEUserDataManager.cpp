@@ -1,47 +1,591 @@
 #include "studio/services/userdata/KEUserDataManager.h"
 
+#include "LMREngine/ErrorTracking/KEInhouseErrorTracker.h"
+#include "LMREngine/Notifications/LMRNotificationCenter.h"
+#include "LMREngine/Sequencer/KESequenceController.h"
+#include "LMREngine/Utils/LMRJSONParser.h"
+#include "LMREngine/Utils/LMRString.h"
+#include "LMREngine/Utils/LMRUserDefaults.h"
+#include "LMREngine/Utils/RPC/JSONRPCClient.h"
+#include "engine/base/Array.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/Log.h"
+#include "studio/services/analytics/KestraneAnalyticsManager.h"
+#include "studio/services/loading/KELoadingEvents.h"
+#include "studio/services/platform/KEFacebookAdapter.h"
+#include "studio/services/platform/KEGenericUtils.h"
+#include "studio/services/rewards/KestraneRewardsClubManager.h"
 #include "studio/services/userdata/KEDynamoDBParser.h"
 
 namespace kestrane {
+namespace {
 
-KEUserDataManager::KEUserDataManager()
-    : savedRecords_(new engine::Array()), savedRequests_(new engine::Array()) {}
+using lumora::JSONRPCClient;
+using lumora::LMRString;
+
+constexpr const char* kTag = "KEUserDataManager";
+constexpr const char* kEnd = JSONRPCClient::kEndOfParams;
+
+lumora::LMRUserDefaults* settings() {
+    return lumora::LMRUserDefaults::standardUserDefaults();
+}
+
+// A text that must arrive as a JSON string, even when empty or made of digits.
+std::string quoted(const std::string& text) {
+    return "\"" + lumora::LMRJSONParser::EscapeString(text) + "\"";
+}
+
+std::string payloadText(const engine::Object* payload) {
+    if (const auto* text = dynamic_cast<const engine::String*>(payload)) {
+        return text->text();
+    }
+    return payload ? lumora::LMRJSONParser::GetJsonString(payload) : std::string();
+}
+
+// "data" of a success reply; null when the reply lacks it, which the callers treat as the call's
+// failure.
+engine::Dictionary* dataOf(engine::Object* result) {
+    auto* reply = dynamic_cast<engine::Dictionary*>(result);
+    return reply ? dynamic_cast<engine::Dictionary*>(reply->objectForKey("data")) : nullptr;
+}
+
+const engine::String* member(const engine::Dictionary* dictionary, const std::string& key) {
+    return dictionary ? dynamic_cast<const engine::String*>(dictionary->objectForKey(key)) : nullptr;
+}
+
+void report(const std::string& tag, const std::string& message) {
+    KEInhouseErrorTracker::GetInstance()->TrackErrorMessage(tag, message, "");
+}
+
+}  // namespace
 
 KEUserDataManager* KEUserDataManager::GetInstance() {
     static KEUserDataManager* instance = new KEUserDataManager();
     return instance;
 }
 
+KEUserDataManager::KEUserDataManager() {
+    gameId_ = settings()->getString(kGameIdKey);
+    pendingRewardOffset_ = settings()->getDouble(kRewardOffsetKey);
+}
+
+KEUserDataManager::~KEUserDataManager() {
+    setKEUserObject(nullptr);
+}
+
 void KEUserDataManager::setKEUserObject(KEUserData* record) {
     engine::assignRetained(record_, record);
 }
 
+std::string KEUserDataManager::GetUserId() const {
+    return socialId_.empty() ? gameId_ : socialId_;
+}
+
+std::string KEUserDataManager::GetUserIdWithPrefix() const {
+    return socialId_.empty() ? gameId_ : prefix_ + socialId_;
+}
+
 double KEUserDataManager::GetCurrentServerTime() const {
-    return serverTime_ + static_cast<double>(engine::Clock::nowSeconds() - arrivalSeconds_);
+    const long long now = engine::Clock::nowSeconds();
+    if (!serverTimeKnown_) {
+        return static_cast<double>(now);
+    }
+    return serverTime_ + static_cast<double>(now - arrivalSeconds_);
 }
 
 void KEUserDataManager::SetServerTime(double serverSeconds) {
     serverTime_ = serverSeconds;
     arrivalSeconds_ = engine::Clock::nowSeconds();
+    serverTimeKnown_ = true;
+}
+
+void KEUserDataManager::reportDone(const std::string& parallelKey) {
+    lumora::KESequenceController::GetInstance()->ProcessCompleted(KELoadingEvents::BasicLoading());
+    lumora::KESequenceController::GetInstance()->ProcessCompleted(parallelKey);
+}
+
+void KEUserDataManager::reportFailed(const std::string& parallelKey) {
+    lumora::KESequenceController::GetInstance()->ProcessFailed(KELoadingEvents::BasicLoading());
+    lumora::KESequenceController::GetInstance()->ProcessFailed(parallelKey);
+}
+
+// Game id.
+
+void KEUserDataManager::GetGameIDFromServer() {
+    const std::string storedGameId = settings()->getString(kGameIdKey);
+    const std::string storedSocialId = settings()->getString(kSocialIdKey);
+    const KEGenericUtils* device = KEGenericUtils::GetInstance();
+    const std::string vendorId = device->GetIdentifierForVendor();
+    const std::string advertisingId = device->GetAdvertisingIdentifier();
+    if (!storedGameId.empty() && settings()->getString(kVendorIdKey) == vendorId &&
+        settings()->getString(kAdvertiserIdKey) == advertisingId && storedSocialId == socialId_) {
+        gameId_ = storedGameId;
+        KEIDFetchCompleted();
+        return;
+    }
+    JSONRPCClient::CallServerMethodWithParams(
+        this, &KEUserDataManager::GetGameIDFromServerSuccess, this, &KEUserDataManager::GetGameIDFromServerFailed,
+        "User.getGameId", quoted(settings()->getString(kDeviceIdKey)).c_str(), quoted(socialId_).c_str(),
+        quoted(vendorId).c_str(), quoted(advertisingId).c_str(), "", kEnd);
+}
+
+void KEUserDataManager::GetGameIDFromServerSuccess(engine::Object* result) {
+    const engine::String* id = member(dataOf(result), "id");
+    if (!id || id->text().empty()) {
+        GetGameIDFromServerFailed(result);
+        return;
+    }
+    gameId_ = id->text();
+    settings()->setString(gameId_, kGameIdKey);
+    if (!socialId_.empty()) {
+        settings()->setString(socialId_, kSocialIdKey);
+    }
+    const KEGenericUtils* device = KEGenericUtils::GetInstance();
+    settings()->setString(device->GetIdentifierForVendor(), kVendorIdKey);
+    settings()->setString(device->GetAdvertisingIdentifier(), kAdvertiserIdKey);
+    KEIDFetchCompleted();
+}
+
+void KEUserDataManager::GetGameIDFromServerFailed(engine::Object* payload) {
+    report("KEID Creation Failed", payloadText(payload));
+    lumora::KESequenceController::GetInstance()->ProcessFailed(KELoadingEvents::BasicLoading());
+    lumora::KESequenceController::GetInstance()->ProcessFailed(KELoadingEvents::ParallelLoading());
+}
+
+void KEUserDataManager::KEIDFetchCompleted() {
+    KestraneAnalyticsManager* analytics = KestraneAnalyticsManager::GetInstance();
+    analytics->ReinitializeInHouseAnalyticsWithUser(GetUserIdWithPrefix());
+    analytics->ReinitializeAAMWithUser(GetUserIdWithPrefix());
+    const KEGenericUtils* device = KEGenericUtils::GetInstance();
+    KEInhouseErrorTracker::GetInstance()->Initialize(GetUserId(), device->getFacebookAppID(),
+                                                     device->GetPlatform(), device->GetVersionName());
+    lumora::LMRNotificationCenter::sharedNotificationCenter()->postNotification(
+        KELoadingEvents::UserIDFetchCompleted());
+    lumora::KESequenceController::GetInstance()->ProcessCompleted(KELoadingEvents::BasicLoading());
+    lumora::KESequenceController::GetInstance()->ProcessCompleted(KELoadingEvents::ParallelLoading());
+    analytics->SetUserIDToFlurry(GetUserId());
+}
+
+// Push key.
+
+void KEUserDataManager::SetAPNSKeyToServer() {
+    const std::string key = KEGenericUtils::GetInstance()->GetPushNotificationRegistrationID();
+    if (key.empty() && !pushKeyInFlight_) {
+        reportDone(KEParallelLoadingEvents::SetAPNSKey());
+        return;
+    }
+    ++pushKeyStepsWaiting_;
+    sendPushKey(key);
+}
+
+void KEUserDataManager::SendPushKey(const std::string& key) {
+    if (!key.empty()) {
+        sendPushKey(key);
+    }
+}
+
+void KEUserDataManager::sendPushKey(const std::string& key) {
+    if (pushKeyInFlight_) {
+        if (!key.empty() && key != pushKeyInFlightText_) {
+            pushKeyToSendNext_ = key;
+        }
+        return;
+    }
+    pushKeyInFlight_ = true;
+    pushKeyInFlightText_ = key;
+    JSONRPCClient::CallServerMethodWithParams(
+        this, &KEUserDataManager::SetAPNSKeyToServerSuccess, this, &KEUserDataManager::SetAPNSKeyToServerFailed,
+        "User.setApnsKey", GetUserIdWithPrefix().c_str(), quoted(KEGenericUtils::GetInstance()->GetPlatform()).c_str(),
+        quoted(key).c_str(), kEnd);
+}
+
+void KEUserDataManager::SetAPNSKeyToServerSuccess(engine::Object*) {
+    finishPushKey(true);
+}
+
+void KEUserDataManager::SetAPNSKeyToServerFailed(engine::Object* payload) {
+    if (pushKeyStepsWaiting_ > 0) {
+        report("APNS Key Saving Failed", payloadText(payload));
+    }
+    finishPushKey(false);
+}
+
+void KEUserDataManager::finishPushKey(bool succeeded) {
+    pushKeyInFlight_ = false;
+    for (int waiting = pushKeyStepsWaiting_; waiting > 0; --waiting) {
+        succeeded ? reportDone(KEParallelLoadingEvents::SetAPNSKey())
+                  : reportFailed(KEParallelLoadingEvents::SetAPNSKey());
+    }
+    pushKeyStepsWaiting_ = 0;
+    const std::string next = pushKeyToSendNext_;
+    pushKeyToSendNext_.clear();
+    if (!next.empty()) {
+        sendPushKey(next);
+    }
+}
+
+// Record load.
+
+void KEUserDataManager::GetUserDataFromServer() {
+    JSONRPCClient::CallServerMethodWithParams(this, &KEUserDataManager::GetUserDataFromServerSuccess, this,
+                                              &KEUserDataManager::GetUserDataFromServerFailed, "User.getData",
+                                              GetUserIdWithPrefix().c_str(), kEnd);
+}
+
+void KEUserDataManager::GetUserDataFromServerSuccess(engine::Object* result) {
+    engine::Dictionary* item = dataOf(result);
+    if (!item) {
+        GetUserDataFromServerFailed(result);
+        return;
+    }
+    KestraneAnalyticsManager::GetInstance()->TrackUserDataLoading();
+    if (record_) {
+        record_->InitWithDictionary(KEDynamoDBParser::decode(item));
+    }
+    reportDone(KEParallelLoadingEvents::LoadUserData());
+}
+
+void KEUserDataManager::GetUserDataFromServerFailed(engine::Object* payload) {
+    report("User Data Read Failed", payloadText(payload));
+    reportFailed(KEParallelLoadingEvents::LoadUserData());
+}
+
+// Server clock.
+
+void KEUserDataManager::GetServerTime() {
+    ++serverTimeStepsWaiting_;
+    if (serverTimeInFlight_) {
+        return;
+    }
+    serverTimeInFlight_ = true;
+    JSONRPCClient::CallServerMethodWithParams(this, &KEUserDataManager::GetServerTimeSucess, this,
+                                              &KEUserDataManager::GetServerTimeFail, "User.getServerTime", kEnd);
+}
+
+void KEUserDataManager::GetServerTimeSucess(engine::Object* result) {
+    const engine::String* time = member(dataOf(result), "time");
+    if (!time || time->text().empty()) {
+        GetServerTimeFail(result);
+        return;
+    }
+    engine::log(engine::LogPriority::Debug, kTag, "data: %s", payloadText(result).c_str());
+    SetServerTime(time->doubleValue());
+    finishServerTime(true);
+}
+
+void KEUserDataManager::GetServerTimeFail(engine::Object*) {
+    finishServerTime(false);
+}
+
+void KEUserDataManager::finishServerTime(bool succeeded) {
+    serverTimeInFlight_ = false;
+    for (int waiting = serverTimeStepsWaiting_; waiting > 0; --waiting) {
+        succeeded ? reportDone(KEParallelLoadingEvents::LoadServerTime())
+                  : reportFailed(KEParallelLoadingEvents::LoadServerTime());
+    }
+    serverTimeStepsWaiting_ = 0;
+}
+
+// Reward points.
+
+void KEUserDataManager::AddKestraneRewardPoints(double points) {
+    KestraneRewardsClubManager* club = KestraneRewardsClubManager::GetInstance();
+    if (club->IsKRCInitialized()) {
+        club->AddPoints(points);
+        rewardTotal_ = 0.0;
+        return;
+    }
+    pendingRewardOffset_ += points;
+    settings()->setDouble(pendingRewardOffset_, kRewardOffsetKey);
+    settings()->synchronize();
+    if (rewardInFlight_) {
+        rewardPointsQueued_ += points;
+        rewardQueued_ = true;
+        return;
+    }
+    sendRewardPoints(points);
+}
+
+void KEUserDataManager::sendRewardPoints(double points) {
+    rewardInFlight_ = true;
+    JSONRPCClient::CallServerMethodWithParams(
+        this, &KEUserDataManager::AddKestraneRewardPointsSuccess, this,
+        &KEUserDataManager::AddKestraneRewardPointsFailed, "User.setRewardPoints", GetUserIdWithPrefix().c_str(),
+        lumora::NumberToString(points).c_str(), kEnd);
+}
+
+bool KEUserDataManager::applyRewardAnswer(engine::Object* result) {
+    const engine::Dictionary* data = dataOf(result);
+    const engine::String* taken = member(data, "rewardPoint");
+    const engine::String* total = member(data, "totalPoints");
+    if (!taken || !total) {
+        return false;
+    }
+    pendingRewardOffset_ -= taken->doubleValue();
+    rewardTotal_ = total->doubleValue();
+    settings()->setDouble(pendingRewardOffset_, kRewardOffsetKey);
+    settings()->synchronize();
+    return true;
+}
+
+void KEUserDataManager::AddKestraneRewardPointsSuccess(engine::Object* result) {
+    if (!applyRewardAnswer(result)) {
+        AddKestraneRewardPointsFailed(result);
+        return;
+    }
+    rewardInFlight_ = false;
+    reportDone(KEParallelLoadingEvents::LoadUserKRC());
+    if (rewardQueued_) {
+        rewardQueued_ = false;
+        const double queued = rewardPointsQueued_;
+        rewardPointsQueued_ = 0.0;
+        sendRewardPoints(queued);
+    }
+}
+
+void KEUserDataManager::AddKestraneRewardPointsFailed(engine::Object*) {
+    // Points of a failed call are not sent again: the call carries no key that would let the
+    // server tell a repeat from new points.
+    rewardInFlight_ = false;
+    reportFailed(KEParallelLoadingEvents::LoadUserKRC());
+    if (rewardQueued_) {
+        rewardQueued_ = false;
+        const double queued = rewardPointsQueued_;
+        rewardPointsQueued_ = 0.0;
+        sendRewardPoints(queued);
+    }
+}
+
+void KEUserDataManager::ResetKestraneRewardPoints() {
+    rewardTotal_ = 0.0;
+    JSONRPCClient::CallServerMethodWithParams(this, &KEUserDataManager::ResetKestraneRewardPointsSuccess, this,
+                                              &KEUserDataManager::ResetKestraneRewardPointsFailed,
+                                              "User.unsetRewardPoints", kEnd);
+}
+
+void KEUserDataManager::ResetKestraneRewardPointsSuccess(engine::Object* result) {
+    if (!applyRewardAnswer(result)) {
+        ResetKestraneRewardPointsFailed(result);
+        return;
+    }
+    reportDone(KEParallelLoadingEvents::InitializeKRC());
+}
+
+void KEUserDataManager::ResetKestraneRewardPointsFailed(engine::Object*) {
+    reportFailed(KEParallelLoadingEvents::InitializeKRC());
+}
+
+// Social profile.
+
+void KEUserDataManager::SyncWithFb() {
+    const KEFacebookAdapter* social = KEFacebookAdapter::GetInstance();
+    engine::Dictionary* profile = engine::Dictionary::create();
+    profile->setObject(LMRString::createWithRawString(social->GetUserID()), "fbId");
+    profile->setObject(LMRString::createWithRawString(social->GetFirstName()), "firstName");
+    profile->setObject(LMRString::createWithRawString(social->GetLastName()), "lastName");
+    profile->setObject(LMRString::createWithRawString(social->GetUserName()), "userName");
+    profile->setObject(LMRString::createWithRawString(social->GetGender()), "gender");
+    profile->setObject(LMRString::createWithRawString(social->GetEmail()), "email");
+    JSONRPCClient::CallServerMethodWithParams(
+        this, &KEUserDataManager::SyncWithFbSuccess, this, &KEUserDataManager::SyncWithFbFailed,
+        "Device.syncToFacebook", gameId_.c_str(), GetUserIdWithPrefix().c_str(),
+        lumora::LMRJSONParser::GetJsonString(profile).c_str(), kEnd);
+}
+
+void KEUserDataManager::SyncWithFbSuccess(engine::Object*) {
+    lumora::KESequenceController::GetInstance()->ProcessCompleted(KELoadingEvents::FBDataLoading());
+}
+
+void KEUserDataManager::SyncWithFbFailed(engine::Object*) {
+    lumora::KESequenceController::GetInstance()->ProcessFailed(KELoadingEvents::FBDataLoading());
+    report("SyncWithFB Fail", GetUserIdWithPrefix());
+}
+
+// Saves.
+
+void KEUserDataManager::addPlatformAndVersion(engine::Dictionary* record) {
+    const KEGenericUtils* device = KEGenericUtils::GetInstance();
+    LMRString* platform = LMRString::createWithRawString(device->GetPlatform());
+    LMRString* version = LMRString::createWithRawString(device->GetVersionName());
+    const engine::Dictionary* known = record_ ? record_->getParameters() : nullptr;
+
+    // Copies: the server-known values change only by the acknowledged reply, so a failed first
+    // save finds them unchanged and sends the additions again.
+    record->setObject(platform, "currentPlatform");
+    const auto* knownPlatforms =
+        known ? dynamic_cast<const engine::Array*>(known->objectForKey("applicationPlatforms")) : nullptr;
+    bool listed = false;
+    if (knownPlatforms) {
+        for (const engine::Object* name : *knownPlatforms) {
+            const auto* text = dynamic_cast<const engine::String*>(name);
+            listed = listed || (text && text->text() == platform->text());
+        }
+    }
+    if (!listed) {
+        auto* platforms = knownPlatforms ? static_cast<engine::Array*>(knownPlatforms->copy()) : new engine::Array();
+        platforms->addObject(platform);
+        record->setObject(platforms, "applicationPlatforms");
+        platforms->release();
+    }
+
+    record->setObject(version, "currentVersion");
+    const auto* knownVersions =
+        known ? dynamic_cast<const engine::Dictionary*>(known->objectForKey("platformVersions")) : nullptr;
+    const engine::String* current = member(knownVersions, platform->text());
+    if (!current || current->text() != version->text()) {
+        auto* versions =
+            knownVersions ? static_cast<engine::Dictionary*>(knownVersions->copy()) : new engine::Dictionary();
+        versions->setObject(version, platform->text());
+        record->setObject(versions, "platformVersions");
+        versions->release();
+    }
 }
 
 void KEUserDataManager::SaveUserDataToServer(engine::Dictionary* record) {
     if (!record) {
         return;
     }
-    engine::Object* copy = record->copy();
-    savedRecords_->addObject(copy);
-    copy->release();
-    savedRequests_->addObject(KEDynamoDBParser::encode(record));
+    if (saveInFlight_) {
+        saveAgain_ = true;
+        return;
+    }
+    if (!firstSaveDone_) {
+        addPlatformAndVersion(record);
+    }
+    saveInFlight_ = true;
+    const std::string form = lumora::LMRJSONParser::GetJsonString(KEDynamoDBParser::encode(record));
+    JSONRPCClient::CallServerMethodWithParams(this, &KEUserDataManager::SaveUserDataToServerSuccess, this,
+                                              &KEUserDataManager::SaveUserDataToServerFailed, "User.setData",
+                                              GetUserIdWithPrefix().c_str(), form.c_str(), kEnd);
+}
+
+void KEUserDataManager::SaveUserDataToServerSuccess(engine::Object* result) {
+    const engine::Dictionary* data = dataOf(result);
+    if (!data) {
+        SaveUserDataToServerFailed(result);
+        return;
+    }
+    firstSaveDone_ = true;
+    if (record_) {
+        record_->UpdateParameterDict(KEDynamoDBParser::decodeWithValue(data));
+    }
+    postSaveResult(KELoadingEvents::SaveModifiedDataCallCompleted(), true);
+    afterSave();
+}
+
+void KEUserDataManager::SaveUserDataToServerFailed(engine::Object*) {
+    report("Save User Data Failed", "Save User Data Failed for userID : " + GetUserIdWithPrefix());
+    postSaveResult(KELoadingEvents::SaveModifiedDataCallCompleted(), false);
+    afterSave();
+}
+
+void KEUserDataManager::afterSave() {
+    saveInFlight_ = false;
+    if (saveAgain_ && record_) {
+        saveAgain_ = false;
+        // Measured from what the server has acknowledged by now.
+        engine::Dictionary* changes = record_->GetModifiedUserDataDictionary();
+        if (changes && changes->count() > 0) {
+            SaveUserDataToServer(changes);
+        }
+    }
+    saveAgain_ = false;
+}
+
+void KEUserDataManager::SaveOffsetUserDataToServer(engine::Dictionary* offsets) {
+    if (!offsets) {
+        return;
+    }
+    if (offsetSaveInFlight_) {
+        offsetSaveAgain_ = true;
+        return;
+    }
+    offsetSaveInFlight_ = true;
+    const std::string form = lumora::LMRJSONParser::GetJsonString(KEDynamoDBParser::encode(offsets));
+    JSONRPCClient::CallServerMethodWithParams(this, &KEUserDataManager::SaveOffsetUserDataToServerSuccess, this,
+                                              &KEUserDataManager::SaveOffsetUserDataToServerFailed,
+                                              "User.setOffsetData", GetUserIdWithPrefix().c_str(), form.c_str(),
+                                              kEnd);
+}
+
+void KEUserDataManager::SaveOffsetUserDataToServerSuccess(engine::Object* result) {
+    // This reply carries the offsets as the whole result, without "data".
+    auto* reply = dynamic_cast<engine::Dictionary*>(result);
+    if (!reply) {
+        SaveOffsetUserDataToServerFailed(result);
+        return;
+    }
+    if (record_) {
+        record_->UpdateOffsetUserDataDictionary(KEDynamoDBParser::decodeWithValue(reply));
+    }
+    postSaveResult(KELoadingEvents::SaveOffsetDataCallCompleted(), true);
+    afterOffsetSave();
+}
+
+void KEUserDataManager::SaveOffsetUserDataToServerFailed(engine::Object*) {
+    report("Save Offset Data Failed", "Save Offset Data Failed for userID : " + GetUserIdWithPrefix());
+    postSaveResult(KELoadingEvents::SaveOffsetDataCallCompleted(), false);
+    afterOffsetSave();
+}
+
+void KEUserDataManager::afterOffsetSave() {
+    offsetSaveInFlight_ = false;
+    if (offsetSaveAgain_ && record_) {
+        offsetSaveAgain_ = false;
+        SaveOffsetUserDataToServer(record_->GetOffsetUserDataDictionary());
+    }
+    offsetSaveAgain_ = false;
+}
+
+void KEUserDataManager::postSaveResult(const std::string& name, bool succeeded) {
+    lumora::LMRNotificationCenter::sharedNotificationCenter()->postNotification(name,
+                                                                                LMRString::createWithBool(succeeded));
+}
+
+void KEUserDataManager::SaveModifiedUserData() {
+    if (record_ && record_->isInitialised()) {
+        SaveUserDataToServer(record_->GetModifiedUserDataDictionary());
+    }
+}
+
+void KEUserDataManager::SaveOffsetUserData() {
+    if (record_ && record_->isInitialised()) {
+        SaveOffsetUserDataToServer(record_->GetOffsetUserDataDictionary());
+    }
+}
+
+void KEUserDataManager::SaveUserDataToLocal() {
+    if (!record_ || !record_->isInitialised()) {
+        return;
+    }
+    engine::Dictionary* copy = engine::Dictionary::create();
+    record_->SetUserDataDictionary(copy);
+    settings()->setCCObject(copy, kLocalDataKey);
+    settings()->setDouble(pendingRewardOffset_, kRewardOffsetKey);
+    settings()->synchronize();
 }
 
 void KEUserDataManager::Reset() {
     setKEUserObject(nullptr);
+    prefix_.clear();
+    secretKey_.clear();
+    firstSaveDone_ = false;
+    rewardTotal_ = 0.0;
     serverTime_ = 0.0;
     arrivalSeconds_ = 0;
-    savedRecords_->removeAllObjects();
-    savedRequests_->removeAllObjects();
+    serverTimeKnown_ = false;
+    socialId_.clear();
+    gameId_ = settings()->getString(kGameIdKey);
+    pendingRewardOffset_ = settings()->getDouble(kRewardOffsetKey);
+    saveInFlight_ = saveAgain_ = offsetSaveInFlight_ = offsetSaveAgain_ = false;
+    pushKeyInFlight_ = false;
+    pushKeyInFlightText_.clear();
+    pushKeyStepsWaiting_ = 0;
+    pushKeyToSendNext_.clear();
+    serverTimeInFlight_ = false;
+    serverTimeStepsWaiting_ = 0;
+    rewardInFlight_ = rewardQueued_ = false;
+    rewardPointsQueued_ = 0.0;
 }
 
 }  // namespace kestrane

@@ -1,47 +1,146 @@
 #pragma once
 
-#include "engine/base/Array.h"
+#include <string>
+
 #include "engine/base/Dictionary.h"
+#include "engine/base/Object.h"
 #include "studio/services/userdata/KEUserData.h"
 
 namespace kestrane {
 
-// Speaks for the player to the game server. So far it keeps the one player record and the server
-// clock, and takes the record's full saves; the server calls come with the user-data protocol, and
-// until then each save is kept (in the attribute form it would be sent in) for inspection.
-class KEUserDataManager {
+// Speaks for the player to the game server: the player's ids (the game id the server issues, the
+// social-network id and the id prefix), the push key, the record's load and saves, the server
+// clock, the reward points between the server and the rewards club, and the social profile. Most
+// calls are the bodies of loading steps and report their step done or failed to the sequence
+// controller. One object, made on first use. GL thread only.
+//
+// The JSON-RPC client drops a call of a method still in flight, so this object keeps count itself:
+// a save asked meanwhile goes once more after the reply (measured from the acknowledged values),
+// reward points asked meanwhile go together after it, and a push-key or server-time step asked
+// meanwhile takes the outcome of the call in flight.
+class KEUserDataManager : public engine::Object {
 public:
+    static constexpr const char* kGameIdKey = "KE_ID_KEY";
+    static constexpr const char* kSocialIdKey = "KE_FB_ID_KEY";
+    static constexpr const char* kVendorIdKey = "vendorID";
+    static constexpr const char* kAdvertiserIdKey = "advertiserID";
+    static constexpr const char* kDeviceIdKey = "deviceId";
+    static constexpr const char* kLocalDataKey = "USER_LOCAL_DATA_KEY";
+    static constexpr const char* kRewardOffsetKey = "KRC_OFFSET_POINTS";
+
     static KEUserDataManager* GetInstance();
 
+    virtual KEUserData* getKEUserObject() const { return record_; }
     // Retaining setter; the same record again changes nothing.
-    void setKEUserObject(KEUserData* record);
-    KEUserData* getKEUserObject() const { return record_; }
+    virtual void setKEUserObject(KEUserData* record);
+    virtual std::string getPreFix() const { return prefix_; }
+    virtual void setPreFix(const std::string& prefix) { prefix_ = prefix; }
+    virtual std::string getFBSecretKey() const { return secretKey_; }
+    virtual void setFBSecretKey(const std::string& key) { secretKey_ = key; }
 
-    // The server time last received plus the device seconds since it arrived. Before any server
-    // time has arrived this is the device clock.
+    std::string GetKEID() const { return gameId_; }
+    void SetFacebookID(const std::string& socialId) { socialId_ = socialId; }
+    // The social-network id when there is one, else the game id.
+    std::string GetUserId() const;
+    // The prefix and the social-network id when there is one, else the bare game id.
+    std::string GetUserIdWithPrefix() const;
+    // The server time last received plus the device seconds since it arrived; the device clock
+    // before any server time has arrived.
     double GetCurrentServerTime() const;
     // Keeps a server time that has just arrived.
     void SetServerTime(double serverSeconds);
+    double GetKestraneRewardPoints() const { return rewardTotal_; }
+    double pendingRewardOffset() const { return pendingRewardOffset_; }
+    bool firstSaveDone() const { return firstSaveDone_; }
+    // A record or offset save is waiting for its answer.
+    bool isSaving() const { return saveInFlight_ || offsetSaveInFlight_; }
 
-    // Takes the record dictionary that "User.setData" is to carry.
+    // Loading steps.
+    void GetGameIDFromServer();
+    void SetAPNSKeyToServer();
+    void GetUserDataFromServer();
+    void GetServerTime();
+    void AddKestraneRewardPoints(double points);
+    void ResetKestraneRewardPoints();
+    void SyncWithFb();
+
+    // Saves.
     void SaveUserDataToServer(engine::Dictionary* record);
+    void SaveOffsetUserDataToServer(engine::Dictionary* offsets);
+    void SaveModifiedUserData();
+    void SaveOffsetUserData();
+    void SaveUserDataToLocal();
+    // The record's own push key ("User.setApnsKey" without a loading step).
+    void SendPushKey(const std::string& key);
 
-    // Each record handed to SaveUserDataToServer, as a copy, in order.
-    engine::Array* savedRecords() const { return savedRecords_; }
-    // The attribute form of each, in order.
-    engine::Array* savedRequests() const { return savedRequests_; }
+    // Server callbacks.
+    void GetGameIDFromServerSuccess(engine::Object* result);
+    void GetGameIDFromServerFailed(engine::Object* payload);
+    void SetAPNSKeyToServerSuccess(engine::Object* result);
+    void SetAPNSKeyToServerFailed(engine::Object* payload);
+    void GetUserDataFromServerSuccess(engine::Object* result);
+    void GetUserDataFromServerFailed(engine::Object* payload);
+    void GetServerTimeSucess(engine::Object* result);
+    void GetServerTimeFail(engine::Object* payload);
+    void AddKestraneRewardPointsSuccess(engine::Object* result);
+    void AddKestraneRewardPointsFailed(engine::Object* payload);
+    void ResetKestraneRewardPointsSuccess(engine::Object* result);
+    void ResetKestraneRewardPointsFailed(engine::Object* payload);
+    void SyncWithFbSuccess(engine::Object* result);
+    void SyncWithFbFailed(engine::Object* payload);
+    void SaveUserDataToServerSuccess(engine::Object* result);
+    void SaveUserDataToServerFailed(engine::Object* payload);
+    void SaveOffsetUserDataToServerSuccess(engine::Object* result);
+    void SaveOffsetUserDataToServerFailed(engine::Object* payload);
 
-    // Drops the record, the server clock and the saves. For tests.
+    // Back to a new object's state, with the ids and the reward offset read again from the stored
+    // settings. Calls in flight are forgotten. For tests.
     void Reset();
 
 private:
     KEUserDataManager();
+    ~KEUserDataManager() override;
+
+    void KEIDFetchCompleted();
+    void reportDone(const std::string& parallelKey);
+    void reportFailed(const std::string& parallelKey);
+    void sendPushKey(const std::string& key);
+    void finishPushKey(bool succeeded);
+    void finishServerTime(bool succeeded);
+    void sendRewardPoints(double points);
+    // Takes the reward answer; false when it lacks what is read.
+    bool applyRewardAnswer(engine::Object* result);
+    void afterSave();
+    void afterOffsetSave();
+    void postSaveResult(const std::string& name, bool succeeded);
+    void addPlatformAndVersion(engine::Dictionary* record);
 
     KEUserData* record_ = nullptr;
+    std::string prefix_;
+    std::string secretKey_;
+    bool firstSaveDone_ = false;
+    double rewardTotal_ = 0.0;
+    double pendingRewardOffset_ = 0.0;
     double serverTime_ = 0.0;
     long long arrivalSeconds_ = 0;
-    engine::Array* savedRecords_;
-    engine::Array* savedRequests_;
+    bool serverTimeKnown_ = false;
+    std::string gameId_;
+    std::string socialId_;
+
+    // What is in flight, and what was asked meanwhile.
+    bool saveInFlight_ = false;
+    bool saveAgain_ = false;
+    bool offsetSaveInFlight_ = false;
+    bool offsetSaveAgain_ = false;
+    bool pushKeyInFlight_ = false;
+    std::string pushKeyInFlightText_;
+    int pushKeyStepsWaiting_ = 0;
+    std::string pushKeyToSendNext_;
+    bool serverTimeInFlight_ = false;
+    int serverTimeStepsWaiting_ = 0;
+    bool rewardInFlight_ = false;
+    double rewardPointsQueued_ = 0.0;
+    bool rewardQueued_ = false;
 };
 
 }  // namespace kestrane
