@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,6 +84,8 @@ bool LocalGameServer::start() {
     }
     const pid_t pid = fork();
     if (pid == 0) {
+        // A test process that dies (a sanitizer abort) takes its server with it.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         dup2(pipeFds[1], STDOUT_FILENO);
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());

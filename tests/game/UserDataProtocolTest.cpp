@@ -1,0 +1,554 @@
+// The user-data protocol and the record's server calls against the real local server: what each
+// call sends, what its answer changes, and what every kind of failure reports.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "LMREngine/ErrorTracking/KEInhouseErrorEvents.h"
+#include "LMREngine/Sequencer/KESequenceController.h"
+#include "game/state/User.h"
+#include "studio/services/loading/KELoadingEvents.h"
+#include "tests/game/GameStateFixture.h"
+
+using kestrane::KEParallelLoadingEvents;
+using kestrane::KELoadingEvents;
+using kestrane::KEUserDataManager;
+using lumora::KESequenceController;
+using oxb::User;
+
+namespace {
+
+std::string done(const std::string& key) {
+    return KESequenceController::ProcessCompletedEvent() + ":" + key;
+}
+std::string failed(const std::string& key) {
+    return KESequenceController::ProcessFailedEvent() + ":" + key;
+}
+
+class UserDataProtocol : public testing_support::GameServerTest {
+protected:
+    void SetUp() override {
+        GameServerTest::SetUp();
+        manager()->setPreFix("glh_");
+        kestrane::KEGenericUtils::GetInstance()->SetVersionName("1.2.3");
+    }
+    static KEUserDataManager* manager() { return KEUserDataManager::GetInstance(); }
+
+    // A returning player's record, set up as the loading sequence does (no migration save).
+    User* loadRecord(const std::string& recordJson = R"({"firstName":"Ann","blobVersion":10,"coins":800,)"
+                                                     R"("xp":100,"tokens":5})") {
+        auto* user = new User();
+        manager()->setKEUserObject(user);
+        user->release();
+        user->InitWithDictionary(parseObject(recordJson));
+        user->InitUserData();
+        return user;
+    }
+
+    // Every report, notice and error a call can give.
+    testing_support::NotificationLog log_{{KESequenceController::ProcessCompletedEvent(),
+                                           KESequenceController::ProcessFailedEvent(),
+                                           KELoadingEvents::SaveModifiedDataCallCompleted(),
+                                           KELoadingEvents::SaveOffsetDataCallCompleted(),
+                                           KELoadingEvents::UserIDFetchCompleted(),
+                                           kestrane::KEInhouseErrorEvents::AddToQueue()}};
+
+    std::vector<std::string> errorTags() const {
+        std::vector<std::string> tags;
+        for (const std::string& entry : log_.entries()) {
+            const std::size_t at = entry.find("\"error_tag\":\"");
+            if (at != std::string::npos) {
+                const std::size_t start = at + 13;
+                tags.push_back(entry.substr(start, entry.find('"', start) - start));
+            }
+        }
+        return tags;
+    }
+    std::vector<std::string> reports() const {
+        std::vector<std::string> kept;
+        for (const std::string& entry : log_.entries()) {
+            if (entry.find("error_tag") == std::string::npos) {
+                kept.push_back(entry);
+            }
+        }
+        return kept;
+    }
+};
+
+struct CallCase {
+    const char* name;
+    const char* method;
+    std::function<void(UserDataProtocol&)> start;
+    std::vector<std::string> paramTypes;
+    std::function<bool()> applied;        // after a successful answer
+    std::vector<std::string> onSuccess;   // reports and notices, in order
+    std::vector<std::string> onFailure;
+    const char* failureTag;               // "" for none
+    bool missingDataFails;                // the answer's "data" is read
+};
+
+TEST_F(UserDataProtocol, EveryCallItsParametersItsAnswerAndEachFault) {
+    const std::string basic = KELoadingEvents::BasicLoading();
+    const std::string savedOk = KELoadingEvents::SaveModifiedDataCallCompleted() + ":1";
+    const std::string savedFail = KELoadingEvents::SaveModifiedDataCallCompleted() + ":0";
+    const std::string offsetOk = KELoadingEvents::SaveOffsetDataCallCompleted() + ":1";
+    const std::string offsetFail = KELoadingEvents::SaveOffsetDataCallCompleted() + ":0";
+    const std::vector<CallCase> cases = {
+        {"game id", "User.getGameId",
+         [](UserDataProtocol&) {
+             lumora::LMRUserDefaults::standardUserDefaults()->RemoveObjectForKey(KEUserDataManager::kGameIdKey);
+             kestrane::KEGenericUtils::GetInstance()->SetIdentifierForVendor("0042");
+             kestrane::KEGenericUtils::GetInstance()->SetAdvertisingIdentifier("");
+             manager()->GetGameIDFromServer();
+         },
+         {"string", "string", "string", "string", "string", "null"},
+         [] { return !manager()->GetKEID().empty(); },
+         {KELoadingEvents::UserIDFetchCompleted(), done(basic), done(KELoadingEvents::ParallelLoading())},
+         {failed(basic), failed(KELoadingEvents::ParallelLoading())}, "KEID Creation Failed", true},
+        {"push key", "User.setApnsKey",
+         [](UserDataProtocol&) {
+             kestrane::KEGenericUtils::GetInstance()->SetPushNotificationRegistrationID("push-1");
+             manager()->SetAPNSKeyToServer();
+         },
+         {"number", "string", "string", "null"}, [] { return true; },
+         {done(basic), done(KEParallelLoadingEvents::SetAPNSKey())},
+         {failed(basic), failed(KEParallelLoadingEvents::SetAPNSKey())}, "APNS Key Saving Failed", false},
+        {"record load", "User.getData", [](UserDataProtocol&) { manager()->GetUserDataFromServer(); },
+         {"number", "null"},
+         [] {
+             return kestrane::KestraneAnalyticsManager::GetInstance()->calls().back() == "TrackUserDataLoading";
+         },
+         {done(basic), done(KEParallelLoadingEvents::LoadUserData())},
+         {failed(basic), failed(KEParallelLoadingEvents::LoadUserData())}, "User Data Read Failed", true},
+        {"server time", "User.getServerTime", [](UserDataProtocol&) { manager()->GetServerTime(); }, {"null"},
+         [] { return static_cast<long long>(manager()->GetCurrentServerTime()) == 1800000000; },
+         {done(basic), done(KEParallelLoadingEvents::LoadServerTime())},
+         {failed(basic), failed(KEParallelLoadingEvents::LoadServerTime())}, "", true},
+        {"reward points", "User.setRewardPoints", [](UserDataProtocol&) { manager()->AddKestraneRewardPoints(0); },
+         {"number", "number", "null"}, [] { return manager()->pendingRewardOffset() == 0.0; },
+         {done(basic), done(KEParallelLoadingEvents::LoadUserKRC())},
+         {failed(basic), failed(KEParallelLoadingEvents::LoadUserKRC())}, "", true},
+        {"reward reset", "User.unsetRewardPoints",
+         [](UserDataProtocol&) { manager()->ResetKestraneRewardPoints(); }, {"null"},
+         [] { return manager()->GetKestraneRewardPoints() == 0.0; },
+         {done(basic), done(KEParallelLoadingEvents::InitializeKRC())},
+         {failed(basic), failed(KEParallelLoadingEvents::InitializeKRC())}, "", true},
+        {"social profile", "Device.syncToFacebook",
+         [](UserDataProtocol&) {
+             manager()->SetFacebookID("S1");
+             manager()->SyncWithFb();
+             manager()->SetFacebookID("");
+         },
+         {"number", "string", "object", "null"}, [] { return true; }, {done(KELoadingEvents::FBDataLoading())},
+         {failed(KELoadingEvents::FBDataLoading())}, "SyncWithFB Fail", false},
+        {"record save", "User.setData",
+         [](UserDataProtocol&) {
+             User::GetInstance()->setLastName("Smith");
+             manager()->SaveModifiedUserData();
+         },
+         {"number", "object", "null"},
+         [] { return manager()->firstSaveDone() && User::GetInstance()->GetModifiedUserDataDictionary()->count() == 0; },
+         {savedOk}, {savedFail}, "Save User Data Failed", true},
+        {"offset save", "User.setOffsetData", [](UserDataProtocol&) { User::GetInstance()->SaveOffsetsForceFully(); },
+         {"number", "object", "null"},
+         [] { return User::GetInstance()->GetOffsetUserDataDictionary()->count() == 3; }, {offsetOk},
+         {offsetFail}, "Save Offset Data Failed", false},
+    };
+    const char* const faults[] = {"", "error", "nonJson", "missingData", "drop"};
+    for (const CallCase& c : cases) {
+        for (const char* fault : faults) {
+            SCOPED_TRACE(std::string(c.name) + " / " + (*fault ? fault : "answered"));
+            lumora::LMRUserDefaults::standardUserDefaults()->setString(kGameId, KEUserDataManager::kGameIdKey);
+            manager()->Reset();
+            loadRecord();
+            server_.clearFaults();
+            server_.setClock(1800000000);
+            pumpFor(5);
+            server_.clearRequests();
+            log_.clear();
+            if (*fault) {
+                server_.addFault(c.method, fault);
+            }
+            c.start(*this);
+            const bool fails = *fault && (std::string(fault) != "missingData" || c.missingDataFails);
+            const std::vector<std::string>& expected = fails ? c.onFailure : c.onSuccess;
+            pumpUntil([&] { return reports().size() >= expected.size(); }, c.name);
+            pumpFor(20);
+            EXPECT_EQ(reports(), expected);
+            const std::vector<std::string> tags = errorTags();
+            if (fails && *c.failureTag) {
+                EXPECT_EQ(tags, std::vector<std::string>{c.failureTag});
+            } else {
+                EXPECT_TRUE(tags.empty());
+            }
+            const Json::Value recorded = server_.requests(c.method);
+            ASSERT_EQ(recorded.size(), 1u);
+            std::vector<std::string> types;
+            for (const Json::Value& type : recorded[0]["paramTypes"]) types.push_back(type.asString());
+            EXPECT_EQ(types, c.paramTypes);
+            if (!fails) {
+                EXPECT_TRUE(c.applied());
+            }
+        }
+    }
+}
+
+TEST_F(UserDataProtocol, OffsetsGoOnEveryEleventhLocalSaveAndMeasureFromTheAcknowledgedValues) {
+    User* user = loadRecord();
+    const auto offsetCalls = [&] {
+        pumpUntil([] { return !manager()->isSaving(); }, "offsets answered");
+        return server_.requests("User.setOffsetData").size();
+    };
+    for (int i = 0; i < 10; ++i) user->SaveUserDataToLocal();
+    EXPECT_EQ(offsetCalls(), 0u);
+    user->AddCoins(200);  // the eleventh
+    EXPECT_EQ(offsetCalls(), 1u);
+    EXPECT_EQ(user->offsetSendCounter(), 0);
+    // The acknowledged 200 moved the server-known coins to 1,000: nothing is left to send.
+    EXPECT_EQ(json(user->GetOffsetUserDataDictionary()), R"({"coins":0,"tokens":0,"xp":0})");
+    EXPECT_EQ(server_.paramsOf("User.setOffsetData")[0][1]["coins"]["Value"]["N"].asString(), "200");
+
+    user->SaveUserDataToLocal();
+    user->SaveOffsets();  // one save waited: a plain local save
+    EXPECT_EQ(offsetCalls(), 1u);
+    user->SaveOffsets();  // two waited: it sends
+    EXPECT_EQ(offsetCalls(), 2u);
+
+    // Coins the server credited with a purchase do not travel again as offsets.
+    user->SetPuchaseValues(500, 3, parseObject(R"({"coins":500,"tokens":3})"));
+    EXPECT_EQ(json(user->GetOffsetUserDataDictionary()), R"({"coins":0,"tokens":0,"xp":0})");
+    EXPECT_EQ(user->getCoins(), 1500);
+
+    // Balances stop at the limits of their type.
+    user->AddCoins(INT64_MAX);
+    user->AddTokens(INT32_MAX);
+    EXPECT_EQ(user->getCoins(), INT64_MAX);
+    EXPECT_EQ(user->getTokens(), INT32_MAX);
+    user->AddCoins(INT64_MIN);
+    user->AddCoins(INT64_MIN);
+    EXPECT_EQ(user->getCoins(), INT64_MIN);
+}
+
+TEST_F(UserDataProtocol, ASaveAskedWhileOneIsInFlightGoesAfterItWithTheLaterChangeOnly) {
+    User* user = loadRecord();
+    Json::Value delay(Json::objectValue);
+    delay["delayMs"] = 300;
+    server_.addFault("User.setData", "delay", 1, delay);
+    user->setLastName("Smith");
+    manager()->SaveModifiedUserData();
+    user->setGender("f");
+    manager()->SaveModifiedUserData();
+    pumpUntil([&] { return server_.requests("User.setData").size() == 2 && !manager()->isSaving(); }, "two saves");
+    const Json::Value items = savedItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]["lastName"]["Value"]["S"].asString(), "Smith");
+    EXPECT_FALSE(items[0].isMember("gender"));
+    EXPECT_EQ(items[1]["gender"]["Value"]["S"].asString(), "f");
+    EXPECT_FALSE(items[1].isMember("lastName"));
+    // Only the first save of a run carries the platform and version.
+    EXPECT_TRUE(items[0].isMember("currentPlatform"));
+    EXPECT_FALSE(items[1].isMember("currentPlatform"));
+
+    // The same for offsets.
+    server_.addFault("User.setOffsetData", "delay", 1, delay);
+    user->AddCoins(10);
+    user->SaveOffsetsForceFully();
+    user->AddCoins(5);
+    user->SaveOffsetsForceFully();
+    pumpUntil([&] { return server_.requests("User.setOffsetData").size() == 2 && !manager()->isSaving(); },
+              "two offset saves");
+    const Json::Value offsets = server_.paramsOf("User.setOffsetData");
+    EXPECT_EQ(offsets[0][1]["coins"]["Value"]["N"].asString(), "10");
+    EXPECT_EQ(offsets[1][1]["coins"]["Value"]["N"].asString(), "5");
+}
+
+TEST_F(UserDataProtocol, AFailedFirstSaveSendsThePlatformAgainAndOnlyTheAnswerMovesTheKnownValues) {
+    User* user = loadRecord(R"({"firstName":"Ann","blobVersion":10,"applicationPlatforms":["ios"],)"
+                            R"("platformVersions":{"ios":"1.0"}})");
+    server_.addFault("User.setData", "error");
+    user->setLastName("A");
+    manager()->SaveModifiedUserData();
+    pumpUntil([] { return !manager()->isSaving(); }, "first save");
+    EXPECT_EQ(json(user->getParameters()->objectForKey("applicationPlatforms")), R"(["ios"])");
+    user->setLastName("B");
+    manager()->SaveModifiedUserData();
+    pumpUntil([] { return !manager()->isSaving(); }, "second save");
+    user->setLastName("C");
+    manager()->SaveModifiedUserData();
+    pumpUntil([] { return !manager()->isSaving(); }, "third save");
+    const Json::Value items = savedItems();
+    ASSERT_EQ(items.size(), 3u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(items[i]["applicationPlatforms_"]["Value"]["S"].asString(), R"(["ios","android"])") << i;
+        EXPECT_EQ(items[i]["platformVersions_"]["Value"]["S"].asString(), R"({"ios":"1.0","android":"1.2.3"})") << i;
+        EXPECT_EQ(items[i]["currentVersion"]["Value"]["S"].asString(), "1.2.3");
+    }
+    EXPECT_FALSE(items[2].isMember("applicationPlatforms_"));
+    EXPECT_EQ(json(user->getParameters()->objectForKey("applicationPlatforms")), R"(["ios","android"])");
+}
+
+TEST_F(UserDataProtocol, StepsAskedWhileTheirCallIsInFlightTakeItsOutcome) {
+    loadRecord();
+    Json::Value delay(Json::objectValue);
+    delay["delayMs"] = 200;
+    server_.addFault("User.getServerTime", "delay", 1, delay);
+    manager()->GetServerTime();
+    manager()->GetServerTime();
+    pumpUntil([&] { return reports().size() >= 4; }, "both reported");
+    EXPECT_EQ(server_.requests("User.getServerTime").size(), 1u);
+    EXPECT_EQ(log_.count(done(KEParallelLoadingEvents::LoadServerTime())), 2);
+
+    // The record's own push key goes after the loading step's, not lost to it.
+    server_.addFault("User.setApnsKey", "delay", 1, delay);
+    kestrane::KEGenericUtils::GetInstance()->SetPushNotificationRegistrationID("device-key");
+    lumora::LMRUserDefaults::standardUserDefaults()->setString("stored-key", "PushNotificationKey");
+    manager()->SetAPNSKeyToServer();
+    User::GetInstance()->SetApnsKeyToServer();
+    pumpUntil([&] { return server_.requests("User.setApnsKey").size() == 2; }, "two keys");
+    pumpFor(50);
+    const Json::Value keys = server_.paramsOf("User.setApnsKey");
+    EXPECT_EQ(keys[0][2].asString(), "device-key");
+    EXPECT_EQ(keys[1][2].asString(), "stored-key");
+    EXPECT_EQ(log_.count(done(KEParallelLoadingEvents::SetAPNSKey())), 1);
+
+    // Reward points asked meanwhile go together after the answer.
+    server_.addFault("User.setRewardPoints", "delay", 1, delay);
+    manager()->AddKestraneRewardPoints(5);
+    manager()->AddKestraneRewardPoints(2);
+    manager()->AddKestraneRewardPoints(1.5);
+    pumpUntil([&] { return log_.count(done(KEParallelLoadingEvents::LoadUserKRC())) == 2; }, "points");
+    const Json::Value points = server_.paramsOf("User.setRewardPoints");
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0][1].asDouble(), 5.0);
+    EXPECT_EQ(points[1][1].asDouble(), 3.5);
+    EXPECT_EQ(manager()->GetKestraneRewardPoints(), 8.5);
+    EXPECT_EQ(manager()->pendingRewardOffset(), 0.0);
+
+    // With the club initialised the points go to it and nothing to the server.
+    kestrane::KestraneRewardsClubManager::GetInstance()->SetInitializedTier(1);
+    manager()->AddKestraneRewardPoints(4);
+    EXPECT_EQ(kestrane::KestraneRewardsClubManager::GetInstance()->addedPoints(), 4.0);
+    EXPECT_EQ(manager()->GetKestraneRewardPoints(), 0.0);
+    pumpFor(30);
+    EXPECT_EQ(server_.requests("User.setRewardPoints").size(), 2u);
+}
+
+TEST_F(UserDataProtocol, AnUnchangedSecondStartReusesTheGameIdAndSigningInAsksAgain) {
+    lumora::LMRUserDefaults::standardUserDefaults()->RemoveObjectForKey(KEUserDataManager::kGameIdKey);
+    manager()->Reset();
+    kestrane::KEGenericUtils::GetInstance()->SetIdentifierForVendor("vendor-7");
+    EXPECT_EQ(manager()->GetUserId(), "");
+    EXPECT_EQ(manager()->GetUserIdWithPrefix(), "");
+    manager()->GetGameIDFromServer();
+    pumpUntil([&] { return log_.count(KELoadingEvents::UserIDFetchCompleted()) == 1; }, "first id");
+    const std::string gameId = manager()->GetKEID();
+    ASSERT_FALSE(gameId.empty());
+    EXPECT_EQ(kestrane::KEInhouseErrorTracker::GetInstance()->userId(), gameId);
+    EXPECT_TRUE(kestrane::KEInhouseErrorTracker::GetInstance()->isSendingEnabled());
+
+    manager()->Reset();  // the next start
+    manager()->setPreFix("glh_");
+    manager()->GetGameIDFromServer();
+    pumpUntil([&] { return log_.count(KELoadingEvents::UserIDFetchCompleted()) == 2; }, "second start");
+    EXPECT_EQ(server_.requests("User.getGameId").size(), 1u);
+    EXPECT_EQ(manager()->GetKEID(), gameId);
+    EXPECT_EQ(manager()->GetUserIdWithPrefix(), gameId);
+
+    manager()->SetFacebookID("S9");
+    EXPECT_EQ(manager()->GetUserId(), "S9");
+    EXPECT_EQ(manager()->GetUserIdWithPrefix(), "glh_S9");
+    manager()->GetGameIDFromServer();
+    pumpUntil([&] { return log_.count(KELoadingEvents::UserIDFetchCompleted()) == 3; }, "signed in");
+    const Json::Value asked = server_.paramsOf("User.getGameId");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1][1].asString(), "S9");
+    EXPECT_EQ(manager()->GetKEID(), gameId);  // the same device keeps its game id
+    EXPECT_EQ(lumora::LMRUserDefaults::standardUserDefaults()->getString(KEUserDataManager::kSocialIdKey), "S9");
+}
+
+TEST_F(UserDataProtocol, QuotesBackslashesAndAccentsArriveIntact) {
+    const std::string name = "Jos\xC3\xA9 \"Pepe\" \\o/";
+    kestrane::KEFacebookAdapter::GetInstance()->SetProfile({"S1", name, "O'Neil", "jp", "m", "a@b.c"});
+    manager()->SetFacebookID("S1");
+    manager()->SyncWithFb();
+    User* user = loadRecord();
+    user->setFirstName(name);
+    manager()->SaveModifiedUserData();
+    pumpUntil([&] { return reports().size() >= 2; }, "profile and save");
+    const Json::Value profile = server_.paramsOf("Device.syncToFacebook")[0][2];
+    EXPECT_EQ(profile["firstName"].asString(), name);
+    EXPECT_EQ(profile["lastName"].asString(), "O'Neil");
+    EXPECT_EQ(profile["fbId"].asString(), "S1");
+    EXPECT_EQ(savedItems()[0]["firstName"]["Value"]["S"].asString(), name);
+}
+
+TEST_F(UserDataProtocol, TheServerClockFollowsTheDeviceClockAndTheDayEdgesFollowIt) {
+    User* user = loadRecord();
+    const long long T = 1750000000;
+    server_.setClock(T);
+    manager()->GetServerTime();
+    pumpUntil([&] { return reports().size() >= 2; }, "server time");
+    engine::Clock::advanceMilliseconds(60 * 1000);
+    EXPECT_EQ(static_cast<long long>(manager()->GetCurrentServerTime()), T + 60);
+    const long long now = T + 60;
+
+    struct DayCase {
+        long long sinceLast;
+        int daysBefore;
+        int daysAfter;
+    };
+    const DayCase days[] = {{30 * 3600, 2, 3}, {50 * 3600, 2, 0}, {10 * 3600, 2, 2}, {30 * 3600, 5, 5}, {86400, 2, 2}};
+    for (const DayCase& c : days) {
+        user->setLastProgressiveBonusTime(now - c.sinceLast);
+        user->setProgressiveBonusDays(c.daysBefore);
+        EXPECT_EQ(user->GetProgressiveBonusDaysCount(), c.daysAfter) << c.sinceLast;
+    }
+    user->setLastProgressiveBonusTime(now - 86401);
+    user->SetProgressiveBonusTime();
+    EXPECT_EQ(user->getLastProgressiveBonusTime(), now);
+
+    struct ShareCase {
+        const char* lastOffered;  // shareTimes entry, "" for none
+        int kind;
+        bool canShare;
+    };
+    const std::string at86399 = std::to_string(now - 86399);
+    const std::string at86400 = std::to_string(now - 86400);
+    const ShareCase shares[] = {{at86399.c_str(), 0, false}, {at86400.c_str(), 0, true}, {"", 2, true},
+                                {at86400.c_str(), 5, false}, {at86400.c_str(), -1, false}};
+    for (const ShareCase& c : shares) {
+        engine::Dictionary* times = engine::Dictionary::create();
+        if (*c.lastOffered && c.kind >= 0 && c.kind <= 4) {
+            const char* const keys[] = {"normalWinShareShownTime", "emeraldShareShownTime",
+                                        "fireBonusShareShownTime", "iceBonusShareShownTime",
+                                        "scatterBonusShareShownTime"};
+            times->setObject(lumora::LMRString::createWithString(c.lastOffered), keys[c.kind]);
+        }
+        user->setShareTimes(times);
+        EXPECT_EQ(user->CanSharePost(c.kind), c.canShare) << c.lastOffered << " " << c.kind;
+    }
+    user->SetSharePost(3);
+    EXPECT_FALSE(user->CanSharePost(3));
+
+    // A bought daily bonus has its own interval run out already.
+    user->SetDailyBonusPurchasedFlag(true);
+    EXPECT_EQ(user->getLastDailyBonusTime(), now - 86400);
+    user->SetDailyBonusPurchasedFlag(false);
+    EXPECT_EQ(user->getLastDailyBonusTime(), now);
+}
+
+TEST_F(UserDataProtocol, DailyBonusTimeTheLocalIntervalAndTheRetriesThatEndAfterThree) {
+    User* user = loadRecord();
+    server_.setClock(1750000000);
+    manager()->GetServerTime();
+    pumpUntil([&] { return reports().size() >= 2; }, "server time");
+    const long long now = static_cast<long long>(manager()->GetCurrentServerTime());
+    oxb::GameUtils* session = oxb::GameUtils::GetInstance();
+
+    // The server says due (its record has no time), the record's own interval has 500 s to run.
+    user->setLastDailyBonusTime(now - 86400 + 500);
+    user->GetDailyBonusTimeRemaining();
+    EXPECT_FALSE(session->getDailyBonusInSync());
+    pumpUntil([&] { return session->getDailyBonusInSync(); }, "in sync");
+    EXPECT_EQ(session->getNextDailyBonusTime(), now + 500);
+    EXPECT_FALSE(session->getDailyBonusActive());
+    EXPECT_EQ(server_.paramsOf("User.getDailyBonusTime")[0][0].asString(), kGameId);
+
+    user->setLastDailyBonusTime(now - 90000);
+    user->GetDailyBonusTimeRemaining();
+    pumpUntil([&] { return session->getDailyBonusInSync(); }, "due");
+    EXPECT_TRUE(session->getDailyBonusActive());
+
+    server_.clearRequests();
+    server_.addFault("User.getDailyBonusTime", "error", 5);
+    user->GetDailyBonusTimeRemaining();
+    pumpUntil([&] { return user->dailyBonusFailureCount() == 3; }, "three failures");
+    pumpFor(50);
+    EXPECT_EQ(server_.requests("User.getDailyBonusTime").size(), 3u);
+    EXPECT_FALSE(session->getDailyBonusInSync());
+    server_.clearFaults();
+    user->GetDailyBonusTimeRemaining();
+    pumpUntil([&] { return session->getDailyBonusInSync(); }, "in sync again");
+    EXPECT_EQ(user->dailyBonusFailureCount(), 0);
+}
+
+TEST_F(UserDataProtocol, UnlocksKeepTheLoaderCountedAndSendTheSpentTokens) {
+    User* user = loadRecord();
+    kestrane::KEFacebookAdapter::GetInstance()->SetLoggedIn(true);
+    std::string stories = "[";
+    for (int id = 1; id <= 21; ++id) {
+        stories += (id > 1 ? "," : "") + std::string(R"({"object":"o)") + std::to_string(id) + R"(","action":"unlock"})";
+    }
+    setSheet("OpenGraph", stories + "]");
+    kestrane::KEGenericUtils* device = kestrane::KEGenericUtils::GetInstance();
+    user->SetMachineUnlock("ICEAGE", 3);
+    user->SetMachineUnlock("COOLDOWN", 1);
+    user->SetMachineUnlock("NOSUCHMACHINE", 1);
+    EXPECT_TRUE(user->IsMachineUnlocked("ICEAGE"));
+    EXPECT_EQ(user->getTokens(), 0);
+    EXPECT_EQ(device->loaderCount(), 3);
+    pumpUntil([&] { return device->loaderCount() == 0; }, "loader hidden");
+    pumpUntil([] { return !manager()->isSaving(); }, "offsets");
+    const Json::Value unlocks = server_.paramsOf("User.setUnlockMachines");
+    ASSERT_EQ(unlocks.size(), 3u);
+    EXPECT_EQ(unlocks[1][1].asString(), "COOLDOWN");
+    // Two answered unlocks forced the offsets; the refused one kept its machine and its spend.
+    EXPECT_EQ(server_.requests("User.setOffsetData").size(), 2u);
+    EXPECT_TRUE(user->IsMachineUnlocked("NOSUCHMACHINE"));
+    EXPECT_EQ(oxb::AnalyticManager::GetInstance()->calls().front(), "TrackMachineUnlock:ICEAGE");
+    // The machines' stories (21 and 18); a machine without a story posts none.
+    const auto& posts = kestrane::KEFacebookAdapter::GetInstance()->posts();
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_EQ(posts[0].object, "o21");
+    EXPECT_EQ(posts[1].object, "o18");
+
+    user->SetAchievementUnlock("firstSpin");
+    user->SetAchievementUnlock("firstSpin");
+    EXPECT_EQ(oxb::HUD::GetInstance()->pendingAchievements(), std::vector<std::string>{"firstSpin"});
+    user->AddPlayedPlatform();
+    user->AddPlayedPlatform();
+    EXPECT_EQ(user->getPlatformsPlayed()->count(), 1u);
+}
+
+TEST_F(UserDataProtocol, ARecordSavedToTheServerComesBackAfterRestartingBoth) {
+    // A new player: the server has no record, the migration saves the whole record.
+    const auto load = [&](int loadsBefore) {
+        auto* user = new User();
+        manager()->setKEUserObject(user);
+        user->release();
+        manager()->GetUserDataFromServer();
+        pumpUntil([&] { return log_.count(done(KEParallelLoadingEvents::LoadUserData())) == loadsBefore + 1; },
+                  "loaded");
+        user->InitUserData();
+        pumpUntil([] { return !manager()->isSaving(); }, "migration saved");
+        return user;
+    };
+    User* user = load(0);
+    EXPECT_EQ(server_.requests("User.setData").size(), 1u);
+    user->AddCoins(4200);
+    user->AddXP(77);
+    user->SaveOffsetsForceFully();
+    const std::string name = "Zoe \"Z\"";
+    user->setFirstName(name);
+    user->SetAchievementUnlock("bigWin");
+    manager()->SaveModifiedUserData();
+    pumpUntil([] { return !manager()->isSaving(); }, "saved");
+
+    ASSERT_EQ(server_.stop(), 0);
+    ASSERT_TRUE(server_.start());
+    lumora::ServerAddresses::setGameServerBase(server_.baseUrl());
+    lumora::JSONRPCClient::SetURL(lumora::ServerAddresses::gameServerRPC());
+    manager()->Reset();
+    User* fresh = load(1);
+    EXPECT_EQ(fresh->getCoins(), 4200);
+    EXPECT_EQ(fresh->getXP(), 77);
+    EXPECT_EQ(fresh->getBlobVersion(), 10);
+    EXPECT_EQ(fresh->getFirstName(), lumora::LMRJSONParser::EscapeString(name));
+    EXPECT_NE(fresh->getAchievements()->objectForKey("bigWin"), nullptr);
+    // Nothing was migrated again.
+    EXPECT_EQ(server_.requests("User.setData").size(), 0u);
+}
+
+}  // namespace
