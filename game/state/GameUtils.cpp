@@ -480,8 +480,11 @@ bool GameUtils::queueDownload(const std::string& address, const std::string& loc
     if (times >= kMaxQueuesPerPath) {
         return false;
     }
+    // A file still waiting in the queue is not queued again and does not count.
+    if (!kestrane::DownloadManager::GetInstance()->AddFilesToDownload(address, localPath)) {
+        return false;
+    }
     ++times;
-    kestrane::DownloadManager::GetInstance()->AddFilesToDownload(address, localPath);
     return true;
 }
 

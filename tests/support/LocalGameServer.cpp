@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -61,12 +62,15 @@ std::string readOutputLine(int fd, int timeoutMs) {
     return line;
 }
 
-LocalGameServer::LocalGameServer(std::string dataDir) : dataDir_(std::move(dataDir)) {
+LocalGameServer::LocalGameServer(std::string dataDir)
+    : folder_(makeUniqueTempFolder("server")), dataDir_(std::move(dataDir)) {
     start();
 }
 
 LocalGameServer::~LocalGameServer() {
     stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
 }
 
 bool LocalGameServer::start() {

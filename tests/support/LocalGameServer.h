@@ -30,7 +30,7 @@ public:
     int port() const { return port_; }
     // "http://127.0.0.1:PORT/", the game server's base address.
     std::string baseUrl() const;
-    std::string stateDir() const { return folder_.path() + "/state"; }
+    std::string stateDir() const { return folder_ + "/state"; }
 
     struct Reply {
         int status = 0;  // 0: no answer
@@ -62,7 +62,8 @@ public:
 private:
     Reply control(const std::string& httpMethod, const std::string& path, const Json::Value& body) const;
 
-    TempDocuments folder_;
+    // Not a TempDocuments: the documents folder of the test stays where it is.
+    std::string folder_;
     std::string dataDir_;
     pid_t pid_ = -1;
     int output_ = -1;

@@ -41,23 +41,24 @@ DownloadManager::~DownloadManager() {
     StopAndForget();
 }
 
-void DownloadManager::AddFilesToDownload(const std::string& address, const std::string& localPath) {
+bool DownloadManager::AddFilesToDownload(const std::string& address, const std::string& localPath) {
     if (LMRFileSaverAdapter::FileExistAtPath(localPath)) {
-        return;
+        return false;
     }
     const std::string assets = LMRFileSaverAdapter::GetFilePathInDocuments("Assets/");
     const std::string name = localPath.rfind(assets, 0) == 0 ? localPath.substr(assets.size()) : std::string();
     if (!engine::DocumentsFolder::isSafeRelativeName(name)) {
         engine::log(engine::LogPriority::Error, kTag, "refused the download path \"%s\"", localPath.c_str());
-        return;
+        return false;
     }
     std::lock_guard<std::mutex> lock(mutex_);
     for (const Job& queued : queue_) {
         if (queued.localPath == localPath) {
-            return;
+            return false;
         }
     }
     queue_.push_back({address, localPath, name});
+    return true;
 }
 
 void DownloadManager::InitDownLoad() {

@@ -20,9 +20,10 @@ class DownloadManager : public engine::Object {
 public:
     static DownloadManager* GetInstance();
 
-    // Queues one file unless it exists already or is queued already. The local path is a full path
-    // under the documents folder's "Assets"; any other path is refused with a log line.
-    void AddFilesToDownload(const std::string& address, const std::string& localPath);
+    // Queues one file unless it exists already or is queued already; true when it was queued. The
+    // local path is a full path under the documents folder's "Assets"; any other path is refused
+    // with a log line.
+    bool AddFilesToDownload(const std::string& address, const std::string& localPath);
     // Starts the worker; ignored while it runs.
     void InitDownLoad();
 
