@@ -18,6 +18,7 @@
 #include "game/state/GameData.h"
 #include "game/state/GameUtils.h"
 #include "studio/services/analytics/KestraneAnalyticsManager.h"
+#include "studio/services/downloads/DownloadManager.h"
 #include "studio/services/events/LTEventManager.h"
 #include "studio/services/gamedata/KEGameDataManager.h"
 #include "studio/services/loading/KELoadingStub.h"
@@ -96,6 +97,7 @@ private:
         kestrane::KEFacebookAdapter::GetInstance()->Reset();
         kestrane::LeanplumAdapter::Reset();
         kestrane::KestraneRewardsClubManager::GetInstance()->Reset();
+        kestrane::DownloadManager::GetInstance()->StopAndForget();
         oxb::GameUtils::DropInstanceForTesting();
         oxb::AnalyticManager::GetInstance()->Reset();
         oxb::HUD::GetInstance()->Reset();

@@ -6,8 +6,12 @@
 #include "LMREngine/Display/LMRBasicObject.h"
 #include "LMREngine/Settings/EngineUtils.h"
 #include "LMREngine/Sprites/LMRSpriteFrameCache.h"
+#include "LMREngine/Textures/LMRTexture2D.h"
 #include "LMREngine/Textures/LMRTextureCache.h"
 #include "game/state/GameUtils.h"
+#include "game/state/User.h"
+#include "LMREngine/Utils/LMRUserDefaults.h"
+#include "tests/support/DesktopFilesFixture.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/LumoraDisplay.h"
 
@@ -68,6 +72,37 @@ TEST(GameDisplayHelpers, DigitRowsAreCentredOnThePointAndShowTheirDigits) {
     }
     lumora::LMRTextureCache::UnloadTexture("digits");
     GameUtils::DropInstanceForTesting();
+}
+
+// The record reads its local copy from the stored settings: a documents folder of the test's own.
+class PlayerPicture : public testing_support::DesktopFilesTest {
+protected:
+    void TearDown() override {
+        lumora::LMRUserDefaults::DropStandardUserDefaultsForTesting();
+        DesktopFilesTest::TearDown();
+    }
+};
+
+TEST_F(PlayerPicture, ShowsItsTextureAtHalfItsPixelSize) {
+    lumora::LMRUserDefaults::DropStandardUserDefaultsForTesting();
+    HeadlessGL gl(64, 64);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    testing_support::DisplayScope scope(false);
+    auto* user = new oxb::User();
+    lumora::LMRBasicObject* picture = user->profilePictureObject();
+    user->SetImage(nullptr);
+    EXPECT_EQ(picture->GetTexture(), nullptr);
+    lumora::LMRTexture2D* texture = lumora::LMRTextureCache::LoadTexture("digits");
+    ASSERT_NE(texture->texture, nullptr);
+    user->SetImage(texture);
+    EXPECT_EQ(user->profilePictureTexture(), texture);
+    EXPECT_EQ(picture->GetTexture(), texture);
+    EXPECT_FLOAT_EQ(picture->GetDrawRectWidth(), 95.0f);  // the sheet is 190 x 16 pixels
+    EXPECT_FLOAT_EQ(picture->GetDrawRectHeight(), 8.0f);
+    const int referencesHeld = texture->retainCount();
+    user->release();
+    EXPECT_EQ(texture->retainCount(), referencesHeld - 1);
+    lumora::LMRTextureCache::UnloadTexture("digits");
 }
 
 TEST(GameDisplayHelpers, TheClipIsTheScissorBoxOfTheDesignRectangle) {

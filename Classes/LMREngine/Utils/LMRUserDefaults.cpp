@@ -101,7 +101,7 @@ void LMRUserDefaults::setDouble(double value, const std::string& key) {
 
 void LMRUserDefaults::setString(const std::string& value, const std::string& key) {
     // Held escaped, as the JSON reader holds texts, so the file stays valid JSON.
-    store(engine::autoreleased(new LMRString(LMRJSONParser::EscapeString(value)))->setAsString(), key);
+    store(LMRString::createWithRawString(value), key);
     checkAndSynchronize();
 }
 

@@ -1,0 +1,67 @@
+// One paid spin's three local saves of the player record (the bet, the spin, the win) for a record
+// with 500 gifted friends and 100 achievements. Goal: under 4 ms for the three together, a quarter
+// of a frame. Reports the settings file's size.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "LMREngine/Files/LMRFileSaverAdapter.h"
+#include "LMREngine/Notifications/LMRNotificationCenter.h"
+#include "LMREngine/Utils/LMRString.h"
+#include "LMREngine/Utils/LMRUserDefaults.h"
+#include "app/desktop/DesktopJavaPart.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/files/DocumentsFolder.h"
+#include "game/state/User.h"
+#include "studio/services/userdata/KEUserDataManager.h"
+
+namespace {
+
+oxb::User* bigRecord() {
+    auto* user = new oxb::User();
+    kestrane::KEUserDataManager::GetInstance()->setKEUserObject(user);
+    user->release();
+    engine::Dictionary* record = engine::Dictionary::create();
+    record->setObject(lumora::LMRString::createWithString("Ann"), "firstName");
+    record->setObject(lumora::LMRString::createWithInt(10), "blobVersion");
+    user->InitWithDictionary(record);
+    user->InitUserData();
+    for (int i = 0; i < 500; ++i) {
+        user->AddFriendToGiftedArray("friend_" + std::to_string(100000 + i), 1700000000 + i);
+    }
+    for (int i = 0; i < 100; ++i) {
+        user->SetAchievementUnlock("achievement_" + std::to_string(i));
+    }
+    return user;
+}
+
+void BM_PaidSpinLocalSaves(benchmark::State& state) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "glh_bench_record_saves";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    engine::DocumentsFolder::setPath(folder.string());
+    engine::AutoreleasePool::instance().bindToCurrentThread();
+    auto javaPart = desktop::installDesktopJavaPart();
+    lumora::LMRFileSaverAdapter::ForgetDocumentsPathForTesting();
+    oxb::User* user = bigRecord();
+    lumora::LMRNotificationCenter* centre = lumora::LMRNotificationCenter::sharedNotificationCenter();
+    for (auto _ : state) {
+        user->AddCoins(-500);
+        user->SetSpinValues();
+        user->AddCoins(1200);
+        state.PauseTiming();
+        // The frame's end: the eleventh save's offsets (no server here) report back.
+        centre->ProcessFiredNotifications();
+        engine::AutoreleasePool::instance().drain();
+        state.ResumeTiming();
+    }
+    state.counters["settings_bytes"] = static_cast<double>(
+        std::filesystem::file_size(folder / lumora::LMRUserDefaults::kFileName));
+    kestrane::KEUserDataManager::GetInstance()->setKEUserObject(nullptr);
+    engine::AutoreleasePool::instance().drain();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_PaidSpinLocalSaves)->Unit(benchmark::kMillisecond);
+
+}  // namespace
