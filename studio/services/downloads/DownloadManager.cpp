@@ -18,7 +18,8 @@ constexpr const char* kTag = "DownloadManager";
 constexpr int kAttempts = 3;
 
 bool isPicture(const std::string& path) {
-    const std::string extension = lumora::LMRString::toLower(lumora::LMRString::getFileExtensionFromPath(path));
+    const std::string extension =
+        lumora::LMRString::toLower(lumora::LMRString::getFileExtensionFromPath(path));
     return extension == "png" || extension == "jpg" || extension == "jpeg";
 }
 
@@ -46,7 +47,8 @@ bool DownloadManager::AddFilesToDownload(const std::string& address, const std::
         return false;
     }
     const std::string assets = LMRFileSaverAdapter::GetFilePathInDocuments("Assets/");
-    const std::string name = localPath.rfind(assets, 0) == 0 ? localPath.substr(assets.size()) : std::string();
+    const std::string name =
+        localPath.rfind(assets, 0) == 0 ? localPath.substr(assets.size()) : std::string();
     if (!engine::DocumentsFolder::isSafeRelativeName(name)) {
         engine::log(engine::LogPriority::Error, kTag, "refused the download path \"%s\"", localPath.c_str());
         return false;
@@ -115,16 +117,20 @@ void DownloadManager::work() {
         bool done = false;
         for (int attempt = 0; attempt < kAttempts && !done; ++attempt) {
             done = fetch(job, attempt);
+            if (done || attempt == kAttempts - 1) {
+                // Off the queue before the news goes out: a pass that hears it may queue the file
+                // again at once.
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (!queue_.empty() && queue_.front().localPath == job.localPath) {
+                    queue_.pop_front();
+                }
+            }
             post(done ? DownloadManagerEvent::DownloadCompleted() : DownloadManagerEvent::DownloadFailed(),
                  job.localPath);
         }
         if (!done) {
             engine::log(engine::LogPriority::Warn, kTag, "dropped %s after %d attempts", job.address.c_str(),
                         kAttempts);
-        }
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!queue_.empty() && queue_.front().localPath == job.localPath) {
-            queue_.pop_front();
         }
     }
 }
