@@ -56,8 +56,8 @@ void BM_PaidSpinLocalSaves(benchmark::State& state) {
         engine::AutoreleasePool::instance().drain();
         state.ResumeTiming();
     }
-    state.counters["settings_bytes"] = static_cast<double>(
-        std::filesystem::file_size(folder / lumora::LMRUserDefaults::kFileName));
+    state.counters["settings_bytes"] =
+        static_cast<double>(std::filesystem::file_size(folder / lumora::LMRUserDefaults::kFileName));
     kestrane::KEUserDataManager::GetInstance()->setKEUserObject(nullptr);
     engine::AutoreleasePool::instance().drain();
     std::filesystem::remove_all(folder);

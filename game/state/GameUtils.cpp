@@ -15,9 +15,9 @@
 #include "LMREngine/Utils/LMRUtils.h"
 #include "LMREngine/Utils/MD5.h"
 #include "LMREngine/Utils/Network/ServerAddresses.h"
-#include "engine/files/DocumentsFolder.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/String.h"
+#include "engine/files/DocumentsFolder.h"
 #include "engine/platform/Log.h"
 #include "game/machines/GHMachineLoadingScreen.h"
 #include "game/shell/lobby/MachineSelectionScreen.h"
@@ -26,14 +26,14 @@
 #include "studio/services/analytics/KestraneAnalyticsManager.h"
 #include "studio/services/downloads/DownloadManager.h"
 #include "studio/services/downloads/DownloadManagerEvent.h"
+#include "studio/services/events/LTEMEventVO.h"
+#include "studio/services/events/LTEventManager.h"
+#include "studio/services/events/LTEventManagerEvents.h"
 #include "studio/services/gamedata/KEGameDataManager.h"
 #include "studio/services/gamedata/sheets/BotUsersVO.h"
 #include "studio/services/gamedata/sheets/CrossPromoVO.h"
 #include "studio/services/gamedata/sheets/MobileDefaultsVO.h"
 #include "studio/services/gamedata/sheets/OpenGraphVO.h"
-#include "studio/services/events/LTEMEventVO.h"
-#include "studio/services/events/LTEventManager.h"
-#include "studio/services/events/LTEventManagerEvents.h"
 #include "studio/services/loading/KELoadingEvents.h"
 #include "studio/services/loading/KELoadingStub.h"
 #include "studio/services/platform/KEFacebookAdapter.h"
@@ -67,7 +67,8 @@ std::uint64_t magnitudeOf(std::int64_t value) {
 bool sameDigest(const std::string& a, const std::string& b) {
     return !a.empty() && a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -295,8 +296,8 @@ std::string GameUtils::FormatCoinsForDisplay(std::int64_t value) {
 
 // The digit row.
 
-engine::Array* GameUtils::GetNumberDisplayArrayFor(int value, engine::String* animationName, engine::Point position,
-                                                   int spacing) {
+engine::Array* GameUtils::GetNumberDisplayArrayFor(int value, engine::String* animationName,
+                                                   engine::Point position, int spacing) {
     numberDisplayArray = new engine::Array();
     SetNumberDisplayObjects(value, animationName);
     SetNumberDisplayPositions(position, spacing);
@@ -345,7 +346,8 @@ void GameUtils::DisableClipping() {
 // Sheets and lists.
 
 int GameUtils::GetFrequencyOfInstantMoneyForBet(int) {
-    engine::Array* rows = kestrane::KEGameDataManager::GetVOArray<kestrane::MobileDefaultsVO>("mobileDefaults");
+    engine::Array* rows =
+        kestrane::KEGameDataManager::GetVOArray<kestrane::MobileDefaultsVO>("mobileDefaults");
     if (rows->count() == 0) {
         return 0;
     }
@@ -354,10 +356,11 @@ int GameUtils::GetFrequencyOfInstantMoneyForBet(int) {
 }
 
 engine::Array* GameUtils::GetIAPProductIDList() {
-    static const char* const kPacks[] = {"pack7",       "pack8",       "pack9",       "pack10",      "pack11",
-                                         "pack12",      "tokenpack1",  "tokenpack2",  "tokenpack3",  "tokenpack4",
-                                         "tokenpack5",  "tokenpack6",  "bundlepack1", "bundlepack2", "bundlepack3",
-                                         "bundlepack4", "bundlepack5", "bundlepack6", "dailyscratchers"};
+    static const char* const kPacks[] = {"pack7",       "pack8",       "pack9",          "pack10",
+                                         "pack11",      "pack12",      "tokenpack1",     "tokenpack2",
+                                         "tokenpack3",  "tokenpack4",  "tokenpack5",     "tokenpack6",
+                                         "bundlepack1", "bundlepack2", "bundlepack3",    "bundlepack4",
+                                         "bundlepack5", "bundlepack6", "dailyscratchers"};
     auto* ids = new engine::Array();
     for (const char* pack : kPacks) {
         ids->addObject(lumora::LMRString::createWithFormat("%s.%s", "com.kestrane", pack));
@@ -428,7 +431,8 @@ void GameUtils::PublishOGStoryToFB(int storyId, int level, long long) {
                                               storyAddress(storyId, level));
 }
 
-void GameUtils::PublishExplicitOGStoryToFB(int storyId, const std::string& message, int level, long long amount) {
+void GameUtils::PublishExplicitOGStoryToFB(int storyId, const std::string& message, int level,
+                                           long long amount) {
     kestrane::KEFacebookAdapter* social = kestrane::KEFacebookAdapter::GetInstance();
     if (!social->IsLoggedIn()) {
         return;
@@ -506,7 +510,8 @@ void GameUtils::DownloadMachineIcons() {
             continue;
         }
         const std::string localPath = folder + "/" + fileName;
-        const std::string imageVersion = row->objectForKey("imageVersion") ? textIn(row, "imageVersion") : "0";
+        const std::string imageVersion =
+            row->objectForKey("imageVersion") ? textIn(row, "imageVersion") : "0";
         const double stored = engine::String(settings->getString(fileName, "0")).doubleValue();
         const bool present = lumora::LMRFileSaverAdapter::FileExistAtPath(localPath);
         const bool outdated = stored < engine::String(imageVersion).doubleValue();
@@ -583,8 +588,9 @@ void GameUtils::completeDownload(const std::string& path) {
                 const std::string key = lumora::LMRString::getStringByDeletingPathExtension(
                     lumora::LMRString::getLastPathComponent(row->icon));
                 crossPromoIconPathList_->setObject(lumora::LMRString::createWithString(path), key);
-                settings->setString(lumora::LMRString::createWithFloat(static_cast<float>(row->iconVersion))->text(),
-                                    downloaded);
+                settings->setString(
+                    lumora::LMRString::createWithFloat(static_cast<float>(row->iconVersion))->text(),
+                    downloaded);
             }
             break;
         }
@@ -599,7 +605,8 @@ void GameUtils::completeDownload(const std::string& path) {
         }
         if (sameDigest(lumora::MD5::digestFile(path), textIn(row, "imageChecksum"))) {
             settings->setString(textIn(row, "imageVersion"), downloaded);
-            machineIconPathList_->setObject(lumora::LMRString::createWithString(path), textIn(row, "machineName"));
+            machineIconPathList_->setObject(lumora::LMRString::createWithString(path),
+                                            textIn(row, "machineName"));
         }
         break;
     }
@@ -623,8 +630,8 @@ void GameUtils::DownloadPlayerIcon() {
     if (lumora::LMRFileSaverAdapter::FileExistAtPath(localPath)) {
         return;
     }
-    const std::string address =
-        lumora::ServerAddresses::socialPictureHost() + "/" + socialId + "/picture?type=square&width=160&height=160";
+    const std::string address = lumora::ServerAddresses::socialPictureHost() + "/" + socialId +
+                                "/picture?type=square&width=160&height=160";
     if (queueDownload(address, localPath)) {
         kestrane::DownloadManager::GetInstance()->InitDownLoad();
     }
@@ -650,7 +657,8 @@ void GameUtils::StartBotImageDownload() {
         if (!checkSegment(row->id, "bot id")) {
             continue;
         }
-        const std::string folder = lumora::LMRFileSaverAdapter::GetFilePathInDocuments("Assets/Icons/Players");
+        const std::string folder =
+            lumora::LMRFileSaverAdapter::GetFilePathInDocuments("Assets/Icons/Players");
         if (!lumora::LMRFileSaverAdapter::FileExistAtPath(folder)) {
             lumora::LMRFileSaverAdapter::CreateFolderInPath(folder);
             lumora::LMRFileSaverAdapter::RemoveFromBackupFlag(

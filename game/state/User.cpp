@@ -57,13 +57,15 @@ struct MachineStory {
     int storyId;
 };
 constexpr MachineStory kMachineStories[] = {
-    {"CREATION", 15}, {"TRANSFORMATION", 16}, {"HARMONY", 17}, {"COOLDOWN", 18},
-    {"THEBATTLE", 19}, {"RUVIROZUV", 20},     {"ICEAGE", 21},
+    {"CREATION", 15},  {"TRANSFORMATION", 16}, {"HARMONY", 17}, {"COOLDOWN", 18},
+    {"THEBATTLE", 19}, {"RUVIROZUV", 20},      {"ICEAGE", 21},
 };
 
 }  // namespace
 
-User::User() : profilePictureTexture_(new lumora::LMRTexture2D()), profilePictureObject_(new lumora::LMRBasicObject()) {
+User::User()
+    : profilePictureTexture_(new lumora::LMRTexture2D()),
+      profilePictureObject_(new lumora::LMRBasicObject()) {
     auto* local = dynamic_cast<engine::Dictionary*>(
         lumora::LMRUserDefaults::standardUserDefaults()->getCCObject(kLocalDataKey));
     if (local) {
@@ -86,8 +88,6 @@ User::~User() {
 User* User::GetInstance() {
     return dynamic_cast<User*>(kestrane::KEUserDataManager::GetInstance()->getKEUserObject());
 }
-
-
 
 void User::writeDefaultGroup(int group) {
     switch (group) {
@@ -338,10 +338,12 @@ void User::SetDailyBonusPurchasedFlag(bool bought) {
     const auto now = static_cast<long long>(static_cast<int>(serverNow()));
     if (bought) {
         lastDailyBonusTime_ = now - GameData::GetInstance()->GetDailyBonusDuration();
-        engine::log(engine::LogPriority::Debug, kTag, "purchased time remaining is : %lld", lastDailyBonusTime_);
+        engine::log(engine::LogPriority::Debug, kTag, "purchased time remaining is : %lld",
+                    lastDailyBonusTime_);
     } else {
         lastDailyBonusTime_ = now;
-        engine::log(engine::LogPriority::Debug, kTag, "non purchase time remaining is : %lld", lastDailyBonusTime_);
+        engine::log(engine::LogPriority::Debug, kTag, "non purchase time remaining is : %lld",
+                    lastDailyBonusTime_);
     }
     SaveUserDataToLocal();
     manager()->SaveModifiedUserData();
@@ -388,10 +390,9 @@ void User::GetDailyBonusTimeRemaining() {
         return;
     }
     dailyBonusInFlight_ = true;
-    lumora::JSONRPCClient::CallServerMethodWithParams(this, &User::GetDailyBonusTimeRemainingSuccess, this,
-                                                      &User::GetDailyBonusTimeRemainingFailed,
-                                                      "User.getDailyBonusTime", manager()->GetUserId().c_str(),
-                                                      lumora::JSONRPCClient::kEndOfParams);
+    lumora::JSONRPCClient::CallServerMethodWithParams(
+        this, &User::GetDailyBonusTimeRemainingSuccess, this, &User::GetDailyBonusTimeRemainingFailed,
+        "User.getDailyBonusTime", manager()->GetUserId().c_str(), lumora::JSONRPCClient::kEndOfParams);
 }
 
 void User::GetDailyBonusTimeRemainingSuccess(engine::Object* result) {
@@ -400,7 +401,8 @@ void User::GetDailyBonusTimeRemainingSuccess(engine::Object* result) {
     // A reply without the remaining time reads 0: the record's own interval decides.
     const auto* reply = dynamic_cast<const engine::Dictionary*>(result);
     const auto* data = reply ? dynamic_cast<const engine::Dictionary*>(reply->objectForKey("data")) : nullptr;
-    const auto* remainingText = data ? dynamic_cast<const engine::String*>(data->objectForKey("remainingTime")) : nullptr;
+    const auto* remainingText =
+        data ? dynamic_cast<const engine::String*>(data->objectForKey("remainingTime")) : nullptr;
     long long remaining = remainingText ? remainingText->longLongValue() : 0;
     engine::log(engine::LogPriority::Debug, kTag, "time remaining is : %lld", remaining);
     const double now = serverNow();
@@ -443,8 +445,8 @@ void User::SetMachineUnlock(const std::string& machine, int cost) {
     }
     unlockedMachines_->setObject(LMRString::createWithInt(1), machine);
     const long long spent = -static_cast<long long>(cost);
-    AddTokens(static_cast<int>(std::clamp<long long>(spent, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max())));
+    AddTokens(static_cast<int>(
+        std::clamp<long long>(spent, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
     kestrane::KEGenericUtils::GetInstance()->ShowLoader();
     unlocksToSend_.push_back(machine);
     sendNextUnlock();
@@ -457,10 +459,9 @@ void User::sendNextUnlock() {
     unlockInFlight_ = true;
     const std::string machine = "\"" + held(unlocksToSend_.front()) + "\"";
     unlocksToSend_.pop_front();
-    lumora::JSONRPCClient::CallServerMethodWithParams(this, &User::SetMachineUnlockSuccess, this,
-                                                      &User::SetMachineUnlockFailed, "User.setUnlockMachines",
-                                                      manager()->GetUserIdWithPrefix().c_str(), machine.c_str(),
-                                                      lumora::JSONRPCClient::kEndOfParams);
+    lumora::JSONRPCClient::CallServerMethodWithParams(
+        this, &User::SetMachineUnlockSuccess, this, &User::SetMachineUnlockFailed, "User.setUnlockMachines",
+        manager()->GetUserIdWithPrefix().c_str(), machine.c_str(), lumora::JSONRPCClient::kEndOfParams);
 }
 
 void User::SetMachineUnlockSuccess(engine::Object*) {
@@ -500,7 +501,8 @@ bool User::CanSharePost(int kind) const {
     const auto now = static_cast<long long>(static_cast<int>(serverNow()));
     // A missing entry (a server copy that dropped it) reads 0: the share may be offered.
     const auto* last =
-        shareTimes_ ? dynamic_cast<const engine::String*>(shareTimes_->objectForKey(kShareTimeKeys[kind])) : nullptr;
+        shareTimes_ ? dynamic_cast<const engine::String*>(shareTimes_->objectForKey(kShareTimeKeys[kind]))
+                    : nullptr;
     return now - (last ? last->longLongValue() : 0) >= 86400;
 }
 
@@ -527,8 +529,9 @@ void User::AddFriendToGiftedArray(const std::string& friendId, long time) {
 }
 
 bool User::HasUserBeenGiftedWithinDuration(const std::string& friendId) {
-    const auto* when =
-        giftedFriends_ ? dynamic_cast<const engine::String*>(giftedFriends_->objectForKey(friendId)) : nullptr;
+    const auto* when = giftedFriends_
+                           ? dynamic_cast<const engine::String*>(giftedFriends_->objectForKey(friendId))
+                           : nullptr;
     if (!when) {
         return false;
     }

@@ -15,7 +15,8 @@ using oxb::GameUtils;
 namespace {
 
 TEST(GameFormats, AgreeWithThePythonReferenceOnRandom63BitValues) {
-    std::vector<long long> numbers = {0, 7, 999999, 1000000, 999999999999, INT64_MAX, INT64_MIN, -1, -1005000};
+    std::vector<long long> numbers = {0,         7,         999999, 1000000, 999999999999,
+                                      INT64_MAX, INT64_MIN, -1,     -1005000};
     std::mt19937_64 random(19);
     for (int i = 0; i < 1500; ++i) {
         const std::uint64_t bits = random() >> 1;
@@ -71,12 +72,8 @@ TEST(GameFormats, TheExamplesAsWritten) {
 
 TEST(GameFormats, QueryEncodingKeepsOnlyTheUnreservedCharacters) {
     const std::pair<std::string, std::string> cases[] = {
-        {"Ann", "Ann"},
-        {"a-b_c.d~e", "a-b_c.d~e"},
-        {"Jos\xC3\xA9", "Jos%C3%A9"},
-        {"a&b=c", "a%26b%3Dc"},
-        {"x y+z/%", "x%20y%2Bz%2F%25"},
-        {"", ""},
+        {"Ann", "Ann"},         {"a-b_c.d~e", "a-b_c.d~e"},     {"Jos\xC3\xA9", "Jos%C3%A9"},
+        {"a&b=c", "a%26b%3Dc"}, {"x y+z/%", "x%20y%2Bz%2F%25"}, {"", ""},
     };
     for (const auto& [text, encoded] : cases) {
         EXPECT_EQ(GameUtils::URLEncode(text), encoded) << text;
@@ -119,7 +116,8 @@ TEST_F(GameHelpers, StoriesCarryTheirAddressAndEncodedValues) {
     const kestrane::SocialPost& story = social()->posts()[0];
     EXPECT_EQ(story.graphPath, "me/glimmerhallslots:spin");
     EXPECT_EQ(story.object, "obj1");
-    EXPECT_EQ(story.address, "https://games.example:8080/action/action.php?id=1&timestamp=1500000000.500000&level=12");
+    EXPECT_EQ(story.address,
+              "https://games.example:8080/action/action.php?id=1&timestamp=1500000000.500000&level=12");
     // The explicit story of position 2 with the row's title and the first name without spaces.
     const kestrane::SocialPost& shared = social()->posts()[1];
     EXPECT_EQ(shared.message, "look");
@@ -148,7 +146,8 @@ TEST_F(GameHelpers, BonusStoriesNameTheirRoomEncodedAndBigWinsTheirTitle) {
     for (const Case& c : cases) {
         state()->PublishExplicitOGStoryToFB(c.storyId, "", c.storyId == 26 ? 7 : 0, 2500);
         const std::string& address = social()->posts().back().address;
-        EXPECT_EQ(address.substr(address.find(c.storyId == 26 ? "&level" : "&playerName")), c.tail) << c.storyId;
+        EXPECT_EQ(address.substr(address.find(c.storyId == 26 ? "&level" : "&playerName")), c.tail)
+            << c.storyId;
     }
     engine::Dictionary* feed = parseObject(R"({"caption":"Won \"big\""})");
     state()->FBBackgroundPublish(feed);

@@ -12,6 +12,7 @@
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "LMREngine/Utils/LMRUserDefaults.h"
 #include "LMREngine/Utils/Network/ServerAddresses.h"
+#include "LMREngine/Utils/RPC/JSONRPCClient.h"
 #include "engine/platform/Clock.h"
 #include "game/analytics/AnalyticManager.h"
 #include "game/shell/hud/HUD.h"
@@ -27,12 +28,11 @@
 #include "studio/services/platform/LeanplumAdapter.h"
 #include "studio/services/rewards/KestraneRewardsClubManager.h"
 #include "studio/services/userdata/KEUserDataManager.h"
-#include "LMREngine/Utils/RPC/JSONRPCClient.h"
 #include "tests/support/DesktopFilesFixture.h"
 #include "tests/support/FramePump.h"
+#include "tests/support/JsonTestHelpers.h"
 #include "tests/support/LocalGameServer.h"
 #include "tests/support/NotificationLog.h"
-#include "tests/support/JsonTestHelpers.h"
 
 namespace testing_support {
 

@@ -75,8 +75,9 @@ protected:
                     state->DownloadCrossPromoIcons();
                     work = true;
                 }
-                const bool busy = work || kestrane::DownloadManager::GetInstance()->isRunning() ||
-                                  lumora::LMRNotificationCenter::sharedNotificationCenter()->pendingCount() > 0;
+                const bool busy =
+                    work || kestrane::DownloadManager::GetInstance()->isRunning() ||
+                    lumora::LMRNotificationCenter::sharedNotificationCenter()->pendingCount() > 0;
                 quiet = busy ? 0 : quiet + 1;
                 return quiet > 20;
             },
@@ -116,13 +117,17 @@ TEST_F(IconDownloads, MachineIconsByPresenceVersionAndChecksum) {
     settings()->setString("1", "outdated-hd.png");
     machines(R"([
       {"machineName":"CURRENT","imageName":"icons/current.png","imageVersion":"3",
-       "imageChecksum":")" + lumora::LMRString::toUpper(md5("new picture of current")) + R"("},
+       "imageChecksum":")" +
+             lumora::LMRString::toUpper(md5("new picture of current")) + R"("},
       {"machineName":"MISSING","imageName":"icons/missing.png","imageVersion":"1",
-       "imageChecksum":")" + md5("new picture of missing") + R"("},
+       "imageChecksum":")" +
+             md5("new picture of missing") + R"("},
       {"machineName":"DAMAGED","imageName":"icons/damaged.png","imageVersion":"1",
-       "imageChecksum":")" + md5("what the server should have") + R"("},
+       "imageChecksum":")" +
+             md5("what the server should have") + R"("},
       {"machineName":"OUTDATED","imageName":"icons/outdated.png","imageVersion":"2",
-       "imageChecksum":")" + md5("new picture of outdated") + R"("},
+       "imageChecksum":")" +
+             md5("new picture of outdated") + R"("},
       {"machineName":"../EVIL","imageName":"icons/missing.png","imageVersion":"1","imageChecksum":""}
     ])");
     GameUtils::GetInstance()->DownloadMachineIcons();
@@ -150,13 +155,15 @@ TEST_F(IconDownloads, CrossPromotionVersionsAreStoredOnlyForAMatchingFile) {
     state->setDownloadingCrossPromoIcon(true);
     writeFile(icon("game2-hd.png"), "promo picture, version 2");
     settings()->setString("2.000000", "game2-hd.png");
-    setSheet("CrossPromo", R"([{"icon":"promo/game2.png","iconVersion":3,"checksum":")" + md5("promo picture") +
+    setSheet("CrossPromo", R"([{"icon":"promo/game2.png","iconVersion":3,"checksum":")" +
+                               md5("promo picture") +
                                R"("},{"icon":"promo/nothere.png","iconVersion":1,"checksum":"00"}])");
     state->DownloadCrossPromoIcons();
     runPasses();
     EXPECT_EQ(fetches("/promo/game2.png"), 1);
     EXPECT_EQ(settings()->getString("game2-hd.png"), "3.000000");
-    const auto* path = dynamic_cast<const engine::String*>(state->getCrossPromoIconPathList()->objectForKey("game2"));
+    const auto* path =
+        dynamic_cast<const engine::String*>(state->getCrossPromoIconPathList()->objectForKey("game2"));
     ASSERT_NE(path, nullptr);
     EXPECT_EQ(path->text(), icon("game2-hd.png"));
     // Never downloaded: looked up with the default "1", missing on the server, no version stored.
@@ -165,8 +172,9 @@ TEST_F(IconDownloads, CrossPromotionVersionsAreStoredOnlyForAMatchingFile) {
 }
 
 TEST_F(IconDownloads, PicturesOfBotsAndThePlayerWithHostileIdsRefused) {
-    setSheet("botUsers", R"([{"id":"ok1","profileImage":"bots/ok1.png"},)"
-                         R"({"id":"../../escape","profileImage":"bots/ok1.png"},{"id":"a b","profileImage":"x"}])");
+    setSheet("botUsers",
+             R"([{"id":"ok1","profileImage":"bots/ok1.png"},)"
+             R"({"id":"../../escape","profileImage":"bots/ok1.png"},{"id":"a b","profileImage":"x"}])");
     GameUtils* state = GameUtils::GetInstance();
     state->StartBotImageDownload();
     runPasses();
@@ -192,7 +200,8 @@ TEST_F(IconDownloads, PicturesOfBotsAndThePlayerWithHostileIdsRefused) {
 }
 
 TEST_F(IconDownloads, WithTheServerGoneThePassesEnd) {
-    machines(R"([{"machineName":"MISSING","imageName":"icons/missing.png","imageVersion":"1","imageChecksum":""}])");
+    machines(
+        R"([{"machineName":"MISSING","imageName":"icons/missing.png","imageVersion":"1","imageChecksum":""}])");
     server_.stop();
     GameUtils::GetInstance()->DownloadMachineIcons();
     runPasses();

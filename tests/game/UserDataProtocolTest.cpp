@@ -12,8 +12,8 @@
 #include "studio/services/loading/KELoadingEvents.h"
 #include "tests/game/GameStateFixture.h"
 
-using kestrane::KEParallelLoadingEvents;
 using kestrane::KELoadingEvents;
+using kestrane::KEParallelLoadingEvents;
 using kestrane::KEUserDataManager;
 using lumora::KESequenceController;
 using oxb::User;
@@ -48,12 +48,10 @@ protected:
     }
 
     // Every report, notice and error a call can give.
-    testing_support::NotificationLog log_{{KESequenceController::ProcessCompletedEvent(),
-                                           KESequenceController::ProcessFailedEvent(),
-                                           KELoadingEvents::SaveModifiedDataCallCompleted(),
-                                           KELoadingEvents::SaveOffsetDataCallCompleted(),
-                                           KELoadingEvents::UserIDFetchCompleted(),
-                                           kestrane::KEInhouseErrorEvents::AddToQueue()}};
+    testing_support::NotificationLog log_{
+        {KESequenceController::ProcessCompletedEvent(), KESequenceController::ProcessFailedEvent(),
+         KELoadingEvents::SaveModifiedDataCallCompleted(), KELoadingEvents::SaveOffsetDataCallCompleted(),
+         KELoadingEvents::UserIDFetchCompleted(), kestrane::KEInhouseErrorEvents::AddToQueue()}};
 
     std::vector<std::string> errorTags() const {
         std::vector<std::string> tags;
@@ -82,11 +80,11 @@ struct CallCase {
     const char* method;
     std::function<void(UserDataProtocol&)> start;
     std::vector<std::string> paramTypes;
-    std::function<bool()> applied;        // after a successful answer
-    std::vector<std::string> onSuccess;   // reports and notices, in order
+    std::function<bool()> applied;       // after a successful answer
+    std::vector<std::string> onSuccess;  // reports and notices, in order
     std::vector<std::string> onFailure;
-    const char* failureTag;               // "" for none
-    bool missingDataFails;                // the answer's "data" is read
+    const char* failureTag;  // "" for none
+    bool missingDataFails;   // the answer's "data" is read
 };
 
 TEST_F(UserDataProtocol, EveryCallItsParametersItsAnswerAndEachFault) {
@@ -96,9 +94,11 @@ TEST_F(UserDataProtocol, EveryCallItsParametersItsAnswerAndEachFault) {
     const std::string offsetOk = KELoadingEvents::SaveOffsetDataCallCompleted() + ":1";
     const std::string offsetFail = KELoadingEvents::SaveOffsetDataCallCompleted() + ":0";
     const std::vector<CallCase> cases = {
-        {"game id", "User.getGameId",
+        {"game id",
+         "User.getGameId",
          [](UserDataProtocol&) {
-             lumora::LMRUserDefaults::standardUserDefaults()->RemoveObjectForKey(KEUserDataManager::kGameIdKey);
+             lumora::LMRUserDefaults::standardUserDefaults()->RemoveObjectForKey(
+                 KEUserDataManager::kGameIdKey);
              kestrane::KEGenericUtils::GetInstance()->SetIdentifierForVendor("0042");
              kestrane::KEGenericUtils::GetInstance()->SetAdvertisingIdentifier("");
              manager()->GetGameIDFromServer();
@@ -106,61 +106,104 @@ TEST_F(UserDataProtocol, EveryCallItsParametersItsAnswerAndEachFault) {
          {"string", "string", "string", "string", "string", "null"},
          [] { return !manager()->GetKEID().empty(); },
          {KELoadingEvents::UserIDFetchCompleted(), done(basic), done(KELoadingEvents::ParallelLoading())},
-         {failed(basic), failed(KELoadingEvents::ParallelLoading())}, "KEID Creation Failed", true},
-        {"push key", "User.setApnsKey",
+         {failed(basic), failed(KELoadingEvents::ParallelLoading())},
+         "KEID Creation Failed",
+         true},
+        {"push key",
+         "User.setApnsKey",
          [](UserDataProtocol&) {
              kestrane::KEGenericUtils::GetInstance()->SetPushNotificationRegistrationID("push-1");
              manager()->SetAPNSKeyToServer();
          },
-         {"number", "string", "string", "null"}, [] { return true; },
+         {"number", "string", "string", "null"},
+         [] { return true; },
          {done(basic), done(KEParallelLoadingEvents::SetAPNSKey())},
-         {failed(basic), failed(KEParallelLoadingEvents::SetAPNSKey())}, "APNS Key Saving Failed", false},
-        {"record load", "User.getData", [](UserDataProtocol&) { manager()->GetUserDataFromServer(); },
+         {failed(basic), failed(KEParallelLoadingEvents::SetAPNSKey())},
+         "APNS Key Saving Failed",
+         false},
+        {"record load",
+         "User.getData",
+         [](UserDataProtocol&) { manager()->GetUserDataFromServer(); },
          {"number", "null"},
          [] {
-             return kestrane::KestraneAnalyticsManager::GetInstance()->calls().back() == "TrackUserDataLoading";
+             return kestrane::KestraneAnalyticsManager::GetInstance()->calls().back() ==
+                    "TrackUserDataLoading";
          },
          {done(basic), done(KEParallelLoadingEvents::LoadUserData())},
-         {failed(basic), failed(KEParallelLoadingEvents::LoadUserData())}, "User Data Read Failed", true},
-        {"server time", "User.getServerTime", [](UserDataProtocol&) { manager()->GetServerTime(); }, {"null"},
+         {failed(basic), failed(KEParallelLoadingEvents::LoadUserData())},
+         "User Data Read Failed",
+         true},
+        {"server time",
+         "User.getServerTime",
+         [](UserDataProtocol&) { manager()->GetServerTime(); },
+         {"null"},
          [] { return static_cast<long long>(manager()->GetCurrentServerTime()) == 1800000000; },
          {done(basic), done(KEParallelLoadingEvents::LoadServerTime())},
-         {failed(basic), failed(KEParallelLoadingEvents::LoadServerTime())}, "", true},
-        {"reward points", "User.setRewardPoints", [](UserDataProtocol&) { manager()->AddKestraneRewardPoints(0); },
-         {"number", "number", "null"}, [] { return manager()->pendingRewardOffset() == 0.0; },
+         {failed(basic), failed(KEParallelLoadingEvents::LoadServerTime())},
+         "",
+         true},
+        {"reward points",
+         "User.setRewardPoints",
+         [](UserDataProtocol&) { manager()->AddKestraneRewardPoints(0); },
+         {"number", "number", "null"},
+         [] { return manager()->pendingRewardOffset() == 0.0; },
          {done(basic), done(KEParallelLoadingEvents::LoadUserKRC())},
-         {failed(basic), failed(KEParallelLoadingEvents::LoadUserKRC())}, "", true},
-        {"reward reset", "User.unsetRewardPoints",
-         [](UserDataProtocol&) { manager()->ResetKestraneRewardPoints(); }, {"null"},
+         {failed(basic), failed(KEParallelLoadingEvents::LoadUserKRC())},
+         "",
+         true},
+        {"reward reset",
+         "User.unsetRewardPoints",
+         [](UserDataProtocol&) { manager()->ResetKestraneRewardPoints(); },
+         {"null"},
          [] { return manager()->GetKestraneRewardPoints() == 0.0; },
          {done(basic), done(KEParallelLoadingEvents::InitializeKRC())},
-         {failed(basic), failed(KEParallelLoadingEvents::InitializeKRC())}, "", true},
-        {"social profile", "Device.syncToFacebook",
+         {failed(basic), failed(KEParallelLoadingEvents::InitializeKRC())},
+         "",
+         true},
+        {"social profile",
+         "Device.syncToFacebook",
          [](UserDataProtocol&) {
              manager()->SetFacebookID("S1");
              manager()->SyncWithFb();
              manager()->SetFacebookID("");
          },
-         {"number", "string", "object", "null"}, [] { return true; }, {done(KELoadingEvents::FBDataLoading())},
-         {failed(KELoadingEvents::FBDataLoading())}, "SyncWithFB Fail", false},
-        {"record save", "User.setData",
+         {"number", "string", "object", "null"},
+         [] { return true; },
+         {done(KELoadingEvents::FBDataLoading())},
+         {failed(KELoadingEvents::FBDataLoading())},
+         "SyncWithFB Fail",
+         false},
+        {"record save",
+         "User.setData",
          [](UserDataProtocol&) {
              User::GetInstance()->setLastName("Smith");
              manager()->SaveModifiedUserData();
          },
          {"number", "object", "null"},
-         [] { return manager()->firstSaveDone() && User::GetInstance()->GetModifiedUserDataDictionary()->count() == 0; },
-         {savedOk}, {savedFail}, "Save User Data Failed", true},
-        {"offset save", "User.setOffsetData", [](UserDataProtocol&) { User::GetInstance()->SaveOffsetsForceFully(); },
+         [] {
+             return manager()->firstSaveDone() &&
+                    User::GetInstance()->GetModifiedUserDataDictionary()->count() == 0;
+         },
+         {savedOk},
+         {savedFail},
+         "Save User Data Failed",
+         true},
+        {"offset save",
+         "User.setOffsetData",
+         [](UserDataProtocol&) { User::GetInstance()->SaveOffsetsForceFully(); },
          {"number", "object", "null"},
-         [] { return User::GetInstance()->GetOffsetUserDataDictionary()->count() == 3; }, {offsetOk},
-         {offsetFail}, "Save Offset Data Failed", false},
+         [] { return User::GetInstance()->GetOffsetUserDataDictionary()->count() == 3; },
+         {offsetOk},
+         {offsetFail},
+         "Save Offset Data Failed",
+         false},
     };
     const char* const faults[] = {"", "error", "nonJson", "missingData", "drop"};
     for (const CallCase& c : cases) {
         for (const char* fault : faults) {
             SCOPED_TRACE(std::string(c.name) + " / " + (*fault ? fault : "answered"));
-            lumora::LMRUserDefaults::standardUserDefaults()->setString(kGameId, KEUserDataManager::kGameIdKey);
+            lumora::LMRUserDefaults::standardUserDefaults()->setString(kGameId,
+                                                                       KEUserDataManager::kGameIdKey);
             manager()->Reset();
             loadRecord();
             server_.clearFaults();
@@ -240,7 +283,8 @@ TEST_F(UserDataProtocol, ASaveAskedWhileOneIsInFlightGoesAfterItWithTheLaterChan
     manager()->SaveModifiedUserData();
     user->setGender("f");
     manager()->SaveModifiedUserData();
-    pumpUntil([&] { return server_.requests("User.setData").size() == 2 && !manager()->isSaving(); }, "two saves");
+    pumpUntil([&] { return server_.requests("User.setData").size() == 2 && !manager()->isSaving(); },
+              "two saves");
     const Json::Value items = savedItems();
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0]["lastName"]["Value"]["S"].asString(), "Smith");
@@ -282,7 +326,9 @@ TEST_F(UserDataProtocol, AFailedFirstSaveSendsThePlatformAgainAndOnlyTheAnswerMo
     ASSERT_EQ(items.size(), 3u);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(items[i]["applicationPlatforms_"]["Value"]["S"].asString(), R"(["ios","android"])") << i;
-        EXPECT_EQ(items[i]["platformVersions_"]["Value"]["S"].asString(), R"({"ios":"1.0","android":"1.2.3"})") << i;
+        EXPECT_EQ(items[i]["platformVersions_"]["Value"]["S"].asString(),
+                  R"({"ios":"1.0","android":"1.2.3"})")
+            << i;
         EXPECT_EQ(items[i]["currentVersion"]["Value"]["S"].asString(), "1.2.3");
     }
     EXPECT_FALSE(items[2].isMember("applicationPlatforms_"));
@@ -365,7 +411,8 @@ TEST_F(UserDataProtocol, AnUnchangedSecondStartReusesTheGameIdAndSigningInAsksAg
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1][1].asString(), "S9");
     EXPECT_EQ(manager()->GetKEID(), gameId);  // the same device keeps its game id
-    EXPECT_EQ(lumora::LMRUserDefaults::standardUserDefaults()->getString(KEUserDataManager::kSocialIdKey), "S9");
+    EXPECT_EQ(lumora::LMRUserDefaults::standardUserDefaults()->getString(KEUserDataManager::kSocialIdKey),
+              "S9");
 }
 
 TEST_F(UserDataProtocol, QuotesBackslashesAndAccentsArriveIntact) {
@@ -399,7 +446,8 @@ TEST_F(UserDataProtocol, TheServerClockFollowsTheDeviceClockAndTheDayEdgesFollow
         int daysBefore;
         int daysAfter;
     };
-    const DayCase days[] = {{30 * 3600, 2, 3}, {50 * 3600, 2, 0}, {10 * 3600, 2, 2}, {30 * 3600, 5, 5}, {86400, 2, 2}};
+    const DayCase days[] = {
+        {30 * 3600, 2, 3}, {50 * 3600, 2, 0}, {10 * 3600, 2, 2}, {30 * 3600, 5, 5}, {86400, 2, 2}};
     for (const DayCase& c : days) {
         user->setLastProgressiveBonusTime(now - c.sinceLast);
         user->setProgressiveBonusDays(c.daysBefore);
@@ -416,8 +464,11 @@ TEST_F(UserDataProtocol, TheServerClockFollowsTheDeviceClockAndTheDayEdgesFollow
     };
     const std::string at86399 = std::to_string(now - 86399);
     const std::string at86400 = std::to_string(now - 86400);
-    const ShareCase shares[] = {{at86399.c_str(), 0, false}, {at86400.c_str(), 0, true}, {"", 2, true},
-                                {at86400.c_str(), 5, false}, {at86400.c_str(), -1, false}};
+    const ShareCase shares[] = {{at86399.c_str(), 0, false},
+                                {at86400.c_str(), 0, true},
+                                {"", 2, true},
+                                {at86400.c_str(), 5, false},
+                                {at86400.c_str(), -1, false}};
     for (const ShareCase& c : shares) {
         engine::Dictionary* times = engine::Dictionary::create();
         if (*c.lastOffered && c.kind >= 0 && c.kind <= 4) {
@@ -479,7 +530,8 @@ TEST_F(UserDataProtocol, UnlocksKeepTheLoaderCountedAndSendTheSpentTokens) {
     kestrane::KEFacebookAdapter::GetInstance()->SetLoggedIn(true);
     std::string stories = "[";
     for (int id = 1; id <= 21; ++id) {
-        stories += (id > 1 ? "," : "") + std::string(R"({"object":"o)") + std::to_string(id) + R"(","action":"unlock"})";
+        stories += (id > 1 ? "," : "") + std::string(R"({"object":"o)") + std::to_string(id) +
+                   R"(","action":"unlock"})";
     }
     setSheet("OpenGraph", stories + "]");
     kestrane::KEGenericUtils* device = kestrane::KEGenericUtils::GetInstance();
@@ -519,8 +571,9 @@ TEST_F(UserDataProtocol, ARecordSavedToTheServerComesBackAfterRestartingBoth) {
         manager()->setKEUserObject(user);
         user->release();
         manager()->GetUserDataFromServer();
-        pumpUntil([&] { return log_.count(done(KEParallelLoadingEvents::LoadUserData())) == loadsBefore + 1; },
-                  "loaded");
+        pumpUntil(
+            [&] { return log_.count(done(KEParallelLoadingEvents::LoadUserData())) == loadsBefore + 1; },
+            "loaded");
         user->InitUserData();
         pumpUntil([] { return !manager()->isSaving(); }, "migration saved");
         return user;

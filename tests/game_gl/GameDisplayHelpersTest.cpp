@@ -8,9 +8,9 @@
 #include "LMREngine/Sprites/LMRSpriteFrameCache.h"
 #include "LMREngine/Textures/LMRTexture2D.h"
 #include "LMREngine/Textures/LMRTextureCache.h"
+#include "LMREngine/Utils/LMRUserDefaults.h"
 #include "game/state/GameUtils.h"
 #include "game/state/User.h"
-#include "LMREngine/Utils/LMRUserDefaults.h"
 #include "tests/support/DesktopFilesFixture.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/LumoraDisplay.h"
@@ -66,7 +66,8 @@ TEST(GameDisplayHelpers, DigitRowsAreCentredOnThePointAndShowTheirDigits) {
             const int grey = 40 + 20 * c.digits[i];
             const testing_support::Rgba pixel =
                 gl.pixel(static_cast<int>(object->GetCenterX()), static_cast<int>(object->GetCenterY()));
-            EXPECT_TRUE(testing_support::rgbNear(pixel, grey, grey, grey, 3)) << testing_support::describe(pixel);
+            EXPECT_TRUE(testing_support::rgbNear(pixel, grey, grey, grey, 3))
+                << testing_support::describe(pixel);
         }
         row->release();
     }

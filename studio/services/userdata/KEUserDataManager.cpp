@@ -123,10 +123,11 @@ void KEUserDataManager::GetGameIDFromServer() {
         KEIDFetchCompleted();
         return;
     }
-    JSONRPCClient::CallServerMethodWithParams(
-        this, &KEUserDataManager::GetGameIDFromServerSuccess, this, &KEUserDataManager::GetGameIDFromServerFailed,
-        "User.getGameId", quoted(settings()->getString(kDeviceIdKey)).c_str(), quoted(socialId_).c_str(),
-        quoted(vendorId).c_str(), quoted(advertisingId).c_str(), "", kEnd);
+    JSONRPCClient::CallServerMethodWithParams(this, &KEUserDataManager::GetGameIDFromServerSuccess, this,
+                                              &KEUserDataManager::GetGameIDFromServerFailed, "User.getGameId",
+                                              quoted(settings()->getString(kDeviceIdKey)).c_str(),
+                                              quoted(socialId_).c_str(), quoted(vendorId).c_str(),
+                                              quoted(advertisingId).c_str(), "", kEnd);
 }
 
 void KEUserDataManager::GetGameIDFromServerSuccess(engine::Object* result) {
@@ -194,9 +195,9 @@ void KEUserDataManager::sendPushKey(const std::string& key) {
     pushKeyInFlight_ = true;
     pushKeyInFlightText_ = key;
     JSONRPCClient::CallServerMethodWithParams(
-        this, &KEUserDataManager::SetAPNSKeyToServerSuccess, this, &KEUserDataManager::SetAPNSKeyToServerFailed,
-        "User.setApnsKey", GetUserIdWithPrefix().c_str(), quoted(KEGenericUtils::GetInstance()->GetPlatform()).c_str(),
-        quoted(key).c_str(), kEnd);
+        this, &KEUserDataManager::SetAPNSKeyToServerSuccess, this,
+        &KEUserDataManager::SetAPNSKeyToServerFailed, "User.setApnsKey", GetUserIdWithPrefix().c_str(),
+        quoted(KEGenericUtils::GetInstance()->GetPlatform()).c_str(), quoted(key).c_str(), kEnd);
 }
 
 void KEUserDataManager::SetAPNSKeyToServerSuccess(engine::Object*) {
@@ -259,7 +260,8 @@ void KEUserDataManager::GetServerTime() {
     }
     serverTimeInFlight_ = true;
     JSONRPCClient::CallServerMethodWithParams(this, &KEUserDataManager::GetServerTimeSucess, this,
-                                              &KEUserDataManager::GetServerTimeFail, "User.getServerTime", kEnd);
+                                              &KEUserDataManager::GetServerTimeFail, "User.getServerTime",
+                                              kEnd);
 }
 
 void KEUserDataManager::GetServerTimeSucess(engine::Object* result) {
@@ -308,10 +310,10 @@ void KEUserDataManager::AddKestraneRewardPoints(double points) {
 
 void KEUserDataManager::sendRewardPoints(double points) {
     rewardInFlight_ = true;
-    JSONRPCClient::CallServerMethodWithParams(
-        this, &KEUserDataManager::AddKestraneRewardPointsSuccess, this,
-        &KEUserDataManager::AddKestraneRewardPointsFailed, "User.setRewardPoints", GetUserIdWithPrefix().c_str(),
-        lumora::NumberToString(points).c_str(), kEnd);
+    JSONRPCClient::CallServerMethodWithParams(this, &KEUserDataManager::AddKestraneRewardPointsSuccess, this,
+                                              &KEUserDataManager::AddKestraneRewardPointsFailed,
+                                              "User.setRewardPoints", GetUserIdWithPrefix().c_str(),
+                                              lumora::NumberToString(points).c_str(), kEnd);
 }
 
 bool KEUserDataManager::applyRewardAnswer(engine::Object* result) {
@@ -358,8 +360,8 @@ void KEUserDataManager::AddKestraneRewardPointsFailed(engine::Object*) {
 
 void KEUserDataManager::ResetKestraneRewardPoints() {
     rewardTotal_ = 0.0;
-    JSONRPCClient::CallServerMethodWithParams(this, &KEUserDataManager::ResetKestraneRewardPointsSuccess, this,
-                                              &KEUserDataManager::ResetKestraneRewardPointsFailed,
+    JSONRPCClient::CallServerMethodWithParams(this, &KEUserDataManager::ResetKestraneRewardPointsSuccess,
+                                              this, &KEUserDataManager::ResetKestraneRewardPointsFailed,
                                               "User.unsetRewardPoints", kEnd);
 }
 
@@ -386,10 +388,10 @@ void KEUserDataManager::SyncWithFb() {
     profile->setObject(LMRString::createWithRawString(social->GetUserName()), "userName");
     profile->setObject(LMRString::createWithRawString(social->GetGender()), "gender");
     profile->setObject(LMRString::createWithRawString(social->GetEmail()), "email");
-    JSONRPCClient::CallServerMethodWithParams(
-        this, &KEUserDataManager::SyncWithFbSuccess, this, &KEUserDataManager::SyncWithFbFailed,
-        "Device.syncToFacebook", gameId_.c_str(), GetUserIdWithPrefix().c_str(),
-        lumora::LMRJSONParser::GetJsonString(profile).c_str(), kEnd);
+    JSONRPCClient::CallServerMethodWithParams(this, &KEUserDataManager::SyncWithFbSuccess, this,
+                                              &KEUserDataManager::SyncWithFbFailed, "Device.syncToFacebook",
+                                              gameId_.c_str(), GetUserIdWithPrefix().c_str(),
+                                              lumora::LMRJSONParser::GetJsonString(profile).c_str(), kEnd);
 }
 
 void KEUserDataManager::SyncWithFbSuccess(engine::Object*) {
@@ -422,7 +424,8 @@ void KEUserDataManager::addPlatformAndVersion(engine::Dictionary* record) {
         }
     }
     if (!listed) {
-        auto* platforms = knownPlatforms ? static_cast<engine::Array*>(knownPlatforms->copy()) : new engine::Array();
+        auto* platforms =
+            knownPlatforms ? static_cast<engine::Array*>(knownPlatforms->copy()) : new engine::Array();
         platforms->addObject(platform);
         record->setObject(platforms, "applicationPlatforms");
         platforms->release();
@@ -433,8 +436,8 @@ void KEUserDataManager::addPlatformAndVersion(engine::Dictionary* record) {
         known ? dynamic_cast<const engine::Dictionary*>(known->objectForKey("platformVersions")) : nullptr;
     const engine::String* current = member(knownVersions, platform->text());
     if (!current || current->text() != version->text()) {
-        auto* versions =
-            knownVersions ? static_cast<engine::Dictionary*>(knownVersions->copy()) : new engine::Dictionary();
+        auto* versions = knownVersions ? static_cast<engine::Dictionary*>(knownVersions->copy())
+                                       : new engine::Dictionary();
         versions->setObject(version, platform->text());
         record->setObject(versions, "platformVersions");
         versions->release();
@@ -502,10 +505,10 @@ void KEUserDataManager::SaveOffsetUserDataToServer(engine::Dictionary* offsets) 
     }
     offsetSaveInFlight_ = true;
     const std::string form = lumora::LMRJSONParser::GetJsonString(KEDynamoDBParser::encode(offsets));
-    JSONRPCClient::CallServerMethodWithParams(this, &KEUserDataManager::SaveOffsetUserDataToServerSuccess, this,
-                                              &KEUserDataManager::SaveOffsetUserDataToServerFailed,
-                                              "User.setOffsetData", GetUserIdWithPrefix().c_str(), form.c_str(),
-                                              kEnd);
+    JSONRPCClient::CallServerMethodWithParams(this, &KEUserDataManager::SaveOffsetUserDataToServerSuccess,
+                                              this, &KEUserDataManager::SaveOffsetUserDataToServerFailed,
+                                              "User.setOffsetData", GetUserIdWithPrefix().c_str(),
+                                              form.c_str(), kEnd);
 }
 
 void KEUserDataManager::SaveOffsetUserDataToServerSuccess(engine::Object* result) {
@@ -538,8 +541,8 @@ void KEUserDataManager::afterOffsetSave() {
 }
 
 void KEUserDataManager::postSaveResult(const std::string& name, bool succeeded) {
-    lumora::LMRNotificationCenter::sharedNotificationCenter()->postNotification(name,
-                                                                                LMRString::createWithBool(succeeded));
+    lumora::LMRNotificationCenter::sharedNotificationCenter()->postNotification(
+        name, LMRString::createWithBool(succeeded));
 }
 
 void KEUserDataManager::SaveModifiedUserData() {
