@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <strings.h>
+#include <cstring>
 #include <system_error>
 #include <thread>
 #include <type_traits>
@@ -134,7 +134,8 @@ void RemoteDownloader::DownloadAssetFromURL() {
 RemoteDownloader::Outcome RemoteDownloader::Transfer(const std::string& partPath) {
     file_ = std::fopen(partPath.c_str(), resume_ ? "abe" : "wbe");
     if (!file_) {
-        engine::log(engine::LogPriority::Error, kTag, "cannot open %s: %s", partPath.c_str(), std::strerror(errno));
+        engine::log(engine::LogPriority::Error, kTag, "cannot open %s: %s", partPath.c_str(),
+                    std::strerror(errno));
         return Outcome::Failed;
     }
     CURL* handle = curl_easy_init();
@@ -237,7 +238,8 @@ bool RemoteDownloader::AcceptBody() {
     if (status_ == 206) {
         if (rangeStart_ != offset) {
             engine::log(engine::LogPriority::Warn, kTag, "%s: the answer starts at %lld, not at %lld",
-                        fileURL_.c_str(), static_cast<long long>(rangeStart_), static_cast<long long>(offset));
+                        fileURL_.c_str(), static_cast<long long>(rangeStart_),
+                        static_cast<long long>(offset));
             discardPart_ = true;
             return false;
         }

@@ -70,8 +70,8 @@ private:
 
     static std::size_t WriteCallback(char* data, std::size_t size, std::size_t count, void* downloader);
     static std::size_t HeaderCallback(char* data, std::size_t size, std::size_t count, void* downloader);
-    static int ProgressCallback(void* downloader, std::int64_t expected, std::int64_t received,
-                                std::int64_t, std::int64_t);
+    static int ProgressCallback(void* downloader, std::int64_t expected, std::int64_t received, std::int64_t,
+                                std::int64_t);
     // At the first body byte of the final answer: whether the bytes may go to the .part.
     bool AcceptBody();
 
@@ -92,11 +92,11 @@ private:
     void* handle_ = nullptr;
     std::FILE* file_ = nullptr;
     bool paused_ = false;
-    long status_ = 0;                    // status of the latest answer
-    std::int64_t rangeStart_ = -1;       // first byte of its Content-Range, -1 without one
-    bool bodyStarted_ = false;           // the final answer's first byte was judged
+    long status_ = 0;               // status of the latest answer
+    std::int64_t rangeStart_ = -1;  // first byte of its Content-Range, -1 without one
+    bool bodyStarted_ = false;      // the final answer's first byte was judged
     bool bodyAccepted_ = false;
-    bool discardPart_ = false;           // the .part cannot be resumed from
+    bool discardPart_ = false;  // the .part cannot be resumed from
     bool writeFailed_ = false;
     bool started_ = false;
 };

@@ -104,7 +104,9 @@ public:
     ServerData& operator=(const ServerData&) = delete;
 
     const std::string& path() const { return folder_; }
-    void write(const std::string& name, const std::string& bytes) const { writeBytes(folder_ + "/" + name, bytes); }
+    void write(const std::string& name, const std::string& bytes) const {
+        writeBytes(folder_ + "/" + name, bytes);
+    }
     // A file the server serves at "/" + name.
     void addFile(const std::string& name, const std::string& bytes) const { write("files/" + name, bytes); }
     std::string file(const std::string& name) const { return folder_ + "/files/" + name; }

@@ -65,7 +65,8 @@ protected:
         zip_ = new std::string();
         const std::string archive = data_->file("big.zip");
         std::filesystem::create_directories(std::filesystem::path(archive).parent_path());
-        ASSERT_TRUE(testing_support::writeZip(archive, {{"Machine/data.bin", randomBytes(3 * kMiB, 29)}}, true));
+        ASSERT_TRUE(
+            testing_support::writeZip(archive, {{"Machine/data.bin", randomBytes(3 * kMiB, 29)}}, true));
         *zip_ = readBytes(archive);
         data_->addFile("pic.png", randomBytes(20000, 1));
         data_->addFile("pic.jpg", randomBytes(30000, 2));
@@ -140,37 +141,95 @@ TEST_F(RemoteDownloaderServerTest, OutcomeRangeBytesAndPartialPerCase) {
     const std::vector<Row> rows = {
         {"whole zip", "/big.zip", "big.zip", false, "", {}, Before::NoPart, true, "", Left::NoPart},
         {"png", "/pic.png", "pic.png", false, "", {}, Before::NoPart, true, "", Left::NoPart},
-        {"jpg served as image/jpeg", "/pic.jpg", "pic.jpg", false, "", {}, Before::NoPart, true, "", Left::NoPart},
+        {"jpg served as image/jpeg",
+         "/pic.jpg",
+         "pic.jpg",
+         false,
+         "",
+         {},
+         Before::NoPart,
+         true,
+         "",
+         Left::NoPart},
         {"no extension", "/plain", "plain", false, "", {}, Before::NoPart, false, "", Left::NoPart},
         {"html404", "/big.zip", "big.zip", false, "html404", {}, Before::NoPart, false, "", Left::NoPart},
         {"empty", "/big.zip", "big.zip", false, "empty", {}, Before::NoPart, false, "", Left::NoPart},
-        {"html404 over a partial", "/big.zip", "big.zip", true, "html404", {}, Before::FirstMiB, false, fromMiB,
+        {"html404 over a partial",
+         "/big.zip",
+         "big.zip",
+         true,
+         "html404",
+         {},
+         Before::FirstMiB,
+         false,
+         fromMiB,
          Left::FirstMiB},
         {"truncated, resume", "/big.zip", "big.zip", true, "truncate", bytes(kMiB), Before::NoPart, false, "",
          Left::FirstMiB},
-        {"resumed after the cut", "/big.zip", "big.zip", true, "", {}, Before::KeepPart, true, fromMiB,
+        {"resumed after the cut",
+         "/big.zip",
+         "big.zip",
+         true,
+         "",
+         {},
+         Before::KeepPart,
+         true,
+         fromMiB,
          Left::NoPart},
-        {"truncated, no resume", "/big.zip", "big.zip", false, "truncate", bytes(kMiB), Before::NoPart, false, "",
+        {"truncated, no resume", "/big.zip", "big.zip", false, "truncate", bytes(kMiB), Before::NoPart, false,
+         "", Left::NoPart},
+        {"range ignored over a partial",
+         "/big.zip",
+         "big.zip",
+         true,
+         "ignoreRange",
+         {},
+         Before::FirstMiB,
+         true,
+         fromMiB,
          Left::NoPart},
-        {"range ignored over a partial", "/big.zip", "big.zip", true, "ignoreRange", {}, Before::FirstMiB, true,
-         fromMiB, Left::NoPart},
-        {"complete partial gets 416", "/big.zip", "big.zip", true, "", {}, Before::WholeFile, false, pastEnd,
+        {"complete partial gets 416",
+         "/big.zip",
+         "big.zip",
+         true,
+         "",
+         {},
+         Before::WholeFile,
+         false,
+         pastEnd,
          Left::NoPart},
-        {"the next attempt is whole", "/big.zip", "big.zip", true, "", {}, Before::KeepPart, true, "",
+        {"the next attempt is whole",
+         "/big.zip",
+         "big.zip",
+         true,
+         "",
+         {},
+         Before::KeepPart,
+         true,
+         "",
          Left::NoPart},
-        {"dropped, resume", "/big.zip", "big.zip", true, "drop", {}, Before::FirstMiB, false, fromMiB,
+        {"dropped, resume",
+         "/big.zip",
+         "big.zip",
+         true,
+         "drop",
+         {},
+         Before::FirstMiB,
+         false,
+         fromMiB,
          Left::FirstMiB},
         {"redirect to the same file", "/moved.zip", "big.zip", false, "redirect", location("/big.zip"),
          Before::NoPart, true, "", Left::NoPart},
-        {"redirect to a file: URL", "/moved.zip", "big.zip", false, "redirect", location("file:///etc/hostname"),
-         Before::NoPart, false, "", Left::NoPart},
+        {"redirect to a file: URL", "/moved.zip", "big.zip", false, "redirect",
+         location("file:///etc/hostname"), Before::NoPart, false, "", Left::NoPart},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string path = documents_.file(row.local);
         const std::string part = RemoteDownloader::partPathFor(path);
         std::filesystem::remove(path);
-        const std::string& source = row.remote == "/moved.zip" ? *zip_ : readBytes(data_->file(row.remote.substr(1)));
+        const std::string& source =
+            row.remote == "/moved.zip" ? *zip_ : readBytes(data_->file(row.remote.substr(1)));
         if (row.before == Before::NoPart) {
             std::filesystem::remove(part);
         } else if (row.before == Before::FirstMiB) {
@@ -291,7 +350,8 @@ TEST_F(RemoteDownloaderWireTest, FlushEndsTheTransferWithOneFailure) {
     // Resume mode keeps the partial, so its size shows whether writes went on.
     downloader->setResumeDownload(true);
     downloader->StartDownload(server_.url("/a.zip"), path, false);
-    ASSERT_TRUE(testing_support::pumpFramesUntil([&] { return exists(part) && readBytes(part).size() >= 2048; }));
+    ASSERT_TRUE(
+        testing_support::pumpFramesUntil([&] { return exists(part) && readBytes(part).size() >= 2048; }));
     downloader->Flush();
     ASSERT_TRUE(delegate.waitFor(1));
     ASSERT_TRUE(waitForWorker(downloader));
@@ -344,12 +404,23 @@ TEST_F(RemoteDownloaderWireTest, EveryDownloadUnderRandomFaultsHasOneOutcome) {
         const std::string body = randomBytes(2000 + index * 10, static_cast<unsigned>(index));
         HttpReply reply = HttpReply::text(200, body, "image/png");
         switch (kindOf(index)) {
-            case NotFound: reply = HttpReply::text(404, "<html>gone</html>", "text/html"); break;
-            case WrongType: reply = HttpReply::text(200, body, "text/html"); break;
-            case Empty: reply.body.clear(); break;
-            case DropBefore: reply.ending = HttpReply::Ending::DropBeforeReply; break;
-            case DropMidBody: reply.ending = HttpReply::Ending::DropAfterHeaders; break;
-            default: break;
+            case NotFound:
+                reply = HttpReply::text(404, "<html>gone</html>", "text/html");
+                break;
+            case WrongType:
+                reply = HttpReply::text(200, body, "text/html");
+                break;
+            case Empty:
+                reply.body.clear();
+                break;
+            case DropBefore:
+                reply.ending = HttpReply::Ending::DropBeforeReply;
+                break;
+            case DropMidBody:
+                reply.ending = HttpReply::Ending::DropAfterHeaders;
+                break;
+            default:
+                break;
         }
         return reply;
     });
