@@ -384,7 +384,7 @@ public:
             case '8':
             case '9': {
                 const double number = parseNumber();
-                holder.appendValueInt(make<Number>(name, nameSize, number));
+                holder.link(make<Number>(name, nameSize, number));
                 return;
             }
             case '[':
@@ -395,15 +395,15 @@ public:
                 return;
             case 't':
                 readKeyword("true");
-                holder.appendValueInt(make<Boolean>(name, nameSize, true));
+                holder.link(make<Boolean>(name, nameSize, true));
                 return;
             case 'f':
                 readKeyword("false");
-                holder.appendValueInt(make<Boolean>(name, nameSize, false));
+                holder.link(make<Boolean>(name, nameSize, false));
                 return;
             case 'n':
                 readKeyword("null");
-                holder.appendValueInt(make<Null>(name, nameSize));
+                holder.link(make<Null>(name, nameSize));
                 return;
             default:
                 throw JsonError("unexpected character");
@@ -463,7 +463,7 @@ private:
         enterNesting();
         ++position_;
         Array* array = make<Array>(name, nameSize);
-        holder.appendValueInt(array);
+        holder.link(array);
         skipWhitespace();
         if (*position_ == ']') {
             ++position_;
@@ -489,7 +489,7 @@ private:
         enterNesting();
         ++position_;
         Object* object = make<Object>(name, nameSize);
-        holder.appendValueInt(object);
+        holder.link(object);
         skipWhitespace();
         if (*position_ == '}') {
             ++position_;
