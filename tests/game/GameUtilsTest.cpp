@@ -163,13 +163,14 @@ TEST_F(SessionState, FetchedPopupEventsAskOnceForNewPlayerOffersAndCrossPromotio
 TEST_F(SessionState, DownloadReportsFlagTheIconStepsAndPicturesAreLeftAlone) {
     const std::string icons = documents_.path() + "/Assets/Icons/";
     for (const std::string& path : {icons + "creation-hd.png", icons + "Players/bot1-hd.png",
-                                    icons + "Player/PI_55-hd.jpeg", icons + "promo-hd.png"}) {
+                                    icons + "Player/PI_55-hd.jpeg", icons + "PlayerOne-hd.png"}) {
         post(kestrane::DownloadManagerEvent::DownloadCompleted(), LMRString::createWithString(path));
     }
     deliver();
-    // Two icons completed in one frame: both wait for the completion step, oldest first.
+    // Two icons completed in one frame: both wait for the completion step, oldest first. The
+    // pictures' folders are told by their place, not by a "Player" anywhere in the name.
     EXPECT_TRUE(state()->getProcessDownloadedImage());
-    EXPECT_EQ(state()->getLastDownloadedFilePath(), icons + "promo-hd.png");
+    EXPECT_EQ(state()->getLastDownloadedFilePath(), icons + "PlayerOne-hd.png");
     ASSERT_EQ(state()->pendingDownloadedFiles().size(), 2u);
     EXPECT_EQ(state()->pendingDownloadedFiles().front(), icons + "creation-hd.png");
 

@@ -85,6 +85,8 @@ struct CallCase {
     std::vector<std::string> onFailure;
     const char* failureTag;  // "" for none
     bool missingDataFails;   // the answer's "data" is read
+    // For calls that report nothing: when the answer has been taken.
+    std::function<bool()> answered = nullptr;
 };
 
 TEST_F(UserDataProtocol, EveryCallItsParametersItsAnswerAndEachFault) {
@@ -197,8 +199,35 @@ TEST_F(UserDataProtocol, EveryCallItsParametersItsAnswerAndEachFault) {
          {offsetFail},
          "Save Offset Data Failed",
          false},
+        {"record's push key",
+         "User.setApnsKey",
+         [](UserDataProtocol&) {
+             lumora::LMRUserDefaults::standardUserDefaults()->setString("stored-key", "PushNotificationKey");
+             User::GetInstance()->SetApnsKeyToServer();
+         },
+         {"number", "string", "string", "null"},
+         [] { return true; },
+         {},
+         {},
+         "",
+         false,
+         [] { return !manager()->isSaving(); }},
+        {"machine unlock",
+         "User.setUnlockMachines",
+         [](UserDataProtocol&) { User::GetInstance()->SetMachineUnlock("ICEAGE", 2); },
+         {"number", "string", "null"},
+         [] {
+             return User::GetInstance()->IsMachineUnlocked("ICEAGE") && User::GetInstance()->getTokens() == 3;
+         },
+         {offsetOk},  // the spent tokens go at once
+         {},
+         "",
+         false,
+         [] {
+             return kestrane::KEGenericUtils::GetInstance()->loaderCount() == 0 && !manager()->isSaving();
+         }},
     };
-    const char* const faults[] = {"", "error", "nonJson", "missingData", "drop"};
+    const char* const faults[] = {"", "error", "nonJson", "missingData", "drop", "delay"};
     for (const CallCase& c : cases) {
         for (const char* fault : faults) {
             SCOPED_TRACE(std::string(c.name) + " / " + (*fault ? fault : "answered"));
@@ -212,13 +241,22 @@ TEST_F(UserDataProtocol, EveryCallItsParametersItsAnswerAndEachFault) {
             server_.clearRequests();
             log_.clear();
             if (*fault) {
-                server_.addFault(c.method, fault);
+                Json::Value extra(Json::objectValue);
+                extra["delayMs"] = 100;
+                server_.addFault(c.method, fault, 1, extra);
             }
             c.start(*this);
-            const bool fails = *fault && (std::string(fault) != "missingData" || c.missingDataFails);
+            const std::string kind = fault;
+            const bool fails =
+                !kind.empty() && kind != "delay" && (kind != "missingData" || c.missingDataFails);
             const std::vector<std::string>& expected = fails ? c.onFailure : c.onSuccess;
-            pumpUntil([&] { return reports().size() >= expected.size(); }, c.name);
-            pumpFor(20);
+            if (c.answered) {
+                pumpUntil([&] { return server_.requests(c.method).size() == 1 && c.answered(); }, c.name);
+                pumpFor(kind == "delay" ? 150 : 20);
+            } else {
+                pumpUntil([&] { return reports().size() >= expected.size(); }, c.name);
+                pumpFor(20);
+            }
             EXPECT_EQ(reports(), expected);
             const std::vector<std::string> tags = errorTags();
             if (fails && *c.failureTag) {
@@ -602,6 +640,30 @@ TEST_F(UserDataProtocol, ARecordSavedToTheServerComesBackAfterRestartingBoth) {
     EXPECT_NE(fresh->getAchievements()->objectForKey("bigWin"), nullptr);
     // Nothing was migrated again.
     EXPECT_EQ(server_.requests("User.setData").size(), 0u);
+}
+
+TEST_F(UserDataProtocol, TheManagersLocalSaveWaitsForTheSetUpAndKeepsThePendingPoints) {
+    lumora::LMRUserDefaults* settings = lumora::LMRUserDefaults::standardUserDefaults();
+    auto* user = new User();
+    manager()->setKEUserObject(user);
+    user->release();
+    manager()->SaveUserDataToLocal();
+    EXPECT_EQ(settings->getCCObject(KEUserDataManager::kLocalDataKey), nullptr);
+
+    loadRecord();
+    server_.addFault("User.setRewardPoints", "error");
+    manager()->AddKestraneRewardPoints(12.5);
+    pumpUntil([&] { return reports().size() >= 2; }, "points refused");
+    manager()->SaveUserDataToLocal();
+    const auto* local =
+        dynamic_cast<engine::Dictionary*>(settings->getCCObject(KEUserDataManager::kLocalDataKey));
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->count(), 44u);
+    // Refused points stay counted as pending and are not sent again.
+    EXPECT_DOUBLE_EQ(settings->getDouble(KEUserDataManager::kRewardOffsetKey), 12.5);
+    EXPECT_EQ(server_.requests("User.setRewardPoints").size(), 1u);
+    EXPECT_NE(documents_.read(lumora::LMRUserDefaults::kFileName).find("KRC_OFFSET_POINTS"),
+              std::string::npos);
 }
 
 }  // namespace
