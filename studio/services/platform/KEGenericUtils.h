@@ -18,6 +18,27 @@ public:
     // Opens a link outside the game.
     void OpenURL(const std::string& url) const;
 
+    // Asked of the Java part; empty when it cannot be asked.
+    std::string GetGameVersion() const;
+    std::string GetDeviceModel() const;
+
+    // True keeps the screen awake, false lets it sleep again.
+    void SetAutomaticSleepModeDisable(bool disable) const;
+    // The native alerts; the texts pass unchanged.
+    void ShowNativeForceUpdateAlert(const std::string& title, const std::string& message,
+                                    const std::string& button, const std::string& url) const;
+    void ShowNativeMaintenanceModeAlert(const std::string& title, const std::string& message) const;
+    void ShowAlert(const std::string& title, const std::string& message) const;
+    void HideAlert() const;
+    void ShowQuitAlert() const;
+    // Opens the support-ticket page of the player: the support site's "open.php" with the app id
+    // and store, the user id, the game version and the base64 user agent as its query.
+    void ShowSupportTicket(const std::string& userId) const;
+    std::string SupportTicketAddress(const std::string& userId) const;
+    // The support site's scheme and host, ending in "/".
+    const std::string& GetSupportSite() const { return supportSite_; }
+    void SetSupportSite(const std::string& site) { supportSite_ = site; }
+
     // The store platform's name.
     std::string GetPlatform() const;
     void SetPlatform(const std::string& platform) { platform_ = platform; }
@@ -58,6 +79,7 @@ private:
     std::string pushRegistrationId_;
     std::string versionName_;
     std::string socialAppId_;
+    std::string supportSite_ = "https://support.glimmerhall.example/";
     int loaderCount_ = 0;
     mutable int platformQueries_ = 0;
 };
