@@ -27,4 +27,20 @@ void KestraneAnalyticsManager::TrackFacebookShare() {
     calls_.push_back("TrackFacebookShare");
 }
 
+void KestraneAnalyticsManager::TrackGameDataLoading() {
+    calls_.push_back("TrackGameDataLoading");
+}
+
+void KestraneAnalyticsManager::ReinitializeKontagent(const std::string& key, int mode) {
+    calls_.push_back("ReinitializeKontagent:" + key + ":" + std::to_string(mode));
+}
+
+void KestraneAnalyticsManager::ReinitializeKontagentABUser(const std::string& key, int mode) {
+    calls_.push_back("ReinitializeKontagentABUser:" + key + ":" + std::to_string(mode));
+}
+
+void KestraneAnalyticsManager::DisableKontagentABUser() {
+    calls_.push_back("DisableKontagentABUser");
+}
+
 }  // namespace kestrane

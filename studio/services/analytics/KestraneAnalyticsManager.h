@@ -8,8 +8,8 @@
 namespace kestrane {
 
 // The studio analytics manager. So far it keeps the calls it is asked, each as its name and its
-// argument ("TrackUserDataLoading", "ReinitializeAAMWithUser:ID"); the analytics services come
-// with it.
+// arguments ("TrackUserDataLoading", "ReinitializeAAMWithUser:ID", "ReinitializeKontagent:KEY:MODE");
+// the analytics services come with it.
 class KestraneAnalyticsManager : public engine::Object {
 public:
     static KestraneAnalyticsManager* GetInstance();
@@ -19,6 +19,12 @@ public:
     void SetUserIDToFlurry(const std::string& userId);
     void TrackUserDataLoading();
     void TrackFacebookShare();
+    void TrackGameDataLoading();
+
+    // Kontagent keys of the main and the A/B-user adapter.
+    void ReinitializeKontagent(const std::string& key, int mode);
+    void ReinitializeKontagentABUser(const std::string& key, int mode);
+    void DisableKontagentABUser();
 
     const std::vector<std::string>& calls() const { return calls_; }
     void Reset() { calls_.clear(); }

@@ -10,11 +10,27 @@ namespace kestrane {
 
 // Holds what the game server says about the game as a whole: the game configuration (its
 // "config" dictionary) with the flags read from it, and the game data, a dictionary from sheet
-// name to sheet (an array of row dictionaries) from which the game reads its numbers.
+// name to sheet (an array of row dictionaries) from which the game reads its numbers. Two loading
+// steps fetch them ("GameData.getGameConfig", "GameData.getGameData") and report the step of the
+// main start-up sequence done or failed; a maintenance or force-update notice shows its native
+// alert instead and leaves the step unreported. GL thread.
 class KEGameDataManager : public engine::Object {
 public:
     // Made on first use, never destroyed.
     static KEGameDataManager* GetInstance();
+
+    // Start-callback bodies of the two loading steps.
+    static void GetGameConfig();
+    static void GetGameData();
+    void GetGameConfigPrivate();
+    void GetGameDataPrivate();
+    // Server callbacks.
+    void GetGameConfigSuccess(engine::Object* result);
+    void GetGameConfigFailed(engine::Object* payload);
+    void GetGameDataSuccess(engine::Object* result);
+    void GetGameDataFailed(engine::Object* payload);
+    // Keeps the sheets of a game-data answer.
+    void gameDataReadComplete(engine::Dictionary* content);
 
     virtual engine::Dictionary* getGameConfig() const { return gameConfig_; }
     virtual void setGameConfig(engine::Dictionary* config);
@@ -76,6 +92,10 @@ public:
 private:
     KEGameDataManager() = default;
     ~KEGameDataManager() override;
+
+    // Under the main sequence's key and the step's key in the parallel variant.
+    static void reportDone(const std::string& parallelKey);
+    static void reportFailed(const std::string& parallelKey);
 
     std::string kontagentKey_;
     std::string appURL_;
