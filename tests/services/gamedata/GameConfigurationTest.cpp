@@ -25,6 +25,7 @@
 #include "studio/services/loading/KELoadingEvents.h"
 #include "studio/services/platform/KEGenericUtils.h"
 #include "studio/services/userdata/KEUserDataManager.h"
+#include "tests/support/DesktopFilesFixture.h"
 #include "tests/support/FramePump.h"
 #include "tests/support/JsonTestHelpers.h"
 #include "tests/support/LocalGameServer.h"
@@ -76,11 +77,10 @@ public:
 
 // A documents folder, the desktop Java part, a player id, the analytics record and a fresh
 // controller and game-data manager; the server comes with each test.
-class GameConfiguration : public testing::Test {
+class GameConfiguration : public testing_support::DesktopFilesTest {
 protected:
     void SetUp() override {
-        previousJava_ = engine::JavaPart::backend();
-        javaPart_ = desktop::installDesktopJavaPart();
+        DesktopFilesTest::SetUp();
         DesktopDeviceUtils::reset();
         DesktopDeviceUtils::setGameVersion(kGameVersion);
         kestrane::KEGenericUtils::GetInstance()->Reset();
@@ -99,9 +99,9 @@ protected:
         lumora::ServerAddresses::Reset();
         lumora::NetworkSettings::setMillisecondsPerSecond(1000);
         DesktopDeviceUtils::reset();
-        engine::JavaPart::setBackend(previousJava_);
         steps_->release();
         if (!dataDir_.empty()) fs::remove_all(dataDir_);
+        DesktopFilesTest::TearDown();
     }
 
     // A data folder of the server's own files with this configuration.
@@ -128,10 +128,6 @@ protected:
 
     LoadingSteps* steps_ = new LoadingSteps();
     std::string dataDir_;
-
-private:
-    std::shared_ptr<engine::JavaBackend> previousJava_;
-    std::shared_ptr<desktop::DesktopJavaPart> javaPart_;
 };
 
 Json::Value plainConfiguration() {
