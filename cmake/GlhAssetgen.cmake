@@ -33,7 +33,8 @@ find_path(GLH_DEJAVU_DIR DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu R
 function(glh_add_shell_fonts target)
   cmake_parse_arguments(ARG "" "OUTPUT_DIR" "" ${ARGN})
   glh_add_bitmap_fonts(${target} FONT "${GLH_DEJAVU_DIR}/DejaVuSans-Bold.ttf" OUTPUT_DIR "${ARG_OUTPUT_DIR}"
-    FONTS BatmanForeverAlternate_22-hd=44 AdobeClean-BoldSemiCn_15-hd=30 AdobeClean-BoldSemiCn_25-hd=50
+    FONTS BatmanForeverAlternate_22-hd=44 AdobeClean-BoldSemiCn_12-hd=24 AdobeClean-BoldSemiCn_15-hd=30
+    AdobeClean-BoldSemiCn_25-hd=50
     COPY_TTF AdobeClean-BoldSemiCn)
 endfunction()
 

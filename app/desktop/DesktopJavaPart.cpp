@@ -2,6 +2,7 @@
 
 #include "app/desktop/DesktopDeviceUtils.h"
 #include "app/desktop/DesktopFileSaver.h"
+#include "app/desktop/DesktopMiscManager.h"
 
 namespace desktop {
 
@@ -104,6 +105,7 @@ std::shared_ptr<DesktopJavaPart> installDesktopJavaPart() {
     auto javaPart = std::make_shared<DesktopJavaPart>();
     registerFileSaver(*javaPart);
     registerDeviceUtils(*javaPart);
+    registerMiscManager(*javaPart);
     engine::JavaPart::setBackend(javaPart);
     return javaPart;
 }

@@ -13,6 +13,9 @@ class AnalyticManager : public engine::Object {
 public:
     static AnalyticManager* GetInstance();
 
+    // Sets up the analytics services at launch.
+    static void Initialize();
+
     void TrackMachineUnlock(const std::string& machineName);
 
     const std::vector<std::string>& calls() const { return calls_; }

@@ -11,10 +11,23 @@ std::uint64_t& lastSequence() {
     static std::uint64_t sequence = 0;
     return sequence;
 }
+std::function<void(const StandInCalls::Call&)>& listener() {
+    static std::function<void(const StandInCalls::Call&)> listening;
+    return listening;
+}
 }  // namespace
 
 void StandInCalls::Record(const std::string& what) {
     journal().push_back({++lastSequence(), what});
+    if (listener()) {
+        // A copy: the listener may record, which can move the journal's storage.
+        const Call call = journal().back();
+        listener()(call);
+    }
+}
+
+void StandInCalls::SetListener(std::function<void(const Call&)> listening) {
+    listener() = std::move(listening);
 }
 
 const std::vector<StandInCalls::Call>& StandInCalls::Calls() {
@@ -42,6 +55,7 @@ std::uint64_t StandInCalls::SequenceOf(const std::string& what) {
 
 void StandInCalls::Clear() {
     journal().clear();
+    listener() = nullptr;
 }
 
 }  // namespace kestrane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,11 @@ public:
     static std::vector<Call> CallsOf(const std::string& prefix);
     // The sequence number of the first call with exactly this text, 0 when there is none.
     static std::uint64_t SequenceOf(const std::string& what);
+    // Drops the calls and the listener.
     static void Clear();
+    // Runs after each call is recorded, so a test can note what else held at that moment (the
+    // order of the stand-ins' calls among real effects). One listener; empty removes it.
+    static void SetListener(std::function<void(const Call&)> listener);
 };
 
 }  // namespace kestrane

@@ -35,6 +35,9 @@ public:
 
     bool IsLoggedIn() const;
     void SetLoggedIn(bool loggedIn) { loggedIn_ = loggedIn; }
+    // Whether a login token of an earlier session is cached on the device.
+    bool IsCachedTokenLoaded() const { return cachedToken_; }
+    void SetCachedTokenLoaded(bool cached) { cachedToken_ = cached; }
 
     std::string GetUserID() const { return profile_.userId; }
     std::string GetFirstName() const { return profile_.firstName; }
@@ -62,6 +65,7 @@ private:
     KEFacebookAdapter() = default;
 
     bool loggedIn_ = false;
+    bool cachedToken_ = false;
     SocialProfile profile_;
     mutable int loginQueries_ = 0;
     int signOnRequests_ = 0;
