@@ -43,11 +43,17 @@
 #include "engine/text/BitmapFontLabel.h"
 #include "engine/text/TrueTypeLabel.h"
 #include "engine/textures/Image.h"
+#include "LMREngine/Timers/LMRTimerPool.h"
+#include "game/analytics/AnalyticManager.h"
+#include "game/shell/app/GlimmerhallApplication.h"
 #include "game/shell/hud/HUD.h"
 #include "game/state/GameUtils.h"
 #include "studio/services/common/StandInCalls.h"
 #include "studio/services/gamedata/KEGameDataManager.h"
 #include "studio/services/loading/KELoadingStub.h"
+#include "studio/services/loading/KENetworkManager.h"
+#include "studio/services/platform/KEFacebookAdapter.h"
+#include "studio/services/userdata/KEUserDataManager.h"
 #include "tests/support/DesktopFilesFixture.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/JsonTestHelpers.h"
@@ -64,11 +70,18 @@ inline std::vector<std::string> shellAssetFolders() {
     return {std::string(GLH_FIXTURES_DIR) + "/shell", GLH_SHELL_FONTS_DIR};
 }
 
-// The run's shell state back at its start: session state, the stand-ins and their journal, the
-// addresses, the sheets, stored settings, the device switches and every tween.
+// The run's shell state back at its start: session state, the player record, the stand-ins and
+// their journal, the social login, the connectivity poll, the addresses, the sheets, stored
+// settings, the device switches, a paused frame loop or timer pool, and every tween.
 inline void resetShellState() {
     kestrane::StandInCalls::Clear();
     kestrane::KELoadingStub::GetInstance()->Reset();
+    kestrane::KEUserDataManager::GetInstance()->Reset();
+    kestrane::KEFacebookAdapter::GetInstance()->Reset();
+    kestrane::KENetworkManager::Reset();
+    oxb::AnalyticManager::GetInstance()->Reset();
+    engine::Director::instance().resume();
+    lumora::LMRTimerPool::GetTimerPool()->ResumeTimer();
     oxb::HUD::GetInstance()->Reset();
     oxb::GameUtils::DropInstanceForTesting();
     lumora::ServerAddresses::Reset();
@@ -157,6 +170,15 @@ inline lumora::LMRBMFontLabel* bitmapLabelWithText(const lumora::DisplayContaine
     return nullptr;
 }
 
+// How often the desktop Java part was asked for the quit dialog.
+inline int quitAlerts() {
+    int count = 0;
+    for (const desktop::DesktopDeviceUtils::Call& call : desktop::DesktopDeviceUtils::calls()) {
+        count += call.method == "ShowQuitAlert" ? 1 : 0;
+    }
+    return count;
+}
+
 // What the recording audio backend was asked ("playEffect popup.wav once").
 inline engine::RecordingAudioBackend* recordingAudio() {
     return dynamic_cast<engine::RecordingAudioBackend*>(engine::AudioEngine::instance().backend());
@@ -173,7 +195,8 @@ inline int soundCallCount(const std::string& call) {
 
 // A shell test: fresh documents, the desktop Java part (device switches reset), the recording audio
 // backend, the shell fixtures and fonts as assets, fresh shell state, and the framework's game layer
-// entered on a 960 x 640 headless surface with an empty screen stack.
+// entered on a 960 x 640 headless surface with an empty screen stack (a test of another root layer,
+// or of the game's application, overrides enterScene).
 class ShellTest : public DesktopFilesTest {
 protected:
     void SetUp() override {
@@ -187,13 +210,18 @@ protected:
         lumora::EngineUtils* settings = lumora::EngineUtils::GetInstance();
         settings->ResetDisplayValuesForTesting();
         settings->SetLaunchFunc(nullptr, nullptr);
-        auto* layer = new lumora::LMRGameLayer();
+        enterScene();
+    }
+    virtual void enterScene() { enterLayer(new lumora::LMRGameLayer()); }
+    // Runs a scene holding the root layer (taking over the reference) and enters it: the layer
+    // fits the window.
+    static void enterLayer(lumora::LMRGameLayer* layer) {
         auto* scene = new lumora::LMRGameScene(layer);
         ASSERT_TRUE(scene->init());
         layer->release();
         engine::Director::instance().runWithScene(scene);
         scene->release();
-        frames(1);  // enters the scene: the layer fits the window
+        frames(1);
     }
     void TearDown() override {
         ScreenStackScope::reset();
@@ -327,6 +355,11 @@ public:
         start_ = std::move(hook);
         return *this;
     }
+    // Runs the game's application object, as the program does, instead of the start hook.
+    ShellHostRun& game() {
+        game_ = true;
+        return *this;
+    }
 
     // The host's exit code; its output in output().
     int run() {
@@ -337,6 +370,10 @@ public:
              documents_.file("shots"), "--script", documents_.file("script.txt"), "--documents",
              documents_.path()}));
         gameHost.setStartHook(start_);
+        std::unique_ptr<oxb::GlimmerhallApplication> application;
+        if (game_) {
+            application = std::make_unique<oxb::GlimmerhallApplication>();
+        }
         const std::vector<std::string> folders = engine::FileUtils::assetFolders();
         const std::string package = engine::FileUtils::packagePath();
         engine::FileUtils::setAssetFolders({});
@@ -344,6 +381,7 @@ public:
         std::ostringstream out;
         std::ostringstream err;
         const int code = gameHost.run(out, err);
+        application.reset();
         engine::FileUtils::setPackagePath(package);
         engine::FileUtils::setAssetFolders(folders);
         output_ = out.str() + err.str();
@@ -371,6 +409,7 @@ private:
     int screenshotEvery_ = 10;
     std::string script_;
     std::function<void()> start_;
+    bool game_ = false;
     std::string output_;
 };
 

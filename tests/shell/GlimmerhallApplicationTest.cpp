@@ -1,0 +1,249 @@
+// The game's application object: the launch as one ordered journal, the launch callback's id
+// migration and sound setting, and the background and foreground sequences, each journal entry
+// noting what else held when a stand-in was called.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "LMREngine/Notifications/LMRNotificationCenter.h"
+#include "LMREngine/Screens/LMRLoadingScreen.h"
+#include "LMREngine/Utils/RPC/JSONRPCClient.h"
+#include "game/shell/app/GLHGameLayer.h"
+#include "game/shell/screens/SplashScreen.h"
+#include "game/state/User.h"
+#include "engine/platform/Clock.h"
+#include "studio/services/loading/KELoadingEvents.h"
+#include "studio/services/loading/KENetworkEvents.h"
+#include "tests/support/FramePump.h"
+#include "tests/support/LocalGameServer.h"
+#include "tests/support/ShellTestSupport.h"
+
+namespace {
+
+using kestrane::StandInCalls;
+using oxb::GameUtils;
+
+class GlimmerhallApplicationTest : public testing_support::ShellTest {
+protected:
+    // The application makes the scene itself, in launch().
+    void enterScene() override {}
+    void TearDown() override {
+        StandInCalls::SetListener(nullptr);
+        ShellTest::TearDown();
+        application_.reset();
+        engine::Clock::useSystemTime();
+    }
+
+    // The launch, and the first frame, in which the layer enters the scene and fires the callback.
+    void launch() {
+        application_ = std::make_unique<oxb::GlimmerhallApplication>();
+        ASSERT_TRUE(application_->applicationDidFinishLaunching());
+        frames(1);
+    }
+    // Each stand-in call with what the probe says held at that moment, and a last entry for after.
+    void listen(std::function<std::string()> probe) {
+        probe_ = std::move(probe);
+        StandInCalls::SetListener([this](const StandInCalls::Call& call) {
+            journal_.push_back(call.what + " | " + probe_());
+        });
+    }
+    std::vector<std::string> finish() {
+        StandInCalls::SetListener(nullptr);
+        journal_.push_back("after | " + probe_());
+        return journal_;
+    }
+    // Back to before the launch, for the next case of a table: a fresh settings file and state.
+    void relaunchFresh() {
+        engine::Director::instance().end();
+        application_.reset();  // it ends the audio player: the recording backend comes back
+        engine::AudioEngine::instance().setBackend(std::make_unique<engine::RecordingAudioBackend>());
+        testing_support::ScreenStackScope::reset();
+        std::filesystem::remove(documents_.file(lumora::LMRUserDefaults::kFileName));
+        testing_support::resetShellState();
+    }
+    std::string storedSettings() const { return documents_.read(lumora::LMRUserDefaults::kFileName); }
+    bool stored(const std::string& text) const { return storedSettings().find(text) != std::string::npos; }
+    static std::string flag(const char* name, bool on) { return on ? std::string(" ") + name : std::string(); }
+
+    std::unique_ptr<oxb::GlimmerhallApplication> application_;
+    std::function<std::string()> probe_;
+    std::vector<std::string> journal_;
+};
+
+TEST_F(GlimmerhallApplicationTest, LaunchWiresTheSubsystemsInOrder) {
+    engine::Director& director = engine::Director::instance();
+    director.setAnimationInterval(0.5);
+    director.setDisplayStats(true);
+    kestrane::KEUserDataManager* userData = kestrane::KEUserDataManager::GetInstance();
+    listen([&] {
+        lumora::EngineUtils* settings = lumora::EngineUtils::GetInstance();
+        return std::string(director.animationInterval() == 1.0 / 60.0 && !director.isDisplayingStats() ? "director"
+                                                                                                       : "-") +
+               flag("layer", dynamic_cast<oxb::GLHGameLayer*>(settings->rootLayer) != nullptr) +
+               flag("prefix", userData->getPreFix() == "glh_") +
+               flag("record", oxb::User::GetInstance() != nullptr) +
+               flag("mode", kestrane::KELoadingStub::GetInstance()->GetDeploymentMode() == 1) +
+               flag("running", director.runningScene() != nullptr || stack()->GetScreenCount() > 0);
+    });
+    launch();
+    EXPECT_EQ(finish(), (std::vector<std::string>{
+                            "AnalyticManager::Initialize | director layer",
+                            "KELoadingStub::SetDeploymentMode 1 | director layer prefix record mode",
+                            "KELoadingStub::ApplicationDidFinishLaunching | director layer prefix record mode",
+                            "AppLovinAdapter::InitializeApplovinSDK | director layer prefix record mode",
+                            "after | director layer prefix record mode running",
+                        }));
+    // The launch callback ran as the layer entered: the splash is the first screen.
+    ASSERT_EQ(stack()->GetScreenCount(), 1u);
+    auto* splash = dynamic_cast<oxb::SplashScreen*>(stack()->GetScreenAt(0));
+    ASSERT_NE(splash, nullptr);
+    EXPECT_FALSE(splash->isReload());
+    // The layer observes the connection's loss from its entry on.
+    lumora::LMRNotificationCenter::sharedNotificationCenter()->postNotification(
+        kestrane::KENetworkEvents::NetworkConnectionLost());
+    frames(1);
+    EXPECT_EQ(stack()->GetScreenCount(), 2u);
+}
+
+TEST_F(GlimmerhallApplicationTest, LaunchGameMigratesTheOldIdAndAppliesTheSoundSetting) {
+    struct Case {
+        const char* userId;  // null: absent
+        const char* oldId;
+        const char* sound;   // "true", "false", null: absent
+        const char* expectedId;
+        bool written;
+        float volume;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, false, 1.0f},  // a new install
+        {nullptr, "old-7", "true", "old-7", true, 1.0f},    // stored only the old key
+        {"own-3", "old-7", "false", "own-3", false, 0.0f},  // both: its own value stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.userId ? c.userId : "-") << " " << (c.oldId ? c.oldId : "-") << " "
+                                        << (c.sound ? c.sound : "-"));
+        relaunchFresh();
+        lumora::LMRUserDefaults* settings = lumora::LMRUserDefaults::standardUserDefaults();
+        if (c.userId) settings->setString(c.userId, "USER_ID_KEY");
+        if (c.oldId) settings->setString(c.oldId, "GLHuniqueID");
+        if (c.sound) settings->setBool(std::string(c.sound) == "true", "Sound");
+        engine::AudioEngine::instance().setBackgroundMusicVolume(0.5f);
+        engine::AudioEngine::instance().setEffectsVolume(0.5f);
+        launch();
+        EXPECT_EQ(settings->getString("USER_ID_KEY"), c.expectedId ? c.expectedId : "");
+        EXPECT_EQ(documents_.exists(lumora::LMRUserDefaults::kFileName), c.written);
+        if (c.written) {
+            EXPECT_TRUE(stored("\"USER_ID_KEY\""));
+            EXPECT_TRUE(stored("\"GLHuniqueID\""));  // kept
+        }
+        // From the first frame on.
+        EXPECT_EQ(engine::AudioEngine::instance().backgroundMusicVolume(), c.volume);
+        EXPECT_EQ(engine::AudioEngine::instance().effectsVolume(), c.volume);
+    }
+}
+
+TEST_F(GlimmerhallApplicationTest, BackgroundSchedulesWritesPausesAndSavesInOrder) {
+    struct Case {
+        bool loading;
+        bool inSync;
+        long long nextBonus;  // server seconds; the server clock reads 899.1
+        std::vector<std::string> notifications;
+    };
+    const std::string nonPlaying = "LocalNotificationManager::FireNotificationsForNonPlayingUsers";
+    const std::string playing = "LocalNotificationManager::FireNotificationsForPlayingUsers";
+    const std::string bonus = "LocalNotificationManager::FireNotificationForDailyBonus ";
+    const Case cases[] = {
+        {false, true, 1000, {nonPlaying, playing, bonus + "100"}},  // 100.9 truncated
+        {false, true, 500, {nonPlaying, playing, bonus + "-399"}},  // a past time: passed on
+        {false, false, 1000, {nonPlaying, playing}},
+        {true, true, 1000, {}},
+    };
+    engine::Clock::setFixedMilliseconds(1'700'000'000'000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "loading " << c.loading << ", in sync " << c.inSync << ", next "
+                                        << c.nextBonus);
+        relaunchFresh();
+        launch();
+        kestrane::KEUserDataManager::GetInstance()->SetServerTime(899.1);
+        GameUtils* state = GameUtils::GetInstance();
+        state->setLoadingInProgress(c.loading);
+        state->setDailyBonusInSync(c.inSync);
+        state->setNextDailyBonusTime(c.nextBonus);
+        engine::AudioEngine::instance().playBackgroundMusic("lobby.mp3", true);
+        lumora::LMRUserDefaults::standardUserDefaults()->setString("x", "unwritten");
+        journal_.clear();
+        listen([&] {
+            return std::string(stored("\"unwritten\"") ? "written" : "-") +
+                   flag("paused", engine::Director::instance().isPaused()) +
+                   flag("audio", testing_support::soundCallCount("pauseAllEffects") > 0) +
+                   flag("record", stored("USER_LOCAL_DATA_KEY")) +
+                   flag("timers", lumora::LMRTimerPool::GetTimerPool()->isPaused());
+        });
+        application_->applicationDidEnterBackground();
+        std::vector<std::string> expected;
+        for (const std::string& line : c.notifications) expected.push_back(line + " | -");
+        expected.push_back("KELoadingStub::ApplicationDidEnterBackground | written paused");
+        expected.push_back("after | written paused audio record timers");
+        EXPECT_EQ(finish(), expected);
+        EXPECT_EQ(testing_support::soundCallCount("pauseMusic"), 1);
+        application_->applicationWillEnterForeground();
+    }
+}
+
+TEST_F(GlimmerhallApplicationTest, ForegroundObservesTheReloadBeforeTheStubDecides) {
+    launch();
+    application_->applicationDidEnterBackground();
+    // The stub's foreground hook decides to reload, as after a long absence.
+    kestrane::KELoadingStub::GetInstance()->setForegroundAction([] {
+        lumora::LMRNotificationCenter::sharedNotificationCenter()->postNotification(
+            kestrane::KELoadingEvents::GameReloading());
+    });
+    GameUtils::GetInstance()->setLoadingInProgress(true);  // no server clock asked here
+    listen([] {
+        return std::string(engine::Director::instance().isPaused() ? "paused" : "running") +
+               flag("timers", lumora::LMRTimerPool::GetTimerPool()->isPaused()) +
+               flag("audio", testing_support::soundCallCount("resumeAllEffects") > 0);
+    });
+    application_->applicationWillEnterForeground();
+    EXPECT_EQ(finish(), (std::vector<std::string>{"KELoadingStub::ApplicationWillEnterForeground | running timers",
+                                                  "after | running audio"}));
+    // The reload's notification reached the observer: a splash in reload mode through the transition.
+    frames(1);
+    auto* splash = dynamic_cast<oxb::SplashScreen*>(lumora::LMRLoadingScreen::GetInstance()->nextScreen());
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->isReload());
+    frames(80);
+    ASSERT_EQ(stack()->GetScreenCount(), 1u);
+    EXPECT_EQ(stack()->GetScreenAt(0), splash);
+}
+
+TEST_F(GlimmerhallApplicationTest, ForegroundAsksTheServerClockUnlessLoadingAndKeepsOneReloadObserver) {
+    testing_support::LocalGameServer server;
+    ASSERT_TRUE(server.start());
+    lumora::ServerAddresses::setGameServerBase(server.baseUrl());
+    lumora::JSONRPCClient::SetURL(lumora::ServerAddresses::gameServerRPC());
+    launch();
+    GameUtils* state = GameUtils::GetInstance();
+    const auto backAndForth = [&](bool loading) {
+        state->setLoadingInProgress(loading);
+        application_->applicationDidEnterBackground();
+        application_->applicationWillEnterForeground();
+        testing_support::pumpFramesFor(300);  // the answer, if asked
+    };
+    backAndForth(true);
+    EXPECT_EQ(server.requests("User.getServerTime").size(), 0u);
+    backAndForth(false);
+    EXPECT_TRUE(testing_support::pumpFramesUntil([&] { return server.requests("User.getServerTime").size() == 1; }));
+    backAndForth(false);
+    EXPECT_TRUE(testing_support::pumpFramesUntil([&] { return server.requests("User.getServerTime").size() == 2; }));
+    // Three foregrounds, one observer: one reload notification starts one transition.
+    ASSERT_EQ(stack()->GetScreenCount(), 1u);
+    lumora::LMRNotificationCenter::sharedNotificationCenter()->postNotification(
+        kestrane::KELoadingEvents::GameReloading());
+    frames(1);
+    auto* splash = dynamic_cast<oxb::SplashScreen*>(lumora::LMRLoadingScreen::GetInstance()->nextScreen());
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->retainCount(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// The game as the host runs it: in this process, scripted, from the splash to the lobby with a
+// background period on the way; and the real program, headless and in an off-screen window.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "game/shell/lobby/MachineSelectionScreen.h"
+#include "tests/support/ShellTestSupport.h"
+#include "tests/support/TempDocuments.h"
+
+namespace {
+
+using testing_support::describe;
+using testing_support::HostShot;
+using testing_support::rgbNear;
+using testing_support::ShellHostRun;
+
+class StartUpHostRunTest : public testing_support::ShellHostTest {
+protected:
+    static testing::AssertionResult near(const HostShot& shot, float x, float y, std::uint8_t r, std::uint8_t g,
+                                         std::uint8_t b, int tolerance = 6) {
+        if (rgbNear(shot.atDesign(x, y), r, g, b, tolerance)) {
+            return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure() << "at " << x << "," << y << ": " << describe(shot.atDesign(x, y));
+    }
+    // Runs the program; its exit code.
+    static int runProgram(const std::string& arguments, const std::string& environment) {
+        const std::string command = environment + " GLH_PACKAGE=" GLH_SHELL_PACKAGE " ASAN_OPTIONS=detect_leaks=0 " +
+                                    GLH_GAME_EXE + " " + arguments + " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+// The fixture's logos: KT blue at (200, 160), OXB yellow at (280, 160); the login screen's later
+// button orange at (280, 100), window pixels (560, 440).
+TEST_F(StartUpHostRunTest, SplashFadesToTheLoginScreenAndItsLaterButtonBringsTheLobby) {
+    ShellHostRun run("StartUp");
+    run.game().frames(340).screenshotEvery(5).script(
+        "270 down 0 560 440\n270 up 0 560 440\n"
+        "330 background\n331 foreground\n");
+    std::vector<std::string> journal;
+    kestrane::StandInCalls::SetListener(
+        [&journal](const kestrane::StandInCalls::Call& call) { journal.push_back(call.what); });
+    ASSERT_EQ(run.run(), 0) << run.output();
+    const HostShot opaque = run.shot(5);
+    const HostShot halfOut = run.shot(50);
+    const HostShot halfIn = run.shot(155);
+    const HostShot fullIn = run.shot(200);
+    const HostShot fading = run.shot(220);
+    const HostShot login = run.shot(265);
+    const HostShot lobby = run.shot(325);
+    ASSERT_TRUE(opaque.ok() && halfOut.ok() && halfIn.ok() && fullIn.ok() && fading.ok() && login.ok() && lobby.ok());
+    EXPECT_TRUE(near(opaque, 200, 160, 0, 0, 192));  // alpha 0.96
+    EXPECT_TRUE(near(opaque, 280, 160, 0, 0, 0));
+    EXPECT_TRUE(near(halfOut, 200, 160, 0, 0, 102));  // alpha 0.51
+    EXPECT_TRUE(near(halfIn, 200, 160, 0, 0, 0));
+    EXPECT_TRUE(near(halfIn, 280, 160, 135, 135, 0));  // alpha 0.53
+    EXPECT_TRUE(near(fullIn, 280, 160, 250, 250, 0));  // alpha 0.98
+    // The transition's black fades in over the game logo from update 204.
+    const std::uint8_t dimmed = fading.atDesign(280, 160).r;
+    EXPECT_GT(dimmed, 20) << describe(fading.atDesign(280, 160));
+    EXPECT_LT(dimmed, 200) << describe(fading.atDesign(280, 160));
+    EXPECT_TRUE(near(login, 200, 100, 0, 255, 255));  // facebookButton
+    EXPECT_TRUE(near(login, 280, 100, 255, 128, 0));  // MaybeLater
+    EXPECT_TRUE(near(login, 200, 160, 0, 0, 0));      // the splash is gone
+    // The lobby (so far an empty screen) after the later button's transition.
+    EXPECT_TRUE(near(lobby, 280, 100, 0, 0, 0));
+    EXPECT_TRUE(near(lobby, 200, 100, 0, 0, 0));
+    EXPECT_EQ(journal, (std::vector<std::string>{
+                           "AnalyticManager::Initialize",
+                           "KELoadingStub::SetDeploymentMode 1",
+                           "KELoadingStub::ApplicationDidFinishLaunching",
+                           "AppLovinAdapter::InitializeApplovinSDK",
+                           "KELoadingStub::LoadGame",
+                           // Loading never completes before the loading sequence exists: no notifications.
+                           "KELoadingStub::ApplicationDidEnterBackground",
+                           "KELoadingStub::ApplicationWillEnterForeground",
+                       }));
+}
+
+TEST_F(StartUpHostRunTest, TheProgramRunsTheGameHeadlessAndInAnOffscreenWindow) {
+    testing_support::TempDocuments documents;
+    documents.write("tour.txt", "300 down 0 560 440\n300 up 0 560 440\n");
+    const std::string shots = documents.file("shots");
+    ASSERT_EQ(runProgram("--headless --frames 400 --screenshots " + shots + " --script " + documents.file("tour.txt") +
+                             " --documents " + documents.file("docs"),
+                         ""),
+              0);
+    const HostShot first(shots + "/frame_000060.png");
+    ASSERT_TRUE(first.ok());
+    EXPECT_TRUE(rgbNear(first.atDesign(200, 160), 0, 0, 80, 8)) << describe(first.atDesign(200, 160));
+    EXPECT_TRUE(std::filesystem::exists(shots + "/frame_000400.png"));
+
+    EXPECT_EQ(runProgram("--frames 30 --documents " + documents.file("docs2"), "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy"), 0);
+}
+
+}  // namespace
