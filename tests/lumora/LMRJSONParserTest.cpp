@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "LMREngine/Utils/LMRString.h"
 #include "engine/base/Array.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
 #include "tests/support/PythonReference.h"
@@ -197,3 +201,204 @@ TEST(LMRJSONParser, WriterFormsOfBuiltTrees) {
 }
 
 }  // namespace
+
+namespace {
+
+// Containers, key order, texts and kind flags, as one line per node.
+void describe(const engine::Object* node, std::ostringstream& out) {
+    if (node == nullptr) {
+        out << "null\n";
+    } else if (const auto* dictionary = dynamic_cast<const engine::Dictionary*>(node)) {
+        out << "{" << dictionary->count() << "\n";
+        for (const engine::Dictionary::Entry& entry : *dictionary) {
+            out << "key " << entry.key << "\n";
+            describe(entry.value, out);
+        }
+    } else if (const auto* array = dynamic_cast<const engine::Array*>(node)) {
+        out << "[" << array->count() << "\n";
+        for (const engine::Object* element : *array) {
+            describe(element, out);
+        }
+    } else if (const auto* string = dynamic_cast<const LMRString*>(node)) {
+        out << string->isBool() << string->isInt() << string->isFloat() << string->isDouble()
+            << string->isLong() << string->isUInt() << string->isString() << string->isLongLong() << " "
+            << string->text() << "\n";
+    } else {
+        out << "other\n";
+    }
+}
+
+std::string description(const engine::Object* node) {
+    std::ostringstream out;
+    describe(node, out);
+    return out.str();
+}
+
+// Random documents that mix what the plain reading takes with what it leaves to jsoncpp.
+class DocumentMaker {
+public:
+    explicit DocumentMaker(std::uint32_t seed) : random_(seed) {}
+
+    std::string document() {
+        std::string text = space();
+        value(text, 0);
+        return text + space();
+    }
+
+private:
+    int pick(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+
+    std::string space() {
+        static const char* const spaces[] = {"",         "", "", " ", "\n  ", "\t", "\r\n", " /* note */ ",
+                                             "// line\n"};
+        return spaces[pick(100) < 97 ? pick(7) : 7 + pick(2)];
+    }
+
+    void value(std::string& text, int depth) {
+        const int kind = depth > 4 ? 2 + pick(4) : pick(6);
+        if (kind == 0) {
+            text += "{" + space();
+            const int members = pick(5);
+            for (int i = 0; i < members; ++i) {
+                text += (i ? "," + space() : "") + quoted(name()) + space() + ":" + space();
+                value(text, depth + 1);
+                text += space();
+            }
+            text += pick(60) == 0 && members > 0 ? ",}" : "}";
+        } else if (kind == 1) {
+            text += "[" + space();
+            const int elements = pick(5);
+            for (int i = 0; i < elements; ++i) {
+                text += i ? "," + space() : "";
+                value(text, depth + 1);
+            }
+            text += pick(60) == 0 && elements > 0 ? ",]" : "]";
+        } else if (kind == 2 || kind == 3) {
+            text += number();
+        } else if (kind == 4) {
+            text += quoted(stringText());
+        } else {
+            static const char* const words[] = {"true", "false", "null", "nul", "True"};
+            text += words[pick(100) < 97 ? pick(3) : 3 + pick(2)];
+        }
+    }
+
+    std::string name() {
+        static const char* const names[] = {"id", "name",          "coins", "a",    "b",
+                                            "",   "\u00e9t\u00e9", "z\"q",  "ratio"};
+        return names[pick(9)];
+    }
+
+    std::string stringText() {
+        static const char* const pieces[] = {
+            "plain",   " ",       "caf\xC3\xA9",    "\\n",     "\\\"", "\\/",  "\\t",       "\\u20ac",
+            "\\u00e9", "\\u0041", "\\ud83d\\ude00", "\\u0000", "\\x",  "\x01", "\\b\\f\\r", "\x7F",
+            "\xFF"};
+        std::string text;
+        const int count = pick(5);
+        for (int i = 0; i < count; ++i) {
+            const int piece = pick(100) < 90 ? pick(11) : 11 + pick(6);
+            text += pieces[piece];
+        }
+        return text;
+    }
+
+    static std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+    std::string number() {
+        static const char* const special[] = {"01",
+                                              "-",
+                                              "1.",
+                                              ".5",
+                                              "1e400",
+                                              "-1e400",
+                                              "1e-400",
+                                              "4e-320",
+                                              "9223372036854775807",
+                                              "9223372036854775808",
+                                              "-9223372036854775808",
+                                              "18446744073709551615",
+                                              "18446744073709551616",
+                                              "123456789012345678",
+                                              "1234567890123456789",
+                                              "9.5e18",
+                                              "8.9e18",
+                                              "-0",
+                                              "-0.0",
+                                              "0e5",
+                                              "1E+2",
+                                              "2.5E-3",
+                                              "+1",
+                                              "0x10",
+                                              "1.5.2"};
+        if (pick(100) < 15) {
+            return special[pick(25)];
+        }
+        std::string text = pick(3) == 0 ? "-" : "";
+        text += std::to_string(pick(4) == 0 ? random_() : static_cast<unsigned>(pick(1000)));
+        if (pick(3) == 0) {
+            text += "." + std::to_string(pick(100000));
+        }
+        if (pick(5) == 0) {
+            text += std::string(pick(2) ? "e" : "E") + (pick(2) ? "-" : "") + std::to_string(pick(30));
+        }
+        return text;
+    }
+
+    std::mt19937 random_;
+};
+
+}  // namespace
+
+// ParseData reads plain JSON itself and leaves the rest to jsoncpp: either way the tree is the one
+// jsoncpp's reading gives, down to key order, texts and kind flags.
+TEST(LMRJSONParser, ReadsEveryTextAsJsoncppDoes) {
+    std::string deep(600, '[');
+    deep += std::string(600, ']');
+    const std::vector<std::string> texts = {
+        R"({"b": 2, "a": 1, "B": 3, "aa": [], "": null})",
+        R"({"a": 1, "a": 2})",
+        R"([1, 2,])",
+        R"({"a": 1,})",
+        "\xEF\xBB\xBF[1]",
+        "[1] // done",
+        "[1] x",
+        "",
+        "  ",
+        "null",
+        "\"top\"",
+        "-12",
+        "3.25",
+        "true",
+        R"(["\ud83d\ude00", "\ud83d", "\u0000", "\uDE00x"])",
+        "[\"tab\there\"]",
+        "[\"nul\0in\"]",
+        deep,
+        R"([1e400, 1e-400, 5e-324, 2.2250738585072014e-308, 9223372036854775807, -9223372036854775808])",
+        R"([18446744073709551615, 18446744073709551616, 123456789012345678, 1234567890123456789])",
+        R"([0.1, 1e22, 1e23, 9.5e18, 8.9e18, -0, -0.0, 0e5, 1E+2, 2.5E-3])",
+        "[01]",
+        "[-]",
+        "[.5]",
+        "[1.]",
+        "[+1]",
+        "[1.5.2]",
+        "{\"k\" \"v\"}",
+        "{\"k\": }",
+        "[nul]",
+        "[True]",
+        "\"unterminated"};
+    for (const std::string& text : texts) {
+        EXPECT_EQ(description(LMRJSONParser::ParseData(text)),
+                  description(LMRJSONParser::ParseWithJsoncpp(text)))
+            << text;
+    }
+    DocumentMaker maker(2024);
+    for (int i = 0; i < 3000; ++i) {
+        const std::string text = maker.document();
+        ASSERT_EQ(description(LMRJSONParser::ParseData(text)),
+                  description(LMRJSONParser::ParseWithJsoncpp(text)))
+            << text;
+    }
+    engine::AutoreleasePool::instance().drain();
+}

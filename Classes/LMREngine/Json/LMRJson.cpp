@@ -1,5 +1,7 @@
 #include "LMREngine/Json/LMRJson.h"
 
+#include "LMREngine/Json/JsonText.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #define GLH_JSON_ASAN 1
@@ -586,18 +588,11 @@ private:
         unsigned value = 0;
         for (int i = 0; i < 4; ++i) {
             ++position_;
-            const char c = *position_;
-            unsigned digit;
-            if (c >= '0' && c <= '9') {
-                digit = static_cast<unsigned>(c - '0');
-            } else if (c >= 'a' && c <= 'f') {
-                digit = static_cast<unsigned>(c - 'a' + 10);
-            } else if (c >= 'A' && c <= 'F') {
-                digit = static_cast<unsigned>(c - 'A' + 10);
-            } else {
+            const int digit = JsonText::hexDigitValue(*position_);
+            if (digit < 0) {
                 throw JsonError("bad escaped character");
             }
-            value = value << 4 | digit;
+            value = value << 4 | static_cast<unsigned>(digit);
         }
         return value;
     }
@@ -615,21 +610,7 @@ private:
             const unsigned second = readHex4();
             code = (((code & 0x3FF) << 10) | (second & 0x3FF)) + 0x10000;
         }
-        if (code <= 0x7F) {
-            output.push_back(static_cast<char>(code));
-        } else if (code <= 0x7FF) {
-            output.push_back(static_cast<char>(0xC0 | (code >> 6)));
-            output.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else if (code <= 0xFFFF) {
-            output.push_back(static_cast<char>(0xE0 | (code >> 12)));
-            output.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            output.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else {
-            output.push_back(static_cast<char>(0xF0 | (code >> 18)));
-            output.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-            output.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            output.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        }
+        JsonText::appendUtf8(output, code);
     }
 
     // The digits' value as the reading of one digit at a time in doubles gives it: exact integer

@@ -1,10 +1,14 @@
 #include "LMREngine/Utils/LMRJSONParser.h"
 
+#include "LMREngine/Json/JsonText.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include <json/reader.h>
 
@@ -161,9 +165,324 @@ void appendEscaped(std::string& out, const char* text, std::size_t length) {
     out.append(text + run, length - run);
 }
 
+// Reads the plain JSON that server replies and stored files hold straight into engine containers,
+// giving what jsoncpp's reading and the conversion below give. Where the two might differ it gives
+// up, and jsoncpp reads the text: comments, a byte-order mark, control characters or escapes of
+// code points outside the basic plane in strings, integers of 19 digits or more, reals that are
+// not normal doubles below 9e18, numbers outside the JSON grammar, trailing commas, repeated names
+// in an object, deep nesting, and anything after the value. Every object made belongs to the
+// current frame, so giving up halfway leaves nothing behind.
+class PlainReader {
+public:
+    explicit PlainReader(const std::string& text) : position_(text.data()), end_(text.data() + text.size()) {}
+
+    // The tree, or null when the text is not one this reader takes.
+    engine::Object* read() {
+        try {
+            engine::Object* tree = value(0);
+            skipWhitespace();
+            return position_ == end_ ? tree : nullptr;
+        } catch (const GiveUp&) {
+            return nullptr;
+        }
+    }
+
+private:
+    struct GiveUp {};
+    // Well inside jsoncpp's own limit of 1000.
+    static constexpr int kMaxDepth = 500;
+
+    struct Member {
+        std::string name;
+        engine::Object* value;
+    };
+
+    [[noreturn]] static void giveUp() { throw GiveUp{}; }
+
+    void skipWhitespace() {
+        while (position_ != end_ &&
+               (*position_ == ' ' || *position_ == '\t' || *position_ == '\n' || *position_ == '\r')) {
+            ++position_;
+        }
+    }
+
+    char peek() const { return position_ != end_ ? *position_ : '\0'; }
+
+    engine::Object* value(int depth) {
+        skipWhitespace();
+        switch (peek()) {
+            case '{':
+                return object(depth + 1);
+            case '[':
+                return array(depth + 1);
+            case '"': {
+                readString(text_);
+                auto* string = new LMRString(LMRJSONParser::EscapeString(text_));
+                return engine::autoreleased(string)->setAsString();
+            }
+            case 't':
+                literal("true");
+                return LMRString::createWithBool(true);
+            case 'f':
+                literal("false");
+                return LMRString::createWithBool(false);
+            case 'n': {
+                // A null reads as an empty dictionary.
+                literal("null");
+                engine::Dictionary* dictionary = engine::Dictionary::create();
+                dictionary->reserve(0);
+                return dictionary;
+            }
+            default:
+                if (peek() == '-' || atDigit()) {
+                    return number();
+                }
+                giveUp();
+        }
+    }
+
+    // After an element: true past a comma, false past the closing bracket.
+    bool another(char close) {
+        skipWhitespace();
+        if (position_ == end_ || (*position_ != ',' && *position_ != close)) {
+            giveUp();
+        }
+        return *position_++ == ',';
+    }
+
+    void literal(const char* word) {
+        for (const char* c = word; *c != '\0'; ++c, ++position_) {
+            if (position_ == end_ || *position_ != *c) {
+                giveUp();
+            }
+        }
+    }
+
+    // On an opening bracket: true when the container is empty (and read).
+    bool opensEmpty(int depth, char close) {
+        if (depth > kMaxDepth) {
+            giveUp();
+        }
+        ++position_;
+        skipWhitespace();
+        if (peek() == close) {
+            ++position_;
+            return true;
+        }
+        return false;
+    }
+
+    engine::Object* object(int depth) {
+        const std::size_t first = members_.size();
+        if (!opensEmpty(depth, '}')) {
+            for (;;) {
+                skipWhitespace();
+                if (peek() != '"') {
+                    giveUp();
+                }
+                std::string name;
+                readString(name);
+                skipWhitespace();
+                if (peek() != ':') {
+                    giveUp();
+                }
+                ++position_;
+                engine::Object* member = value(depth);
+                members_.push_back({std::move(name), member});
+                if (!another('}')) {
+                    break;
+                }
+            }
+        }
+        // jsoncpp keeps members ordered by the bytes of their names.
+        const auto begin = members_.begin() + static_cast<std::ptrdiff_t>(first);
+        std::sort(begin, members_.end(), [](const Member& a, const Member& b) { return a.name < b.name; });
+        for (auto member = begin; member != members_.end(); ++member) {
+            if (member + 1 != members_.end() && member->name == (member + 1)->name) {
+                giveUp();
+            }
+        }
+        engine::Dictionary* dictionary = engine::Dictionary::create();
+        dictionary->reserve(static_cast<std::size_t>(members_.end() - begin));
+        for (auto member = begin; member != members_.end(); ++member) {
+            dictionary->setObject(member->value, member->name);
+        }
+        members_.erase(begin, members_.end());
+        return dictionary;
+    }
+
+    engine::Object* array(int depth) {
+        const std::size_t first = elements_.size();
+        if (!opensEmpty(depth, ']')) {
+            for (;;) {
+                elements_.push_back(value(depth));
+                if (!another(']')) {
+                    break;
+                }
+            }
+        }
+        engine::Array* array = engine::Array::createWithCapacity(elements_.size() - first);
+        for (std::size_t i = first; i < elements_.size(); ++i) {
+            array->addObject(elements_[i]);
+        }
+        elements_.resize(first);
+        return array;
+    }
+
+    bool atDigit() const { return position_ != end_ && *position_ >= '0' && *position_ <= '9'; }
+
+    // The JSON number grammar; integers go as jsoncpp's 64-bit integers do, reals as its doubles.
+    engine::Object* number() {
+        const char* const start = position_;
+        const bool negative = *position_ == '-';
+        if (negative) {
+            ++position_;
+        }
+        const char* const digitsStart = position_;
+        if (peek() == '0') {
+            ++position_;
+        } else if (atDigit()) {
+            while (atDigit()) {
+                ++position_;
+            }
+        } else {
+            giveUp();
+        }
+        const std::size_t integerDigits = static_cast<std::size_t>(position_ - digitsStart);
+        bool integer = true;
+        bool nonzero = false;
+        for (const char* c = digitsStart; c != position_; ++c) {
+            nonzero = nonzero || *c != '0';
+        }
+        if (peek() == '.') {
+            ++position_;
+            if (!atDigit()) {
+                giveUp();
+            }
+            while (atDigit()) {
+                nonzero = nonzero || *position_ != '0';
+                ++position_;
+            }
+            integer = false;
+        }
+        if (peek() == 'e' || peek() == 'E') {
+            ++position_;
+            if (peek() == '+' || peek() == '-') {
+                ++position_;
+            }
+            if (!atDigit()) {
+                giveUp();
+            }
+            while (atDigit()) {
+                ++position_;
+            }
+            integer = false;
+        }
+        if (integer) {
+            if (integerDigits > 18) {
+                giveUp();
+            }
+            std::int64_t value = 0;
+            for (const char* c = digitsStart; c != position_; ++c) {
+                value = value * 10 + (*c - '0');
+            }
+            return integerString(negative ? -value : value);
+        }
+        double value = 0;
+        const auto result = std::from_chars(start, position_, value);
+        if (result.ec != std::errc() || result.ptr != position_ || !std::isfinite(value) ||
+            std::fabs(value) >= kInt64Magnitude ||
+            (nonzero && std::fabs(value) < std::numeric_limits<double>::min())) {
+            giveUp();
+        }
+        return doubleText(value);
+    }
+
+    // The position is on the opening quote; the decoded bytes go to `out`.
+    void readString(std::string& out) {
+        out.clear();
+        ++position_;
+        for (;;) {
+            const char* run = position_;
+            while (position_ != end_ && *position_ != '"' && *position_ != '\\' &&
+                   static_cast<unsigned char>(*position_) >= 0x20) {
+                ++position_;
+            }
+            out.append(run, static_cast<std::size_t>(position_ - run));
+            if (position_ == end_ || static_cast<unsigned char>(*position_) < 0x20) {
+                giveUp();
+            }
+            if (*position_ == '"') {
+                ++position_;
+                return;
+            }
+            ++position_;
+            switch (peek()) {
+                case '"':
+                case '\\':
+                case '/':
+                    out.push_back(*position_);
+                    break;
+                case 'b':
+                    out.push_back('\b');
+                    break;
+                case 'f':
+                    out.push_back('\f');
+                    break;
+                case 'n':
+                    out.push_back('\n');
+                    break;
+                case 'r':
+                    out.push_back('\r');
+                    break;
+                case 't':
+                    out.push_back('\t');
+                    break;
+                case 'u':
+                    unicode(out);
+                    break;
+                default:
+                    giveUp();
+            }
+            ++position_;
+        }
+    }
+
+    // The position is on the "u" and is left on the last hexadecimal digit.
+    void unicode(std::string& out) {
+        unsigned code = 0;
+        for (int i = 0; i < 4; ++i) {
+            ++position_;
+            const int digit = JsonText::hexDigitValue(peek());
+            if (digit < 0) {
+                giveUp();
+            }
+            code = code << 4 | static_cast<unsigned>(digit);
+        }
+        if (code == 0 || (code >= 0xD800 && code <= 0xDFFF)) {
+            giveUp();
+        }
+        JsonText::appendUtf8(out, code);
+    }
+
+    const char* position_;
+    const char* const end_;
+    std::string text_;
+    std::vector<Member> members_;
+    std::vector<engine::Object*> elements_;
+};
+
 }  // namespace
 
 engine::Object* LMRJSONParser::ParseData(const std::string& text) {
+    // Most texts are plain JSON: read them without building jsoncpp's tree first.
+    if (engine::Object* tree = PlainReader(text).read()) {
+        return tree;
+    }
+    return ParseWithJsoncpp(text);
+}
+
+engine::Object* LMRJSONParser::ParseWithJsoncpp(const std::string& text) {
     const std::unique_ptr<Json::CharReader> reader(readerBuilder().newCharReader());
     Json::Value root;
     std::string errors;

@@ -21,6 +21,9 @@ public:
     // A dictionary, an array or an LMRString (belonging to the current frame), or null when the
     // text is not JSON. Comments are accepted; a null value reads as an empty dictionary.
     static engine::Object* ParseData(const std::string& text);
+    // The same through jsoncpp's reading and the conversion below, which ParseData leaves the texts
+    // to that are not plain JSON (comments, repeated names, numbers past 64 bits, ...).
+    static engine::Object* ParseWithJsoncpp(const std::string& text);
     // Compact JSON of a tree of dictionaries, arrays and strings; empty for null.
     static std::string GetJsonString(const engine::Object* object);
 
