@@ -18,4 +18,62 @@ void AnalyticManager::TrackMachineUnlock(const std::string& machineName) {
     calls_.push_back("TrackMachineUnlock:" + machineName);
 }
 
+std::vector<std::string> AnalyticManager::callsOf(const std::string& prefix) const {
+    std::vector<std::string> found;
+    for (const std::string& call : calls_) {
+        if (call.compare(0, prefix.size(), prefix) == 0) {
+            found.push_back(call);
+        }
+    }
+    return found;
+}
+
+void AnalyticManager::LogActivityStart(const std::string& machineName) {
+    calls_.push_back("LogActivityStart:" + machineName);
+}
+
+void AnalyticManager::LogActivityEnd(const std::string& machineName) {
+    calls_.push_back("LogActivityEnd:" + machineName);
+}
+
+void AnalyticManager::LogSink(const std::string& sink, std::int64_t amount) {
+    calls_.push_back("LogSink:" + sink + ":" + std::to_string(amount));
+}
+
+void AnalyticManager::LogSource(const std::string& source, std::int64_t amount, int kind) {
+    calls_.push_back("LogSource:" + source + ":" + std::to_string(amount) + ":" + std::to_string(kind));
+}
+
+void AnalyticManager::TrackSpinButtonTap(const std::string& machineName) {
+    calls_.push_back("TrackSpinButtonTap:" + machineName);
+}
+
+void AnalyticManager::TrackAutoSpinStarted(const std::string& machineName) {
+    calls_.push_back("TrackAutoSpinStarted:" + machineName);
+}
+
+void AnalyticManager::TrackAutoSpinStopped(const std::string& machineName, int spinsPlayed) {
+    calls_.push_back("TrackAutoSpinStopped:" + machineName + ":" + std::to_string(spinsPlayed));
+}
+
+void AnalyticManager::TrackPayTableButtonTap(const std::string& machineName) {
+    calls_.push_back("TrackPayTableButtonTap:" + machineName);
+}
+
+void AnalyticManager::TrackBetButtonTap(const std::string& machineName) {
+    calls_.push_back("TrackBetButtonTap:" + machineName);
+}
+
+void AnalyticManager::TrackLinesButtonTap(const std::string& machineName) {
+    calls_.push_back("TrackLinesButtonTap:" + machineName);
+}
+
+void AnalyticManager::TrackBetMaxButtonTap(const std::string& machineName) {
+    calls_.push_back("TrackBetMaxButtonTap:" + machineName);
+}
+
+void AnalyticManager::TrackWinAwarded(const std::string& machineName, std::int64_t amount) {
+    calls_.push_back("TrackWinAwarded:" + machineName + ":" + std::to_string(amount));
+}
+
 }  // namespace oxb

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@
 namespace oxb {
 
 // The game's analytics facade. So far it keeps the events it is asked, each as its name and
-// argument ("TrackMachineUnlock:ICEAGE"); the analytics services come with it.
+// arguments ("TrackMachineUnlock:ICEAGE", "LogSink:spin:3000"); the analytics services come with it.
 class AnalyticManager : public engine::Object {
 public:
     static AnalyticManager* GetInstance();
@@ -18,7 +19,23 @@ public:
 
     void TrackMachineUnlock(const std::string& machineName);
 
+    // A machine's activity, coins and button presses.
+    void LogActivityStart(const std::string& machineName);
+    void LogActivityEnd(const std::string& machineName);
+    void LogSink(const std::string& sink, std::int64_t amount);
+    void LogSource(const std::string& source, std::int64_t amount, int kind);
+    void TrackSpinButtonTap(const std::string& machineName);
+    void TrackAutoSpinStarted(const std::string& machineName);
+    void TrackAutoSpinStopped(const std::string& machineName, int spinsPlayed);
+    void TrackPayTableButtonTap(const std::string& machineName);
+    void TrackBetButtonTap(const std::string& machineName);
+    void TrackLinesButtonTap(const std::string& machineName);
+    void TrackBetMaxButtonTap(const std::string& machineName);
+    void TrackWinAwarded(const std::string& machineName, std::int64_t amount);
+
     const std::vector<std::string>& calls() const { return calls_; }
+    // The calls whose text starts with the prefix, in order.
+    std::vector<std::string> callsOf(const std::string& prefix) const;
     void Reset() { calls_.clear(); }
 
 private:

@@ -163,10 +163,11 @@ public:
 protected:
     // A refused machine reports once, logs and leaves the stack; it never draws or spins.
     void LeaveRefusedMachine();
+    // Listens for "spin_completed" (a machine's own result step stops listening first).
+    void ObserveSpinCompleted(bool observe);
 
 private:
     void SpinCompletedNotification(engine::Object* object);
-    void ObserveSpinCompleted(bool observe);
 
     bool testModeRequested = false;
     bool refusalReported = false;

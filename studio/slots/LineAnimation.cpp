@@ -227,18 +227,22 @@ void LineAnimation::DrawSquareBoxForSymbol(int cell) {
 }
 
 void LineAnimation::DrawLines(int count) {
-    const int cols = columns();
     const int lines = std::clamp(count, 0, SlotLimits::kMaxLines);
     for (int i = 0; i < lines; ++i) {
         const float colour[4] = {lineColors[i][0], lineColors[i][1], lineColors[i][2], 1.0f};
-        const float offset = static_cast<float>((i % 5) - 2) * 8.0f;
-        const std::int32_t* line = SlotStateEvaluator::_lines[i];
-        DrawLineFromPosition(-1, line[0], colour, offset, false);
-        for (int k = 1; k < cols; ++k) {
-            DrawLineFromPosition(line[k - 1], line[k], colour, offset, false);
-        }
-        DrawLineFromPosition(line[cols - 1], line[cols - 1] + 1, colour, offset, false);
+        DrawPayLine(i, colour);
     }
+}
+
+void LineAnimation::DrawPayLine(int i, const float colour[4]) {
+    const int cols = columns();
+    const float offset = static_cast<float>((i % 5) - 2) * 8.0f;
+    const std::int32_t* line = SlotStateEvaluator::_lines[i];
+    DrawLineFromPosition(-1, line[0], colour, offset, false);
+    for (int k = 1; k < cols; ++k) {
+        DrawLineFromPosition(line[k - 1], line[k], colour, offset, false);
+    }
+    DrawLineFromPosition(line[cols - 1], line[cols - 1] + 1, colour, offset, false);
 }
 
 }  // namespace kestrane

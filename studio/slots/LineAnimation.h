@@ -62,6 +62,8 @@ public:
     const float* GetLineColour(int n) const { return lineColors[n]; }
 
 protected:
+    // Pay line i (0 to 49) of the preview, segment by segment, in the colour.
+    void DrawPayLine(int i, const float colour[4]);
     // Draws a segment between two window points (whole pixels) with a round end at the second.
     virtual void DrawSegment(engine::Point from, engine::Point to, const float colour[4], float thickness);
 

@@ -160,7 +160,7 @@ void ReelStripSimulator::LoadContent() {
         currentGrid[cell] = static_cast<int>((utils->CosmeticRandom() >> 1) % 12u);
         previousGrid[cell] = static_cast<int>((utils->CosmeticRandom() >> 1) % 12u);
     }
-    symbolFolderPath = slotMachineName;
+    symbolFolderPath = SymbolArtFolder();
 
     if (const auto* textures = dynamic_cast<const engine::Array*>(definition->objectForKey("UsedTextures"))) {
         for (const engine::Object* entry : *textures) {
@@ -169,7 +169,7 @@ void ReelStripSimulator::LoadContent() {
                 continue;
             }
             const std::string path =
-                slotMachineName +
+                symbolFolderPath +
                 SlotSymbol::ConvertToBasicEngineFormat(lumora::LMRString::getLastPathComponent(text->text()));
             lumora::LMRTextureCache::LoadTexture(path, true, "png");
             lumora::LMRSpriteFrameCache::GetInstance()->LoadSpriteFramesFromFile(path, true);
@@ -187,7 +187,7 @@ void ReelStripSimulator::LoadContent() {
     for (const engine::Object* element : *records) {
         const auto* record = dynamic_cast<const engine::Dictionary*>(element);
         auto* symbol = new SlotSymbol();
-        symbol->LoadContent(slotMachineName, record, {0.0f, 0.0f});
+        symbol->LoadContent(symbolFolderPath, record, {0.0f, 0.0f});
         const auto* winAnim = dynamic_cast<const engine::String*>(record->objectForKey("winAnim"));
         symbol->setWinAnim(winAnim ? winAnim->text() : std::string());
         widest = std::max(widest, static_cast<int>(symbol->GetWidth()));

@@ -192,6 +192,10 @@ public:
     std::int64_t GetWinLinePay(int n) const { return winLinePays[n]; }
 
 protected:
+    // The folder of the symbol art ("UsedTextures", symbols, win animations), ending with its
+    // separator: the machine's own folder here; a family of machines may share one. The symbol
+    // definition is always the machine folder's.
+    virtual std::string SymbolArtFolder() const { return slotMachineName; }
     // The win-animation sheet folder + "/" + animation, loaded once per LoadContent; its texture.
     lumora::LMRTexture2D* LoadWinAnimationSheet(std::string_view folder, const std::string& animation);
     // The sprite of a symbol part, with a missing one logged once per key and load.

@@ -173,6 +173,26 @@ void SlotMachineSkinLoader::setParsedData(engine::Dictionary* data) {
     parsedData = data;
 }
 
+float SlotMachineSkinLoader::ElementNumber(const engine::Dictionary* element, const char* key) {
+    return numberAt(element, key);
+}
+
+bool SlotMachineSkinLoader::ElementFlag(const engine::Dictionary* element, const char* key) {
+    return flagAt(element, key);
+}
+
+std::string SlotMachineSkinLoader::ElementText(const engine::Dictionary* element, const char* key) {
+    return textAt(element, key);
+}
+
+bool SlotMachineSkinLoader::HasElementKey(const engine::Dictionary* element, const char* key) {
+    return stringAt(element, key) != nullptr;
+}
+
+std::string SlotMachineSkinLoader::WithoutLastPathComponent(const std::string& path) {
+    return withoutLastComponent(path);
+}
+
 engine::Point SlotMachineSkinLoader::PlacedPoint(float x, float y) const {
     const lumora::EngineUtils* settings = lumora::EngineUtils::GetInstance();
     const float halfWidth = static_cast<float>(settings->designWidth / 2);
@@ -309,8 +329,16 @@ void SlotMachineSkinLoader::LoadElement(engine::Dictionary* element) {
         object->release();
         return;
     }
+    DressElementObject(element, object, flagAt(element, "isAnimated"));
+    object->retain();  // one reference for the button list or nothing, one for the drawing list
+    addDisplayChild(object);
+    object->release();
+}
+
+void SlotMachineSkinLoader::DressElementObject(const engine::Dictionary* element, lumora::LMRBasicObject* object,
+                                               bool animated) const {
     const std::string packerId = textAt(element, "packerId");
-    if (flagAt(element, "isAnimated")) {
+    if (animated) {
         object->PlayAnimationWithName(withoutLastComponent(packerId), 0.4f);
     } else {
         object->LoadFrameWithName(withoutExtension(packerId));
@@ -321,6 +349,7 @@ void SlotMachineSkinLoader::LoadElement(engine::Dictionary* element) {
     }
     engine::log(engine::LogPriority::Debug, kTag, "(displayObject %f",
                 static_cast<double>(numberAt(element, "y") - canvasSize.height / 2.0f));
+    const engine::Point placed = PlacedPoint(numberAt(element, "x"), numberAt(element, "y"));
     object->SetCenterX(placed.x);
     object->SetCenterY(placed.y);
     // A look key the file leaves out keeps the object's own value: read as 0, a missing alpha or
@@ -337,9 +366,6 @@ void SlotMachineSkinLoader::LoadElement(engine::Dictionary* element) {
     if (stringAt(element, "scaleY") != nullptr) {
         object->SetScaleY(numberAt(element, "scaleY"));
     }
-    object->retain();  // one reference for the button list or nothing, one for the drawing list
-    addDisplayChild(object);
-    object->release();
 }
 
 void SlotMachineSkinLoader::TearDownElements() {

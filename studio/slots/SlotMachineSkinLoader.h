@@ -8,6 +8,7 @@
 #include "studio/slots/SlotInteractiveScreen.h"
 
 namespace lumora {
+class LMRBasicObject;
 class LMRTTFLabel;
 }
 
@@ -86,7 +87,19 @@ public:
     lumora::LMRTTFLabel* getBetAmountField() const { return betAmountField; }
     engine::Size getCanvasSize() const { return canvasSize; }
 
+    // An element's values as the file gives them: a missing number reads 0, a missing flag false.
+    static float ElementNumber(const engine::Dictionary* element, const char* key);
+    static bool ElementFlag(const engine::Dictionary* element, const char* key);
+    static std::string ElementText(const engine::Dictionary* element, const char* key);
+    static bool HasElementKey(const engine::Dictionary* element, const char* key);
+    // "folder/frame.png" -> "folder": the animation a sprite reference belongs to.
+    static std::string WithoutLastPathComponent(const std::string& path);
+
 protected:
+    // Gives an element's picture its look: the animation (animated) or still frame its "packerId" names,
+    // the texture of its "textureName" under the skin folder, its place, rotation, alpha and
+    // scales (a look key the file leaves out keeps the object's own value).
+    void DressElementObject(const engine::Dictionary* element, lumora::LMRBasicObject* object, bool animated) const;
     // Marks the machine refused (the first reason stays) and logs it.
     void Refuse(const std::string& reason);
     // Takes down what LoadContent built: elements, buttons, texts, textures.

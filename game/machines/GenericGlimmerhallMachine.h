@@ -1,0 +1,136 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "studio/slots/GenericSlotMachine.h"
+#include "studio/slots/SlotsButton.h"
+
+namespace lumora {
+class LMRBasicObject;
+class LMRBMFontLabel;
+}  // namespace lumora
+
+namespace oxb {
+
+class CustomReelTweener;
+
+// The game's base machine, under every machine the lobby opens: its balance comes from the player
+// record, which it charges for every paid spin and credits with every result's win exactly once;
+// it chooses the bets from the balance, lays out the game's skin elements, plays the reel-stop
+// effects and experience hits, counts the shown win up, and installs the game's reel display,
+// evaluator and win lines. The HUD bar is drawn over it. GL thread only.
+class GenericGlimmerhallMachine : public kestrane::GenericSlotMachine {
+public:
+    // The after-spin state of the game's machines while celebration popups are on screen.
+    static constexpr std::int32_t ShowingPopups = 4;
+    static constexpr int kSwipeMaxDrift = 40;
+    static constexpr int kSwipeMinRise = 100;
+    static constexpr int kLinesPlayed = 30;
+    static constexpr int kBonusSymbolKinds = 5;
+    // Frames the shown win takes to count up to the amount.
+    static constexpr int kWinCountFrames = 60;
+    static constexpr const char* kCoinsSpentKey = "CoinsSpent";
+    static constexpr const char* kCoinsWonKey = "CoinsWon";
+
+    explicit GenericGlimmerhallMachine(const std::string& machineName);
+
+    // The game's own hooks, after the engine's.
+    virtual void LoadCustomReelTweener();
+    virtual void LoadCustomLineAnimation();
+    virtual void PostMachineDraw() {}
+
+    void LoadContent() override;
+    void UnloadContent() override;
+    void Update(std::int64_t milliseconds) override;
+    void Draw() override;
+    void HandleTouchAtX(int x, int y) override;
+    void HandleTouchMoveAtX(int x, int y) override;
+    void HandleTouchEndAtX(int x, int y) override;
+    engine::Array* GetTextureNames() override { return GetTextureNameList(); }
+    void HandleBackButton() override;
+    void BetButtonAction() override;
+    void LineButtonAction() override;
+    void BetMaxButtonAction() override;
+    void PayTableButtonAction() override;
+    void SpinButtonAction() override;
+    void HandleSpinButtonLongPress() override;
+    void HandleSpinButtonTextureChanges() override;
+    void UpdateUserCoinBalance() override;
+    void Spin() override;
+    using GenericSlotMachine::Spin;
+    void SpinCompleted() override;
+    void LoadMachineElements() override;
+    void ReelStopAction(int reel) override;
+    void PreSpinGeneration() override;
+    void OnWinLineChange() override;
+    void UpdateWinAmount() override;
+    const std::string& GetLineSplitText() override;
+    void SetLineWinText(const std::string& text) override;
+    void OnSpinCompletion() override;
+    void OnFreeSpinCompletion() override;
+
+    void UpdatePossibleBetAmounts();
+    void EnableAllButtonsExceptSpin();
+    void DisableAllButtonsExceptSpin();
+    void HandleWildButtonChange();
+    // Credits the spin's win to the player record, starts the shown win counting and reports it.
+    void DisplayWinnings();
+    void UpdateMessageField(const std::string& text);
+
+    // The game's reel display, installed at LoadContent.
+    CustomReelTweener* GetCustomReelTweener() const;
+    lumora::LMRBMFontLabel* GetWinLabel() const { return winLabel; }
+    lumora::LMRBMFontLabel* GetLastWinLabel() const { return lastWinLabel; }
+    lumora::LMRBMFontLabel* GetMessageLabel() const { return messageLabel; }
+    lumora::LMRBMFontLabel* GetLineWinLabel() const { return lineWinLabel; }
+    lumora::LMRBasicObject* GetWinLineDisplay() const { return winLineDisplay; }
+    const std::string& GetSpinButtonAnimationPath() const { return spinButtonAnimationPath; }
+
+    lumora::LMRBasicObject* winLineDisplay = nullptr;
+    lumora::LMRBMFontLabel* messageLabel = nullptr;
+    std::string spinButtonAnimationPath;
+    lumora::LMRBMFontLabel* lineWinLabel = nullptr;
+    bool isCountingWin = false;
+    std::int64_t winCountStep = 0;
+    std::int64_t winCountShown = 0;
+    std::int32_t fireBonusSymbolsLanded = 0;
+    std::int32_t iceBonusSymbolsLanded = 0;
+    bool winningsCredited = false;
+    bool tutorialShown = false;
+    std::int32_t bonusSymbolHitCounts[kBonusSymbolKinds] = {};
+    std::int64_t coinsSpent = 0;
+    std::int64_t coinsWon = 0;
+    std::int32_t autoSpinsPlayed = 0;
+    engine::Point touchStartPoint;
+    bool skipLevelUpPopup = false;
+    std::int32_t xpSymbolFirst = 0;
+    std::int32_t xpSymbolLast = 4;
+    bool isRigRunning = false;
+    std::int32_t rigNumSpins = 0;
+    lumora::LMRBMFontLabel* winLabel = nullptr;
+    lumora::LMRBMFontLabel* lastWinLabel = nullptr;
+
+protected:
+    // The credit of a result that showed no win line: at the end of its display, at the next
+    // spin or when the machine unloads; nothing once it was credited.
+    void CreditPendingWinnings();
+
+private:
+    void SetSpinButtonLook(const char* suffix, int frame, kestrane::ButtonStates state);
+    void SetButtonsExceptSpin(kestrane::ButtonStates state);
+    void StepWinCounter();
+    void ShowCountedWin();
+    void Play(const std::string& sound);
+    void LoadGameElement(engine::Dictionary* element);
+
+    // The line text the engine's drawing asks for every frame; rebuilt only when its line changes.
+    std::string lineSplitText_;
+    std::int32_t lineSplitLine_ = -1000000;
+    std::int32_t lineSplitShown_ = -1000000;
+    // The counted win's texts, rebuilt only when the shown amount changes.
+    std::int64_t countedTextShown_ = -1;
+};
+
+}  // namespace oxb
