@@ -34,6 +34,10 @@ struct ReferenceResult {
     bool hasBonus = false;
     int longestWinRun = 0;
     std::vector<ReferenceLine> lines;
+    // The game's rules only: a five-diamond line, and the free spins of a fire or ice bonus (-1: none).
+    bool fiveDiamonds = false;
+    int fireBonusSpins = -1;
+    int iceBonusSpins = -1;
 };
 
 inline std::int64_t referencePay(const ReferenceMachine& machine, int symbol, int count) {
@@ -110,6 +114,72 @@ inline ReferenceResult referenceEvaluate(const ReferenceMachine& machine, const 
         result.lines.push_back({i, symbol, count, pay});
         if (symbol != machine.wild && count > result.longestWinRun) {
             result.longestWinRun = count;
+        }
+    }
+    return result;
+}
+
+// The game's machines, from their rules: lines read as above, but a run of free-spin symbols from
+// the first reel pays 5 x its length x the total bet, only symbol 5 raises the longest run, a line
+// of five diamonds (0) with no wild on its first four reels is flagged, and on machine types above
+// 2 four or more fire (16) or ice (15) cells anywhere start that bonus with 8, 10 or 12 spins.
+inline ReferenceResult referenceEvaluateGame(const ReferenceMachine& machine, const std::vector<int>& grid,
+                                             int linesPlayed, std::int64_t bet, int machineType) {
+    ReferenceResult result;
+    const int scatterReels = reelsShowing(machine, grid, machine.freeSpin);
+    const int spinsByReels[] = {0, 0, 0, 5, 10, 15};
+    result.freeSpinCount = scatterReels <= 5 ? spinsByReels[scatterReels] : 0;
+    result.totalWin = result.freeSpinCount * bet;
+    if (machineType > 2) {
+        for (int symbol : {16, 15}) {
+            int cells = 0;
+            for (int cell : grid) {
+                cells += cell == symbol ? 1 : 0;
+            }
+            if (cells >= machine.reelsForBonus) {
+                result.hasBonus = true;
+                (symbol == 16 ? result.fireBonusSpins : result.iceBonusSpins) =
+                    cells >= 6 ? 12 : cells == 5 ? 10 : 8;
+            }
+        }
+    }
+    for (int i = 0; i < linesPlayed; ++i) {
+        std::vector<int> cells;
+        for (int reel = 0; reel < machine.cols; ++reel) {
+            cells.push_back(grid[static_cast<std::size_t>(
+                machine.lines[static_cast<std::size_t>(i)][static_cast<std::size_t>(reel)])]);
+        }
+        std::size_t first = 0;
+        while (first + 1 < cells.size() && cells[first] == machine.wild) {
+            ++first;
+        }
+        const int symbol = cells[first];
+        const bool special =
+            symbol == machine.freeSpin || symbol == machine.bonus || symbol == machine.jackpot;
+        std::size_t run = 0;
+        while (run < cells.size() && (cells[run] == symbol || (!special && cells[run] == machine.wild))) {
+            ++run;
+        }
+        const int count = static_cast<int>(run);
+        if (count < 2) {
+            continue;
+        }
+        const std::int64_t pay = symbol == machine.freeSpin ? 5 * count * bet * linesPlayed
+                                                            : referencePay(machine, symbol, count) * bet;
+        result.totalWin += pay;
+        if (pay <= 0) {
+            continue;
+        }
+        result.lines.push_back({i, symbol, count, pay});
+        if (symbol == 5 && count > result.longestWinRun) {
+            result.longestWinRun = count;
+        }
+        bool wildInFirstFour = false;
+        for (std::size_t k = 0; k < 4 && k < cells.size(); ++k) {
+            wildInFirstFour = wildInFirstFour || cells[k] == machine.wild;
+        }
+        if (symbol == 0 && count == machine.cols && !wildInFirstFour) {
+            result.fiveDiamonds = true;
         }
     }
     return result;
