@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/platform/Random.h"
 
@@ -68,14 +71,28 @@ public:
     std::uint32_t NextOutput() { return stream_->next(); }
 
     std::int32_t IRandomX(std::int32_t min, std::int32_t max) {
+        if (scriptedNext_ < scripted_.size()) {
+            return NextScripted(min, max);
+        }
         return DrawInRangeByRemainder([this] { return stream_->next(); }, min, max);
     }
+
+    // Test seam: the next draws give these values in order (each brought into its draw's range)
+    // instead of the stream's, which is left untouched; tests name each spin's stops with it.
+    void ScriptDraws(std::vector<std::int32_t> values) {
+        scripted_ = std::move(values);
+        scriptedNext_ = 0;
+    }
+    std::size_t ScriptedDrawsLeft() const { return scripted_.size() - scriptedNext_; }
 
     // IRandomX(0, length - 1) for a length whose rejection limit and remainder factor the caller
     // keeps: the same draws and the same value.
     std::int32_t IRandomXBelow(std::int32_t length, std::uint32_t limit, std::uint64_t factor) {
         if (length <= 1) {
             return 0;
+        }
+        if (scriptedNext_ < scripted_.size()) {
+            return NextScripted(0, length - 1);
         }
         std::uint32_t output = stream_->next();
         while (limit != 0 && output >= limit) {
@@ -88,7 +105,14 @@ public:
     static constexpr unsigned kDiscardedAfterSeeding = 37;
 
 private:
+    std::int32_t NextScripted(std::int32_t min, std::int32_t max) {
+        const std::int32_t value = scripted_[scriptedNext_++];
+        return value < min ? min : value > max ? max : value;
+    }
+
     engine::Random::Mt19937* stream_;
+    std::vector<std::int32_t> scripted_;
+    std::size_t scriptedNext_ = 0;
 };
 
 }  // namespace kestrane

@@ -46,17 +46,24 @@ bool symbolId(const engine::Object* object, long long& id) {
     return wholeNumber(object, id) && id >= 0 && id < SlotLimits::kPayTableSymbols;
 }
 
-// A record key: the decimal id, or the id and "_" and the part's letter ("7_a").
+// A record key: the decimal id, the id and "_" and the part's letter ("7_a"), or the id and
+// letters naming a look of its own ("9f", the game's fire wild).
 bool recordId(const engine::Object* object, long long& id) {
     const auto* text = dynamic_cast<const engine::String*>(object);
     if (!text) {
         return false;
     }
     const std::string& key = text->text();
-    const std::size_t underscore = key.find('_');
-    const std::string number = key.substr(0, underscore);
-    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 9) {
+    const std::size_t digits = key.find_first_not_of("0123456789");
+    const std::string number = key.substr(0, digits);
+    if (number.empty() || number.size() > 9) {
         return false;
+    }
+    if (digits != std::string::npos) {
+        std::size_t rest = key[digits] == '_' ? digits + 1 : digits;
+        if (rest == key.size() || key.find_first_not_of("abcdefghijklmnopqrstuvwxyz", rest) != std::string::npos) {
+            return false;
+        }
     }
     id = std::atoll(number.c_str());
     return id < SlotLimits::kPayTableSymbols;
