@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Packs folders into an app package: a zip whose entries are "assets/" + each file's path relative
-to its folder. A name in a later folder replaces the same name from an earlier one.
+to its folder. A name in a later folder replaces the same name from an earlier one. The generator's
+"pack-manifest.json" is a record for the build and its tests, not an asset, and stays out, as do
+hidden files and folders (the generator's lock file among them).
 
 usage: make_package.py FOLDER [FOLDER...] OUTPUT
 
@@ -12,6 +14,7 @@ import sys
 import zipfile
 
 FIXED_TIME = (2020, 1, 1, 0, 0, 0)
+MANIFEST = "pack-manifest.json"
 
 
 def main():
@@ -21,8 +24,10 @@ def main():
     files = {}
     for folder in folders:
         for root, dirs, names in os.walk(folder):
-            dirs.sort()
+            dirs[:] = sorted(d for d in dirs if not d.startswith("."))
             for name in names:
+                if name == MANIFEST or name.startswith("."):
+                    continue
                 path = os.path.join(root, name)
                 files[os.path.relpath(path, folder).replace(os.sep, "/")] = path
     temp = output + ".tmp"

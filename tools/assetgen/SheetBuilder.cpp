@@ -87,7 +87,9 @@ bool SheetBuilder::build(const SheetRequest& request, std::string& error) {
     std::set<std::string> names;
     for (std::size_t i = 0; i < request.items.size(); ++i) {
         const ArtItem& item = request.items[i];
-        if (!names.insert(item.name).second) {
+        // A still "X" and an animation "X" are different files ("X.png", "X/00.png"): a screen may
+        // show one picture both ways.
+        if (!names.insert((item.animated ? "animation " : "still ") + item.name).second) {
             source_.fail(object, "two frames are named \"" + item.name + "\"");
         }
         if (item.width * 2 + 2 > kMaxSide || item.height * 2 + 2 > kMaxSide) {

@@ -95,7 +95,8 @@ int runLayout(const CommandLine& line) {
         std::vector<ArtItem> extras;
         readArtLists(source, source.root(), extras);
         for (const ArtItem& item : extras) {
-            if (itemOf.count(item.name)) {
+            const auto known = itemOf.find(item.name);
+            if (known != itemOf.end() && request.items[known->second].animated == item.animated) {
                 source.fail("frame \"" + item.name + "\"", "two frames are named \"" + item.name + "\"");
             }
             itemOf.emplace(item.name, request.items.size());

@@ -1,0 +1,414 @@
+// The game's pack against what the screens' code reads: the objects each screen's layout hook and
+// look-ups need, with their type, art and frame count; the frames the code names itself; unique
+// texture-cache keys; and the package holding exactly the generated files. The tables are written
+// from what the code asks for, not from the sources, so a source that loses an object fails its row.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/pack/GamePack.h"
+
+namespace {
+
+using testing_support::GamePack;
+
+// One object a screen's code needs: the word its hook or look-up tests in the object's full name
+// ("" for any name), the layout type it dispatches on (null: any; "custom": a type of the screen's
+// own, neither "bo" nor "rect" nor "button"), its art ("frame", "animation", "none", or null for
+// any) and, for animations, the frame count (negative: at least that many).
+struct Need {
+    const char* screen;
+    const char* word;
+    const char* type;
+    const char* art;
+    int frames;
+};
+
+// Hooks that test several words in one order: an object meant for a word holds it and no word
+// tested before it. Keyed by screen and layout type (null: the hook tests names only).
+struct Order {
+    const char* screen;
+    const char* type;
+    std::vector<std::string> words;
+};
+
+const Order kOrders[] = {
+    {"RateUsScreen", "button", {"MaybeLater", ""}},
+    {"SettingsScreen", "button",
+     {"Stats", "SoundButton", "CustomerSupport", "Glimmerhall", "NotificationButton", "RateUs", "PrivacyPolicy"}},
+    {"WelcomeScreen", "rect", {"CollectTokens", "AdvanceLevels", "WinCoins", "Thanks", "WelcomeString", "CoinDisplay"}},
+    {"NoNetworkScreen", "rect", {"Text1", "Text2", "Text3"}},
+    {"MachineSelectionScreen", "button",
+     {"LeftArrow", "RightArrow", "Login", "Invite", "Buy", "MoreGames", "DailyBonus"}},
+    {"MachineSelectionScreen", "machine",
+     {"BlackHole", "slotMachineIcon", "machineGlow", "machineScreen", "loader", "Description", "loadingbarlong",
+      "loadingbar_bg", "zephtokenAnim", "Title", "ZEPH", "Status", "Unlock", "Banner", "machineReel",
+      "transFormationReel"}},
+    {"MachineSelectionScreen", "rect", {"Timer", "BonusCoins"}},
+    {"MachineSelectionScreen", "tournament", {"Button", "Header", "Icon", "Text"}},
+    {"MachineUnlockScreen", "rect", {"Text1", "Text2", "Text3", "Text4"}},
+    {"MachineUnlockScreen", "button", {"UnlockButton", "ShareNow"}},
+    {"LevelUpScreen", "rect", {"Coins", "Token", "Points", "Bonus", "LevelNum", "LevelText", "LevelUpText", "ParticleCoin"}},
+    {"LevelUpScreen", "button", {"Collect", "Unlock"}},
+    {"StatsScreen", "stats_bo", {"Tab1", "Tab2", "Tab3", "Tab4", "Tab5", "Tab6", "Tab7", ""}},
+    {"StatsScreen", "button", {"MyStatsOff", "AchievementsOff"}},
+    {"TutorialScreen", nullptr, {"frame1", "text1", "ice", "fire"}},
+    {"TutorialScreen", nullptr, {"frame2", "text2", "PlayNow"}},
+    {"TutorialScreen", nullptr, {"frame3", "frame4", "frame5", "text3", "text4", "text5", "Spin"}},
+};
+
+const Need kNeeds[] = {
+    // The shared popup frame: nine pieces by their treatment, the logo of a type of its own (so
+    // popups passing on only "rect" and "button" leave it out) and the close button.
+    {"PopUp", "solid1", "scaled", "frame", 0},
+    {"PopUp", "solid2", "scaleX", "frame", 0},
+    {"PopUp", "solid3", "scaled", "frame", 0},
+    {"PopUp", "solid4", "scaleY", "frame", 0},
+    {"PopUp", "solid5", "scaleXY", "frame", 0},
+    {"PopUp", "solid6", "scaleY", "frame", 0},
+    {"PopUp", "solid7", "scaled", "frame", 0},
+    {"PopUp", "solid8", "scaleX", "frame", 0},
+    {"PopUp", "solid9", "scaled", "frame", 0},
+    {"PopUp", "Logo", "custom", "frame", 0},
+    {"PopUp", "CloseButton", "button", "frame", 0},
+    {"SplashScreen", "KT", "bo", "frame", 0},
+    {"SplashScreen", "OXB", "bo", "frame", 0},
+    {"NoNetworkScreen", "Text1", "rect", nullptr, 0},
+    {"NoNetworkScreen", "Text2", "rect", nullptr, 0},
+    {"NoNetworkScreen", "Text3", "rect", nullptr, 0},
+    {"NoNetworkScreen", "", "button", "frame", 0},
+    {"RateUsScreen", "Title1", "rect", nullptr, 0},
+    {"RateUsScreen", "Title2", "rect", nullptr, 0},
+    {"RateUsScreen", "MaybeLater", "button", "frame", 0},
+    {"RateUsScreen", "", "button", "frame", 0},
+    {"SettingsScreen", "Stats", "button", "frame", 0},
+    {"SettingsScreen", "SoundButton", "button", "animation", 2},
+    {"SettingsScreen", "CustomerSupport", "button", "frame", 0},
+    {"SettingsScreen", "Glimmerhall", "button", "frame", 0},
+    {"SettingsScreen", "NotificationButton", "button", "animation", 2},
+    {"SettingsScreen", "RateUs", "button", "frame", 0},
+    {"SettingsScreen", "PrivacyPolicy", "button", "frame", 0},
+    {"DefaultBetUI", "", "rect", nullptr, 0},
+    {"DefaultBetUI", "", "coin", nullptr, 0},
+    {"WelcomeScreen", "CollectTokens", "rect", nullptr, 0},
+    {"WelcomeScreen", "AdvanceLevels", "rect", nullptr, 0},
+    {"WelcomeScreen", "WinCoins", "rect", nullptr, 0},
+    {"WelcomeScreen", "Thanks", "rect", nullptr, 0},
+    {"WelcomeScreen", "WelcomeString", "rect", nullptr, 0},
+    {"WelcomeScreen", "CoinDisplay", "rect", nullptr, 0},
+    {"WelcomeScreen", "", "button", "frame", 0},
+    // The lobby: its buttons, the tile's parts, the backdrop pieces, the labels and the tournament tile.
+    {"MachineSelectionScreen", "LeftArrow", "button", "frame", 0},
+    {"MachineSelectionScreen", "RightArrow", "button", "frame", 0},
+    {"MachineSelectionScreen", "Login", "button", "frame", 0},
+    {"MachineSelectionScreen", "Invite", "button", "frame", 0},
+    {"MachineSelectionScreen", "Buy", "button", "frame", 0},
+    {"MachineSelectionScreen", "MoreGames", "button", "frame", 0},
+    {"MachineSelectionScreen", "DailyBonus", "button", "frame", 0},
+    {"MachineSelectionScreen", "BlackHole", "machine", "frame", 0},
+    {"MachineSelectionScreen", "slotMachineIcon", "machine", "frame", 0},
+    {"MachineSelectionScreen", "machineGlow", "machine", "animation", -1},
+    {"MachineSelectionScreen", "machineScreen", "machine", "frame", 0},
+    {"MachineSelectionScreen", "loader", "machine", "animation", -1},
+    {"MachineSelectionScreen", "Description", "machine", nullptr, 0},
+    {"MachineSelectionScreen", "loadingbarlong", "machine", "frame", 0},
+    {"MachineSelectionScreen", "loadingbar_bg", "machine", "frame", 0},
+    {"MachineSelectionScreen", "zephtokenAnim", "machine", "animation", -1},
+    {"MachineSelectionScreen", "Title", "machine", nullptr, 0},
+    {"MachineSelectionScreen", "ZEPH", "machine", "frame", 0},
+    {"MachineSelectionScreen", "Status", "machine", nullptr, 0},
+    {"MachineSelectionScreen", "Unlock", "machine", nullptr, 0},
+    {"MachineSelectionScreen", "Banner", "machine", "frame", 0},
+    {"MachineSelectionScreen", "machineReel", "machine", nullptr, 0},
+    {"MachineSelectionScreen", "transFormationReel", "machine", nullptr, 0},
+    {"MachineSelectionScreen", "", "bg", nullptr, 0},
+    {"MachineSelectionScreen", "", "BottomBG", nullptr, 0},
+    {"MachineSelectionScreen", "Timer", "rect", nullptr, 0},
+    {"MachineSelectionScreen", "BonusCoins", "rect", nullptr, 0},
+    {"MachineSelectionScreen", "DailyBonusAnim", "bo", "animation", -1},
+    {"MachineSelectionScreen", "Button", "tournament", "frame", 0},
+    {"MachineSelectionScreen", "Header", "tournament", "animation", -2},
+    {"MachineSelectionScreen", "Icon", "tournament", "animation", -2},
+    {"MachineSelectionScreen", "Text", "tournament", nullptr, 0},
+    {"MachineUnlockScreen", "FireBird", nullptr, "frame", 0},
+    {"MachineUnlockScreen", "Bear", nullptr, "frame", 0},
+    {"MachineUnlockScreen", "ZephToken", nullptr, "frame", 0},
+    {"MachineUnlockScreen", "UnlockButton", "button", "frame", 0},
+    {"MachineUnlockScreen", "ShareNow", "button", "frame", 0},
+    {"MachineUnlockScreen", "", "world", nullptr, 0},
+    {"MachineUnlockScreen", "Text1", "rect", nullptr, 0},
+    {"MachineUnlockScreen", "Text2", "rect", nullptr, 0},
+    {"MachineUnlockScreen", "Text3", "rect", "animation", 10},
+    {"MachineUnlockScreen", "Text4", "rect", nullptr, 0},
+    {"MachineUnlockScreen", "", "icon", "frame", 0},
+    {"LevelUpScreen", "Coins", "rect", nullptr, 0},
+    {"LevelUpScreen", "Token", "rect", nullptr, 0},
+    {"LevelUpScreen", "Points", "rect", nullptr, 0},
+    {"LevelUpScreen", "Bonus", "rect", nullptr, 0},
+    {"LevelUpScreen", "LevelNum", "rect", nullptr, 0},
+    {"LevelUpScreen", "LevelText", "rect", nullptr, 0},
+    {"LevelUpScreen", "LevelUpText", "rect", nullptr, 0},
+    {"LevelUpScreen", "ParticleCoin", "rect", nullptr, 0},
+    {"LevelUpScreen", "Collect", "button", "frame", 0},
+    {"LevelUpScreen", "Unlock", "button", "frame", 0},
+    {"LevelUpScreen", "", "icon", "frame", 0},
+    {"LevelUpScreen", "checkmark", nullptr, "frame", 0},
+    {"LevelUpScreen", "Card", nullptr, "animation", 5},
+    {"StatsScreen", "Tab1", "stats_bo", "frame", 0},
+    {"StatsScreen", "Tab2", "stats_bo", "frame", 0},
+    {"StatsScreen", "Tab3", "stats_bo", "frame", 0},
+    {"StatsScreen", "Tab4", "stats_bo", "frame", 0},
+    {"StatsScreen", "Tab5", "stats_bo", "frame", 0},
+    {"StatsScreen", "Tab6", "stats_bo", "frame", 0},
+    {"StatsScreen", "Tab7", "stats_bo", "frame", 0},
+    {"StatsScreen", "", "profile_pic", "frame", 0},
+    {"StatsScreen", "Pip", "ach_bo", "frame", 0},
+    {"StatsScreen", "Bar", "ach_bo", "frame", 0},
+    {"StatsScreen", "MyStatsOff", "button", "frame", 0},
+    {"StatsScreen", "AchievementsOff", "button", "frame", 0},
+    {"TutorialScreen", "frame1", "custom", "frame", 0},
+    {"TutorialScreen", "text1", nullptr, nullptr, 0},
+    {"TutorialScreen", "ice", "button", "frame", 0},
+    {"TutorialScreen", "fire", "button", "frame", 0},
+    {"TutorialScreen", "frame2", "custom", "frame", 0},
+    {"TutorialScreen", "text2", nullptr, nullptr, 0},
+    {"TutorialScreen", "PlayNow", "custom", "frame", 0},
+    {"TutorialScreen", "frame3", "custom", "frame", 0},
+    {"TutorialScreen", "frame4", nullptr, nullptr, 0},
+    {"TutorialScreen", "frame5", nullptr, nullptr, 0},
+    {"TutorialScreen", "text3", nullptr, nullptr, 0},
+    {"TutorialScreen", "text4", nullptr, nullptr, 0},
+    {"TutorialScreen", "text5", nullptr, nullptr, 0},
+    {"TutorialScreen", "Spin", "button", "frame", 0},
+    // The HUD's form: entries by exact name, pictures "HUD/" + name.
+    {"HUD", "BG", nullptr, "frame", 0},
+    {"HUD", "LevelMeterFire", nullptr, "frame", 0},
+    {"HUD", "LevelMeterIce", nullptr, "frame", 0},
+    {"HUD", "LevelMeterFill", nullptr, "animation", 2},
+    {"HUD", "Home", nullptr, "animation", 3},
+    {"HUD", "KRC", nullptr, "animation", 3},
+    {"HUD", "BuyCoin", nullptr, "animation", 3},
+    {"HUD", "AmountLabel", nullptr, "none", 0},
+    {"HUD", "AmountHolder", nullptr, "animation", 3},
+    {"HUD", "Logo", nullptr, "animation", 8},
+    {"HUD", "BuyToken", nullptr, "animation", 3},
+    {"HUD", "TokenLabel", nullptr, "none", 0},
+    {"HUD", "TokenHolder", nullptr, "animation", 3},
+    {"HUD", "Stats", nullptr, "animation", 3},
+    {"HUD", "LevelLabel", nullptr, "none", 0},
+    {"HUD", "LevelText", nullptr, "frame", 0},
+    {"HUD", "Gift", nullptr, "animation", 3},
+    {"HUD", "Settings", nullptr, "animation", 3},
+    {"HUD", "TokenLabel2", nullptr, "none", 0},
+    {"HUD", "LevelLabel2", nullptr, "none", 0},
+    {"HUD", "FireBall", nullptr, "animation", -1},
+    {"HUD", "CoinAnim", nullptr, "animation", -1},
+    {"HUD", "LevelMeterAnim", nullptr, "animation", -1},
+};
+
+// Frames and animations the code names itself: full names, with the frame count of an animation.
+struct Named {
+    const char* name;
+    int frames;  // 0: a still
+};
+
+std::vector<Named> namedFrames() {
+    std::vector<Named> names = {
+        {"BG/BG", 0},
+        {"BG/BottomBG", 0},
+        {"HUD/Numbers", 10},
+        {"HUD/ParticleFire", 0},
+        {"HUD/ParticleIce", 0},
+        {"Achievements/Shade", 0},
+        {"Border/BorderShadow", 0},
+        {"PopUp_00/solid1", 0},
+        {"PopUp_00/solid2", 0},
+        {"PopUp_00/solid3", 0},
+        {"PopUp_00/solid7", 0},
+        {"PopUp_00/solid8", 0},
+        {"PopUp_00/solid9", 0},
+        {"MachineSelectionScreen_00/machineGlow", 0},
+        {"MachineSelectionScreen_00/slotMachineIcon", 0},
+        {"MachineSelectionScreen_00/machineScreen", 0},
+        {"MachineSelectionScreen_00/battleDescription", 0},
+        {"MachineSelectionScreen_00/battleTag", 0},
+        {"LevelUpScreen_00/GoldCoin", -1},
+    };
+    static std::vector<std::string> built;  // keeps the built names alive for the table
+    built.clear();
+    built.reserve(64);
+    for (int i = 0; i <= 28; ++i) {
+        char id[32];
+        std::snprintf(id, sizeof id, "Achievements/ach_%03d", i);
+        built.push_back(id);
+    }
+    for (const char* machine : GamePack::kMachineNames) {
+        built.push_back(std::string("MachineSelectionScreen_00/Title/") + machine);
+        built.push_back(std::string("MachineSelectionScreen_00/machineReelSet/") + machine + "_machineReel");
+    }
+    for (const char* element : {"Fire", "Ice"}) {
+        for (const char* part : {"fill", "frame", "1x", "2x", "3x", "4x", "5x", "6x", "7x", "8x"}) {
+            built.push_back(std::string("MultiplierBar/") + element + "/" + part);
+        }
+    }
+    for (const std::string& name : built) {
+        names.push_back({name.c_str(), 0});
+    }
+    return names;
+}
+
+bool holds(const std::string& text, const std::string& word) { return text.find(word) != std::string::npos; }
+
+bool typeMatches(const char* wanted, const std::string& type) {
+    if (wanted == nullptr) {
+        return true;
+    }
+    if (std::string(wanted) == "custom") {
+        return type != "bo" && type != "rect" && type != "button";
+    }
+    return type == wanted;
+}
+
+// The word of the hook's order that an object's full name passes first, or the object's own word
+// when no order covers it.
+const std::string* firstWord(const Need& need, const std::string& type, const std::string& fullName) {
+    for (const Order& order : kOrders) {
+        if (std::string(order.screen) != need.screen || !typeMatches(order.type, type)) {
+            continue;
+        }
+        if (std::find(order.words.begin(), order.words.end(), need.word) == order.words.end()) {
+            continue;
+        }
+        for (const std::string& word : order.words) {
+            if (holds(fullName, word)) {
+                return &word;
+            }
+        }
+    }
+    return nullptr;
+}
+
+class PackContents : public testing::Test {
+protected:
+    GamePack pack;
+};
+
+TEST_F(PackContents, EveryScreenHoldsTheObjectsItsCodeReads) {
+    ASSERT_TRUE(pack.manifest().ok()) << GamePack::folder();
+    const Json::Value& layouts = pack.manifest().root()["layouts"];
+    for (const Need& need : kNeeds) {
+        SCOPED_TRACE(std::string(need.screen) + ": object \"" + need.word + "\"");
+        const Json::Value& layout = layouts[need.screen];
+        ASSERT_TRUE(layout.isObject()) << "no layout " << need.screen;
+        const bool hud = layout["form"].asString() == "hud";
+        const std::string sheet = layout["sheet"].asString();
+        const Json::Value* found = nullptr;
+        for (const Json::Value& object : layout["objects"]) {
+            const std::string name = object["name"].asString();
+            const std::string type = object["type"].asString();
+            const std::string fullName = hud ? name : sheet + "/" + name;
+            const bool named = hud ? name == need.word : holds(fullName, need.word);
+            if (!named || (!hud && !typeMatches(need.type, type))) {
+                continue;
+            }
+            const std::string* first = hud ? nullptr : firstWord(need, type, fullName);
+            if (first != nullptr && *first != need.word) {
+                continue;  // another row's object: it passes an earlier test of the hook
+            }
+            found = &object;
+            break;
+        }
+        if (found == nullptr) {
+            ADD_FAILURE() << need.screen << " has no object \"" << need.word << "\""
+                          << (need.type ? std::string(" of type ") + need.type : std::string());
+            continue;
+        }
+        const std::string art = (*found)["art"].asString();
+        const std::string kind = art == "button" ? "animation" : art;
+        if (need.art != nullptr) {
+            EXPECT_EQ(kind, need.art) << need.screen << " object " << (*found)["name"].asString();
+        }
+        if (kind == "animation" && need.frames != 0) {
+            const int frames = pack.animationFrames(sheet + "/" + (*found)["name"].asString());
+            if (need.frames > 0) {
+                EXPECT_EQ(frames, need.frames) << need.screen << " object " << (*found)["name"].asString();
+            } else {
+                EXPECT_GE(frames, -need.frames) << need.screen << " object " << (*found)["name"].asString();
+            }
+        }
+    }
+}
+
+TEST_F(PackContents, EveryPlainObjectAndEveryFrameTheCodeNamesIsInItsSheet) {
+    ASSERT_TRUE(pack.manifest().ok());
+    const Json::Value& layouts = pack.manifest().root()["layouts"];
+    for (const std::string& screen : layouts.getMemberNames()) {
+        const Json::Value& layout = layouts[screen];
+        const std::string sheet = layout["sheet"].asString();
+        for (const Json::Value& object : layout["objects"]) {
+            if (object["type"].asString() != "bo" || layout["form"].asString() == "hud") {
+                continue;
+            }
+            const std::string name = sheet + "/" + object["name"].asString();
+            EXPECT_TRUE(pack.hasStill(name) || pack.animationFrames(name) > 0) << screen << ": " << name;
+        }
+    }
+    for (const Named& named : namedFrames()) {
+        if (named.frames == 0) {
+            EXPECT_TRUE(pack.hasStill(named.name)) << named.name;
+        } else if (named.frames > 0) {
+            EXPECT_EQ(pack.animationFrames(named.name), named.frames) << named.name;
+        } else {
+            EXPECT_GE(pack.animationFrames(named.name), -named.frames) << named.name;
+        }
+    }
+}
+
+// The texture cache keys a texture by its last path component, and the frame cache an animation by
+// its folder: two sheets of one key, or one folder in two sheets, would show one sheet's frames
+// with the other's texture.
+TEST_F(PackContents, SheetKeysAndAnimationFoldersAreUniqueAcrossThePack) {
+    const Json::Value& sheets = pack.manifest().root()["sheets"];
+    ASSERT_GT(sheets.size(), 10u);
+    std::map<std::string, std::string> keys;
+    std::map<std::string, std::string> folders;
+    for (const std::string& sheet : sheets.getMemberNames()) {
+        const std::string key = sheet.substr(sheet.find_last_of('/') + 1);
+        const auto [known, added] = keys.emplace(key, sheet);
+        EXPECT_TRUE(added) << sheet << " and " << known->second << " share the cache key " << key;
+        for (const std::string& folder : sheets[sheet]["animations"].getMemberNames()) {
+            const auto [other, fresh] = folders.emplace(folder, sheet);
+            EXPECT_TRUE(fresh) << "the animation folder " << folder << " lies in " << sheet << " and " << other->second;
+        }
+    }
+}
+
+TEST_F(PackContents, ThePackageHoldsExactlyTheGeneratedFiles) {
+    std::set<std::string> expected;
+    for (const std::string& file : pack.manifest().root()["files"].getMemberNames()) {
+        expected.insert("assets/" + file);
+    }
+    // The TrueType faces are copies of the system's fonts, not generator output.
+    for (const char* face : {"AdobeClean-BoldSemiCn.ttf", "BatmanForeverAlternate.ttf", "arial.ttf"}) {
+        EXPECT_EQ(expected.count(std::string("assets/") + face), 0u) << face;
+        expected.insert(std::string("assets/") + face);
+    }
+    const std::map<std::string, std::string> entries = GamePack::packageEntries();
+    std::set<std::string> names;
+    for (const auto& entry : entries) {
+        names.insert(entry.first);
+    }
+    EXPECT_EQ(names, expected);
+    // Byte for byte what the generator wrote.
+    for (const std::string& file : pack.manifest().root()["files"].getMemberNames()) {
+        const auto entry = entries.find("assets/" + file);
+        if (entry != entries.end()) {
+            EXPECT_EQ(GamePack::md5(entry->second), pack.manifest().root()["files"][file]["md5"].asString()) << file;
+        }
+    }
+}
+
+}  // namespace
