@@ -18,7 +18,7 @@ namespace testing_support {
 class GamePack {
 public:
     // The machine names of the game's machine configuration, in its order (lobby titles, reel strips).
-    static constexpr const char* kMachineNames[] = {"CREATION", "COOLDOWN", "THEBATTLE", "RUVIROZUV",
+    static constexpr const char* kMachineNames[] = {"CREATION", "COOLDOWN", "THEBATTLE",     "RUVIROZUV",
                                                     "ICEAGE",   "HARMONY",  "TRANSFORMATION"};
 
     GamePack() : manifest_(folder()) {
@@ -60,7 +60,8 @@ public:
                 break;
             }
             std::string bytes(static_cast<std::size_t>(info.uncompressed_size), '\0');
-            const int read = bytes.empty() ? 0 : unzReadCurrentFile(zip, &bytes[0], static_cast<unsigned>(bytes.size()));
+            const int read =
+                bytes.empty() ? 0 : unzReadCurrentFile(zip, &bytes[0], static_cast<unsigned>(bytes.size()));
             unzCloseCurrentFile(zip);
             if (read >= 0) {
                 bytes.resize(static_cast<std::size_t>(read));

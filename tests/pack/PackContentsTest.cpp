@@ -15,10 +15,11 @@ namespace {
 
 using testing_support::GamePack;
 
-// One object a screen's code needs: the word its hook or look-up tests in the object's full name
-// ("" for any name), the layout type it dispatches on (null: any; "custom": a type of the screen's
-// own, neither "bo" nor "rect" nor "button"), its art ("frame", "animation", "none", or null for
-// any) and, for animations, the frame count (negative: at least that many).
+// One object a screen's code needs: the word its hook tests in the object's full name ("" for any
+// name; "=Name" for a look-up by the exact name), the layout type it dispatches on (null: any;
+// "hook": any but "bo", so that the screen's hook sees it; "custom": a type of the screen's own,
+// neither "bo" nor "rect" nor "button"), its art ("frame", "animation", "none", or null for any)
+// and, for animations, the frame count (negative: at least that many).
 struct Need {
     const char* screen;
     const char* word;
@@ -37,27 +38,38 @@ struct Order {
 
 const Order kOrders[] = {
     {"RateUsScreen", "button", {"MaybeLater", ""}},
-    {"SettingsScreen", "button",
-     {"Stats", "SoundButton", "CustomerSupport", "Glimmerhall", "NotificationButton", "RateUs", "PrivacyPolicy"}},
-    {"WelcomeScreen", "rect", {"CollectTokens", "AdvanceLevels", "WinCoins", "Thanks", "WelcomeString", "CoinDisplay"}},
+    {"SettingsScreen",
+     "button",
+     {"Stats", "SoundButton", "CustomerSupport", "Glimmerhall", "NotificationButton", "RateUs",
+      "PrivacyPolicy"}},
+    {"WelcomeScreen",
+     "rect",
+     {"CollectTokens", "AdvanceLevels", "WinCoins", "Thanks", "WelcomeString", "CoinDisplay"}},
     {"NoNetworkScreen", "rect", {"Text1", "Text2", "Text3"}},
-    {"MachineSelectionScreen", "button",
+    {"MachineSelectionScreen",
+     "button",
      {"LeftArrow", "RightArrow", "Login", "Invite", "Buy", "MoreGames", "DailyBonus"}},
-    {"MachineSelectionScreen", "machine",
-     {"BlackHole", "slotMachineIcon", "machineGlow", "machineScreen", "loader", "Description", "loadingbarlong",
-      "loadingbar_bg", "zephtokenAnim", "Title", "ZEPH", "Status", "Unlock", "Banner", "machineReel",
-      "transFormationReel"}},
+    {"MachineSelectionScreen",
+     "machine",
+     {"BlackHole", "slotMachineIcon", "machineGlow", "machineScreen", "loader", "Description",
+      "loadingbarlong", "loadingbar_bg", "zephtokenAnim", "Title", "ZEPH", "Status", "Unlock", "Banner",
+      "machineReel", "transFormationReel"}},
     {"MachineSelectionScreen", "rect", {"Timer", "BonusCoins"}},
     {"MachineSelectionScreen", "tournament", {"Button", "Header", "Icon", "Text"}},
     {"MachineUnlockScreen", "rect", {"Text1", "Text2", "Text3", "Text4"}},
     {"MachineUnlockScreen", "button", {"UnlockButton", "ShareNow"}},
-    {"LevelUpScreen", "rect", {"Coins", "Token", "Points", "Bonus", "LevelNum", "LevelText", "LevelUpText", "ParticleCoin"}},
+    {"LevelUpScreen",
+     "rect",
+     {"Coins", "Token", "Points", "Bonus", "LevelNum", "LevelText", "LevelUpText", "ParticleCoin"}},
     {"LevelUpScreen", "button", {"Collect", "Unlock"}},
     {"StatsScreen", "stats_bo", {"Tab1", "Tab2", "Tab3", "Tab4", "Tab5", "Tab6", "Tab7", ""}},
     {"StatsScreen", "button", {"MyStatsOff", "AchievementsOff"}},
     {"TutorialScreen", nullptr, {"frame1", "text1", "ice", "fire"}},
     {"TutorialScreen", nullptr, {"frame2", "text2", "PlayNow"}},
     {"TutorialScreen", nullptr, {"frame3", "frame4", "frame5", "text3", "text4", "text5", "Spin"}},
+    {"FBLoginScreen", "button", {"facebookButton", "MaybeLater"}},
+    {"ExplicitOGPopUp", "button", {"CloseButton", "ShareButton"}},
+    {"ExplicitOGPopUp", "text", {"LevelHolder", "AlternateBanner", "SubtitleText", "MessageBoxText"}},
 };
 
 const Need kNeeds[] = {
@@ -74,8 +86,8 @@ const Need kNeeds[] = {
     {"PopUp", "solid9", "scaled", "frame", 0},
     {"PopUp", "Logo", "custom", "frame", 0},
     {"PopUp", "CloseButton", "button", "frame", 0},
-    {"SplashScreen", "KT", "bo", "frame", 0},
-    {"SplashScreen", "OXB", "bo", "frame", 0},
+    {"SplashScreen", "=KT", "bo", "frame", 0},
+    {"SplashScreen", "=OXB", "bo", "frame", 0},
     {"NoNetworkScreen", "Text1", "rect", nullptr, 0},
     {"NoNetworkScreen", "Text2", "rect", nullptr, 0},
     {"NoNetworkScreen", "Text3", "rect", nullptr, 0},
@@ -128,14 +140,14 @@ const Need kNeeds[] = {
     {"MachineSelectionScreen", "", "BottomBG", nullptr, 0},
     {"MachineSelectionScreen", "Timer", "rect", nullptr, 0},
     {"MachineSelectionScreen", "BonusCoins", "rect", nullptr, 0},
-    {"MachineSelectionScreen", "DailyBonusAnim", "bo", "animation", -1},
+    {"MachineSelectionScreen", "=DailyBonusAnim", "bo", "animation", -1},
     {"MachineSelectionScreen", "Button", "tournament", "frame", 0},
     {"MachineSelectionScreen", "Header", "tournament", "animation", -2},
     {"MachineSelectionScreen", "Icon", "tournament", "animation", -2},
     {"MachineSelectionScreen", "Text", "tournament", nullptr, 0},
-    {"MachineUnlockScreen", "FireBird", nullptr, "frame", 0},
-    {"MachineUnlockScreen", "Bear", nullptr, "frame", 0},
-    {"MachineUnlockScreen", "ZephToken", nullptr, "frame", 0},
+    {"MachineUnlockScreen", "=FireBird", nullptr, "frame", 0},
+    {"MachineUnlockScreen", "=Bear", nullptr, "frame", 0},
+    {"MachineUnlockScreen", "=ZephToken", nullptr, "frame", 0},
     {"MachineUnlockScreen", "UnlockButton", "button", "frame", 0},
     {"MachineUnlockScreen", "ShareNow", "button", "frame", 0},
     {"MachineUnlockScreen", "", "world", nullptr, 0},
@@ -155,8 +167,8 @@ const Need kNeeds[] = {
     {"LevelUpScreen", "Collect", "button", "frame", 0},
     {"LevelUpScreen", "Unlock", "button", "frame", 0},
     {"LevelUpScreen", "", "icon", "frame", 0},
-    {"LevelUpScreen", "checkmark", nullptr, "frame", 0},
-    {"LevelUpScreen", "Card", nullptr, "animation", 5},
+    {"LevelUpScreen", "=checkmark", nullptr, "frame", 0},
+    {"LevelUpScreen", "=Card", nullptr, "animation", 5},
     {"StatsScreen", "Tab1", "stats_bo", "frame", 0},
     {"StatsScreen", "Tab2", "stats_bo", "frame", 0},
     {"StatsScreen", "Tab3", "stats_bo", "frame", 0},
@@ -165,8 +177,8 @@ const Need kNeeds[] = {
     {"StatsScreen", "Tab6", "stats_bo", "frame", 0},
     {"StatsScreen", "Tab7", "stats_bo", "frame", 0},
     {"StatsScreen", "", "profile_pic", "frame", 0},
-    {"StatsScreen", "Pip", "ach_bo", "frame", 0},
-    {"StatsScreen", "Bar", "ach_bo", "frame", 0},
+    {"StatsScreen", "=Pip", "ach_bo", "frame", 0},
+    {"StatsScreen", "=Bar", "ach_bo", "frame", 0},
     {"StatsScreen", "MyStatsOff", "button", "frame", 0},
     {"StatsScreen", "AchievementsOff", "button", "frame", 0},
     {"TutorialScreen", "frame1", "custom", "frame", 0},
@@ -183,6 +195,31 @@ const Need kNeeds[] = {
     {"TutorialScreen", "text4", nullptr, nullptr, 0},
     {"TutorialScreen", "text5", nullptr, nullptr, 0},
     {"TutorialScreen", "Spin", "button", "frame", 0},
+    {"LoadingScreen", "=LoadingMeter", "bo", "frame", 0},
+    {"LoadingScreen", "=LoadingbarFire", "bo", "frame", 0},
+    {"LoadingScreen", "", "hook", nullptr, 0},
+    {"FBLoginScreen", "facebookButton", "button", "frame", 0},
+    {"FBLoginScreen", "MaybeLater", "button", "frame", 0},
+    {"ExplicitOGPopUp", "CloseButton", "button", "frame", 0},
+    {"ExplicitOGPopUp", "ShareButton", "button", "frame", 0},
+    {"ExplicitOGPopUp", "BgBigWin", "titleBg", "frame", 0},
+    {"ExplicitOGPopUp", "BgFireBonus", "titleBg", "frame", 0},
+    {"ExplicitOGPopUp", "BgIceBonus", "titleBg", "frame", 0},
+    {"ExplicitOGPopUp", "BgLevelUp", "titleBg", "frame", 0},
+    {"ExplicitOGPopUp", "", "ProfilePic", "frame", 0},
+    {"ExplicitOGPopUp", "LevelHolder", "text", "none", 0},
+    {"ExplicitOGPopUp", "AlternateBanner", "text", "none", 0},
+    {"ExplicitOGPopUp", "SubtitleText", "text", "none", 0},
+    {"ExplicitOGPopUp", "MessageBoxText", "text", "none", 0},
+    {"ExplicitOGPopUp", "=Bonus", "custom", "frame", 0},
+    {"BigWinPopUp", "", "rect", nullptr, 0},
+    {"BigWinPopUp", "", "coin", nullptr, 0},
+    {"FireBonusIntro", "=Name", "bo", "frame", 0},
+    {"FireBonusIntro", "=Bonus", "bo", "frame", 0},
+    {"FireBonusIntro", "=BG", "bo", "frame", 0},
+    {"IceBonusIntro", "=Name", "bo", "frame", 0},
+    {"IceBonusIntro", "=Bonus", "bo", "frame", 0},
+    {"IceBonusIntro", "=BG", "bo", "frame", 0},
     // The HUD's form: entries by exact name, pictures "HUD/" + name.
     {"HUD", "BG", nullptr, "frame", 0},
     {"HUD", "LevelMeterFire", nullptr, "frame", 0},
@@ -236,6 +273,7 @@ std::vector<Named> namedFrames() {
         {"MachineSelectionScreen_00/battleDescription", 0},
         {"MachineSelectionScreen_00/battleTag", 0},
         {"LevelUpScreen_00/GoldCoin", -1},
+        {"BigWinPopUp_00/coinSpin", -1},
     };
     static std::vector<std::string> built;  // keeps the built names alive for the table
     built.clear();
@@ -260,11 +298,16 @@ std::vector<Named> namedFrames() {
     return names;
 }
 
-bool holds(const std::string& text, const std::string& word) { return text.find(word) != std::string::npos; }
+bool holds(const std::string& text, const std::string& word) {
+    return text.find(word) != std::string::npos;
+}
 
 bool typeMatches(const char* wanted, const std::string& type) {
     if (wanted == nullptr) {
         return true;
+    }
+    if (std::string(wanted) == "hook") {
+        return type != "bo";
     }
     if (std::string(wanted) == "custom") {
         return type != "bo" && type != "rect" && type != "button";
@@ -310,7 +353,10 @@ TEST_F(PackContents, EveryScreenHoldsTheObjectsItsCodeReads) {
             const std::string name = object["name"].asString();
             const std::string type = object["type"].asString();
             const std::string fullName = hud ? name : sheet + "/" + name;
-            const bool named = hud ? name == need.word : holds(fullName, need.word);
+            const bool exact = need.word[0] == '=';
+            const bool named = hud     ? name == need.word
+                               : exact ? name == need.word + 1
+                                       : holds(fullName, need.word);
             if (!named || (!hud && !typeMatches(need.type, type))) {
                 continue;
             }
@@ -381,7 +427,8 @@ TEST_F(PackContents, SheetKeysAndAnimationFoldersAreUniqueAcrossThePack) {
         EXPECT_TRUE(added) << sheet << " and " << known->second << " share the cache key " << key;
         for (const std::string& folder : sheets[sheet]["animations"].getMemberNames()) {
             const auto [other, fresh] = folders.emplace(folder, sheet);
-            EXPECT_TRUE(fresh) << "the animation folder " << folder << " lies in " << sheet << " and " << other->second;
+            EXPECT_TRUE(fresh) << "the animation folder " << folder << " lies in " << sheet << " and "
+                               << other->second;
         }
     }
 }
@@ -406,7 +453,8 @@ TEST_F(PackContents, ThePackageHoldsExactlyTheGeneratedFiles) {
     for (const std::string& file : pack.manifest().root()["files"].getMemberNames()) {
         const auto entry = entries.find("assets/" + file);
         if (entry != entries.end()) {
-            EXPECT_EQ(GamePack::md5(entry->second), pack.manifest().root()["files"][file]["md5"].asString()) << file;
+            EXPECT_EQ(GamePack::md5(entry->second), pack.manifest().root()["files"][file]["md5"].asString())
+                << file;
         }
     }
 }

@@ -57,12 +57,15 @@ TEST(PackFonts, EveryBitmapFontLaysOutItsLongestTextsWithoutAMissingGlyph) {
         {"AdobeClean-BoldSemiCn_12", "Expires in 1d:02:03:04"},
         {"AdobeClean-BoldSemiCn_12", "NEXT ZEPHYRION Syncing... Ready in 23:59:59 Line 40"},
         {"AdobeClean-BoldSemiCn_15",
-         "The Spin and Lock Bonus is triggered by hitting 5 or more Bonus Symbols.  After triggering the bonus, all "
-         "Bonus Symbols will lock into place and the remaining reels will respin.  Respins will continue as long as "
+         "The Spin and Lock Bonus is triggered by hitting 5 or more Bonus Symbols.  After triggering the "
+         "bonus, all "
+         "Bonus Symbols will lock into place and the remaining reels will respin.  Respins will continue as "
+         "long as "
          "at least one of the Bonus Symbol is hit.  All line wins from the base game and all respins will be "
          "awarded along with the bonus award at the end of the game."},
         {"AdobeClean-BoldSemiCn_15", "Transformation is a 16 reel, 40 line game with the Spin & Lock Bonus."},
-        {"AdobeClean-BoldSemiCn_15", "Select Fire Bird or \n Ice Bear to explore the \n Glimmerhall Universe!"},
+        {"AdobeClean-BoldSemiCn_15",
+         "Select Fire Bird or \n Ice Bear to explore the \n Glimmerhall Universe!"},
         {"AdobeClean-BoldSemiCn_15", "Use 12             to Unlock Cool Down? You start with 25,000 Coins!"},
         {"AdobeClean-BoldSemiCn_25", "All pays are multiples of total bet"},
         {"AdobeClean-BoldSemiCn_25", "Having Fun? Give us -   250"},
@@ -105,18 +108,52 @@ TEST(PackFonts, TheTrueTypeFacesDrawText) {
 
 // Every sound file name the game plays: the fixed effects, the numbered ones and the music.
 std::vector<std::string> soundNames() {
-    std::vector<std::string> names = {
-        "1a_big_mix.wav", "1a_mix_a.wav", "1a_mix_b.wav", "1a_mix_c.wav", "2a_big_mix.wav", "2a_mix_a.wav",
-        "2a_mix_b.wav", "2a_mix_c.wav", "achievement.wav", "anticipation.wav", "award_coin_transfer.wav",
-        "bear_roar.wav", "bear_symbol_hit.wav", "bird_burn_n_randomwild_bird_fly.wav",
-        "bird_symbol_hit_n_randomwild_bird_crash.wav", "bonus_button.wav", "bonuswin.wav", "button_click.wav",
-        "buy_button.wav", "emerald_pick_and_brake_sound.wav", "facebook_button.wav", "fire_bonus_end.wav",
-        "fire_bonus_intro.wav", "fire_select.wav", "fire_wild_grow.wav", "gift_button.wav", "home_button.wav",
-        "ice_bonus_end.wav", "ice_bonus_intro.wav", "ice_select.wav", "ice_wild_grow.wav", "instant_money.wav",
-        "levelup_popup.wav", "payline.wav", "planet_7_celebration.wav", "planet_7_entrance.wav",
-        "planet_7_fireball_throw.wav", "planet_7_reel_spin_stop.wav", "planet_7_wind_up.wav", "popup.wav",
-        "reel_stop_click.wav", "scratch_card_win_celebration.wav", "scratcher_departure_sound.wav",
-        "settings_button.wav", "wild_fire_loop_n_ice_to_fire_loop.wav", "win_awarded.wav"};
+    std::vector<std::string> names = {"1a_big_mix.wav",
+                                      "1a_mix_a.wav",
+                                      "1a_mix_b.wav",
+                                      "1a_mix_c.wav",
+                                      "2a_big_mix.wav",
+                                      "2a_mix_a.wav",
+                                      "2a_mix_b.wav",
+                                      "2a_mix_c.wav",
+                                      "achievement.wav",
+                                      "anticipation.wav",
+                                      "award_coin_transfer.wav",
+                                      "bear_roar.wav",
+                                      "bear_symbol_hit.wav",
+                                      "bird_burn_n_randomwild_bird_fly.wav",
+                                      "bird_symbol_hit_n_randomwild_bird_crash.wav",
+                                      "bonus_button.wav",
+                                      "bonuswin.wav",
+                                      "button_click.wav",
+                                      "buy_button.wav",
+                                      "emerald_pick_and_brake_sound.wav",
+                                      "facebook_button.wav",
+                                      "fire_bonus_end.wav",
+                                      "fire_bonus_intro.wav",
+                                      "fire_select.wav",
+                                      "fire_wild_grow.wav",
+                                      "gift_button.wav",
+                                      "home_button.wav",
+                                      "ice_bonus_end.wav",
+                                      "ice_bonus_intro.wav",
+                                      "ice_select.wav",
+                                      "ice_wild_grow.wav",
+                                      "instant_money.wav",
+                                      "levelup_popup.wav",
+                                      "payline.wav",
+                                      "planet_7_celebration.wav",
+                                      "planet_7_entrance.wav",
+                                      "planet_7_fireball_throw.wav",
+                                      "planet_7_reel_spin_stop.wav",
+                                      "planet_7_wind_up.wav",
+                                      "popup.wav",
+                                      "reel_stop_click.wav",
+                                      "scratch_card_win_celebration.wav",
+                                      "scratcher_departure_sound.wav",
+                                      "settings_button.wav",
+                                      "wild_fire_loop_n_ice_to_fire_loop.wav",
+                                      "win_awarded.wav"};
     EXPECT_EQ(names.size(), 46u);
     struct Numbered {
         const char* format;
@@ -124,9 +161,9 @@ std::vector<std::string> soundNames() {
     };
     // Stage selection by machine type + 1; planet hits; one bonus-symbol hit per count of symbols
     // landed, up to the 20 cells of the grid.
-    for (const Numbered& numbered : {Numbered{"stage_selection_%d.wav", 7}, Numbered{"planet_7_hit_%d.wav", 5},
-                                     Numbered{"fire_bonus_symbol_hit_%d.wav", 20},
-                                     Numbered{"ice_bonus_symbol_hit_%d.wav", 20}}) {
+    for (const Numbered& numbered :
+         {Numbered{"stage_selection_%d.wav", 7}, Numbered{"planet_7_hit_%d.wav", 5},
+          Numbered{"fire_bonus_symbol_hit_%d.wav", 20}, Numbered{"ice_bonus_symbol_hit_%d.wav", 20}}) {
         for (int i = 1; i <= numbered.last; ++i) {
             char name[64];
             std::snprintf(name, sizeof name, numbered.format, i);
@@ -136,8 +173,8 @@ std::vector<std::string> soundNames() {
     return names;
 }
 
-const char* const kMusic[] = {"machine_selection_bg.mp3", "cooldown_bg.mp3", "casino_ambience.mp3",
-                              "fire_bonus_loop.mp3", "ice_bonus_loop.mp3", "planet_7_music_loop.mp3"};
+const char* const kMusic[] = {"machine_selection_bg.mp3", "cooldown_bg.mp3",    "casino_ambience.mp3",
+                              "fire_bonus_loop.mp3",      "ice_bonus_loop.mp3", "planet_7_music_loop.mp3"};
 
 TEST(PackSounds, EverySoundResolvesInThePackageAndDecodes) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);

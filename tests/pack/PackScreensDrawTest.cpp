@@ -81,7 +81,8 @@ std::vector<Probe> probesOf(const GamePack& pack, const Json::Value& layout) {
             continue;
         }
         const std::string name = sheet + "/" + object["name"].asString();
-        const testing_support::ManifestFrame frame = pack.manifest().frame(art == "frame" ? name : name + "/00");
+        const testing_support::ManifestFrame frame =
+            pack.manifest().frame(art == "frame" ? name : name + "/00");
         EXPECT_TRUE(frame.found) << name;
         Probe probe;
         probe.object = object["name"].asString();
@@ -106,8 +107,8 @@ bool covered(const std::vector<Probe>& probes, std::size_t index) {
     const Probe& probe = probes[index];
     for (std::size_t later = index + 1; later < probes.size(); ++later) {
         const Probe& other = probes[later];
-        if (probe.x >= other.left * 2 - 1 && probe.x <= other.right * 2 + 1 && probe.y >= other.bottom * 2 - 1 &&
-            probe.y <= other.top * 2 + 1) {
+        if (probe.x >= other.left * 2 - 1 && probe.x <= other.right * 2 + 1 &&
+            probe.y >= other.bottom * 2 - 1 && probe.y <= other.top * 2 + 1) {
             return true;
         }
     }
@@ -134,7 +135,8 @@ TEST_F(PackScreens, EveryLayoutLoadsFromThePackageAndShowsItsFrames) {
         gl.beginDirectDrawing(0, 0, 0, 1);
         laidOut->Draw();
         gl.readBack();
-        engine::Image::writePng(shots + "/" + screen + ".png", gl.width(), gl.height(), gl.pixels().data(), true);
+        engine::Image::writePng(shots + "/" + screen + ".png", gl.width(), gl.height(), gl.pixels().data(),
+                                true);
         for (const auto& line : log.lines()) {
             const bool unlaid = line.text.find("could not be found") != std::string::npos;
             EXPECT_TRUE(line.priority < engine::LogPriority::Warn || unlaid) << line.text;
