@@ -143,7 +143,9 @@ TEST_F(PackScreens, EveryLayoutLoadsFromThePackageAndShowsItsFrames) {
         }
         const std::vector<Probe> probes = probesOf(pack, layout);
         for (std::size_t i = 0; i < probes.size(); ++i) {
-            if (covered(probes, i)) {
+            // Objects under later ones, and the further pages of a paged layout, are not in view.
+            if (covered(probes, i) || probes[i].x < 0 || probes[i].x >= gl.width() || probes[i].y < 0 ||
+                probes[i].y >= gl.height()) {
                 continue;
             }
             const Probe& probe = probes[i];
