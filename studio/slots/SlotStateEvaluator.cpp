@@ -91,17 +91,29 @@ int SlotStateEvaluator::ReelsShowing(int symbol) const {
     }
     const int cols = SlotEngineConstants::numCols;
     const int cells = numCells;
-    // Every cell is read: stopping at the first one that shows the symbol costs more in
-    // mispredicted branches than the few cells it saves.
-    int reels = 0;
-    for (int reel = 0; reel < cols; ++reel) {
-        bool shows = false;
-        for (int i = reel; i < cells; i += cols) {
-            shows |= grid[i] == symbol;
+    // Every cell is read, a row at a time, into a bit per reel: stopping at the first cell that
+    // shows the symbol costs more in mispredicted branches than the few cells it saves.
+    std::uint32_t reels = 0;
+    if (cols == 5) {
+        for (int row = 0; row + 5 <= cells; row += 5) {
+            const std::int32_t* cell = grid + row;
+            reels |= static_cast<std::uint32_t>(cell[0] == symbol) |
+                     static_cast<std::uint32_t>(cell[1] == symbol) << 1 |
+                     static_cast<std::uint32_t>(cell[2] == symbol) << 2 |
+                     static_cast<std::uint32_t>(cell[3] == symbol) << 3 |
+                     static_cast<std::uint32_t>(cell[4] == symbol) << 4;
         }
-        reels += shows;
+    } else {
+        for (int i = 0, reel = 0; i < cells; ++i) {
+            reels |= static_cast<std::uint32_t>(grid[i] == symbol) << reel;
+            reel = reel + 1 == cols ? 0 : reel + 1;
+        }
     }
-    return reels;
+    // The bits counted by halves (a popcount instruction is not in the baseline instruction set).
+    reels = (reels & 0x5555u) + (reels >> 1 & 0x5555u);
+    reels = (reels & 0x3333u) + (reels >> 2 & 0x3333u);
+    reels = (reels & 0x0F0Fu) + (reels >> 4 & 0x0F0Fu);
+    return static_cast<int>((reels & 0xFFu) + (reels >> 8));
 }
 
 void SlotStateEvaluator::FreeSpinCheck() {
@@ -293,24 +305,26 @@ void SlotStateEvaluator::ScoreLinesByReel(int lines) {
     };
     std::uint64_t wildAt[kCols > 0 ? kCols : SlotLimits::kMaxCols];
     std::uint8_t cellSlot[SlotLimits::kMaxCells];
+    // The first reel's symbols lead lines and are never matched against.
     for (int k = 0; k < cols; ++k) {
         for (int r = 0; r < rows; ++r) {
             const int index = slot(grid[r * cols + k]);
             cellSlot[r * cols + k] = static_cast<std::uint8_t>(index);
-            symbolLines_[k][index] |= masks.atRow[k][r];
+            if (k > 0) {
+                symbolLines_[k][index] |= masks.atRow[k][r];
+            }
         }
     }
-    if (slot(wild) != SlotLimits::kPayTableSymbols) {
-        for (int k = 0; k < cols; ++k) {
+    // A wild outside the pay table shares its slot with other symbols.
+    const bool wildHasSlot = slot(wild) != SlotLimits::kPayTableSymbols;
+    for (int k = 0; k < cols; ++k) {
+        if (k > 0 && wildHasSlot) {
             wildAt[k] = symbolLines_[k][wild];
+            continue;
         }
-    } else {
-        // A wild outside the pay table shares its slot with other symbols.
-        for (int k = 0; k < cols; ++k) {
-            wildAt[k] = 0;
-            for (int r = 0; r < rows; ++r) {
-                wildAt[k] |= masks.atRow[k][r] & all(grid[r * cols + k] == wild);
-            }
+        wildAt[k] = 0;
+        for (int r = 0; r < rows; ++r) {
+            wildAt[k] |= masks.atRow[k][r] & all(grid[r * cols + k] == wild);
         }
     }
     // runOf[k] holds the lines led by a symbol whose run reaches reel k; candidates, those whose
@@ -365,7 +379,7 @@ void SlotStateEvaluator::ScoreLinesByReel(int lines) {
         }
         prefix &= wildAt[p];
     }
-    for (int k = 0; k < cols; ++k) {
+    for (int k = 1; k < cols; ++k) {
         for (int r = 0; r < rows; ++r) {
             symbolLines_[k][cellSlot[r * cols + k]] = 0;
         }

@@ -102,12 +102,8 @@ void emptyColumn(std::int32_t* grid, Shape shape, int reel) {
     }
 }
 
-// The grid to the debug log, laid out as rows of "%d   ".
-void printGrid(const std::int32_t* grid, Shape shape) {
-    if (SlotMachineUtils::GetInstance()->isQuiet ||
-        static_cast<int>(engine::LogPriority::Debug) < static_cast<int>(engine::minimumLogPriority())) {
-        return;
-    }
+// The grid to the debug log, laid out as rows of "%d   " (see printGrid).
+[[gnu::noinline]] void logGrid(const std::int32_t* grid, Shape shape) {
     std::string text = "\n\n\n";
     char cell[16];
     for (int row = 0; row < shape.rows; ++row) {
@@ -119,6 +115,15 @@ void printGrid(const std::int32_t* grid, Shape shape) {
     }
     text += "\n\n\n";
     engine::log(engine::LogPriority::Debug, kTag, "%s", text.c_str());
+}
+
+// The grid to the debug log unless the engine is quiet or the log leaves debug lines out; the
+// test is inline, as it runs for every spin.
+inline void printGrid(const std::int32_t* grid, Shape shape) {
+    if (!SlotMachineUtils::GetInstance()->isQuiet &&
+        static_cast<int>(engine::LogPriority::Debug) >= static_cast<int>(engine::minimumLogPriority())) {
+        logGrid(grid, shape);
+    }
 }
 
 template <typename Strips>
