@@ -101,15 +101,20 @@ function(glh_add_pictures target)
   set(${target}_OUTPUTS "${_glh_outputs}" PARENT_SCOPE)
 endfunction()
 
-# glh_add_zip(<target> FOLDER <folder> OUTPUT <file.zip> DEPENDS <files>... TARGETS <targets>...)
+# glh_add_zip(<target> FOLDER <folder> OUTPUT <file.zip> DEPENDS <files>... TARGETS <targets>...
+#             [ONLY <names>...])
 # `assetgen zip`: the folder's files in an archive, and <file.zip>.md5 beside it; made after the
 # TARGETS that fill the folder, and again when one of DEPENDS changes (the files that go into the
-# folder, e.g. a machine's _OUTPUTS).
+# folder, e.g. a machine's _OUTPUTS). ONLY limits the archive to those files of the folder.
 function(glh_add_zip target)
-  cmake_parse_arguments(ARG "" "FOLDER;OUTPUT" "DEPENDS;TARGETS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER;OUTPUT" "DEPENDS;TARGETS;ONLY" ${ARGN})
+  set(only "")
+  foreach(name IN LISTS ARG_ONLY)
+    list(APPEND only --only "${name}")
+  endforeach()
   add_custom_command(
     OUTPUT "${ARG_OUTPUT}" "${ARG_OUTPUT}.md5"
-    COMMAND assetgen zip "${ARG_FOLDER}" --out "${ARG_OUTPUT}"
+    COMMAND assetgen zip "${ARG_FOLDER}" --out "${ARG_OUTPUT}" ${only}
     DEPENDS assetgen ${ARG_DEPENDS}
     COMMENT "assetgen zip ${ARG_FOLDER}"
     VERBATIM)

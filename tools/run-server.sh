@@ -7,7 +7,6 @@
 set -euo pipefail
 build_dir=${1:-build/release}
 server="$build_dir/server/glimmerhall-server"
-repo_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 state_dir=${GLH_SERVER_STATE:-${XDG_DATA_HOME:-$HOME/.local/share}/glimmerhall-server}
 
 if [ ! -x "$server" ]; then
@@ -20,7 +19,7 @@ log="$state_dir/server.log"
 # below, which would then take an earlier run's address.
 : >"$log"
 
-"$server" --port 0 --state "$state_dir" --data "$repo_dir/server/data" >"$log" 2>&1 &
+"$server" --port 0 --state "$state_dir" --data "$build_dir/server/data" >"$log" 2>&1 &
 server_pid=$!
 trap 'kill -TERM "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; exit 0' TERM INT
 

@@ -8,8 +8,8 @@
 namespace server {
 
 // What the command line sets. Defaults: a free port, state in the working folder's
-// "glimmerhall-server-state", the repository's server/data, no control endpoint, loopback only,
-// five seconds for a request's headers and body to arrive.
+// "glimmerhall-server-state", the data folder the build assembles from server/data, no control
+// endpoint, loopback only, five seconds for a request's headers and body to arrive.
 struct ServerOptions {
     std::string bindAddress = "127.0.0.1";
     int port = 0;

@@ -135,7 +135,7 @@ TEST(ServerProcessTest, RunServerScriptNamesTheServerItStartedAndStopsIt) {
     std::filesystem::create_directories(state);
     std::ofstream(state + "/server.log") << "listening on 127.0.0.1:1\n";
     const std::string buildDir = std::filesystem::path(GLH_SERVER_EXE).parent_path().parent_path().string();
-    const std::string script = std::string(GLH_SERVER_DEFAULT_DATA_DIR) + "/../../tools/run-server.sh";
+    const std::string script = std::string(GLH_SERVER_SOURCE_DATA_DIR) + "/../../tools/run-server.sh";
     setenv("GLH_SERVER_STATE", state.c_str(), 1);
     Child child = launchProgram("/bin/bash", {script, buildDir});
     unsetenv("GLH_SERVER_STATE");

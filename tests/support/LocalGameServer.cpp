@@ -1,6 +1,7 @@
 #include "tests/support/LocalGameServer.h"
 
 #include <arpa/inet.h>
+#include <cctype>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -149,8 +150,24 @@ Json::Value LocalGameServer::Reply::json() const {
     return value;
 }
 
+std::string LocalGameServer::Reply::header(const std::string& name) const {
+    auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string lowered = lower(head);
+    const std::string key = "\r\n" + lower(name) + ":";
+    const std::size_t at = lowered.find(key);
+    if (at == std::string::npos) {
+        return std::string();
+    }
+    const std::size_t start = head.find_first_not_of(' ', at + key.size());
+    const std::size_t end = head.find("\r\n", at + key.size());
+    return start == std::string::npos || start >= end ? std::string() : head.substr(start, end - start);
+}
+
 LocalGameServer::Reply LocalGameServer::request(const std::string& httpMethod, const std::string& path,
-                                                const std::string& body) const {
+                                                const std::string& body, const std::string& extraHeaders) const {
     Reply reply;
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
@@ -166,7 +183,8 @@ LocalGameServer::Reply LocalGameServer::request(const std::string& httpMethod, c
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
         const std::string head =
             httpMethod + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
-            "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+            "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" +
+            extraHeaders + "\r\n";
         const std::string message = head + body;
         send(fd, message.data(), message.size(), MSG_NOSIGNAL);
         char buffer[8192];
@@ -179,6 +197,7 @@ LocalGameServer::Reply LocalGameServer::request(const std::string& httpMethod, c
         return reply;
     }
     reply.status = std::atoi(raw.c_str() + raw.find(' ') + 1);
+    reply.head = raw.substr(0, headEnd + 2);
     reply.body = raw.substr(headEnd + 4);
     // The control answers come whole; a chunked one would be a server change worth seeing.
     EXPECT_EQ(raw.substr(0, headEnd).find("chunked"), std::string::npos) << path;

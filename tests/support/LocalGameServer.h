@@ -34,11 +34,15 @@ public:
 
     struct Reply {
         int status = 0;  // 0: no answer
+        std::string head;  // the status line and the headers
         std::string body;
         Json::Value json() const;
+        // A header's value by its name in any case; empty when absent.
+        std::string header(const std::string& name) const;
     };
-    // One HTTP request on a fresh connection.
-    Reply request(const std::string& httpMethod, const std::string& path, const std::string& body = "") const;
+    // One HTTP request on a fresh connection; extraHeaders are whole "Name: value\r\n" lines.
+    Reply request(const std::string& httpMethod, const std::string& path, const std::string& body = "",
+                  const std::string& extraHeaders = "") const;
 
     // The recorded requests ("requests" of /control/requests), optionally only those of one
     // JSON-RPC method, oldest first; and forgetting them.

@@ -21,6 +21,10 @@ bool CommandLine::parse(int argc, char** argv, int first, std::string& error) {
             if (!value(font)) return false;
         } else if (argument == "--symbols") {
             if (!value(symbols)) return false;
+        } else if (argument == "--only") {
+            std::string name;
+            if (!value(name)) return false;
+            only.push_back(name);
         } else if (argument == "--hud") {
             hud = true;
         } else if (argument.rfind("--", 0) == 0 || !input.empty()) {

@@ -13,6 +13,7 @@ struct CommandLine {
     std::string font;    // "--font FILE.ttf": the face of the labels
     std::string symbols; // "--symbols DIR": the output folder whose manifest has the symbol sheets
     bool hud = false;    // "--hud": the HUD's layout form
+    std::vector<std::string> only;  // "--only NAME" (repeated): the zip holds just these files
 
     // False and `error` for an unknown option or a missing input or output.
     bool parse(int argc, char** argv, int first, std::string& error);

@@ -65,7 +65,10 @@ int runMachine(const CommandLine& line) {
         source.pair(root, "canvas", "file", canvasWidth, canvasHeight);
 
         SheetRequest skin;
-        skin.name = machine + "Skin";
+        // The texture cache keys sheets by their file's name alone, so a pack of machines names
+        // each skin sheet apart ("skinSheet").
+        skin.name = source.text(root, "skinSheet", "file", machine + "Skin");
+        source.checkName(skin.name, "skinSheet");
         skin.folder = skin.name;
         skin.subfolder = folder;
         const std::string skinTexture = skin.name + "-hd.png";
@@ -133,6 +136,21 @@ int runMachine(const CommandLine& line) {
             elements.append(element);
         }
 
+        // Art the machine's code looks up in the skin sheet by name, beside the elements' own
+        // (the spin button's looks, two folders above its frame).
+        for (const char* key : {"frames", "animations"}) {
+            const Json::Value& extra = source.list(root, key, "file");
+            for (Json::ArrayIndex i = 0; i < extra.size(); ++i) {
+                const std::string label = std::string(key) + "[" + std::to_string(i) + "]";
+                ArtItem item = readArtItem(source, extra[i], label, std::string(key) == "animations");
+                if (art.count(item.name) != 0) {
+                    source.fail(label, "two frames are named \"" + item.name + "\"");
+                }
+                art.emplace(item.name, skin.items.size());
+                skin.items.push_back(item);
+            }
+        }
+
         Json::Value skinDefinition(Json::objectValue);
         skinDefinition["isHD"] = true;
         skinDefinition["CanvasX"] = canvasWidth * 2;  // the loader halves them into points
@@ -181,9 +199,14 @@ int runMachine(const CommandLine& line) {
             const std::size_t digits = id.find_first_not_of("0123456789");
             const bool part = digits != std::string::npos && digits > 0 && id.size() == digits + 2 &&
                               id[digits] == '_' && id[digits + 1] >= 'a' && id[digits + 1] <= 'z';
-            if (digits == 0 || (digits != std::string::npos && !part) || id.size() > 6 ||
+            // A letter right after the id is a reel's own art of the symbol (the game's "9f" and
+            // "9i", the wild on the fire and ice reels).
+            const bool variant = digits != std::string::npos && digits > 0 && id.size() == digits + 1 &&
+                                 id[digits] >= 'a' && id[digits] <= 'z';
+            if (digits == 0 || (digits != std::string::npos && !part && !variant) || id.size() > 6 ||
                 std::stoi(id.substr(0, digits)) >= kSymbolIds) {
-                source.fail(label, "the id is a symbol id 0 to 31, or one and a part letter (\"7_a\")");
+                source.fail(label, "the id is a symbol id 0 to 31, or one and a part letter (\"7_a\") or a "
+                                   "reel's letter (\"9f\")");
             }
             const std::string packerId = source.text(value, "packerId", label);
             const auto frame = frameSheet.find(engineName(packerId));

@@ -105,12 +105,13 @@ bool SheetBuilder::build(const SheetRequest& request, std::string& error) {
             frame.width = item.width * 2;
             frame.height = item.height * 2;
             if (item.animated) {
-                frame.animation = request.folder + "/" + item.name;
+                frame.animation = joinPath(request.folder, item.name);
                 frame.name = frame.animation + "/" + twoDigits(step);
                 frame.step = step;
             } else {
-                frame.name = request.folder + "/" + item.name;
-                frame.animation = frame.name.substr(0, frame.name.rfind('/'));
+                frame.name = joinPath(request.folder, item.name);
+                const std::size_t slash = frame.name.rfind('/');
+                frame.animation = slash == std::string::npos ? std::string() : frame.name.substr(0, slash);
             }
             frames.push_back(frame);
         }

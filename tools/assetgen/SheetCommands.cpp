@@ -32,8 +32,12 @@ int runSheet(const CommandLine& line) {
         SheetRequest request;
         request.name = source.stem();
         source.checkName(request.name, "sheet");
+        // An empty folder files every item under its own name: a sheet of animations that the
+        // code plays by bare names ("Fire_Start", a symbol's "winAnim").
         request.folder = source.text(source.root(), "folder", "file", request.name);
-        source.checkName(request.folder, "folder");
+        if (!request.folder.empty()) {
+            source.checkName(request.folder, "folder");
+        }
         request.subfolder = line.folder;
         readArtLists(source, source.root(), request.items);
         return withManifest(line, error, [&](Manifest& manifest, TextPainter& text) {

@@ -74,7 +74,18 @@ int runZip(const CommandLine& line) {
             error = "no folder " + line.input;
             return false;
         }
-        const std::vector<std::string> names = filesOf(line.input);
+        std::vector<std::string> names = filesOf(line.input);
+        if (!line.only.empty()) {
+            // Two archives from one folder: a machine's skin files and its symbol file.
+            for (const std::string& name : line.only) {
+                if (std::find(names.begin(), names.end(), name) == names.end()) {
+                    error = "no file " + name + " in " + line.input;
+                    return false;
+                }
+            }
+            names = line.only;
+            std::sort(names.begin(), names.end());
+        }
         const fs::path out(line.out);
         const std::string outDir = out.has_parent_path() ? out.parent_path().string() : ".";
         if (!makeFolders(outDir, error)) {

@@ -1,7 +1,7 @@
 // assetgen: makes the generated assets from the text sources under assets/ (see assets/README.md).
 //   assetgen bmfont --font <file.ttf> --out <folder> <name>=<pixel size> [<name>=<pixel size> ...]
 //   assetgen sheet|layout|machine|sound|picture SOURCE --out DIR [--folder SUB] [options]
-//   assetgen zip DIR --out FILE.zip
+//   assetgen zip DIR --out FILE.zip [--only NAME]...
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,7 +20,7 @@ int usage() {
                  "usage: assetgen bmfont --font <file.ttf> --out <folder> <name>=<pixel size>...\n"
                  "       assetgen sheet|layout|machine|sound|picture SOURCE --out DIR [--folder SUB]\n"
                  "                [--font FILE.ttf] [--hud] [--symbols DIR]\n"
-                 "       assetgen zip DIR --out FILE.zip\n");
+                 "       assetgen zip DIR --out FILE.zip [--only NAME]...\n");
     return 2;
 }
 
