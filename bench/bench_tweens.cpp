@@ -1,6 +1,6 @@
 // The tween list is stepped once per frame: 200 running tweens (the list's limit) must cost a small
-// part of a 1/60 s frame, and a pass should allocate only the one value box per step that receivers
-// are handed.
+// part of a 1/60 s frame, and a pass of running tweens should allocate nothing (the value boxes
+// receivers are handed are reused); only tweens that end and start again allocate.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
