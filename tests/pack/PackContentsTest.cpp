@@ -727,6 +727,74 @@ TEST_F(PackContents, EveryPlainObjectAndEveryFrameTheCodeNamesIsInItsSheet) {
     }
 }
 
+// The pay tables page by the pay table's own rules: a machine makes the objects that lie on its
+// first pages (RUVIROZUV one page further right, with its jackpot objects in front), a Next button
+// shows 568 left of its place and a Transformation Back button 10 right of it. Every page shows
+// something besides its buttons, every page but the last a Next and every page but the first a
+// Back, and nothing lies beyond the last page.
+TEST_F(PackContents, ThePayTablesGiveEveryMachineItsPagesWithTheirButtons) {
+    constexpr int kPage = 568;
+    struct Machine {
+        const char* layout;
+        const char* machine;
+        int pages;
+        int shift;
+        bool nextMoved;  // a Next button shows one page left of its layout place
+        int backOffset;
+    };
+    const Machine machines[] = {
+        {"Paytable", "CREATION", 3, 0, true, 0},
+        {"Paytable", "COOLDOWN", 4, 0, true, 0},
+        {"Paytable", "THEBATTLE", 5, 0, true, 0},
+        {"Paytable", "RUVIROZUV", 8, kPage, true, 0},
+        {"Paytable", "ICEAGE", 8, 0, true, 0},
+        {"Paytable", "HARMONY", 9, 0, true, 0},
+        {"TransformationPaytable", "TRANSFORMATION", 6, 0, false, 10},
+    };
+    for (const Machine& machine : machines) {
+        SCOPED_TRACE(std::string(machine.layout) + " on " + machine.machine);
+        const bool paged = std::string(machine.layout) == "Paytable";
+        std::vector<int> next(machine.pages), back(machine.pages), content(machine.pages);
+        int beyond = 0;
+        for (const Json::Value& object : pack.manifest().root()["layouts"][machine.layout]["objects"]) {
+            const std::string type = object["type"].asString();
+            const std::string name = object["name"].asString();
+            int x = object["x"].asInt();
+            const bool jackpot = type == "jackpot" || type == "jbutton";
+            if (jackpot && machine.shift == 0) {
+                continue;  // only the shifted machine makes them
+            }
+            if (!jackpot) {
+                x += machine.shift;
+                if (paged && x > kPage * machine.pages) {
+                    continue;  // beyond this machine's pages: not made
+                }
+            }
+            const bool button = type == "button" || type == "jbutton";
+            const bool isNext = button && holds(name, "Next");
+            const bool isBack = button && !isNext && holds(name, "Back");
+            if (isNext && machine.nextMoved) {
+                x -= kPage;
+            }
+            if (isBack) {
+                x += machine.backOffset;
+            }
+            const int page = x / kPage;
+            if (x < 0 || page >= machine.pages) {
+                ++beyond;
+                continue;
+            }
+            (isNext ? next : isBack ? back : content)[page] += 1;
+        }
+        EXPECT_EQ(beyond, 0);
+        for (int page = 0; page < machine.pages; ++page) {
+            EXPECT_GT(content[page], 0) << "page " << page << " shows nothing";
+            EXPECT_EQ(next[page], page + 1 < machine.pages ? 1 : 0) << "Next buttons on page " << page;
+            EXPECT_EQ(back[page], page > 0 ? 1 : 0) << "Back buttons on page " << page;
+        }
+    }
+}
+
 // The texture cache keys a texture by its last path component, and the frame cache an animation by
 // its folder: two sheets of one key, or one folder in two sheets, would show one sheet's frames
 // with the other's texture.
