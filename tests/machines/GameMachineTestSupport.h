@@ -1,0 +1,170 @@
+#pragma once
+// The game's base machine on the machine fixture of tests/fixtures/machines (written by its
+// generate.py): the shell harness's 960 x 640 surface and fonts, the fixture's "Game" folder and
+// shared "SymbolsAndAnimations" in the documents folder, its packaged "Border" as an asset, the
+// content fixture's sheets, a player record, and spins whose stops a test names by window.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "LMREngine/Screens/LMRScreenManager.h"
+#include "LMREngine/Settings/EngineUtils.h"
+#include "LMREngine/Utils/BoxedNumber.h"
+#include "LMREngine/Utils/LMRUserDefaults.h"
+#include "engine/files/FileUtils.h"
+#include "game/analytics/AnalyticManager.h"
+#include "game/machines/CustomReelTweener.h"
+#include "game/machines/GenericGlimmerhallMachine.h"
+#include "game/shell/hud/HUD.h"
+#include "game/state/GameData.h"
+#include "game/state/GameUtils.h"
+#include "game/state/User.h"
+#include "studio/services/gamedata/KEGameDataManager.h"
+#include "studio/services/userdata/KEUserDataManager.h"
+#include "studio/slots/ReelStripSimulator.h"
+#include "studio/slots/SlotEngineConstants.h"
+#include "studio/slots/SlotMachineDataManager.h"
+#include "studio/slots/SlotMachineUtils.h"
+#include "tests/slots/SlotTestSupport.h"
+#include "tests/support/ShellTestSupport.h"
+
+namespace machines_test {
+
+namespace fs = std::filesystem;
+
+inline fs::path fixtureDir() { return fs::path(GLH_FIXTURES_DIR) / "machines"; }
+
+inline std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The stop of each named window of the fixture's strips ("loss" 0, "fives" 4, ...).
+inline int windowStop(const std::string& name) {
+    static const std::map<std::string, int> stops = [] {
+        std::map<std::string, int> table;
+        engine::Dictionary* parsed = testing_support::parseObject(readText(fixtureDir() / "Game" / "windows.json"));
+        for (const engine::Dictionary::Entry& entry : *parsed) {
+            table[entry.key] = static_cast<const engine::String*>(entry.value)->intValue();
+        }
+        return table;
+    }();
+    return stops.at(name);
+}
+
+// The grid of the expanding-wilds machines: 4 rows of 5 reels, free-spin symbol 10, no engine
+// bonus or jackpot symbol.
+class TestMachine : public oxb::GenericGlimmerhallMachine {
+public:
+    explicit TestMachine(const std::string& name) : GenericGlimmerhallMachine(name) {
+        using namespace kestrane::SlotEngineConstants;
+        numRows = 4;
+        numCols = 5;
+        symFreeSpin = 10;
+        symBonus = kestrane::SlotSentinels::kNoSuchSymbol;
+        symJackpot = kestrane::SlotSentinels::kNoSuchSymbol;
+    }
+    using GenericGlimmerhallMachine::CreditPendingWinnings;
+    kestrane::SlotMachineDataManager* data() const { return slotMachineDataManager; }
+    oxb::CustomReelTweener* reels() const { return GetCustomReelTweener(); }
+};
+
+class GameMachineTest : public testing_support::ShellTest {
+protected:
+    static constexpr long long kStartCoins = 12345;
+
+    void SetUp() override {
+        ShellTest::SetUp();
+        std::vector<std::string> folders = engine::FileUtils::assetFolders();
+        folders.push_back((fixtureDir() / "package").string());
+        engine::FileUtils::setAssetFolders(folders);
+        for (const char* folder : {"Game", "SymbolsAndAnimations"}) {
+            fs::copy(fixtureDir() / folder, fs::path(documents_.path()) / folder, fs::copy_options::recursive);
+        }
+        kestrane::KEGameDataManager::GetInstance()->setGameData(
+            testing_support::parseObject(readText(fs::path(GLH_FIXTURES_DIR) / "gamedata" / "content.json")));
+        oxb::GameData::DropInstanceForTesting();
+        oxb::AnalyticManager::GetInstance()->Reset();
+        user_ = new oxb::User();
+        kestrane::KEUserDataManager::GetInstance()->setKEUserObject(user_);
+        user_->release();
+        user_->AddCoins(kStartCoins);
+        // The tutorial and the default-bet notice are not under test here.
+        oxb::GameUtils::GetInstance()->setDefaultBetPopupShown(true);
+        kestrane::SlotMachineUtils::GetInstance()->SeedStreams(20261226);
+        kestrane::SlotMachineUtils::GetInstance()->isBonusMachineActive = false;
+    }
+    void TearDown() override {
+        kestrane::SlotMachineUtils::GetInstance()->getReelStopGenerator().ScriptDraws({});
+        ShellTest::TearDown();
+        kestrane::KEUserDataManager::GetInstance()->Reset();
+        oxb::GameData::DropInstanceForTesting();
+        oxb::AnalyticManager::GetInstance()->Reset();
+        kestrane::SlotMachineUtils::GetInstance()->isBonusMachineActive = false;
+    }
+
+    // The machine pushed straight onto the stack and loaded.
+    TestMachine* load(const std::string& name = "Game") {
+        auto* machine = push(new TestMachine(name));
+        frames(1);
+        return machine;
+    }
+    // The next spins' stops, one window name per reel and spin (a single name: all five reels).
+    static void script(const std::vector<std::vector<std::string>>& spins) {
+        std::vector<std::int32_t> draws;
+        for (const auto& spin : spins) {
+            for (int reel = 0; reel < 5; ++reel) {
+                draws.push_back(windowStop(spin.size() == 1 ? spin[0] : spin[static_cast<std::size_t>(reel)]));
+            }
+        }
+        kestrane::SlotMachineUtils::GetInstance()->getReelStopGenerator().ScriptDraws(draws);
+    }
+    // Frames until the machine is idle with its reels at rest; false if it never is.
+    static bool runUntilIdle(TestMachine* machine, int limit = 3000) {
+        for (int i = 0; i < limit; ++i) {
+            frames(1);
+            if (machine->spinCycleState == kestrane::Idle && !machine->isFreeSpinMode &&
+                machine->getReelStripSimulator()->getIsSettled()) {
+                return true;
+            }
+        }
+        return false;
+    }
+    static std::vector<int> grid(const TestMachine* machine) {
+        std::vector<int> cells;
+        for (engine::Object* cell : *machine->spinResultGrid) {
+            cells.push_back(static_cast<lumora::BoxedNumber<int>*>(cell)->getValue());
+        }
+        return cells;
+    }
+    static std::vector<std::string> effects() {
+        std::vector<std::string> played;
+        if (engine::RecordingAudioBackend* audio = testing_support::recordingAudio()) {
+            for (const std::string& call : audio->calls()) {
+                if (call.rfind("playEffect ", 0) == 0) {
+                    played.push_back(call.substr(11, call.find(' ', 11) - 11));
+                }
+            }
+        }
+        return played;
+    }
+    static void clearSounds() {
+        if (engine::RecordingAudioBackend* audio = testing_support::recordingAudio()) {
+            audio->clearCalls();
+        }
+    }
+
+    // The engine's tunables, pay table and lines as the test found them, back after it.
+    slots_test::SlotStateGuard engineState_;
+    oxb::User* user_ = nullptr;
+};
+
+}  // namespace machines_test
