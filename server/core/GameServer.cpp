@@ -206,6 +206,10 @@ void GameServer::record(const httplib::Request& req, const std::string& rpcMetho
     entry.timeMs = clock_.nowMilliseconds();
     entry.httpMethod = req.method;
     entry.path = req.path;
+    const std::size_t question = req.target.find('?');
+    if (question != std::string::npos) {
+        entry.query = req.target.substr(question + 1);
+    }
     entry.rpcMethod = rpcMethod;
     entry.paramTypes = paramTypes;
     entry.body = req.body;

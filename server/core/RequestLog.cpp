@@ -10,7 +10,7 @@ namespace {
 constexpr size_t kParamTypeBytes = 32;
 
 size_t heldBytes(const RecordedRequest& request) {
-    size_t bytes = request.body.size() + request.paramTypes.size() * kParamTypeBytes;
+    size_t bytes = request.body.size() + request.query.size() + request.paramTypes.size() * kParamTypeBytes;
     for (const auto& [name, value] : request.headers) bytes += name.size() + value.size();
     return bytes;
 }
@@ -56,6 +56,7 @@ Json::Value RequestLog::toJson() const {
         item["time"] = Json::Int64(entry.timeMs);
         item["httpMethod"] = entry.httpMethod;
         item["path"] = entry.path;
+        item["query"] = entry.query;
         item["method"] = entry.rpcMethod;
         item["paramTypes"] = entry.paramTypes;
         item["body"] = entry.body;

@@ -15,6 +15,7 @@ struct RecordedRequest {
     std::int64_t timeMs = 0;  // server clock
     std::string httpMethod;
     std::string path;
+    std::string query;                         // what followed "?" in the target, as sent
     std::string rpcMethod;                     // empty for anything but JSON-RPC
     Json::Value paramTypes{Json::arrayValue};  // JSON type names of the first params, in order
     std::string body;

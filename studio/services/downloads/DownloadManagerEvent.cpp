@@ -12,4 +12,9 @@ const std::string& DownloadManagerEvent::DownloadFailed() {
     return name;
 }
 
+const std::string& DownloadManagerEvent::NoMoreFilesToDownload() {
+    static const std::string name = "DownloadManagerEvent::NoMoreFilesToDownload";
+    return name;
+}
+
 }  // namespace kestrane
