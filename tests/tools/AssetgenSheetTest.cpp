@@ -274,6 +274,21 @@ TEST(AssetgenSheet, FaultySourcesExitWith2NamingFileAndObject) {
     EXPECT_EQ(runAssetgen({"layout", assetgenFixture("ui/Gift.json"), "--out", folder.path + "/out", "--folder", "old"})
                   .exitCode,
               2);
+
+    // A still and an animation of one name are different files ("Glow.png", "Glow/00.png"): a
+    // screen may show one picture both ways. Two stills of one name are still refused.
+    writeFile(folder.path + "/sources/Both.json",
+              R"({"objects": [{"name": "Glow", "type": "tile", "centre": [9, 9], "size": [8, 8],
+                               "art": "animation", "frames": 2}],
+                  "frames": [{"name": "Glow", "size": [8, 8]}]})");
+    EXPECT_EQ(runAssetgen({"layout", folder.path + "/sources/Both.json", "--out", folder.path + "/out"}).exitCode, 0);
+    const testing_support::PackManifest manifest(folder.path + "/out");
+    EXPECT_TRUE(manifest.frame("Both_00/Glow").found);
+    EXPECT_TRUE(manifest.frame("Both_00/Glow/01").found);
+    writeFile(folder.path + "/sources/Twice.json",
+              R"({"objects": [{"name": "Glow", "type": "tile", "centre": [9, 9], "size": [8, 8], "art": "frame"}],
+                  "frames": [{"name": "Glow", "size": [8, 8]}]})");
+    EXPECT_EQ(runAssetgen({"layout", folder.path + "/sources/Twice.json", "--out", folder.path + "/out"}).exitCode, 2);
 }
 
 }  // namespace
