@@ -1,10 +1,12 @@
-# glh_add_game_pack(<target> SOURCES <assets folder> OUTPUT_DIR <folder> PACKAGE <file.zip>)
+# glh_add_game_pack(<target> SOURCES <assets folder> OUTPUT_DIR <folder> PACKAGE <file.zip>
+#                   [BUNDLED <folder> BUNDLED_FILES <files>...])
 # The game's pack, generated at build time from the text sources: every screen layout with its sheet
 # (screens/), the HUD's form (hud/), the sheets the code loads by name (sheets/), pictures
 # (pictures/), the sounds (sounds/) and the fonts, all into OUTPUT_DIR, then packed into PACKAGE.
-# Sets <target>_OUTPUTS to the files the package is made from.
+# BUNDLED is a folder made elsewhere in the build (the machine archives the app carries), packed
+# too; BUNDLED_FILES are its files. Sets <target>_OUTPUTS to the files the package is made from.
 function(glh_add_game_pack target)
-  cmake_parse_arguments(ARG "" "SOURCES;OUTPUT_DIR;PACKAGE" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCES;OUTPUT_DIR;PACKAGE;BUNDLED" "BUNDLED_FILES" ${ARGN})
   set(src "${ARG_SOURCES}")
   set(out "${ARG_OUTPUT_DIR}")
   file(GLOB screens CONFIGURE_DEPENDS "${src}/screens/*.json")
@@ -41,7 +43,8 @@ function(glh_add_game_pack target)
   list(APPEND font_outputs "${out}/AdobeClean-BoldSemiCn.ttf" "${out}/BatmanForeverAlternate.ttf" "${out}/arial.ttf")
   set(outputs ${${target}_screens_OUTPUTS} ${${target}_hud_OUTPUTS} ${${target}_sheets_OUTPUTS}
     ${${target}_pictures_OUTPUTS} ${${target}_sounds_OUTPUTS} ${font_outputs})
-  glh_add_app_package(${target} FOLDER "${out}" OUTPUT "${ARG_PACKAGE}" DEPENDS ${outputs})
+  glh_add_app_package(${target} FOLDER "${out}" ${ARG_BUNDLED} OUTPUT "${ARG_PACKAGE}"
+    DEPENDS ${outputs} ${ARG_BUNDLED_FILES})
   add_dependencies(${target} ${target}_screens ${target}_hud ${target}_sheets ${target}_pictures ${target}_sounds
     ${target}_condensed_fonts ${target}_bold_fonts ${target}_plain_font)
   set(${target}_OUTPUTS "${outputs}" PARENT_SCOPE)

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "LMREngine/Files/ZipArchive.h"
-#include "app/desktop/DesktopJavaPart.h"
 #include "engine/base/Object.h"
 
 namespace served_test {
@@ -89,14 +88,9 @@ inline Json::Value rowOf(const Json::Value& config, const Archive& archive) {
     return Json::Value();
 }
 
-// Unpacks the archive into the folder through the framework's zip extractor.
+// Unpacks the archive into the folder through the framework's zip extractor (its file calls reach
+// the desktop Java part the suite installs, as in the host).
 inline bool unpack(const std::string& archive, const std::string& folder) {
-    // The framework's file calls go to the desktop Java part, as in the host.
-    static const auto javaPart = [] {
-        engine::JavaPart::setBackend(nullptr);
-        return desktop::installDesktopJavaPart();
-    }();
-    (void)javaPart;
     auto* zip = new lumora::ZipArchive();
     const bool ok = zip->UnzipOpenFile(archive) && zip->UnzipFileTo(folder, true);
     const bool closed = zip->UnzipCloseFile();
