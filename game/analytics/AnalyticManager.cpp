@@ -40,6 +40,14 @@ void AnalyticManager::LogSink(const std::string& sink, std::int64_t amount) {
     calls_.push_back("LogSink:" + sink + ":" + std::to_string(amount));
 }
 
+void AnalyticManager::LogLevelUp(int previousLevel, int newLevel) {
+    calls_.push_back("LogLevelUp:" + std::to_string(previousLevel) + ":" + std::to_string(newLevel));
+}
+
+void AnalyticManager::LogKRCPointSource(int points, bool paid, const std::string& product) {
+    calls_.push_back("LogKRCPointSource:" + std::to_string(points) + ":" + (paid ? "true" : "false") + ":" + product);
+}
+
 void AnalyticManager::LogSource(const std::string& source, std::int64_t amount, int kind) {
     calls_.push_back("LogSource:" + source + ":" + std::to_string(amount) + ":" + std::to_string(kind));
 }

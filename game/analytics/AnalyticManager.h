@@ -32,6 +32,9 @@ public:
     void TrackLinesButtonTap(const std::string& machineName);
     void TrackBetMaxButtonTap(const std::string& machineName);
     void TrackWinAwarded(const std::string& machineName, std::int64_t amount);
+    // Levels and rewards.
+    void LogLevelUp(int previousLevel, int newLevel);
+    void LogKRCPointSource(int points, bool paid, const std::string& product);
 
     const std::vector<std::string>& calls() const { return calls_; }
     // The calls whose text starts with the prefix, in order.

@@ -24,6 +24,7 @@
 #include "game/shell/screens/SplashScreen.h"
 #include "game/state/GameData.h"
 #include "studio/services/analytics/KestraneAnalyticsManager.h"
+#include "studio/services/common/TextNumbers.h"
 #include "studio/services/downloads/DownloadManager.h"
 #include "studio/services/downloads/DownloadManagerEvent.h"
 #include "studio/services/events/LTEMEventVO.h"
@@ -38,6 +39,7 @@
 #include "studio/services/loading/KELoadingStub.h"
 #include "studio/services/platform/KEFacebookAdapter.h"
 #include "studio/services/platform/KEFacebookEvents.h"
+#include "studio/services/platform/KEGenericUtils.h"
 #include "studio/services/userdata/KEUserDataManager.h"
 
 namespace oxb {
@@ -267,6 +269,11 @@ void GameUtils::FBSessionOpened(engine::Object*) {
 }
 
 // Number formats.
+
+bool GameUtils::IsNewerThanGameVersion(const std::string& machineVersion) {
+    return kestrane::leadingDouble(machineVersion) >
+           kestrane::leadingDouble(kestrane::KEGenericUtils::GetInstance()->GetGameVersion());
+}
 
 std::string GameUtils::FormatCoinsForHUD(std::int64_t value) {
     return lumora::LMRUtils::FormatNumberWithSigns(value);

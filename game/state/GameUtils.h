@@ -72,6 +72,9 @@ public:
 
     // The number's decimal text with a comma after every three digits from the right.
     static std::string FormatNumberWithComma(std::int64_t number);
+    // Whether a machine's version is newer than the game's: both read as their leading decimal
+    // numbers, so "1.1" against "1.1" is not newer. The machine is playable when it is not.
+    static bool IsNewerThanGameVersion(const std::string& machineVersion);
 
     virtual kestrane::GenericSlotMachine* getMachineInstance() const { return machineInstance_; }
     virtual void setMachineInstance(kestrane::GenericSlotMachine* value) { machineInstance_ = value; }

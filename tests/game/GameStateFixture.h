@@ -100,7 +100,7 @@ private:
         kestrane::DownloadManager::GetInstance()->StopAndForget();
         oxb::GameUtils::DropInstanceForTesting();
         oxb::AnalyticManager::GetInstance()->Reset();
-        oxb::HUD::GetInstance()->Reset();
+        oxb::HUD::DropInstanceForTesting();
         kestrane::KestraneAnalyticsManager::GetInstance()->Reset();
         kestrane::LTEventManager::GetInstance()->Reset();
         kestrane::KELoadingStub::GetInstance()->Reset();

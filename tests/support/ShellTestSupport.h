@@ -82,7 +82,7 @@ inline void resetShellState() {
     oxb::AnalyticManager::GetInstance()->Reset();
     engine::Director::instance().resume();
     lumora::LMRTimerPool::GetTimerPool()->ResumeTimer();
-    oxb::HUD::GetInstance()->Reset();
+    oxb::HUD::DropInstanceForTesting();
     oxb::GameUtils::DropInstanceForTesting();
     lumora::ServerAddresses::Reset();
     kestrane::KEGameDataManager::GetInstance()->Reset();

@@ -4,69 +4,199 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Object.h"
+#include "LMREngine/Display/LMRBasicObject.h"
+#include "engine/base/Array.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/String.h"
+#include "game/state/GameUtils.h"
+
+namespace lumora {
+class LMRBMFontLabel;
+}
 
 namespace oxb {
 
+class AchievementScreen;
+class HUDButton;
+
 // Where the HUD bar sits.
-enum CurrentScreen { ScreenLobby = 0, ScreenStore = 1, ScreenMachine = 2 };
+enum CurrentScreen { ScreenNone = 0, ScreenLobby = 1, ScreenMachine = 2 };
 
-// The HUD bar over the lobby and the machines, made on first use and kept for the run. So far it
-// keeps the achievements waiting for their toast, first in first out, the collect button's flag,
-// where it sits, whether its buttons are disabled, the experience-symbol hits of the spin and the
-// spin's experience, which it adds to the player record; the calls a machine makes outside its
-// frame step are recorded in the stand-in journal. The bar itself comes with the shell.
-class HUD : public engine::Object {
+// The bar of balances over the lobby and every machine: the coin amount rolling up to the balance,
+// the tokens as digits, the level with its experience meter in a fire or ice frame, the machine's
+// logo, a row of buttons, the experience particles and the achievement toast. One for the run, made
+// on first use from the layout "HUD_layout_iPhone4.json" and the sheet "HUD"; it is no screen of the
+// stack: the lobby and the machines call its update, drawing and touch handlers from their own.
+// Pieces the layout lacks are logged once, not drawn, and their look-ups do nothing. GL thread only.
+class HUD : public lumora::LMRBasicObject {
 public:
-    static HUD* GetInstance();
+    static constexpr const char* kLayoutName = "HUD";
+    static constexpr const char* kSheetName = "HUD";
+    static constexpr int kRollUpdates = 60;
+    static constexpr int kTokenDigitSpacing = -7;
+    static constexpr double kSweepStep = 2.0;
+    static constexpr int kParticlesPerHit = 3;
 
+    static HUD* GetInstance();
+    // Destroys the HUD (when made), so the next GetInstance makes and lays out a new one. For tests.
+    static void DropInstanceForTesting();
+
+    virtual std::string getTimeRemainingForDailyBonus() const { return timeRemainingForDailyBonus_; }
+    virtual void setTimeRemainingForDailyBonus(const std::string& text) { timeRemainingForDailyBonus_ = text; }
+    virtual bool getIsCollectButtonActive() const { return isCollectButtonActive_; }
+    virtual void setIsCollectButtonActive(bool active);
+
+    void Update();
+    void Draw() override;
+    void DrawMeter();
+    void DrawToken();
+    // The coin holder, the coin and the amount again: popups that dim the screen keep them visible.
+    void DrawAmountDisplay();
+    void SetDisplayCoins();
+    void SetDisplayToken();
+    void SetDisplayLevel();
+    void DisableHUD(bool disable);
+    void SetCurrentScreen(CurrentScreen screen);
+    void SetLevelTextColor(float r, float g, float b);
+    // The first button whose name contains the text, or null with a log line.
+    HUDButton* GetHUDButtonByName(const std::string& text) const;
+    // Touches in world units.
+    void HandleTouchStart(int x, int y);
+    void HandleTouchMove(int x, int y);
+    void HandleTouchEnd(int x, int y);
+    // A new display object of the named frame (or, animated, the animation at speed 0), centred on
+    // the point; the caller owns it.
+    lumora::LMRBasicObject* CreateBasicObject(engine::String* name, int x, int y, bool animated);
+
+    // Experience and levels.
+    void RefreshUserData();
+    void CalculateProgressFactors();
+    void UpdateXPProgress();
+    void SetXPMeterElement(GameUtils::elementType element);
+    void XPIncrimentOnSpin(int xp);
+    void OnHitXPIncrimentSymbol(int x, int y);
+    void AddLevelUpPopUp();
+
+    // Queues an achievement for the toast; the newest queued shows first.
     void SetAchievement(const std::string& achievementId);
 
-    bool getIsCollectButtonActive() const { return isCollectButtonActive_; }
-    void setIsCollectButtonActive(bool active);
-
-    void SetCurrentScreen(CurrentScreen screen);
-    CurrentScreen GetCurrentScreen() const { return currentScreen_; }
-    // The frame step and the drawing of the bar: nothing to draw yet.
-    void Update() {}
-    void Draw() {}
-    void HandleTouchStart(int x, int y) { (void)x, (void)y; }
-    void HandleTouchMove(int x, int y) { (void)x, (void)y; }
-    void HandleTouchEnd(int x, int y) { (void)x, (void)y; }
-    // Every frame of a machine: kept, not recorded.
-    void DisableHUD(bool disable) { isDisabled_ = disable; }
-    bool IsDisabled() const { return isDisabled_; }
+    // Button actions; each records its call until its popups exist.
+    void OnHomeButtonClick();
     void OnBackButtonClick();
-    void CalculateProgressFactors();
-    // Adds xp + xp x the experience-symbol factor x the hits of this spin to the player's
-    // experience, then clears the hits.
-    void XPIncrimentOnSpin(int xp);
-    // One experience-symbol hit at that screen point.
-    void OnHitXPIncrimentSymbol(int x, int y);
-    int GetXPSymbolHits() const { return xpSymbolHits_; }
-    // The game data's experience factor in hundredths, read when the first machine sets the HUD on.
-    double GetXPSymbolFactor() const { return xpSymbolFactor_; }
+    void OnGiftButtonClick();
+    void OnBuyButtonClick();
+    void OnTokenBuyButtonClick();
+    void OnStatsButtonClick();
+    void OnSettingsButtonClick();
+    void OnKRCButtonClick();
+    void OnKRCFBReminderClose();
+    void OnKRCTierUp(engine::Object* unused);
+    void OnLoginButtonClick();
+    void OnBonusButtonClick();
+    void OnMoreGamesButtonClick();
+    void OnDDButtonClick();
 
-    const std::vector<std::string>& pendingAchievements() const { return pendingAchievements_; }
-    void Reset() {
-        pendingAchievements_.clear();
-        isCollectButtonActive_ = false;
-        currentScreen_ = ScreenLobby;
-        isDisabled_ = false;
-        xpSymbolHits_ = 0;
-        xpSymbolFactor_ = 0.0;
-    }
+    bool getTierUpObserverAdded() const { return tierUpObserverAdded_; }
+    void setTierUpObserverAdded(bool added) { tierUpObserverAdded_ = added; }
+
+    // State, for the hosts and tests.
+    CurrentScreen GetCurrentScreen() const { return currentScreen_; }
+    bool IsDisabled() const { return isDisabled_; }
+    std::int64_t GetDisplayedCoins() const { return displayedCoins_; }
+    std::int64_t GetCoinRollStep() const { return coinRollStep_; }
+    int GetDisplayedTokens() const { return displayedTokens_; }
+    int GetXPSymbolHits() const { return xpSymbolHits_; }
+    double GetXPSymbolFactor() const { return xpSymbolFactor_; }
+    double GetMeterTargetLength() const { return meterTargetLength_; }
+    double GetMeterLength() const { return meterLength_; }
+    double GetMeterFullLength() const { return meterFullLength_; }
+    int GetPendingLevelUps() const { return pendingLevelUps_; }
+    int GetCurrentLevel() const { return currentLevel_; }
+    int GetLastRewardedLevel() const { return lastRewardedLevel_; }
+    bool GetMeterNeedsUpdate() const { return meterNeedsUpdate_; }
+    const engine::Point& GetMeterPoint() const { return meterPoint_; }
+    const engine::Point& GetTokenDigitsCenter() const { return tokenDigitsCenter_; }
+    const engine::Array* GetParticles() const { return particles_; }
+    const engine::Array* GetButtons() const { return buttons_; }
+    const engine::Array* GetTokenDigits() const { return tokenDigits_; }
+    AchievementScreen* GetAchievementScreen() const { return achievementScreen_; }
+    // The achievement ids waiting for the toast, oldest first.
+    std::vector<std::string> pendingAchievements() const;
+    lumora::LMRBMFontLabel* GetAmountLabel() const { return amountLabel_; }
+    lumora::LMRBMFontLabel* GetTokenLabel() const { return tokenLabel_; }
+    lumora::LMRBMFontLabel* GetLevelLabel() const { return levelLabel_; }
+    lumora::LMRBMFontLabel* GetLevelLabel2() const { return levelLabel2_; }
+    lumora::LMRBasicObject* GetLogo() const { return logo_; }
+    lumora::LMRBasicObject* GetLevelMeterFill() const { return levelMeterFill_; }
 
 private:
-    HUD() = default;
-    ~HUD() override = default;
+    HUD();
+    ~HUD() override;
 
-    std::vector<std::string> pendingAchievements_;
-    bool isCollectButtonActive_ = false;
-    CurrentScreen currentScreen_ = ScreenLobby;
-    bool isDisabled_ = false;
+    void LayoutHUD();
+    void layoutEntry(const std::string& name, int x, int y, int w);
+    void addButton(const std::string& name, int x, int y, void (HUD::*action)(), int frame);
+    lumora::LMRBMFontLabel* makeLabel(const char* font, int x, int y, int w);
+    void setUpMeter();
+    // The fill's source rectangle: its frame's, with the given height (the meter's length).
+    void setFillLength(double length);
+    void updateCoinRoll();
+    void updateParticles();
+    void updateDailyBonusCountdown();
+    void releaseTokenDigits();
+    static void record(const std::string& call);
+
+    lumora::LMRBasicObject* bg_ = nullptr;
+    lumora::LMRBasicObject* levelMeterFire_ = nullptr;
+    lumora::LMRBasicObject* levelMeterIce_ = nullptr;
+    lumora::LMRBasicObject* levelMeterFill_ = nullptr;
+    lumora::LMRBasicObject* logo_ = nullptr;
+    lumora::LMRBasicObject* levelText_ = nullptr;
+    lumora::LMRBMFontLabel* versionLabel_ = nullptr;
+    lumora::LMRBMFontLabel* amountLabel_ = nullptr;
+    lumora::LMRBMFontLabel* levelLabel_ = nullptr;
+    lumora::LMRBMFontLabel* tokenLabel_ = nullptr;
+    lumora::LMRBasicObject* fireBall_ = nullptr;
+    lumora::LMRBasicObject* levelMeterAnim_ = nullptr;
+    lumora::LMRBasicObject* coinAnim_ = nullptr;
+    lumora::LMRBMFontLabel* levelLabel2_ = nullptr;
+    engine::Array* tokenDigits_ = nullptr;
+    engine::Point tokenDigitsCenter_;
+    engine::Array* buttons_;
+    // Buttons the bar itself reaches, looked up once at layout; null when the layout lacks them.
+    HUDButton* homeButton_ = nullptr;
+    HUDButton* krcButton_ = nullptr;
+    HUDButton* amountHolder_ = nullptr;
+    engine::Point meterPoint_;
+    engine::Point logoPoint_;
+    std::int64_t displayedCoins_ = 0;
+    std::int64_t coinRollStep_ = 0;
+    int displayedTokens_ = 0;
     int xpSymbolHits_ = 0;
     double xpSymbolFactor_ = 0.0;
+    double meterTargetLength_ = 0.0;
+    double meterLength_ = 0.0;
+    double meterFullLength_ = 0.0;
+    int pendingLevelUps_ = 0;
+    int currentLevel_ = 0;
+    bool meterNeedsUpdate_ = false;
+    engine::Array* particles_;
+    int lastRewardedLevel_ = 0;
+    CurrentScreen currentScreen_ = ScreenNone;
+    AchievementScreen* achievementScreen_ = nullptr;
+    engine::Array* achievementQueue_;
+    bool openKRCStatus_ = false;
+    bool tierUpObserverAdded_ = false;
+    std::string timeRemainingForDailyBonus_;
+    bool isCollectButtonActive_ = false;
+    bool isDisabled_ = false;
+    bool sheetLoaded_ = false;
+    // The amount the label shows, so its text is rebuilt only when it changes.
+    std::int64_t labelCoins_ = 0;
+    bool labelCoinsSet_ = false;
+    // A negative shown amount is reported once per spell of negative balances.
+    bool negativeReported_ = false;
+    long long shownCountdown_ = -1;
 };
 
 }  // namespace oxb

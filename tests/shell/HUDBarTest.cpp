@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include "LMREngine/ErrorTracking/KEInhouseErrorEvents.h"
+#include "LMREngine/Text/LMRBMFontLabel.h"
+#include "game/shell/hud/HUDButton.h"
+#include "tests/shell/HUDTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/NotificationLog.h"
+
+namespace {
+
+using oxb::HUDButton;
+using testing_support::HUDTest;
+using testing_support::setHUDSheet;
+
+std::vector<std::string> actionsRecorded() {
+    std::vector<std::string> calls;
+    for (const auto& call : kestrane::StandInCalls::CallsOf("HUD::On")) {
+        calls.push_back(call.what);
+    }
+    return calls;
+}
+
+TEST_F(HUDTest, TheCoinAmountRollsUpInSixtyStepsAndFallsAtOnce) {
+    user_->AddCoins(10000);
+    // From creation the amount rolls up from 0 in about 60 updates.
+    int toBalance = 0;
+    while (hud()->GetDisplayedCoins() != 10000 && toBalance < 100) {
+        hud()->Update();
+        ++toBalance;
+    }
+    EXPECT_GE(toBalance, 60);
+    EXPECT_LE(toBalance, 61);
+
+    // A purchase: steps of 1,000,000 / 60, the last one cut to the balance on the 61st update.
+    user_->AddCoins(1000000);
+    for (int update = 1; update <= 61; ++update) {
+        hud()->Update();
+        const long long expected = update < 61 ? 10000 + 16666LL * update : 1010000;
+        ASSERT_EQ(hud()->GetDisplayedCoins(), expected) << "update " << update;
+    }
+    EXPECT_EQ(hud()->GetCoinRollStep(), 0);
+
+    // A gap below 60 rolls by one; a spend shows at once.
+    struct Case {
+        long long change;
+        int updates;
+        long long shownAfterFirst;
+    };
+    const Case cases[] = {{59, 59, 1010001}, {-500000, 1, 510059}};
+    for (const Case& c : cases) {
+        user_->AddCoins(c.change);
+        hud()->Update();
+        EXPECT_EQ(hud()->GetDisplayedCoins(), c.shownAfterFirst) << c.change;
+        updates(c.updates - 1);
+        EXPECT_EQ(hud()->GetDisplayedCoins(), user_->getCoins()) << c.change;
+    }
+}
+
+TEST_F(HUDTest, TheCollectFlagFreezesTheAmountUntilItClears) {
+    user_->AddCoins(5000);
+    updates(61);
+    ASSERT_EQ(text(hud()->GetAmountLabel()), "5,000");
+    hud()->setIsCollectButtonActive(true);
+    user_->AddCoins(6000);
+    updates(30);
+    EXPECT_EQ(hud()->GetDisplayedCoins(), 5000);
+    EXPECT_EQ(text(hud()->GetAmountLabel()), "5,000");
+    hud()->setIsCollectButtonActive(false);
+    hud()->Update();
+    EXPECT_EQ(hud()->GetDisplayedCoins(), 5100);  // the roll starts from the frozen amount
+    updates(60);
+    EXPECT_EQ(text(hud()->GetAmountLabel()), "11,000");
+}
+
+TEST_F(HUDTest, TheAmountLabelUsesTheBarsFormat) {
+    const std::pair<long long, const char*> cases[] = {{1234567890, "1.23456B"}, {987654, "987,654"}};
+    for (const auto& [balance, shown] : cases) {
+        user_->AddCoins(balance - user_->getCoins());
+        updates(61);
+        EXPECT_EQ(text(hud()->GetAmountLabel()), shown);
+    }
+}
+
+TEST_F(HUDTest, ANegativeBalanceIsReportedOncePerSpellAndShowsZero) {
+    testing_support::NotificationLog reports({kestrane::KEInhouseErrorEvents::AddToQueue()});
+    user_->AddCoins(-100);
+    updates(10);
+    frames(1);  // the reports arrive at the start of a frame
+    EXPECT_EQ(reports.entries().size(), 1u);
+    EXPECT_EQ(text(hud()->GetAmountLabel()), "0");
+    ASSERT_FALSE(reports.entries().empty());
+    EXPECT_NE(reports.entries()[0].find("Negetive Coin Balance"), std::string::npos) << reports.entries()[0];
+
+    user_->AddCoins(100);  // back at 0: the spell is over
+    updates(5);
+    user_->AddCoins(-1);
+    updates(5);
+    frames(1);
+    EXPECT_EQ(reports.entries().size(), 2u);
+}
+
+TEST_F(HUDTest, ButtonsFireOnlyForATouchThatStaysOnThem) {
+    push(new testing_support::HUDHostScreen());
+    hud()->SetCurrentScreen(oxb::ScreenMachine);
+    // Stats at (446, 302), Settings at (468, 302): down on one, up on the other runs neither.
+    hud()->HandleTouchStart(446, 302);
+    hud()->HandleTouchMove(468, 302);
+    hud()->HandleTouchEnd(468, 302);
+    EXPECT_TRUE(actionsRecorded().empty());
+    hud()->HandleTouchStart(446, 302);
+    EXPECT_EQ(hud()->GetHUDButtonByName("Stats")->GetFrame(), HUDButton::kFramePressed);
+    hud()->HandleTouchEnd(446, 302);
+    EXPECT_EQ(actionsRecorded(), std::vector<std::string>{"HUD::OnStatsButtonClick"});
+    EXPECT_EQ(hud()->GetHUDButtonByName("Stats")->GetFrame(), HUDButton::kFrameNormal);
+
+    // A window tap through the host screen reaches the same button.
+    kestrane::StandInCalls::Clear();
+    tapDesign(468, 302);
+    EXPECT_EQ(actionsRecorded(), std::vector<std::string>{"HUD::OnSettingsButtonClick"});
+}
+
+TEST_F(HUDTest, ATouchUpThatFiredLeavesNoFocusOnTheLaterButtons) {
+    // The widened areas of AmountHolder (145, 302) and BuyCoin (200, 302) overlap at x 186.
+    hud()->HandleTouchStart(186, 302);
+    HUDButton* buyCoin = hud()->GetHUDButtonByName("BuyCoin");
+    ASSERT_TRUE(buyCoin->getFocusOnButton());
+    hud()->HandleTouchEnd(186, 302);
+    EXPECT_EQ(actionsRecorded().size(), 1u);
+    EXPECT_FALSE(buyCoin->getFocusOnButton());
+    EXPECT_EQ(buyCoin->GetFrame(), HUDButton::kFrameNormal);
+    // A later touch-up on BuyCoin alone had no press.
+    hud()->HandleTouchEnd(200, 302);
+    EXPECT_EQ(actionsRecorded().size(), 1u);
+}
+
+TEST_F(HUDTest, DisablingAndPlacingSetTheButtonAndLogoFrames) {
+    // The rewards club off: its button stays greyed out whatever DisableHUD says.
+    setHUDSheet("mobileDefaults", R"([{"id": 1, "xpFactor": 10, "krcEnabled": false, "giftingActive": false}])");
+    kestrane::KEGameDataManager::GetInstance()->setKRCEnabled(false);
+    EXPECT_EQ(hud()->GetHUDButtonByName("KRC")->GetFrame(), HUDButton::kFrameDisabled);
+    EXPECT_EQ(hud()->GetHUDButtonByName("Gift"), nullptr);  // gifting off: no gift button
+    hud()->DisableHUD(true);
+    for (engine::Object* button : *hud()->GetButtons()) {
+        EXPECT_EQ(static_cast<HUDButton*>(button)->GetFrame(), HUDButton::kFrameDisabled);
+    }
+    hud()->HandleTouchStart(446, 302);  // a greyed-out button takes no press
+    hud()->DisableHUD(false);
+    EXPECT_EQ(hud()->GetHUDButtonByName("Stats")->GetFrame(), HUDButton::kFrameNormal);
+    EXPECT_EQ(hud()->GetHUDButtonByName("KRC")->GetFrame(), HUDButton::kFrameDisabled);
+    EXPECT_EQ(hud()->GetHUDButtonByName("Token")->GetName(), "TokenHolder");  // the first in layout order
+
+    oxb::GameUtils::GetInstance()->setCurrentMachineType(oxb::GameUtils::TypeIceAge);
+    struct Case {
+        oxb::CurrentScreen screen;
+        int homeFrame;
+        int logoFrame;
+    };
+    const Case cases[] = {{oxb::ScreenMachine, 0, 5}, {oxb::ScreenLobby, 2, 0}, {oxb::ScreenNone, 2, 0}};
+    for (const Case& c : cases) {
+        hud()->SetCurrentScreen(c.screen);
+        EXPECT_EQ(hud()->GetHUDButtonByName("Home")->GetFrame(), c.homeFrame) << c.screen;
+        EXPECT_EQ(hud()->GetLogo()->GetFrame(), c.logoFrame) << c.screen;
+        EXPECT_FLOAT_EQ(hud()->GetLogo()->GetCenterX(), 62.0f) << c.screen;  // frames differ in size
+    }
+}
+
+TEST_F(HUDTest, TheDailyBonusCountdownIsATimeOfDayAndZeroActivates) {
+    oxb::GameUtils* state = oxb::GameUtils::GetInstance();
+    state->setDailyBonusInSync(true);
+    kestrane::KEUserDataManager::GetInstance()->SetServerTime(1700000000.0);
+    const double now = kestrane::KEUserDataManager::GetInstance()->GetCurrentServerTime();
+    struct Case {
+        long long remaining;
+        const char* shown;
+        bool active;
+    };
+    const Case cases[] = {{25 * 3600, "01:00:00", false}, {61, "00:01:01", false}, {0, "00:00:00", true},
+                          {-3600, "00:00:00", true}};
+    for (const Case& c : cases) {
+        state->setDailyBonusActive(false);
+        state->setNextDailyBonusTime(static_cast<long long>(now) + c.remaining);
+        hud()->Update();
+        EXPECT_EQ(hud()->getTimeRemainingForDailyBonus(), c.shown) << c.remaining;
+        EXPECT_EQ(state->getDailyBonusActive(), c.active) << c.remaining;
+    }
+}
+
+// The lobby draws neither the meter nor the token digits; a machine draws both.
+TEST_F(HUDTest, TheLobbyLeavesOutTheMeterAndTheDigits) {
+    user_->AddTokens(7);
+    setProgress(4, 800);  // half of level 4's span: the fill's lower half
+    push(new testing_support::HUDHostScreen());
+    const oxb::CurrentScreen screens[] = {oxb::ScreenLobby, oxb::ScreenMachine};
+    for (oxb::CurrentScreen screen : screens) {
+        hud()->SetCurrentScreen(screen);
+        frames(1);
+        readBack();
+        const bool machine = screen == oxb::ScreenMachine;
+        // The fill (orange, fire) at the meter's lower part, the digit 7 at the digits' centre.
+        EXPECT_EQ(testing_support::rgbNear(designPixel(262, 294), 255, 128, 0, 8), machine) << screen;
+        EXPECT_EQ(testing_support::rgbNear(designPixel(345, 270), 250, 150, 60, 8), machine) << screen;
+        // The level text is drawn in both.
+        EXPECT_TRUE(testing_support::rgbNear(designPixel(213, 306), 90, 60, 30, 8)) << screen;
+    }
+}
+
+TEST_F(HUDTest, AMissingLayoutIsLoggedOnceAndTheBarStillRuns) {
+    engine::FileUtils::setAssetFolders({GLH_SHELL_FONTS_DIR});
+    testing_support::LogCapture log;
+    user_->AddCoins(6000);
+    updates(61);
+    hud()->SetCurrentScreen(oxb::ScreenMachine);
+    hud()->DisableHUD(true);
+    hud()->HandleTouchStart(446, 302);
+    hud()->HandleTouchEnd(446, 302);
+    hud()->OnHitXPIncrimentSymbol(100, 100);
+    hud()->Draw();
+    EXPECT_EQ(hud()->GetDisplayedCoins(), 6000);
+    EXPECT_EQ(log.count("HUD_layout_iPhone4.json"), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// Scripted headless runs of the game host with a host screen that updates and draws the HUD: the
+// bar in lobby and machine form, the achievement toast, and the level-up popup's coin flight.
+#include <gtest/gtest.h>
+
+#include "game/shell/hud/AchievementScreen.h"
+#include "game/shell/popups/LevelUpScreen.h"
+#include "tests/shell/HUDTestSupport.h"
+
+namespace {
+
+using testing_support::describe;
+using testing_support::HostShot;
+using testing_support::rgbNear;
+using testing_support::ShellHostRun;
+
+class HUDHostRunTest : public testing_support::ShellHostTest {
+protected:
+    void TearDown() override {
+        testing_support::removeHUDPlayer();
+        ShellHostTest::TearDown();
+    }
+
+    static testing::AssertionResult near(const HostShot& shot, float x, float y, std::uint8_t r, std::uint8_t g,
+                                         std::uint8_t b, int tolerance = 8) {
+        if (rgbNear(shot.atDesign(x, y), r, g, b, tolerance)) {
+            return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure() << "at " << x << "," << y << ": " << describe(shot.atDesign(x, y));
+    }
+    // Rows of window pixels in the column at design x whose colour is near the given one.
+    static int rowsNear(const HostShot& shot, float x, int fromRow, int toRow, std::uint8_t r, std::uint8_t g,
+                        std::uint8_t b) {
+        int rows = 0;
+        for (int row = fromRow; row <= toRow; ++row) {
+            rows += rgbNear(shot.at(static_cast<int>(x * 2), row), r, g, b, 8) ? 1 : 0;
+        }
+        return rows;
+    }
+    // The start hook: the HUD's player with that balance and tokens, the host screen, the place.
+    static std::function<void()> hudOver(long long coins, int tokens, oxb::CurrentScreen screen,
+                                         std::function<void()> more = {}) {
+        return [=] {
+            oxb::User* user = testing_support::installHUDPlayer();
+            user->AddCoins(coins);
+            user->AddTokens(tokens);
+            user->setLevel(3);
+            user->AddXP(800);  // level 4: 200 of its 400, a half meter
+            oxb::GameUtils::GetInstance()->setCurrentMachineType(oxb::GameUtils::TypeCooldown);
+            lumora::EngineUtils::GetInstance()->screenManager->AddScreen(new testing_support::HUDHostScreen());
+            oxb::HUD::GetInstance()->SetCurrentScreen(screen);
+            if (more) {
+                more();
+            }
+        };
+    }
+};
+
+TEST_F(HUDHostRunTest, TheBarInLobbyAndMachineForm) {
+    for (oxb::CurrentScreen screen : {oxb::ScreenLobby, oxb::ScreenMachine}) {
+        const bool machine = screen == oxb::ScreenMachine;
+        ShellHostRun run(machine ? "hud-machine" : "hud-lobby");
+        run.frames(80).screenshotEvery(80).start(hudOver(123456, 305, screen));
+        ASSERT_EQ(run.run(), 0) << run.output();
+        // The run's end purged the sprite frames the HUD points at: the next run makes a new one.
+        testing_support::removeHUDPlayer();
+        const HostShot shot = run.shot(80);
+        ASSERT_TRUE(shot.ok());
+        EXPECT_TRUE(near(shot, 240, 316, 24, 24, 48));  // the bar's background
+        EXPECT_TRUE(near(shot, 10, 302, machine ? 200 : 128, machine ? 40 : 128, machine ? 40 : 128));  // Home
+        EXPECT_TRUE(near(shot, 62, 302, machine ? 0 : 255, 255, machine ? 0 : 255));  // logo: lobby, COOLDOWN
+        EXPECT_TRUE(near(shot, 446, 302, 80, 80, 200));  // Stats
+        // The token digits 3, 0, 5 at the row's centre (345, 270), left to right.
+        EXPECT_EQ(near(shot, 345, 270, 250, 250, 250), machine);  // the 0 in the middle
+        // The meter fill, counted in window pixels: half of its 40-pixel frame height.
+        const int fill = rowsNear(shot, 262, 0, 100, 255, 128, 0);
+        EXPECT_EQ(fill, machine ? 20 : 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#pragma once
+
+// The HUD's tests: a host screen that updates, draws and touches the HUD as the lobby and the
+// machines do, and a fixture with the HUD's sheets, a player record and a fresh HUD made on first
+// use.
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "LMREngine/Screens/LMRGameScreen.h"
+#include "LMREngine/Utils/LMRJSONParser.h"
+#include "game/shell/hud/HUD.h"
+#include "game/state/GameData.h"
+#include "game/state/User.h"
+#include "studio/services/gamedata/KEGameDataManager.h"
+#include "studio/services/platform/KEFacebookAdapter.h"
+#include "studio/services/rewards/KestraneRewardsClubManager.h"
+#include "studio/services/userdata/KEUserDataManager.h"
+#include "tests/support/ShellTestSupport.h"
+
+namespace testing_support {
+
+// The game under the HUD: a dark screen that hosts the bar as the lobby and machines do.
+class HUDHostScreen : public ColourScreen {
+public:
+    HUDHostScreen() : ColourScreen(0.1f, 0.1f, 0.1f) {}
+    void Update(std::int64_t) override { oxb::HUD::GetInstance()->Update(); }
+    void Draw() override {
+        ColourScreen::Draw();
+        oxb::HUD::GetInstance()->Draw();
+    }
+    void HandleTouchAtX(int x, int y) override { oxb::HUD::GetInstance()->HandleTouchStart(x, y); }
+    void HandleTouchMoveAtX(int x, int y) override { oxb::HUD::GetInstance()->HandleTouchMove(x, y); }
+    void HandleTouchEndAtX(int x, int y) override { oxb::HUD::GetInstance()->HandleTouchEnd(x, y); }
+};
+
+inline std::string hudSheetsText() {
+    std::ifstream in(std::string(GLH_FIXTURES_DIR) + "/shell/HUDSheets.json", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The sheets of "HUDSheets.json" and a player record held by the user-data manager; the social
+// network, the rewards club and the record go back to their start afterwards.
+inline oxb::User* installHUDPlayer() {
+    setShellSheets(hudSheetsText());
+    oxb::GameData::DropInstanceForTesting();
+    auto* user = new oxb::User();
+    kestrane::KEUserDataManager::GetInstance()->setKEUserObject(user);
+    user->release();
+    return user;
+}
+inline void removeHUDPlayer() {
+    oxb::HUD::DropInstanceForTesting();
+    kestrane::KEUserDataManager::GetInstance()->setKEUserObject(nullptr);
+    kestrane::KEUserDataManager::GetInstance()->Reset();
+    kestrane::KEFacebookAdapter::GetInstance()->Reset();
+    kestrane::KestraneRewardsClubManager::GetInstance()->Reset();
+    oxb::GameData::DropInstanceForTesting();
+    lumora::LMRUserDefaults::DropStandardUserDefaultsForTesting();  // the record's local copy
+}
+// Replaces one sheet of the current game data (a fresh GameData reads "mobileDefaults" again).
+inline void setHUDSheet(const std::string& name, const std::string& sheetJson) {
+    kestrane::KEGameDataManager::GetInstance()->getGameData()->setObject(lumora::LMRJSONParser::ParseData(sheetJson),
+                                                                         name);
+    oxb::GameData::DropInstanceForTesting();
+}
+
+class HUDTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        user_ = installHUDPlayer();
+    }
+    void TearDown() override {
+        removeHUDPlayer();
+        ShellTest::TearDown();
+    }
+
+    static oxb::HUD* hud() { return oxb::HUD::GetInstance(); }
+    static void updates(int count) {
+        for (int i = 0; i < count; ++i) {
+            hud()->Update();
+        }
+    }
+    // The record's level and experience, as a loaded record has them.
+    void setProgress(int level, long long xp) {
+        user_->setLevel(level);
+        user_->AddXP(xp - user_->getXP());
+    }
+    static std::string text(const lumora::LMRBMFontLabel* label) {
+        return label != nullptr && label->getEngineLabel() != nullptr ? label->getEngineLabel()->string()
+                                                                      : std::string("<none>");
+    }
+
+    oxb::User* user_ = nullptr;
+};
+
+}  // namespace testing_support
