@@ -10,6 +10,7 @@
 
 #include "LMREngine/Screens/LMRGameScreen.h"
 #include "LMREngine/Utils/LMRJSONParser.h"
+#include "game/analytics/AnalyticManager.h"
 #include "game/shell/hud/HUD.h"
 #include "game/state/GameData.h"
 #include "game/state/User.h"
@@ -59,7 +60,10 @@ inline void removeHUDPlayer() {
     kestrane::KEFacebookAdapter::GetInstance()->Reset();
     kestrane::KestraneRewardsClubManager::GetInstance()->Reset();
     oxb::GameData::DropInstanceForTesting();
-    lumora::LMRUserDefaults::DropStandardUserDefaultsForTesting();  // the record's local copy
+    // The record's local copy goes, or the next record would start from it.
+    lumora::LMRUserDefaults::standardUserDefaults()->setCCObject(nullptr, oxb::User::kLocalDataKey);
+    lumora::LMRUserDefaults::standardUserDefaults()->synchronize();
+    lumora::LMRUserDefaults::DropStandardUserDefaultsForTesting();
 }
 // Replaces one sheet of the current game data (a fresh GameData reads "mobileDefaults" again).
 inline void setHUDSheet(const std::string& name, const std::string& sheetJson) {
@@ -84,6 +88,14 @@ protected:
         for (int i = 0; i < count; ++i) {
             hud()->Update();
         }
+    }
+    // A fresh start within a test: no HUD, a new record, the session state, the journals.
+    void removeHUDPlayerAndReinstall() {
+        removeHUDPlayer();
+        oxb::GameUtils::DropInstanceForTesting();
+        oxb::AnalyticManager::GetInstance()->Reset();
+        kestrane::StandInCalls::Clear();
+        user_ = installHUDPlayer();
     }
     // The record's level and experience, as a loaded record has them.
     void setProgress(int level, long long xp) {

@@ -55,8 +55,6 @@ public:
     void SetPushNotificationRegistrationID(const std::string& id) { pushRegistrationId_ = id; }
     std::string GetVersionName() const { return versionName_; }
     void SetVersionName(const std::string& name) { versionName_ = name; }
-    // The game's version name, as the Java part reports it (a decimal such as "1.2").
-    std::string GetGameVersion() const { return versionName_; }
     // The social-network app id.
     std::string getFacebookAppID() const { return socialAppId_; }
     void SetFacebookAppID(const std::string& id) { socialAppId_ = id; }
