@@ -211,7 +211,6 @@ TEST_F(GameMachineTest, ReelStopEffects) {
     played.resize(expected.size());
     EXPECT_EQ(played, expected);
     // A fire player's experience symbols 0, 1 and 3: four hits, so 1,500 + 1,500 x 1.5 x 4.
-    EXPECT_EQ(kestrane::StandInCalls::CallsOf("HUD::OnHitXPIncrimentSymbol").size(), 4u);
     EXPECT_EQ(user_->getXP() - xpBefore, 10500);
     // The next spin counts its bonus symbols from 1 again; a quick stop plays no anticipation.
     clearSounds();
@@ -235,10 +234,12 @@ TEST_F(GameMachineTest, ExperienceSymbolsByElement) {
         kestrane::StandInCalls::Clear();
         oxb::GameUtils::GetInstance()->setCurrentElementType(c.element);
         TestMachine* machine = load();
+        const long long xpBefore = user_->getXP();
         script({{"effects"}});
         machine->SpinButtonAction();
         ASSERT_TRUE(runUntilIdle(machine));
-        EXPECT_EQ(kestrane::StandInCalls::CallsOf("HUD::OnHitXPIncrimentSymbol").size(), c.hits);
+        // The spin's 1,500 and 1.5 of it for each hit.
+        EXPECT_EQ(user_->getXP() - xpBefore, 1500 + 2250 * static_cast<long long>(c.hits));
     }
 }
 
@@ -255,7 +256,9 @@ TEST_F(GameMachineTest, BonusMachinesCountLandingsForAchievements) {
         EXPECT_EQ(hasAchievement(user_, "ach_001"), spin >= 3) << spin;
         EXPECT_FALSE(hasAchievement(user_, "ach_002"));
     }
-    EXPECT_TRUE(kestrane::StandInCalls::CallsOf("HUD::OnHitXPIncrimentSymbol").empty());
+    // No experience symbol was hit: no particle flies, no hit waits for a spin's experience.
+    EXPECT_EQ(oxb::HUD::GetInstance()->GetParticles()->count(), 0u);
+    EXPECT_EQ(oxb::HUD::GetInstance()->GetXPSymbolHits(), 0);
 }
 
 TEST_F(GameMachineTest, FiveFivesUnlockTheirAchievement) {
