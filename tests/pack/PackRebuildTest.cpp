@@ -89,8 +89,10 @@ TEST(PackRebuild, AFreshPackOfTheSourcesIsTheBuiltPackageByteForByte) {
     const std::string fresh = readBytes(package);
     ASSERT_FALSE(fresh.empty());
     EXPECT_TRUE(fresh == readBytes(GamePack::package()))
-        << "a fresh pack differs from the built package (" << fresh.size() << " bytes against "
-        << readBytes(GamePack::package()).size() << ")";
+        << "a fresh pack differs from the built package (outputs of a source removed since the build tree "
+           "was "
+           "made stay in it until a clean build) ("
+        << fresh.size() << " bytes against " << readBytes(GamePack::package()).size() << ")";
 }
 
 }  // namespace
