@@ -71,8 +71,12 @@ void SlotStateEvaluator::EvaluateGrid(const std::int32_t* gridCells, int lines, 
         return;
     }
     const int cells = cols * rows;
-    std::copy(gridCells, gridCells + cells, grid);
-    std::copy(gridCells, gridCells + cells, result.grid);
+    // One pass for both copies: a grid is a few dozen cells, less than the two library calls cost.
+    for (int i = 0; i < cells; ++i) {
+        const std::int32_t cell = gridCells[i];
+        grid[i] = cell;
+        result.grid[i] = cell;
+    }
     if (cells < numCells) {
         // Cells a larger grid left behind read as no symbol.
         std::fill(grid + cells, grid + numCells, -1);
