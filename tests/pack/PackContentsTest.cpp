@@ -800,20 +800,36 @@ TEST_F(PackContents, ThePayTablesGiveEveryMachineItsPagesWithTheirButtons) {
 // its folder: two sheets of one key, or one folder in two sheets, would show one sheet's frames
 // with the other's texture.
 TEST_F(PackContents, SheetKeysAndAnimationFoldersAreUniqueAcrossThePack) {
-    const Json::Value& sheets = pack.manifest().root()["sheets"];
-    ASSERT_GT(sheets.size(), 10u);
-    std::map<std::string, std::string> keys;
-    std::map<std::string, std::string> folders;
-    for (const std::string& sheet : sheets.getMemberNames()) {
-        const std::string key = sheet.substr(sheet.find_last_of('/') + 1);
-        const auto [known, added] = keys.emplace(key, sheet);
-        EXPECT_TRUE(added) << sheet << " and " << known->second << " share the cache key " << key;
-        for (const std::string& folder : sheets[sheet]["animations"].getMemberNames()) {
-            const auto [other, fresh] = folders.emplace(folder, sheet);
-            EXPECT_TRUE(fresh) << "the animation folder " << folder << " lies in " << sheet << " and "
-                               << other->second;
+    ASSERT_GT(pack.manifest().root()["sheets"].size(), 10u);
+    // The game's pack, and the machine folders and event resources the server hands out, which
+    // land in the same caches.
+    std::vector<std::string> manifests = {GamePack::folder()};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(GLH_SERVED_PACK_DIR)) {
+        if (entry.path().filename() == "pack-manifest.json") {
+            manifests.push_back(entry.path().parent_path().string());
         }
     }
+    std::map<std::string, std::string> keys;
+    std::map<std::string, std::string> folders;
+    int machineSheets = 0;
+    for (const std::string& folder : manifests) {
+        const testing_support::PackManifest manifest(folder);
+        ASSERT_TRUE(manifest.ok()) << folder;
+        const Json::Value& sheets = manifest.root()["sheets"];
+        for (const std::string& sheet : sheets.getMemberNames()) {
+            const std::string key = sheet.substr(sheet.find_last_of('/') + 1);
+            machineSheets += folder == GamePack::folder() ? 0 : 1;
+            const auto [known, added] = keys.emplace(key, folder + ": " + sheet);
+            EXPECT_TRUE(added) << folder << ": " << sheet << " and " << known->second
+                               << " share the cache key " << key;
+            for (const std::string& animation : sheets[sheet]["animations"].getMemberNames()) {
+                const auto [other, fresh] = folders.emplace(animation, folder + ": " + sheet);
+                EXPECT_TRUE(fresh) << "the animation folder " << animation << " lies in " << folder << ": "
+                                   << sheet << " and " << other->second;
+            }
+        }
+    }
+    EXPECT_GT(machineSheets, 7);
 }
 
 TEST_F(PackContents, ThePackageHoldsExactlyTheGeneratedFiles) {
