@@ -83,6 +83,27 @@ TEST(ServedEvents, EachEventsResourceHoldsItsPopupAndSaleButton) {
     }
 }
 
+// Every event resource the data folder serves, those events.json names and those for data folders
+// of their own (happy hour, cross-promotion): its popup's three files, named after it.
+TEST(ServedEvents, EveryEventArchiveHoldsThePopupOfItsName) {
+    testing_support::TempDocuments documents;
+    int archives = 0;
+    for (const auto& entry : fs::directory_iterator(kFilesDir + "/events")) {
+        const std::string resource = entry.path().stem().string();
+        SCOPED_TRACE(resource);
+        ++archives;
+        const std::string folder = documents.file(resource);
+        ASSERT_TRUE(served_test::unpack(entry.path().string(), folder));
+        for (const std::string& file :
+             {resource + "_layout_iPhone4.json", resource + "_00-hd.json", resource + "_00-hd.png"}) {
+            EXPECT_TRUE(fs::is_regular_file(folder + "/" + file)) << file;
+        }
+        EXPECT_EQ(served_test::readJson(folder + "/" + resource + "_layout_iPhone4.json")["screenName"].asString(),
+                  resource);
+    }
+    EXPECT_GE(archives, 4);
+}
+
 // Every picture the configuration and the sheets name is a labelled PNG in the data folder.
 TEST(ServedPictures, EveryNamedPictureIsAPngOfItsSize) {
     struct Picture {
