@@ -140,74 +140,67 @@ TEST_F(LobbyTileTest, RefusedNamesNeverReachTheAssetJobs) {
     // The hostile bonus row is left out; its sound neighbour stays.
     MachineInfo* bonus = make("BAD_BONUS");
     const std::string assets = testing_support::json(bonus->GetAdditionalAssets());
-    EXPECT_EQ(bonus->GetAdditionalAssets()->count(), 4u) << assets;
+    EXPECT_EQ(bonus->GetAdditionalAssets()->count(), 4u) << assets;  // two wild, one symbol, one bonus
     EXPECT_EQ(assets.find("glh_mac_IceBonus"), std::string::npos) << assets;
     EXPECT_NE(assets.find("\"destinationFolder\":\"glh_mac_FireBonus\""), std::string::npos) << assets;
 }
 
 // The descriptor lists as the asset jobs receive them.
 TEST_F(LobbyTileTest, StatusQueryDescribesSkinSymbolThenSheetRows) {
-    engine::Dictionary* row = static_cast<engine::Dictionary*>(machineRow("COOLDOWN")->copy());
-    row->setObject(lumora::LMRString::createWithString("2"), "machineAssetsVersion");
-    auto* tile = new MachineInfo(row);
-    made_.push_back(tile);
-    row->release();
-    jobs_.answers["COOLDOWN"] = kestrane::kAssetJobDownloadNeeded;
+    MachineInfo* tile = make("DESCRIBED");
+    jobs_.answers["DESCRIBED"] = kestrane::kAssetJobDownloadNeeded;
     EXPECT_EQ(tile->GetSlotEngineAssetStatus(), kestrane::kAssetJobDownloadNeeded);
     ASSERT_EQ(jobs_.queries.size(), 1u);
-    EXPECT_EQ(jobs_.queries[0].folder, "COOLDOWN");
+    EXPECT_EQ(jobs_.queries[0].folder, "DESCRIBED");
     engine::Array* list = testing_support::parseArray(jobs_.queries[0].assets);
-    ASSERT_EQ(list->count(), 7u) << jobs_.queries[0].assets;
+    ASSERT_EQ(list->count(), 6u) << jobs_.queries[0].assets;
     struct Expected {
         const char* fileName;
         const char* fileVersion;
         const char* url;
         const char* destination;  // "" when the descriptor names none
+        const char* checksum;
     };
     const Expected expected[] = {
-        {"glh_mac_cooldown.zip", "2.000000", "machines/COOLDOWN/glh_mac_cooldown.zip", ""},
-        {"glh_sym_cooldown.zip", "1.000000", "machines/COOLDOWN/glh_sym_cooldown.zip", ""},
-        {"wild_expand.zip", "1.000000", "animations/wild/wild_expand.zip", "WildAnimation"},
-        {"wild_bird.zip", "1.000000", "animations/wild/wild_bird.zip", "WildAnimation"},
-        {"symbols_common.zip", "1.000000", "animations/symbols/symbols_common.zip", "SymbolsAndAnimations"},
-        {"glh_mac_FireBonus.zip", "1.000000", "bonus/glh_mac_FireBonus.zip", "glh_mac_FireBonus"},
-        {"glh_mac_IceBonus.zip", "1.000000", "bonus/glh_mac_IceBonus.zip", "glh_mac_IceBonus"},
+        {"glh_mac_described.zip", "2.000000", "machines/DESCRIBED/glh_mac_described.zip", "", "0a1b"},
+        {"glh_sym_described.zip", "1.500000", "machines/DESCRIBED/glh_sym_described.zip", "", "2c3d"},
+        {"edge_wild_a.zip", "2.000000", "animations/wild/edge_wild_a.zip", "WildAnimation", "c1"},
+        {"edge_wild_b.zip", "3.000000", "animations/wild/edge_wild_b.zip", "WildAnimation", "c2"},
+        {"edge_symbols.zip", "4.000000", "animations/symbols/edge_symbols.zip", "SymbolsAndAnimations", "c3"},
+        {"edge_bonus.zip", "5.000000", "bonus/edge_bonus.zip", "edge_bonus", "c4"},
     };
     auto textAt = [](engine::Object* item, const char* key) {
         const auto* value = dynamic_cast<const engine::String*>(static_cast<engine::Dictionary*>(item)->objectForKey(key));
         return value ? value->text() : std::string();
     };
-    for (std::size_t i = 0; i < 7; ++i) {
+    for (std::size_t i = 0; i < 6; ++i) {
         SCOPED_TRACE(expected[i].fileName);
         engine::Object* item = list->objectAt(i);
         EXPECT_EQ(textAt(item, "fileName"), expected[i].fileName);
         EXPECT_EQ(textAt(item, "fileVersion"), expected[i].fileVersion);
         EXPECT_EQ(textAt(item, "url"), std::string(kBase) + expected[i].url);
         EXPECT_EQ(textAt(item, "destinationFolder"), expected[i].destination);
-        EXPECT_TRUE(static_cast<engine::Dictionary*>(item)->hasKey("md5checksum"));
+        EXPECT_EQ(textAt(item, "md5checksum"), expected[i].checksum);
     }
 }
 
-// The packaged copies: the app package holds the skin archive only.
+// The packaged copies: the app package holds the skin archive and one wild archive.
 TEST_F(LobbyTileTest, UnpackingTakesPackagedArchivesAndLeavesTheRestAtZero) {
     const std::filesystem::path package = std::filesystem::path(documents_.path()) / "package";
     std::filesystem::create_directories(package);
     std::ofstream(package / "glh_mac_creation.zip") << "zip";
+    std::ofstream(package / "edge_wild_a.zip") << "zip";
     std::vector<std::string> folders = testing_support::shellAssetFolders();
     folders.push_back(package.string());
     engine::FileUtils::setAssetFolders(folders);
 
-    engine::Dictionary* row = static_cast<engine::Dictionary*>(machineRow("CREATION")->copy());
-    row->setObject(lumora::LMRString::createWithString("3"), "bundledMachineAssetsVersion");
-    auto* tile = new MachineInfo(row);
-    made_.push_back(tile);
-    row->release();
+    MachineInfo* tile = make("PACKAGED");
     tile->ExtractAssets();  // no current job: the packaged copies
     ASSERT_EQ(jobs_.extracted.size(), 1u);
-    EXPECT_EQ(jobs_.extracted[0].folder, "CREATION");
+    EXPECT_EQ(jobs_.extracted[0].folder, "PACKAGED");
     engine::Array* list = testing_support::parseArray(jobs_.extracted[0].assets);
     ASSERT_EQ(list->count(), 5u);
-    const char* versions[] = {"3.000000", "0.000000", "0.000000", "0.000000", "0.000000"};
+    const char* versions[] = {"3.000000", "0.000000", "0.500000", "0.000000", "0.000000"};
     for (std::size_t i = 0; i < 5; ++i) {
         const auto* version = dynamic_cast<const engine::String*>(
             static_cast<engine::Dictionary*>(list->objectAt(i))->objectForKey("fileVersion"));
