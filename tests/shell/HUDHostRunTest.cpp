@@ -77,4 +77,41 @@ TEST_F(HUDHostRunTest, TheBarInLobbyAndMachineForm) {
     }
 }
 
+TEST_F(HUDHostRunTest, TheToastInPlace) {
+    ShellHostRun run("hud-toast");
+    run.frames(20).screenshotEvery(20).start(hudOver(5000, 3, oxb::ScreenLobby, [] {
+        oxb::HUD::GetInstance()->SetAchievement("ach_012");
+    }));
+    ASSERT_EQ(run.run(), 0) << run.output();
+    testing_support::removeHUDPlayer();
+    const HostShot shot = run.shot(20);
+    ASSERT_TRUE(shot.ok());
+    // The panel's pieces tinted yellow, the achievement's picture, all at their shown places.
+    for (const auto& [x, y] : std::vector<std::pair<float, float>>{{284, 300}, {466, 300}, {466, 274}, {284, 274}}) {
+        EXPECT_TRUE(near(shot, x, y, 255, 255, 0)) << x << "," << y;
+    }
+    EXPECT_TRUE(near(shot, 300, 287, 116, 128, 132));
+    EXPECT_TRUE(shot.anyNear(700, 55, 900, 85, 255, 255, 255, 40));  // the name's white text at (400, 287)
+}
+
+TEST_F(HUDHostRunTest, TheLevelUpPopupFliesItsCoinsUnderTheUndimmedAmount) {
+    ShellHostRun run("hud-level-up");
+    // Collect sits 60 left of its place without an unlock: (240, 88), window (480, 464).
+    run.frames(110).screenshotEvery(5).script("40 down 0 480 464\n41 up 0 480 464\n");
+    run.start(hudOver(5000, 3, oxb::ScreenMachine, [] {
+        lumora::EngineUtils::GetInstance()->screenManager->AddScreen(new oxb::LevelUpScreen(4, 3000, 1, 40));
+    }));
+    ASSERT_EQ(run.run(), 0) << run.output();
+    testing_support::removeHUDPlayer();
+    const HostShot mid = run.shot(50);
+    ASSERT_TRUE(mid.ok());
+    EXPECT_TRUE(near(mid, 120, 302, 40, 160, 40));  // the amount holder, drawn again above the dim
+    EXPECT_TRUE(near(mid, 446, 302, 16, 16, 40));   // Stats, dimmed by 0.8
+    EXPECT_TRUE(near(mid, 240, 88, 0, 100, 0, 30)); // Collect, greyed out at half alpha
+    // Gold coins between the button and the coin holder.
+    EXPECT_TRUE(mid.anyNear(280, 60, 560, 470, 255, 255, 0, 30) || mid.anyNear(280, 60, 560, 470, 255, 128, 0, 30));
+    const HostShot after = run.shot(110);
+    EXPECT_TRUE(near(after, 446, 302, 80, 80, 200));  // the popup has gone: the bar undimmed
+}
+
 }  // namespace

@@ -1,0 +1,119 @@
+// The HUD bar in machine form over a plain screen, updated and drawn headless at 960x640 through the
+// framework's game layer, from the shell's test fixtures: a frame with 60 experience particles in
+// flight (goal: under 2 ms), and a steady frame once the coin roll has ended (goal: no allocation;
+// texts and digit rows are rebuilt only when their values change).
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "LMREngine/Screens/LMRGameLayer.h"
+#include "LMREngine/Screens/LMRGameScene.h"
+#include "LMREngine/Screens/LMRLoadingScreen.h"
+#include "LMREngine/Screens/LMRScreenManager.h"
+#include "LMREngine/Settings/EngineUtils.h"
+#include "LMREngine/Sprites/LMRSpriteFrameCache.h"
+#include "LMREngine/Textures/LMRTextureCache.h"
+#include "LMREngine/Utils/LMRJSONParser.h"
+#include "app/desktop/DesktopJavaPart.h"
+#include "bench/support/FrameMeasure.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/files/FileUtils.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/scene/Director.h"
+#include "engine/textures/TextureCache.h"
+#include "game/shell/hud/HUD.h"
+#include "game/state/GameData.h"
+#include "game/state/User.h"
+#include "studio/services/gamedata/KEGameDataManager.h"
+#include "studio/services/userdata/KEUserDataManager.h"
+
+namespace {
+
+constexpr int kParticles = 60;
+
+// The game under the bar, hosting it as a machine does.
+class HostScreen : public lumora::LMRGameScreen {
+public:
+    void Update(std::int64_t) override { oxb::HUD::GetInstance()->Update(); }
+    void Draw() override { oxb::HUD::GetInstance()->Draw(); }
+};
+
+void frames(int count) {
+    for (int i = 0; i < count; ++i) {
+        engine::Director::instance().drawFrame();
+    }
+    glFinish();
+}
+
+void runHUD(benchmark::State& state, bool particles) {
+    auto context = bench_support::openHeadlessContext(state);
+    if (!context) {
+        return;
+    }
+    auto javaPart = desktop::installDesktopJavaPart();
+    engine::FileUtils::setAssetFolders({GLH_BENCH_SHELL_FIXTURES, GLH_BENCH_SHELL_FONTS});
+    std::ifstream in(std::string(GLH_BENCH_SHELL_FIXTURES) + "/HUDSheets.json");
+    std::ostringstream sheets;
+    sheets << in.rdbuf();
+    kestrane::KEGameDataManager::GetInstance()->setGameData(
+        dynamic_cast<engine::Dictionary*>(lumora::LMRJSONParser::ParseData(sheets.str())));
+    auto* user = new oxb::User();
+    kestrane::KEUserDataManager::GetInstance()->setKEUserObject(user);
+    user->release();
+    user->AddCoins(123456789);
+    user->AddTokens(305);
+    user->setLevel(4);
+    user->AddXP(800);
+
+    engine::Director& director = engine::Director::instance();
+    director.setRenderContext(context.get());
+    auto* layer = new lumora::LMRGameLayer();
+    auto* scene = new lumora::LMRGameScene(layer);
+    scene->init();
+    layer->release();
+    director.runWithScene(scene);
+    scene->release();
+    frames(1);
+    lumora::LMRScreenManager* stack = lumora::EngineUtils::GetInstance()->screenManager;
+    stack->AddScreen(new HostScreen());
+    oxb::HUD* hud = oxb::HUD::GetInstance();
+    hud->SetCurrentScreen(oxb::ScreenMachine);
+    frames(70);  // the roll from 0 ends
+    // Particles launched where the meter pulls them round for a while; topped up before each frame.
+    const auto topUp = [hud, particles] {
+        while (particles && hud->GetParticles()->count() < kParticles) {
+            hud->OnHitXPIncrimentSymbol(60, 40);
+        }
+    };
+    bench_support::measureFrames(state, 10, topUp);
+    state.counters["particles"] = static_cast<double>(hud->GetParticles()->count());
+
+    oxb::HUD::DropInstanceForTesting();
+    kestrane::KEUserDataManager::GetInstance()->setKEUserObject(nullptr);
+    lumora::LMRLoadingScreen::GetInstance()->Reset();
+    stack->RemoveAllScreens();
+    lumora::LMRSpriteFrameCache::GetInstance()->PurgeCachedData();
+    lumora::LMRTextureCache::GetInstance()->forceRemoveAllTextures();
+    director.end();
+    lumora::EngineUtils::GetInstance()->rootLayer = nullptr;
+    engine::AutoreleasePool::instance().drain();
+    engine::TextureCache::instance().removeAllTextures();
+    engine::ShaderCache::instance().purge();
+    director.setRenderContext(nullptr);
+}
+
+void BM_HUDWithSixtyParticles(benchmark::State& state) {
+    runHUD(state, true);
+}
+BENCHMARK(BM_HUDWithSixtyParticles)->Unit(benchmark::kMillisecond);
+
+void BM_HUDSteady(benchmark::State& state) {
+    runHUD(state, false);
+}
+BENCHMARK(BM_HUDSteady)->Unit(benchmark::kMillisecond);
+
+}  // namespace
