@@ -200,6 +200,7 @@ TEST_F(HUDTest, TheLobbyLeavesOutTheMeterAndTheDigits) {
         // The fill (orange, fire) at the meter's lower part, the digit 7 at the digits' centre.
         EXPECT_EQ(testing_support::rgbNear(designPixel(262, 294), 255, 128, 0, 8), machine) << screen;
         EXPECT_EQ(testing_support::rgbNear(designPixel(345, 270), 250, 150, 60, 8), machine) << screen;
+        EXPECT_EQ(text(hud()->GetVersionLabel()).substr(0, 1), "v");
         // The level text is drawn in both.
         EXPECT_TRUE(testing_support::rgbNear(designPixel(213, 306), 90, 60, 30, 8)) << screen;
     }

@@ -6,6 +6,7 @@
 #include "game/shell/base/GHButton.h"
 #include "game/shell/lobby/MachineSelectionScreen.h"
 #include "game/shell/popups/LevelUpScreen.h"
+#include "game/social/FBLoginScreen.h"
 #include "app/desktop/DesktopDeviceUtils.h"
 #include "tests/shell/HUDTestSupport.h"
 
@@ -193,6 +194,17 @@ TEST_F(LevelUpScreenTest, UnlockCreditsWithoutSavingOffsetsAndOpensTheLobbyOnThe
     auto* lobby = dynamic_cast<oxb::MachineSelectionScreen*>(stack()->GetScreenAt(0));
     ASSERT_NE(lobby, nullptr);
     EXPECT_TRUE(lobby->flag());
+    EXPECT_EQ(user_->getCoins(), 3000);
+}
+
+TEST_F(LevelUpScreenTest, TheShareToggleShowsItsMarkAndASignedOutCloseOpensTheLogin) {
+    LevelUpScreen* popup = show(new LevelUpScreen(4, 3000, 2, 40));
+    popup->ShareButtonAction();
+    EXPECT_TRUE(popup->GetLayoutObjectByName("checkmark")->IsVisible());
+    backKey();
+    frames(1);
+    auto* login = dynamic_cast<oxb::FBLoginScreen*>(stack()->GetScreenAt(stack()->GetScreenCount() - 1));
+    EXPECT_NE(login, nullptr);
     EXPECT_EQ(user_->getCoins(), 3000);
 }
 

@@ -24,6 +24,7 @@
 #include "game/state/User.h"
 #include "studio/services/common/StandInCalls.h"
 #include "studio/services/platform/KEFacebookAdapter.h"
+#include "studio/services/platform/MiscAdapter.h"
 #include "studio/services/userdata/KEUserDataManager.h"
 
 namespace oxb {
@@ -169,6 +170,8 @@ void HUD::LayoutHUD() {
     SetDisplayToken();
     SetDisplayLevel();
     SetDisplayCoins();
+    engine::assignRetained(versionLabel_, nullptr);
+    versionLabel_ = kestrane::MiscAdapter::GetInstance()->GetVersionLabel();
 }
 
 lumora::LMRBasicObject* HUD::CreateBasicObject(engine::String* name, int x, int y, bool animated) {

@@ -126,6 +126,7 @@ public:
     lumora::LMRBMFontLabel* GetTokenLabel() const { return tokenLabel_; }
     lumora::LMRBMFontLabel* GetLevelLabel() const { return levelLabel_; }
     lumora::LMRBMFontLabel* GetLevelLabel2() const { return levelLabel2_; }
+    lumora::LMRBMFontLabel* GetVersionLabel() const { return versionLabel_; }
     lumora::LMRBasicObject* GetLogo() const { return logo_; }
     lumora::LMRBasicObject* GetLevelMeterFill() const { return levelMeterFill_; }
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "LMREngine/Screens/LMRLoadingScreen.h"
+#include "LMREngine/Screens/LMRScreenManager.h"
+#include "LMREngine/Settings/EngineUtils.h"
 #include "LMREngine/Sprites/LMRSpriteFrameCache.h"
 #include "LMREngine/Text/LMRBMFontLabel.h"
 #include "LMREngine/Textures/LMRTextureCache.h"
@@ -14,10 +16,10 @@
 #include "game/shell/base/GHButton.h"
 #include "game/shell/hud/HUD.h"
 #include "game/shell/lobby/MachineSelectionScreen.h"
+#include "game/social/FBLoginScreen.h"
 #include "game/state/GameData.h"
 #include "game/state/GameUtils.h"
 #include "game/state/User.h"
-#include "studio/services/common/StandInCalls.h"
 #include "studio/services/common/TextNumbers.h"
 #include "studio/services/rewards/KestraneRewardsClubManager.h"
 #include "studio/services/userdata/KEUserDataManager.h"
@@ -273,7 +275,8 @@ void LevelUpScreen::ClosePopUp() {
         AnalyticManager::GetInstance()->LogSource(kCoinSource, coinBonus_, 0);
     }
     if (shareOption_ && !GameUtils::GetInstance()->IsFBLoggedIn()) {
-        kestrane::StandInCalls::Record("FBLoginScreen true");
+        lumora::LMRScreenManager* stack = lumora::EngineUtils::GetInstance()->screenManager;
+        stack->AddScreen(new FBLoginScreen(true));
     }
     engine::AudioEngine::instance().playEffect(kCloseSound, false);
     PopUp::ClosePopUp();
