@@ -437,7 +437,8 @@ void GenericGlimmerhallMachine::DisableAllButtonsExceptSpin() {
 void GenericGlimmerhallMachine::UpdateUserCoinBalance() {
     User* record = user();
     const std::int64_t charge = record->getCoins() - userCoins;
-    if (record->getCoins() != userCoins) {
+    // A test-mode spin charges nothing, so it reports no coins spent.
+    if (record->getCoins() != userCoins && !isTestMode) {
         AnalyticManager::GetInstance()->LogSink("spin", charge);
     }
     record->setTotalSpin(record->getTotalSpin() + 1);
