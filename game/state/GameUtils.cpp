@@ -227,6 +227,7 @@ void GameUtils::DownloadCompleted(engine::Object* path) {
     // The player's own picture and the bots' pictures are read straight from disk.
     const std::string icons = lumora::LMRFileSaverAdapter::GetFilePathInDocuments("Assets/Icons/");
     if (file.rfind(icons + "Player/", 0) == 0 || file.rfind(icons + "Players/", 0) == 0) {
+        awaitedPaths_.erase(file);
         return;
     }
     lastDownloadedFilePath_ = file;
@@ -234,7 +235,9 @@ void GameUtils::DownloadCompleted(engine::Object* path) {
     processDownloadedImage_ = true;
 }
 
-void GameUtils::DownloadFailed(engine::Object*) {
+void GameUtils::DownloadFailed(engine::Object* path) {
+    // The failure names the file in the download folder; a retry finds it still queued.
+    awaitedPaths_.erase(kestrane::DownloadManager::AssetsPathFor(textOf(path)));
     if (downloadingCrossPromoIcon_) {
         downloadNextCrossPromoIcon_ = true;
     } else {
@@ -496,6 +499,7 @@ bool GameUtils::queueDownload(const std::string& address, const std::string& loc
         return false;
     }
     ++times;
+    awaitedPaths_.insert(localPath);
     return true;
 }
 
@@ -517,6 +521,9 @@ void GameUtils::DownloadMachineIcons() {
             continue;
         }
         const std::string localPath = folder + "/" + fileName;
+        if (awaitedPaths_.count(localPath)) {
+            continue;
+        }
         const std::string imageVersion =
             row->objectForKey("imageVersion") ? textIn(row, "imageVersion") : "0";
         const double stored = engine::String(settings->getString(fileName, "0")).doubleValue();
@@ -555,6 +562,9 @@ void GameUtils::DownloadCrossPromoIcons() {
             continue;
         }
         const std::string localPath = folder + "/" + fileName;
+        if (awaitedPaths_.count(localPath)) {
+            continue;
+        }
         const double stored = engine::String(settings->getString(fileName, "1")).doubleValue();
         const auto version = static_cast<double>(row->iconVersion);
         bool present = lumora::LMRFileSaverAdapter::FileExistAtPath(localPath);
@@ -582,6 +592,7 @@ void GameUtils::DownloadCompletedAction() {
 }
 
 void GameUtils::completeDownload(const std::string& path) {
+    awaitedPaths_.erase(path);
     const std::string downloaded = lumora::LMRString::getLastPathComponent(path);
     lumora::LMRUserDefaults* settings = lumora::LMRUserDefaults::standardUserDefaults();
     if (downloadingCrossPromoIcon_) {

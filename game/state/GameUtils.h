@@ -5,6 +5,7 @@
 #include <string>
 
 #include <map>
+#include <set>
 
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
@@ -284,6 +285,10 @@ private:
 
     bool fbLoggedIn_ = false;
     std::map<std::string, int> queuedPaths_;
+    // Icons handed to the queue whose news has not been processed yet: one that has just been
+    // moved into place still reads as outdated until its completion is handled, and must not be
+    // deleted and fetched again meanwhile.
+    std::set<std::string> awaitedPaths_;
     std::string lastDownloadedFilePath_;
     std::deque<std::string> pendingDownloadedFiles_;
     bool machineStoryPosted_[kMachineStorySlots] = {};
