@@ -165,6 +165,33 @@ TEST_F(HUDTest, DisablingAndPlacingSetTheButtonAndLogoFrames) {
     }
 }
 
+TEST_F(HUDTest, TheBackKeyGoesHomeOnlyWhileHomeIsEnabled) {
+    struct Case {
+        oxb::CurrentScreen screen;
+        bool disabled;
+        bool home;
+    };
+    const Case cases[] = {{oxb::ScreenMachine, false, true}, {oxb::ScreenLobby, false, false}};
+    for (const Case& c : cases) {
+        kestrane::StandInCalls::Clear();
+        hud()->DisableHUD(c.disabled);
+        hud()->SetCurrentScreen(c.screen);  // the lobby greys Home out
+        hud()->OnBackButtonClick();
+        EXPECT_EQ(kestrane::StandInCalls::SequenceOf("HUD::OnHomeButtonClick") != 0, c.home) << c.screen;
+    }
+    // A machine greys its HUD out while the reels spin: the back key does nothing then.
+    kestrane::StandInCalls::Clear();
+    hud()->SetCurrentScreen(oxb::ScreenMachine);
+    hud()->DisableHUD(true);
+    hud()->OnBackButtonClick();
+    EXPECT_EQ(kestrane::StandInCalls::SequenceOf("HUD::OnHomeButtonClick"), 0u);
+    // The rewards-club reminder's close asks for the status popup on the next update, once.
+    kestrane::StandInCalls::Clear();
+    hud()->OnKRCFBReminderClose();
+    updates(2);
+    EXPECT_EQ(kestrane::StandInCalls::CallsOf("HUD::KRCStatus true").size(), 1u);
+}
+
 TEST_F(HUDTest, TheDailyBonusCountdownIsATimeOfDayAndZeroActivates) {
     oxb::GameUtils* state = oxb::GameUtils::GetInstance();
     state->setDailyBonusInSync(true);
