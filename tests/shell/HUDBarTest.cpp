@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LMREngine/ErrorTracking/KEInhouseErrorEvents.h"
+#include "engine/platform/Clock.h"
 #include "LMREngine/Text/LMRBMFontLabel.h"
 #include "game/shell/hud/HUDButton.h"
 #include "tests/shell/HUDTestSupport.h"
@@ -193,6 +194,8 @@ TEST_F(HUDTest, TheBackKeyGoesHomeOnlyWhileHomeIsEnabled) {
 }
 
 TEST_F(HUDTest, TheDailyBonusCountdownIsATimeOfDayAndZeroActivates) {
+    // A second that ticks between reading the time and the update would shift every text.
+    engine::Clock::setFixedMilliseconds(1'700'000'000'000);
     oxb::GameUtils* state = oxb::GameUtils::GetInstance();
     state->setDailyBonusInSync(true);
     kestrane::KEUserDataManager::GetInstance()->SetServerTime(1700000000.0);
