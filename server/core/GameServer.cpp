@@ -300,7 +300,11 @@ void GameServer::handleRpc(const httplib::Request& req, httplib::Response& res) 
 
     Json::Value answer;
     try {
-        Json::Value result = methods_->call(call->method, RpcParams(call->params));
+        Json::Value result;
+        {
+            std::shared_lock<std::shared_mutex> reading(dataLock_);
+            result = methods_->call(call->method, RpcParams(call->params));
+        }
         answer = rpcResult(call->id, result);
     } catch (const RpcFailure& failure) {
         answer = rpcError(call->id, failure.code, failure.what());
@@ -338,7 +342,11 @@ void GameServer::handleFile(const httplib::Request& req, httplib::Response& res)
         return;
     }
     std::optional<Fault> fault = faults_.take(req.path);
-    std::optional<std::string> file = data_->resolveFile(req.path);
+    std::optional<std::string> file;
+    {
+        std::shared_lock<std::shared_mutex> reading(dataLock_);
+        file = data_->resolveFile(req.path);
+    }
     std::string contentType = contentTypeFor(req.path);
     if (fault && applyCommonFault(*fault, res, contentType.c_str())) {
         return;
@@ -583,6 +591,22 @@ void GameServer::registerControl() {
         Json::Value now(Json::objectValue);
         now["time"] = Json::Int64(clock_.nowSeconds());
         replyJson(res, 200, now);
+    });
+    // Reads the data folder again (a test lifts maintenance that way); a folder that no longer
+    // reads leaves the data as it was.
+    http_->Post("/control/reload-data", [this](const httplib::Request& req, httplib::Response& res) {
+        forgetRanges(req);
+        try {
+            DataFolder fresh(options_.dataDir);
+            std::unique_lock<std::shared_mutex> writing(dataLock_);
+            *data_ = std::move(fresh);
+        } catch (const DataError& error) {
+            Json::Value message(Json::objectValue);
+            message["error"] = error.what();
+            replyJson(res, 500, message);
+            return;
+        }
+        replyJson(res, 200, Json::Value(Json::objectValue));
     });
     http_->Get("/control/faults", [this](const httplib::Request& req, httplib::Response& res) {
         forgetRanges(req);

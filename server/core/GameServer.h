@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 
@@ -24,7 +25,7 @@ namespace server {
 
 // The local game server: JSON-RPC at "/jsonrpc/v1/", static files with byte ranges, the tracker
 // uploads, and (with --control) the control endpoint under "/control/" that tests use to read what
-// was asked, set the clock and inject faults.
+// was asked, set the clock, inject faults and read the data folder again.
 class GameServer {
 public:
     // Opens the state folder's database and reads the data folder; throws StoreError or DataError.
@@ -74,6 +75,8 @@ private:
     FaultPlan faults_;
     std::unique_ptr<PlayerStore> store_;
     std::unique_ptr<DataFolder> data_;
+    // Readers of the data folder share it; reading the folder again swaps its contents alone.
+    mutable std::shared_mutex dataLock_;
     std::unique_ptr<GameMethods> methods_;
     std::unique_ptr<httplib::Server> http_;
     std::thread listener_;

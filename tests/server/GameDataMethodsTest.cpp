@@ -320,5 +320,30 @@ TEST_F(CustomDataTest, BrokenDataFilesStopTheStart) {
     EXPECT_THROW(startServer(), server::DataError);
 }
 
+// Reading the folder again: maintenance is lifted and a new file's digest is taken while the
+// server runs; a folder that no longer reads is refused and the data stays as it was.
+TEST_F(CustomDataTest, ReloadingTheDataFolderTakesItsNewFilesAndRefusesBrokenOnes) {
+    writeData("gameConfig.json", "{\"forceUpdate\":false,\"config\":{\"isMaintenance\":true}}");
+    EXPECT_TRUE(result("GameData.getGameConfig", params({}))["gameConfig"]["config"]["krcEnabled"].asBool());
+    EXPECT_EQ(controlPost("/control/reload-data", Json::Value(Json::objectValue)), Json::Value(Json::objectValue));
+    Json::Value config = result("GameData.getGameConfig", params({}))["gameConfig"]["config"];
+    EXPECT_TRUE(config["isMaintenance"].asBool());
+    EXPECT_FALSE(config.isMember("krcEnabled"));
+
+    writeData("files/machines/missing.zip", "abc");
+    writeData("gameConfig.json", "{\"forceUpdate\":false,\"config\":{}}");
+    controlPost("/control/reload-data", Json::Value(Json::objectValue));
+    EXPECT_FALSE(result("GameData.getGameConfig", params({}))["gameConfig"]["config"]["isMaintenance"].asBool());
+    EXPECT_EQ(result("GameData.getMachineConfig", params({}))["machines"][0]["symbolAssetsChecksum"].asString(),
+              "900150983cd24fb0d6963f7d28e17f72");
+
+    writeData("sheets/betStructure.json", "[{\"id\":1,");
+    httplib::Result broken = client().Post("/control/reload-data", "{}", "application/json");
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->status, 500);
+    EXPECT_EQ(result("GameData.getGameData", params({}))["content"].getMemberNames(),
+              std::vector<std::string>{"mobileDefaults"});
+}
+
 }  // namespace
 }  // namespace server_tests

@@ -265,6 +265,10 @@ void LocalGameServer::clearFaults() const {
     control("DELETE", "/control/faults", Json::Value());
 }
 
+void LocalGameServer::reloadData() const {
+    control("POST", "/control/reload-data", Json::Value(Json::objectValue));
+}
+
 Json::Value LocalGameServer::call(const std::string& rpcMethod, const Json::Value& params) const {
     Json::Value message(Json::objectValue);
     message["jsonrpc"] = "2.0";

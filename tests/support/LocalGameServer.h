@@ -59,6 +59,8 @@ public:
     void addFault(const std::string& target, const std::string& kind, int times = 1,
                   const Json::Value& extra = Json::Value()) const;
     void clearFaults() const;
+    // Has the server read its data folder again.
+    void reloadData() const;
 
     // A JSON-RPC call made directly, as the game's client would send it; the parsed reply.
     Json::Value call(const std::string& rpcMethod, const Json::Value& params) const;
