@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the local game server and the game host from a release build: the game in a window where a
-# display exists, otherwise a headless tour of seven seconds (420 frames at 60 fps) that taps as
-# tools/play-tour.script says (the splash, the login screen, the lobby), writing screenshots into a
-# folder it names.
+# display exists, otherwise a headless tour of sixteen seconds (960 frames at 60 fps) that taps as
+# tools/play-tour.script says (the splash, the loading screen, the login screen, the lobby), writing
+# screenshots into a folder it names.
 # Extra arguments go to the host.
 set -euo pipefail
 build_dir=${1:-build/release}
@@ -24,7 +24,7 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 shots="$(dirname "$build_dir")/screenshots"
 rm -rf "$shots"
-echo "No display: a headless tour of 420 frames (tools/play-tour.script); screenshots go to $shots"
-"$host" --headless --frames 420 --screenshot-every 30 --screenshots "$shots" \
+echo "No display: a headless tour of 960 frames (tools/play-tour.script); screenshots go to $shots"
+"$host" --headless --frames 960 --screenshot-every 30 --screenshots "$shots" \
   --script "$(dirname "$0")/play-tour.script" "$@"
 ls "$shots"

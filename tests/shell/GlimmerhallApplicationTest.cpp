@@ -192,12 +192,13 @@ TEST_F(GlimmerhallApplicationTest, BackgroundSchedulesWritesPausesAndSavesInOrde
 
 TEST_F(GlimmerhallApplicationTest, ForegroundObservesTheReloadBeforeTheStubDecides) {
     launch();
+    // A long absence: the stub's foreground hook decides to reload.
+    struct ClockBack {
+        ~ClockBack() { engine::Clock::useSystemTime(); }
+    } clockBack;
+    engine::Clock::setFixedMilliseconds(1700000000000LL);
     application_->applicationDidEnterBackground();
-    // The stub's foreground hook decides to reload, as after a long absence.
-    kestrane::KELoadingStub::GetInstance()->setForegroundAction([] {
-        lumora::LMRNotificationCenter::sharedNotificationCenter()->postNotification(
-            kestrane::KELoadingEvents::GameReloading());
-    });
+    engine::Clock::advanceMilliseconds((kestrane::KELoadingStub::kLongAbsenceSeconds + 1) * 1000);
     GameUtils::GetInstance()->setLoadingInProgress(true);  // no server clock asked here
     listen([] {
         return std::string(engine::Director::instance().isPaused() ? "paused" : "running") +

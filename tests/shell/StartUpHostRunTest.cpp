@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/shell/lobby/MachineSelectionScreen.h"
+#include "tests/support/LocalGameServer.h"
 #include "tests/support/ShellTestSupport.h"
 #include "tests/support/TempDocuments.h"
 
@@ -35,13 +36,20 @@ protected:
     }
 };
 
-// The fixture's logos: KT blue at (200, 160), OXB yellow at (280, 160); the login screen's later
-// button orange at (280, 100), window pixels (560, 440).
-TEST_F(StartUpHostRunTest, SplashFadesToTheLoginScreenAndItsLaterButtonBringsTheLobby) {
+// The fixture's logos: KT blue at (200, 160), OXB yellow at (280, 160); the loading screen's meter
+// orange from (190, 100); the login screen's later button orange at (280, 100), window pixels
+// (560, 440). Loading runs against the local server, so the login screen's frame is a bound.
+TEST_F(StartUpHostRunTest, SplashFadesThroughLoadingToTheLoginScreenAndItsLaterButtonBringsTheLobby) {
+    testing_support::LocalGameServer server;
+    ASSERT_TRUE(server.start());
+    setenv("GLH_SERVER_URL", server.baseUrl().c_str(), 1);
+    struct UnsetServer {
+        ~UnsetServer() { unsetenv("GLH_SERVER_URL"); }
+    } unsetServer;
     ShellHostRun run("StartUp");
-    run.game().frames(340).screenshotEvery(5).script(
-        "270 down 0 560 440\n270 up 0 560 440\n"
-        "330 background\n331 foreground\n");
+    run.game().frames(970).screenshotEvery(5).script(
+        "890 down 0 560 440\n890 up 0 560 440\n"
+        "960 background\n961 foreground\n");
     std::vector<std::string> journal;
     kestrane::StandInCalls::SetListener(
         [&journal](const kestrane::StandInCalls::Call& call) { journal.push_back(call.what); });
@@ -51,9 +59,11 @@ TEST_F(StartUpHostRunTest, SplashFadesToTheLoginScreenAndItsLaterButtonBringsThe
     const HostShot halfIn = run.shot(155);
     const HostShot fullIn = run.shot(200);
     const HostShot fading = run.shot(220);
-    const HostShot login = run.shot(265);
-    const HostShot lobby = run.shot(325);
-    ASSERT_TRUE(opaque.ok() && halfOut.ok() && halfIn.ok() && fullIn.ok() && fading.ok() && login.ok() && lobby.ok());
+    const HostShot loading = run.shot(300);
+    const HostShot login = run.shot(885);
+    const HostShot lobby = run.shot(950);
+    ASSERT_TRUE(opaque.ok() && halfOut.ok() && halfIn.ok() && fullIn.ok() && fading.ok() && loading.ok() &&
+                login.ok() && lobby.ok());
     EXPECT_TRUE(near(opaque, 200, 160, 0, 0, 192));  // alpha 0.96
     EXPECT_TRUE(near(opaque, 280, 160, 0, 0, 0));
     EXPECT_TRUE(near(halfOut, 200, 160, 0, 0, 102));  // alpha 0.51
@@ -64,19 +74,36 @@ TEST_F(StartUpHostRunTest, SplashFadesToTheLoginScreenAndItsLaterButtonBringsThe
     const std::uint8_t dimmed = fading.atDesign(280, 160).r;
     EXPECT_GT(dimmed, 20) << describe(fading.atDesign(280, 160));
     EXPECT_LT(dimmed, 200) << describe(fading.atDesign(280, 160));
+    // The loading screen: the meter has started at its left end; the splash is gone.
+    EXPECT_TRUE(near(loading, 191, 100, 255, 128, 0));
+    EXPECT_TRUE(near(loading, 280, 160, 0, 0, 0));
     EXPECT_TRUE(near(login, 200, 100, 0, 255, 255));  // facebookButton
     EXPECT_TRUE(near(login, 280, 100, 255, 128, 0));  // MaybeLater
     EXPECT_TRUE(near(login, 200, 160, 0, 0, 0));      // the splash is gone
     // The lobby (so far an empty screen) after the later button's transition.
     EXPECT_TRUE(near(lobby, 280, 100, 0, 0, 0));
     EXPECT_TRUE(near(lobby, 200, 100, 0, 0, 0));
+    EXPECT_EQ(server.requests("GameData.getMachineConfig").size(), 1u);
+    // The daily bonus's delay counts from the server's clock: only its call is compared.
+    const std::string dailyBonus = "LocalNotificationManager::FireNotificationForDailyBonus";
+    for (std::string& call : journal) {
+        if (call.compare(0, dailyBonus.size(), dailyBonus) == 0) call = dailyBonus;
+    }
     EXPECT_EQ(journal, (std::vector<std::string>{
                            "AnalyticManager::Initialize",
                            "KELoadingStub::SetDeploymentMode 1",
                            "KELoadingStub::ApplicationDidFinishLaunching",
                            "AppLovinAdapter::InitializeApplovinSDK",
                            "KELoadingStub::LoadGame",
-                           // Loading never completes before the loading sequence exists: no notifications.
+                           "KEInAppManager::Initialize 1 com.kestrane 1 1",
+                           "KEInAppManager::LoadProducts",
+                           "TournamentsManager::GetLobbyData",
+                           "LTEventManager::InitWithPlatform android 0.1.0",
+                           "KEFacebookAdapter::PopulateInvitableFriendsDetails",
+                           // Loading has completed: the background schedules the notifications.
+                           "LocalNotificationManager::FireNotificationsForNonPlayingUsers",
+                           "LocalNotificationManager::FireNotificationsForPlayingUsers",
+                           dailyBonus,
                            "KELoadingStub::ApplicationDidEnterBackground",
                            "KELoadingStub::ApplicationWillEnterForeground",
                        }));

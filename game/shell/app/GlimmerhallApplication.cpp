@@ -10,6 +10,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Director.h"
 #include "game/analytics/AnalyticManager.h"
+#include "game/loading/KELoadingScreen.h"
 #include "game/platform/LocalNotificationManager.h"
 #include "game/shell/app/GLHGameLayer.h"
 #include "game/shell/screens/SplashScreen.h"
@@ -70,6 +71,7 @@ bool GlimmerhallApplication::applicationDidFinishLaunching() {
     kestrane::KELoadingStub* stub = kestrane::KELoadingStub::GetInstance();
     stub->SetDeploymentMode(kProductionDeployment);
     stub->ApplicationDidFinishLaunching();
+    kestrane::KELoadingScreen::Install();
     kestrane::AppLovinAdapter::InitializeApplovinSDK();
 
     if (ready) {

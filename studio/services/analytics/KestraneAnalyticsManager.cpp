@@ -31,6 +31,46 @@ void KestraneAnalyticsManager::TrackGameDataLoading() {
     calls_.push_back("TrackGameDataLoading");
 }
 
+void KestraneAnalyticsManager::SetVersion(const std::string& version) {
+    calls_.push_back("SetVersion:" + version);
+}
+
+void KestraneAnalyticsManager::StartSession() {
+    calls_.push_back("StartSession");
+}
+
+void KestraneAnalyticsManager::StopSession() {
+    calls_.push_back("StopSession");
+}
+
+void KestraneAnalyticsManager::TrackStartGameLoading() {
+    calls_.push_back("TrackStartGameLoading");
+}
+
+void KestraneAnalyticsManager::TrackFinishGameLoading() {
+    calls_.push_back("TrackFinishGameLoading");
+}
+
+void KestraneAnalyticsManager::TrackFBLoginSuccess() {
+    calls_.push_back("TrackFBLoginSuccess");
+}
+
+void KestraneAnalyticsManager::TrackProductLoadFailed() {
+    calls_.push_back("TrackProductLoadFailed");
+}
+
+std::string KestraneAnalyticsManager::GetKontagentSenterId() {
+    calls_.push_back("GetKontagentSenterId");
+    std::string id;
+    const std::string prefix = "ReinitializeInHouseAnalyticsWithUser:";
+    for (const std::string& call : calls_) {
+        if (call.compare(0, prefix.size(), prefix) == 0) {
+            id = call.substr(prefix.size());
+        }
+    }
+    return id;
+}
+
 void KestraneAnalyticsManager::ReinitializeKontagent(const std::string& key, int mode) {
     calls_.push_back("ReinitializeKontagent:" + key + ":" + std::to_string(mode));
 }

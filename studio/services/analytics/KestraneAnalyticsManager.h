@@ -20,6 +20,15 @@ public:
     void TrackUserDataLoading();
     void TrackFacebookShare();
     void TrackGameDataLoading();
+    void SetVersion(const std::string& version);
+    void StartSession();
+    void StopSession();
+    void TrackStartGameLoading();
+    void TrackFinishGameLoading();
+    void TrackFBLoginSuccess();
+    void TrackProductLoadFailed();
+    // The Kontagent sender id of the player; so far the player id the analytics were given.
+    std::string GetKontagentSenterId();
 
     // Kontagent keys of the main and the A/B-user adapter.
     void ReinitializeKontagent(const std::string& key, int mode);

@@ -13,6 +13,7 @@ class LTEventManager : public engine::Object {
 public:
     static LTEventManager* GetInstance();
 
+    void InitWithPlatform(const std::string& platform, const std::string& gameVersion);
     void GetEvents(const std::string& eventType);
 
     const std::vector<std::string>& requestedTypes() const { return requestedTypes_; }

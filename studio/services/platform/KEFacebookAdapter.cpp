@@ -1,6 +1,11 @@
 #include "studio/services/platform/KEFacebookAdapter.h"
 
+#include <algorithm>
+
+#include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Utils/LMRJSONParser.h"
+#include "studio/services/common/StandInCalls.h"
+#include "studio/services/platform/KEFacebookEvents.h"
 
 namespace kestrane {
 
@@ -12,6 +17,61 @@ KEFacebookAdapter* KEFacebookAdapter::GetInstance() {
 bool KEFacebookAdapter::IsLoggedIn() const {
     ++loginQueries_;
     return loggedIn_;
+}
+
+namespace {
+
+void post(const std::string& name) {
+    lumora::LMRNotificationCenter::sharedNotificationCenter()->postNotification(name);
+}
+
+}  // namespace
+
+bool KEFacebookAdapter::HasGranted(const std::string& permission) const {
+    return std::find(granted_.begin(), granted_.end(), permission) != granted_.end();
+}
+
+void KEFacebookAdapter::DoSingleSignOn() {
+    ++signOnRequests_;
+    if (loginAnswer_ == Answer::Succeeds) {
+        loggedIn_ = true;
+        post(KEFacebookEvents::FBSessionLoginSuccess());
+    } else if (loginAnswer_ == Answer::Fails) {
+        post(KEFacebookEvents::FBSessionLoginFail());
+    }
+}
+
+void KEFacebookAdapter::OpenSessionWithAllowLoginUI(bool allowLoginUI) {
+    StandInCalls::Record(std::string("KEFacebookAdapter::OpenSessionWithAllowLoginUI ") +
+                         (allowLoginUI ? "true" : "false"));
+    if (loginAnswer_ == Answer::Succeeds) {
+        loggedIn_ = true;
+        post(KEFacebookEvents::FBSessionLoginSuccess());
+    } else if (loginAnswer_ == Answer::Fails) {
+        post(KEFacebookEvents::FBSessionLoginFail());
+    }
+}
+
+void KEFacebookAdapter::PopulateUserDetails() {
+    StandInCalls::Record("KEFacebookAdapter::PopulateUserDetails");
+    if (profileAnswer_ == Answer::Succeeds) {
+        post(KEFacebookEvents::FBUserDataRecievedNotification());
+    } else if (profileAnswer_ == Answer::Fails) {
+        post(KEFacebookEvents::FBUserDataFailedNotification());
+    }
+}
+
+void KEFacebookAdapter::PopulateFriendsDetails() {
+    StandInCalls::Record("KEFacebookAdapter::PopulateFriendsDetails");
+    if (friendsAnswer_ == Answer::Succeeds) {
+        post(KEFacebookEvents::FBFriendsDataReceivedNotification());
+    } else if (friendsAnswer_ == Answer::Fails) {
+        post(KEFacebookEvents::FBUserDataFailedNotification());
+    }
+}
+
+void KEFacebookAdapter::PopulateInvitableFriendsDetails() {
+    StandInCalls::Record("KEFacebookAdapter::PopulateInvitableFriendsDetails");
 }
 
 void KEFacebookAdapter::PostCustomOpenGraphStoryBoardInFB(const std::string& storyNamespace,

@@ -27,10 +27,14 @@ struct SocialPost {
 };
 
 // The social-network adapter. Until the social network's bridge to the app's Java part exists it
-// answers with the login state and profile that the host (or a test) reports, and keeps the
-// sign-ins, stories and feed posts it is asked.
+// is a scripted session: the login state, cached token, granted permissions and profile that the
+// host (or a test) sets, a login that answers one frame later as scripted (failing by default, so
+// the player stays a guest), profile and friends requests that answer one frame later (or fail, or
+// never answer), and the sign-ins, stories and feed posts it is asked.
 class KEFacebookAdapter {
 public:
+    enum class Answer { Succeeds, Fails, None };
+
     static KEFacebookAdapter* GetInstance();
 
     bool IsLoggedIn() const;
@@ -47,8 +51,20 @@ public:
     std::string GetEmail() const { return profile_.email; }
     void SetProfile(const SocialProfile& profile) { profile_ = profile; }
 
-    // Starts the login; the outcome arrives as "FBSessionLoginSuccess" (or the failure notification).
-    void DoSingleSignOn() { ++signOnRequests_; }
+    bool HasGranted(const std::string& permission) const;
+    void SetGrantedPermissions(std::vector<std::string> permissions) { granted_ = std::move(permissions); }
+    // Start the login; the outcome arrives the next frame as "FBSessionLoginSuccess" (the session
+    // then open) or "FBSessionLoginFail", as scripted.
+    void DoSingleSignOn();
+    void OpenSessionWithAllowLoginUI(bool allowLoginUI);
+    // The profile ("FBUserDataRecievedNotification") and the friends
+    // ("FBFriendsDataReceivedNotification", or "FBUserDataFailedNotification" when they fail).
+    void PopulateUserDetails();
+    void PopulateFriendsDetails();
+    void PopulateInvitableFriendsDetails();
+    void ScriptLogin(Answer answer) { loginAnswer_ = answer; }
+    void ScriptProfile(Answer answer) { profileAnswer_ = answer; }
+    void ScriptFriends(Answer answer) { friendsAnswer_ = answer; }
     void PostCustomOpenGraphStoryBoardInFB(const std::string& storyNamespace, const std::string& object,
                                            const std::string& action, const std::string& address);
     void PostOpenGraphStoryExplicit(const std::string& storyNamespace, const std::string& object,
@@ -67,6 +83,10 @@ private:
     bool loggedIn_ = false;
     bool cachedToken_ = false;
     SocialProfile profile_;
+    std::vector<std::string> granted_;
+    Answer loginAnswer_ = Answer::Fails;
+    Answer profileAnswer_ = Answer::Succeeds;
+    Answer friendsAnswer_ = Answer::Succeeds;
     mutable int loginQueries_ = 0;
     int signOnRequests_ = 0;
     std::vector<SocialPost> posts_;

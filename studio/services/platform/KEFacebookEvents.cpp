@@ -12,4 +12,19 @@ const std::string& KEFacebookEvents::FBSessionLoginFail() {
     return name;
 }
 
+const std::string& KEFacebookEvents::FBUserDataRecievedNotification() {
+    static const std::string name = "FBUserDataRecievedNotification";
+    return name;
+}
+
+const std::string& KEFacebookEvents::FBFriendsDataReceivedNotification() {
+    static const std::string name = "FBFriendsDataReceivedNotification";
+    return name;
+}
+
+const std::string& KEFacebookEvents::FBUserDataFailedNotification() {
+    static const std::string name = "FBUserDataFailedNotification";
+    return name;
+}
+
 }  // namespace kestrane

@@ -11,6 +11,9 @@ public:
 
     static const std::string& FBSessionLoginSuccess();
     static const std::string& FBSessionLoginFail();
+    static const std::string& FBUserDataRecievedNotification();
+    static const std::string& FBFriendsDataReceivedNotification();
+    static const std::string& FBUserDataFailedNotification();
 };
 
 }  // namespace kestrane

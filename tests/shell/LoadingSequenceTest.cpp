@@ -1,0 +1,296 @@
+// The start-up loading behind the first loading screen, against the real local server: the steps'
+// requests in order, the bar's progress, the hand-over to the launching screen, the retry popup,
+// maintenance left through background and foreground, the absence that decides between resuming
+// and reloading, and the screen's meter, flame, labels and support link.
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LMREngine/Geometry/LMRRectangle.h"
+#include "LMREngine/Sequencer/KESequenceController.h"
+#include "LMREngine/Utils/Network/ServerAddresses.h"
+#include "LMREngine/Utils/RPC/JSONRPCClient.h"
+#include "app/desktop/DesktopDeviceUtils.h"
+#include "engine/platform/Clock.h"
+#include "game/loading/KELoadingScreen.h"
+#include "game/shell/popups/NoNetworkScreen.h"
+#include "game/state/User.h"
+#include "studio/services/events/LTEventManager.h"
+#include "studio/services/loading/KELoadingEvents.h"
+#include "studio/services/loading/KELoadingStub.h"
+#include "studio/services/platform/KEGenericUtils.h"
+#include "tests/support/LocalGameServer.h"
+#include "tests/support/NotificationLog.h"
+#include "tests/support/ShellTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using desktop::DesktopDeviceUtils;
+using kestrane::KELoadingEvents;
+using kestrane::KELoadingScreen;
+using kestrane::KELoadingStub;
+using testing_support::LocalGameServer;
+using testing_support::NotificationLog;
+
+const std::string kServerData = GLH_FIXTURES_DIR "/../../server/data";
+
+// The screen to show after loading: counts how often it was laid out.
+class LaunchScreen : public lumora::LMRGameScreen {
+public:
+    void LoadContent() override { ++loads; }
+    int loads = 0;
+};
+
+class LoadingSequenceTest : public testing_support::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        lumora::KESequenceController::PurgeKESequenceController();
+        DesktopDeviceUtils::setGameVersion("2.5");
+        kestrane::KEUserDataManager* userData = kestrane::KEUserDataManager::GetInstance();
+        userData->setPreFix("glh_");
+        auto* record = new oxb::User();
+        userData->setKEUserObject(record);
+        record->release();
+        KELoadingScreen::Install();
+        stub()->SetDeploymentMode(kestrane::kKEDeploymentMode_PRODUCTION);
+    }
+    void TearDown() override {
+        engine::Clock::useSystemTime();
+        lumora::KESequenceController::PurgeKESequenceController();
+        ShellTest::TearDown();
+        kestrane::KEUserDataManager::GetInstance()->setKEUserObject(nullptr);
+        launch_->release();
+        if (!dataDir_.empty())
+            fs::remove_all(dataDir_);
+    }
+    static KELoadingStub* stub() { return KELoadingStub::GetInstance(); }
+
+    void useServer(const LocalGameServer& server) {
+        lumora::ServerAddresses::setGameServerBase(server.baseUrl());
+    }
+    // A data folder of the server's own files with this game configuration.
+    std::string dataFolder(const std::string& gameConfig) {
+        dataDir_ = testing_support::makeUniqueTempFolder("loading-data");
+        fs::copy(kServerData, dataDir_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        std::ofstream(dataDir_ + "/gameConfig.json") << gameConfig;
+        return dataDir_;
+    }
+    // Frames until the condition holds, at most a few seconds of real time (the server answers on
+    // its own threads).
+    static bool framesUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        return true;
+    }
+    KELoadingScreen* loadingScreen() const {
+        for (std::size_t i = 0; i < stack()->GetScreenCount(); ++i) {
+            if (auto* screen = dynamic_cast<KELoadingScreen*>(stack()->GetScreenAt(i)))
+                return screen;
+        }
+        return nullptr;
+    }
+    bool launched() const { return testing_support::isStacked(launch_); }
+    // The loading steps' calls, in order: without the first save of a new record and the daily-bonus
+    // time asked after loading, which run beside the steps.
+    static std::vector<std::string> methodsOf(const LocalGameServer& server) {
+        std::vector<std::string> methods;
+        for (const Json::Value& request : server.requests()) {
+            const std::string method = request["method"].asString();
+            if (!method.empty() && method != "User.setData" && method != "User.getDailyBonusTime") {
+                methods.push_back(method);
+            }
+        }
+        return methods;
+    }
+
+    LaunchScreen* launch_ = new LaunchScreen();
+    std::string dataDir_;
+};
+
+// A fresh install: every server step in order with its parameters' JSON types, the bar's progress
+// texts, the player id stored, and the launching screen shown once, after the bar passed 100.
+TEST_F(LoadingSequenceTest, AFreshInstallLoadsEverythingInOrderAndHandsOverOnce) {
+    LocalGameServer server;
+    ASSERT_TRUE(server.start());
+    useServer(server);
+    NotificationLog bar({KELoadingEvents::UpdateLoadingBar()});
+    stub()->LoadGame(launch_);
+    ASSERT_TRUE(framesUntil([&] { return launched(); })) << testing::PrintToString(methodsOf(server));
+    EXPECT_EQ(launch_->loads, 1);
+    EXPECT_EQ(methodsOf(server),
+              (std::vector<std::string>{"User.getGameId", "GameData.getGameConfig", "User.setRewardPoints",
+                                        "GameData.getGameData", "User.getServerTime", "User.getData",
+                                        "GameData.getMachineConfig"}));
+    EXPECT_EQ(server.paramsOf("User.setRewardPoints")[0][1].asString(), "0");
+    const Json::Value machineParams = server.paramsOf("GameData.getMachineConfig")[0];
+    ASSERT_EQ(machineParams.size(), 6u);  // five texts and the closing null
+    EXPECT_EQ(machineParams[0].asString(), "960x640");
+    EXPECT_TRUE(machineParams[5].isNull());
+
+    const std::vector<std::string>& progress = bar.entries();
+    ASSERT_GE(progress.size(), 3u);
+    const std::string name = KELoadingEvents::UpdateLoadingBar() + ":";
+    EXPECT_EQ(progress[0], name + "0.0144928");  // (1/23 + 0 + 0) / 3: the social queue still there
+    EXPECT_EQ(progress[1], name + "0.362319");   // (2/23 + 0 + 1) / 3: removed, it counts whole
+    EXPECT_EQ(progress[progress.size() - 2], name + "0.652174");
+    EXPECT_EQ(progress.back(), name + "1");
+    EXPECT_EQ(progress.size(), 23u);
+
+    lumora::LMRUserDefaults* settings = lumora::LMRUserDefaults::standardUserDefaults();
+    EXPECT_EQ(settings->getString("USER_ID_KEY"), kestrane::KEUserDataManager::GetInstance()->GetUserId());
+    EXPECT_FALSE(settings->getString("USER_ID_KEY").empty());
+    EXPECT_TRUE(stub()->GetGameLoadingCompleted());
+    EXPECT_TRUE(oxb::GameUtils::GetInstance()->getLoadingCompleteOnce());
+    EXPECT_FALSE(oxb::GameUtils::GetInstance()->getLoadingInProgress());
+    EXPECT_EQ(kestrane::LTEventManager::GetInstance()->requestedTypes(), std::vector<std::string>{"popup"});
+    // Later calls hand nothing over again.
+    stub()->LoadingUpdateCompleted();
+    frames(80);
+    EXPECT_EQ(launch_->loads, 1);
+    EXPECT_EQ(stack()->GetScreenCount(), 1u);
+}
+
+// A step that fails three times asks for the retry popup once; closing the popup starts the same
+// step again and loading completes.
+TEST_F(LoadingSequenceTest, AStepPastItsStartLimitOffersTheRetryPopupWhoseClosingRetriesIt) {
+    LocalGameServer server;
+    ASSERT_TRUE(server.start());
+    useServer(server);
+    server.addFault("GameData.getGameData", "error", 3);
+    NotificationLog failed({KELoadingEvents::LoadingFailedPleaseRerty()});
+    stub()->LoadGame(launch_);
+    ASSERT_TRUE(framesUntil([&] { return !failed.entries().empty(); }));
+    EXPECT_EQ(failed.entries(), std::vector<std::string>{KELoadingEvents::LoadingFailedPleaseRerty() + ":" +
+                                                         KELoadingEvents::BasicLoading()});
+    frames(2);
+    auto* popup = dynamic_cast<oxb::NoNetworkScreen*>(stack()->GetScreenAt(stack()->GetScreenCount() - 1));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(server.requests("GameData.getGameData").size(), 3u);
+    frames(40);
+    EXPECT_EQ(server.requests("GameData.getGameData").size(), 3u);  // nothing until the player retries
+    popup->ClosePopUp();
+    ASSERT_TRUE(framesUntil([&] { return launched(); }));
+    EXPECT_EQ(server.requests("GameData.getGameData").size(), 4u);
+    EXPECT_EQ(failed.entries().size(), 1u);
+}
+
+// Maintenance holds loading at the configuration with the alert up; background and foreground give
+// up the stuck queues, dismiss the alert and reload, and with the maintenance lifted on the server
+// the reload completes.
+TEST_F(LoadingSequenceTest, MaintenanceHoldsLoadingUntilForegroundReloadsItsQueuesAway) {
+    LocalGameServer server(
+        dataFolder("{\"forceUpdate\":false,\"config\":{\"isMaintenance\":true,\"maintenanceTitle\":\"Down\","
+                   "\"maintenaceMessage\":\"Back soon\"}}"));
+    ASSERT_TRUE(server.start());
+    useServer(server);
+    NotificationLog reloads({KELoadingEvents::GameReloading(), KELoadingEvents::GameResuming()});
+    stub()->LoadGame(launch_);
+    ASSERT_TRUE(framesUntil([&] { return server.requests("GameData.getGameConfig").size() == 1; }));
+    frames(120);
+    EXPECT_EQ(methodsOf(server), (std::vector<std::string>{"User.getGameId", "GameData.getGameConfig"}));
+    bool alerted = false;
+    for (const DesktopDeviceUtils::Call& call : DesktopDeviceUtils::calls()) {
+        alerted =
+            alerted || (call.texts.size() >= 2 && call.texts[0] == "Down" && call.texts[1] == "Back soon");
+    }
+    EXPECT_TRUE(alerted);
+    EXPECT_FALSE(launched());
+
+    stub()->ApplicationDidEnterBackground();
+    stub()->ApplicationWillEnterForeground();
+    EXPECT_FALSE(lumora::KESequenceController::GetInstance()->HaveSequence(KELoadingEvents::BasicLoading()));
+    EXPECT_FALSE(kestrane::KEGameDataManager::GetInstance()->isMaintenance());
+    EXPECT_EQ(DesktopDeviceUtils::calls().back().method, "HideAlertView");
+    frames(1);
+    EXPECT_EQ(reloads.entries(), std::vector<std::string>{KELoadingEvents::GameReloading()});
+
+    std::ofstream(dataDir_ + "/gameConfig.json") << "{\"forceUpdate\":false,\"config\":{}}";
+    server.reloadData();
+    stub()->ReloadWith(launch_);
+    ASSERT_TRUE(framesUntil([&] { return launched(); }));
+    EXPECT_EQ(server.requests("GameData.getGameConfig").size(), 2u);
+    EXPECT_EQ(launch_->loads, 1);
+}
+
+// The absence decides: up to 3600 s (and a clock set back) resumes, longer reloads; the record is
+// saved locally at a background only once a loading has completed.
+TEST_F(LoadingSequenceTest, TheAbsenceDecidesBetweenResumingAndReloading) {
+    struct Case {
+        std::int64_t awaySeconds;
+        const char* expected;
+    };
+    const Case cases[] = {{3600, "KELoadingEvents::GameResuming"},
+                          {3601, "KELoadingEvents::GameReloading"},
+                          {-5, "KELoadingEvents::GameResuming"},
+                          {0, "KELoadingEvents::GameResuming"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.awaySeconds);
+        NotificationLog heard({KELoadingEvents::GameReloading(), KELoadingEvents::GameResuming()});
+        engine::Clock::setFixedMilliseconds(1800000000000LL);
+        stub()->ApplicationDidEnterBackground();
+        EXPECT_EQ(stub()->backgroundTime(), 1800000000LL);
+        engine::Clock::advanceMilliseconds(c.awaySeconds * 1000);
+        stub()->ApplicationWillEnterForeground();
+        frames(1);
+        EXPECT_EQ(heard.entries(), std::vector<std::string>{c.expected});
+    }
+    // Nothing was loaded: no local save at those backgrounds.
+    EXPECT_FALSE(lumora::LMRUserDefaults::standardUserDefaults()->haveString("USER_LOCAL_DATA_KEY"));
+}
+
+// The meter follows a report at half a percent a frame: its crop shows the width of the frame
+// before, the flame rides 15 points left of the tip; at 50.5 it holds until the next report.
+TEST_F(LoadingSequenceTest, TheMeterClimbsHalfAPercentAFrameToTheReportAndHolds) {
+    // No server: the first step waits for the network, so only the test's reports move the bar.
+    kestrane::KENetworkManager::Reset();
+    DesktopDeviceUtils::setConnected(false);
+    kestrane::KENetworkManager::updateStatus();
+    stub()->LoadGame(launch_);
+    ASSERT_TRUE(
+        framesUntil([&] { return loadingScreen() != nullptr && loadingScreen()->meter() != nullptr; }));
+    KELoadingScreen* screen = loadingScreen();
+    framesUntil([&] { return screen->shownPercent() > 0.0f; });
+    const float left = 240.0f - 50.0f;  // the meter: 100 points centred at 240
+    lumora::LMRNotificationCenter::sharedNotificationCenter()->postNotification(
+        KELoadingEvents::UpdateLoadingBar(), engine::String::create("0.5"));
+    frames(1);
+    EXPECT_FLOAT_EQ(screen->targetPercent(), 50.0f);
+    float shown = screen->shownPercent();
+    for (int frame = 1; frame <= 120; ++frame) {
+        const float before = shown;
+        frames(1);
+        shown = screen->shownPercent();
+        if (before <= 50.0f) {
+            EXPECT_FLOAT_EQ(shown, before + 0.5f) << frame;
+            EXPECT_FLOAT_EQ(screen->meter()->GetDrawRect()->width, before) << frame;  // a point per percent
+        } else {
+            EXPECT_FLOAT_EQ(shown, before) << frame;
+        }
+        EXPECT_FLOAT_EQ(screen->flame()->GetCenterX(), left + shown - 15.0f) << frame;
+    }
+    EXPECT_FLOAT_EQ(shown, 50.5f);
+    EXPECT_FLOAT_EQ(screen->meter()->GetDrawRect()->width, 50.0f);
+    // Drawn: the left half of the meter is orange, the right half is not.
+    readBack();
+    EXPECT_TRUE(testing_support::rgbNear(designPixel(left + 10, 100), 255, 128, 0, 8))
+        << testing_support::describe(designPixel(left + 10, 100));
+    EXPECT_FALSE(testing_support::rgbNear(designPixel(left + 80, 100), 255, 128, 0, 40))
+        << testing_support::describe(designPixel(left + 80, 100));
+    EXPECT_EQ(screen->statusLabel()->getEngineLabel()->string(), "Logging in as Guest");
+    DesktopDeviceUtils::setConnected(true);
+}
+
+}  // namespace
