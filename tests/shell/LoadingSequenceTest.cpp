@@ -25,6 +25,7 @@
 #include "studio/services/loading/KELoadingEvents.h"
 #include "studio/services/loading/KELoadingStub.h"
 #include "studio/services/platform/KEGenericUtils.h"
+#include "studio/services/rewards/KestraneRewardsClubManager.h"
 #include "tests/support/LocalGameServer.h"
 #include "tests/support/NotificationLog.h"
 #include "tests/support/ShellTestSupport.h"
@@ -223,6 +224,106 @@ TEST_F(LoadingSequenceTest, MaintenanceHoldsLoadingUntilForegroundReloadsItsQueu
     ASSERT_TRUE(framesUntil([&] { return launched(); }));
     EXPECT_EQ(server.requests("GameData.getGameConfig").size(), 2u);
     EXPECT_EQ(launch_->loads, 1);
+}
+
+// The social sub-sequence and the rewards club by the player's state: who syncs the guest record
+// with the social account, which club starts (and resets its points), the reasons a club is not
+// started, and the player id stored at the end.
+TEST_F(LoadingSequenceTest, TheSocialAndRewardsClubStepsFollowThePlayersSession) {
+    using Answer = kestrane::KEFacebookAdapter::Answer;
+    struct Case {
+        const char* name;
+        bool storedId;
+        bool cachedToken;
+        bool loggedIn;
+        Answer login;
+        bool email;
+        bool krcEnabled;
+        std::size_t syncs;
+        std::size_t unsets;
+        std::vector<std::string> krcFailures;
+        bool socialIdStored;
+    };
+    const std::string notFb = KELoadingEvents::KRCInitFailed() + ":Not an FB User";
+    const std::string noEmail = KELoadingEvents::KRCInitFailed() + ":No email permision for the FB user";
+    const Case cases[] = {
+        {"fresh install with a token", false, true, false, Answer::Succeeds, true, true, 0, 0, {notFb}, false},
+        {"returning, token, login", true, true, false, Answer::Succeeds, true, true, 1, 1, {}, true},
+        {"returning, open login, no e-mail", true, false, true, Answer::Succeeds, false, true, 1, 0, {noEmail}, true},
+        {"returning, token, login refused", true, true, false, Answer::Fails, true, true, 0, 0, {notFb}, false},
+        {"returning without a session", true, false, false, Answer::Succeeds, true, true, 0, 0, {notFb}, false},
+        {"club off", true, true, false, Answer::Succeeds, true, false, 1, 0, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalGameServer server(dataFolder(std::string("{\"forceUpdate\":false,\"config\":{\"krcEnabled\":") +
+                                          (c.krcEnabled ? "true" : "false") + "}}"));
+        ASSERT_TRUE(server.start());
+        useServer(server);
+        lumora::LMRUserDefaults* settings = lumora::LMRUserDefaults::standardUserDefaults();
+        settings->RemoveObjectForKey("USER_ID_KEY");
+        if (c.storedId) settings->setString("1000555", "USER_ID_KEY");
+        kestrane::KEFacebookAdapter* social = kestrane::KEFacebookAdapter::GetInstance();
+        social->Reset();
+        social->SetCachedTokenLoaded(c.cachedToken);
+        social->SetLoggedIn(c.loggedIn);
+        social->ScriptLogin(c.login);
+        social->SetProfile({"2000777", "Ada", "Lane", "ada", "female", "ada@example.com"});
+        if (c.email) social->SetGrantedPermissions({"email"});
+        kestrane::KEUserDataManager::GetInstance()->Reset();
+        kestrane::KEUserDataManager::GetInstance()->setKEUserObject(new oxb::User());
+        kestrane::KEUserDataManager::GetInstance()->getKEUserObject()->release();
+        oxb::GameUtils::DropInstanceForTesting();
+        kestrane::KestraneRewardsClubManager::GetInstance()->Reset();
+        stub()->Reset();
+        KELoadingScreen::Install();
+        stub()->SetDeploymentMode(kestrane::kKEDeploymentMode_PRODUCTION);
+        NotificationLog krc({KELoadingEvents::KRCInitFailed()});
+        kestrane::StandInCalls::Clear();
+        auto* launch = new LaunchScreen();
+        stub()->LoadGame(launch);
+        ASSERT_TRUE(framesUntil([&] { return testing_support::isStacked(launch); }));
+        EXPECT_EQ(server.requests("Device.syncToFacebook").size(), c.syncs);
+        EXPECT_EQ(server.requests("User.unsetRewardPoints").size(), c.unsets);
+        EXPECT_EQ(krc.entries(), c.krcFailures);
+        EXPECT_EQ(settings->getString("USER_ID_KEY") == "2000777", c.socialIdStored);
+        const auto starts = kestrane::StandInCalls::CallsOf("KestraneRewardsClubManager::Initialize");
+        EXPECT_EQ(starts.size(), c.unsets);
+        if (!starts.empty()) {
+            EXPECT_EQ(starts[0].what,
+                      "KestraneRewardsClubManager::Initialize 1 ada@example.com 2000777 Ada Lane female 0.000000");
+        }
+        launch->release();
+        frames(2);
+        lumora::KESequenceController::PurgeKESequenceController();
+        stack()->RemoveAllScreens();
+        fs::remove_all(dataDir_);
+        dataDir_.clear();
+    }
+}
+
+// Unanswered platform waits end after their bound: a social profile that never comes drops the
+// social steps and loading goes on as a guest.
+TEST_F(LoadingSequenceTest, AProfileThatNeverComesDropsTheSocialStepsAfterTheBound) {
+    LocalGameServer server;
+    ASSERT_TRUE(server.start());
+    useServer(server);
+    lumora::LMRUserDefaults::standardUserDefaults()->setString("1000555", "USER_ID_KEY");
+    kestrane::KEFacebookAdapter* social = kestrane::KEFacebookAdapter::GetInstance();
+    social->SetCachedTokenLoaded(true);
+    social->ScriptLogin(kestrane::KEFacebookAdapter::Answer::Succeeds);
+    social->ScriptProfile(kestrane::KEFacebookAdapter::Answer::None);
+    stub()->SetWaitTimeoutMilliseconds(2000);
+    engine::Clock::setFixedMilliseconds(1800000000000LL);
+    stub()->LoadGame(launch_);
+    ASSERT_TRUE(framesUntil([&] { return !kestrane::StandInCalls::CallsOf("KEFacebookAdapter::PopulateUserDetails").empty(); }));
+    frames(60);
+    EXPECT_FALSE(launched());
+    EXPECT_EQ(server.requests("User.getGameId").size(), 0u);  // the main sequence waits behind the social steps
+    engine::Clock::advanceMilliseconds(2000);
+    ASSERT_TRUE(framesUntil([&] { return launched(); }));
+    EXPECT_EQ(server.requests("Device.syncToFacebook").size(), 0u);
+    EXPECT_TRUE(kestrane::StandInCalls::CallsOf("KEFacebookAdapter::PopulateFriendsDetails").empty());
 }
 
 // The absence decides: up to 3600 s (and a clock set back) resumes, longer reloads; the record is

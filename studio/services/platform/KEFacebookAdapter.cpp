@@ -37,6 +37,9 @@ void KEFacebookAdapter::DoSingleSignOn() {
         loggedIn_ = true;
         post(KEFacebookEvents::FBSessionLoginSuccess());
     } else if (loginAnswer_ == Answer::Fails) {
+        // A refused login leaves no session behind.
+        loggedIn_ = false;
+        cachedToken_ = false;
         post(KEFacebookEvents::FBSessionLoginFail());
     }
 }
@@ -48,6 +51,9 @@ void KEFacebookAdapter::OpenSessionWithAllowLoginUI(bool allowLoginUI) {
         loggedIn_ = true;
         post(KEFacebookEvents::FBSessionLoginSuccess());
     } else if (loginAnswer_ == Answer::Fails) {
+        // A refused login leaves no session behind.
+        loggedIn_ = false;
+        cachedToken_ = false;
         post(KEFacebookEvents::FBSessionLoginFail());
     }
 }
