@@ -328,24 +328,46 @@ void KELoadingScreen::GetMachineAssetData(engine::Object*) {
         lumora::JSONRPCClient::kEndOfParams);
 }
 
-void KELoadingScreen::GetMachineAssetDataSuccess(engine::Object* result) {
-    oxb::GameData::GetInstance()->StoreMachineConfig(dynamic_cast<engine::Dictionary*>(result));
-    controller()->ProcessCompleted(KELoadingEvents::GameSpecificSequence());
-    if (KEFacebookAdapter::GetInstance()->IsLoggedIn()) {
-        oxb::GameUtils::GetInstance()->DownloadPlayerIcon();
+// A screen whose loading was given up still hears its call's answer. A newer screen asking the
+// same method meanwhile had its call dropped (one call of a method at a time), so the answer is
+// that screen's; otherwise it is nobody's.
+KELoadingScreen* KELoadingScreen::answerTaker() {
+    auto* owner = const_cast<KELoadingScreen*>(stepsOwner);
+    if (owner == this) {
+        return this;
     }
+    return owner != nullptr && owner->callInFlight_ ? owner : nullptr;
+}
+
+void KELoadingScreen::finishCall() {
     if (callInFlight_) {
         callInFlight_ = false;
-        release();
+        release();  // may be the last reference
     }
 }
 
-void KELoadingScreen::GetMachineAssetDataFailed(engine::Object*) {
-    controller()->ProcessFailed(KELoadingEvents::GameSpecificSequence());
-    if (callInFlight_) {
-        callInFlight_ = false;
-        release();
+void KELoadingScreen::GetMachineAssetDataSuccess(engine::Object* result) {
+    KELoadingScreen* taker = answerTaker();
+    if (taker == this) {
+        oxb::GameData::GetInstance()->StoreMachineConfig(dynamic_cast<engine::Dictionary*>(result));
+        controller()->ProcessCompleted(KELoadingEvents::GameSpecificSequence());
+        if (KEFacebookAdapter::GetInstance()->IsLoggedIn()) {
+            oxb::GameUtils::GetInstance()->DownloadPlayerIcon();
+        }
+    } else if (taker != nullptr) {
+        taker->GetMachineAssetDataSuccess(result);
     }
+    finishCall();
+}
+
+void KELoadingScreen::GetMachineAssetDataFailed(engine::Object* payload) {
+    KELoadingScreen* taker = answerTaker();
+    if (taker == this) {
+        controller()->ProcessFailed(KELoadingEvents::GameSpecificSequence());
+    } else if (taker != nullptr) {
+        taker->GetMachineAssetDataFailed(payload);
+    }
+    finishCall();
 }
 
 // Step 2: the machine archives packed with the app.

@@ -51,7 +51,7 @@ public:
     // The game-specific steps.
     void GetMachineAssetData(engine::Object*);
     void GetMachineAssetDataSuccess(engine::Object* result);
-    void GetMachineAssetDataFailed(engine::Object*);
+    void GetMachineAssetDataFailed(engine::Object* payload);
     void ExtractDefaultMachineAssets(engine::Object*);
     void LoadingCompleted(engine::Object*);
     void GameSpecificLoadingInProgress(engine::Object*) {}
@@ -68,6 +68,11 @@ public:
 
 private:
     bool insideLink(int x, int y);
+    // The screen that takes this screen's machine-configuration answer: itself while its steps are
+    // queued, else a newer screen whose own call is outstanding, else none.
+    KELoadingScreen* answerTaker();
+    // Drops the reference held while the call was out.
+    void finishCall();
     void addGameSpecificSteps();
 
     lumora::LMRBasicObject* meter_ = nullptr;

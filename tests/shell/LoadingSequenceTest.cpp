@@ -20,7 +20,9 @@
 #include "engine/platform/Clock.h"
 #include "game/loading/KELoadingScreen.h"
 #include "game/shell/popups/NoNetworkScreen.h"
+#include "game/state/GameData.h"
 #include "game/state/User.h"
+#include "studio/services/downloads/SlotEngineAssetManager.h"
 #include "studio/services/events/LTEventManager.h"
 #include "studio/services/loading/KELoadingEvents.h"
 #include "studio/services/loading/KELoadingStub.h"
@@ -29,6 +31,7 @@
 #include "tests/support/LocalGameServer.h"
 #include "tests/support/NotificationLog.h"
 #include "tests/support/ShellTestSupport.h"
+#include "tests/support/ZipWriter.h"
 
 namespace {
 
@@ -247,11 +250,51 @@ TEST_F(LoadingSequenceTest, TheSocialAndRewardsClubStepsFollowThePlayersSession)
     const std::string notFb = KELoadingEvents::KRCInitFailed() + ":Not an FB User";
     const std::string noEmail = KELoadingEvents::KRCInitFailed() + ":No email permision for the FB user";
     const Case cases[] = {
-        {"fresh install with a token", false, true, false, Answer::Succeeds, true, true, 0, 0, {notFb}, false},
+        {"fresh install with a token",
+         false,
+         true,
+         false,
+         Answer::Succeeds,
+         true,
+         true,
+         0,
+         0,
+         {notFb},
+         false},
         {"returning, token, login", true, true, false, Answer::Succeeds, true, true, 1, 1, {}, true},
-        {"returning, open login, no e-mail", true, false, true, Answer::Succeeds, false, true, 1, 0, {noEmail}, true},
-        {"returning, token, login refused", true, true, false, Answer::Fails, true, true, 0, 0, {notFb}, false},
-        {"returning without a session", true, false, false, Answer::Succeeds, true, true, 0, 0, {notFb}, false},
+        {"returning, open login, no e-mail",
+         true,
+         false,
+         true,
+         Answer::Succeeds,
+         false,
+         true,
+         1,
+         0,
+         {noEmail},
+         true},
+        {"returning, token, login refused",
+         true,
+         true,
+         false,
+         Answer::Fails,
+         true,
+         true,
+         0,
+         0,
+         {notFb},
+         false},
+        {"returning without a session",
+         true,
+         false,
+         false,
+         Answer::Succeeds,
+         true,
+         true,
+         0,
+         0,
+         {notFb},
+         false},
         {"club off", true, true, false, Answer::Succeeds, true, false, 1, 0, {}, true},
     };
     for (const Case& c : cases) {
@@ -262,14 +305,16 @@ TEST_F(LoadingSequenceTest, TheSocialAndRewardsClubStepsFollowThePlayersSession)
         useServer(server);
         lumora::LMRUserDefaults* settings = lumora::LMRUserDefaults::standardUserDefaults();
         settings->RemoveObjectForKey("USER_ID_KEY");
-        if (c.storedId) settings->setString("1000555", "USER_ID_KEY");
+        if (c.storedId)
+            settings->setString("1000555", "USER_ID_KEY");
         kestrane::KEFacebookAdapter* social = kestrane::KEFacebookAdapter::GetInstance();
         social->Reset();
         social->SetCachedTokenLoaded(c.cachedToken);
         social->SetLoggedIn(c.loggedIn);
         social->ScriptLogin(c.login);
         social->SetProfile({"2000777", "Ada", "Lane", "ada", "female", "ada@example.com"});
-        if (c.email) social->SetGrantedPermissions({"email"});
+        if (c.email)
+            social->SetGrantedPermissions({"email"});
         kestrane::KEUserDataManager::GetInstance()->Reset();
         kestrane::KEUserDataManager::GetInstance()->setKEUserObject(new oxb::User());
         kestrane::KEUserDataManager::GetInstance()->getKEUserObject()->release();
@@ -290,8 +335,9 @@ TEST_F(LoadingSequenceTest, TheSocialAndRewardsClubStepsFollowThePlayersSession)
         const auto starts = kestrane::StandInCalls::CallsOf("KestraneRewardsClubManager::Initialize");
         EXPECT_EQ(starts.size(), c.unsets);
         if (!starts.empty()) {
-            EXPECT_EQ(starts[0].what,
-                      "KestraneRewardsClubManager::Initialize 1 ada@example.com 2000777 Ada Lane female 0.000000");
+            EXPECT_EQ(
+                starts[0].what,
+                "KestraneRewardsClubManager::Initialize 1 ada@example.com 2000777 Ada Lane female 0.000000");
         }
         launch->release();
         frames(2);
@@ -316,14 +362,172 @@ TEST_F(LoadingSequenceTest, AProfileThatNeverComesDropsTheSocialStepsAfterTheBou
     stub()->SetWaitTimeoutMilliseconds(2000);
     engine::Clock::setFixedMilliseconds(1800000000000LL);
     stub()->LoadGame(launch_);
-    ASSERT_TRUE(framesUntil([&] { return !kestrane::StandInCalls::CallsOf("KEFacebookAdapter::PopulateUserDetails").empty(); }));
+    ASSERT_TRUE(framesUntil(
+        [&] { return !kestrane::StandInCalls::CallsOf("KEFacebookAdapter::PopulateUserDetails").empty(); }));
     frames(60);
     EXPECT_FALSE(launched());
-    EXPECT_EQ(server.requests("User.getGameId").size(), 0u);  // the main sequence waits behind the social steps
+    EXPECT_EQ(server.requests("User.getGameId").size(),
+              0u);  // the main sequence waits behind the social steps
     engine::Clock::advanceMilliseconds(2000);
     ASSERT_TRUE(framesUntil([&] { return launched(); }));
     EXPECT_EQ(server.requests("Device.syncToFacebook").size(), 0u);
     EXPECT_TRUE(kestrane::StandInCalls::CallsOf("KEFacebookAdapter::PopulateFriendsDetails").empty());
+}
+
+// A long absence while a loading waits on a held-back answer: the foreground gives up that
+// loading's queues, the reload runs its own, and the late answer reaches no given-up step (the old
+// screen is gone by then or hands it to the screen whose own call was dropped meanwhile).
+TEST_F(LoadingSequenceTest, ALongAbsenceReloadsPastALoadingThatWaitsOnAHeldBackAnswer) {
+    LocalGameServer server;
+    ASSERT_TRUE(server.start());
+    useServer(server);
+    Json::Value delay(Json::objectValue);
+    delay["delayMs"] = 1500;
+    server.addFault("GameData.getMachineConfig", "delay", 1, delay);
+    stub()->LoadGame(launch_);
+    ASSERT_TRUE(framesUntil([&] { return server.requests("GameData.getMachineConfig").size() == 1; }));
+    frames(5);
+    KELoadingScreen* first = loadingScreen();
+    ASSERT_NE(first, nullptr);
+
+    NotificationLog reloads({KELoadingEvents::GameReloading()});
+    engine::Clock::setFixedMilliseconds(1800000000000LL);
+    stub()->ApplicationDidEnterBackground();
+    engine::Clock::advanceMilliseconds((KELoadingStub::kLongAbsenceSeconds + 1) * 1000);
+    stub()->ApplicationWillEnterForeground();
+    lumora::KESequenceController* controller = lumora::KESequenceController::GetInstance();
+    for (const std::string& key : {KELoadingEvents::BasicLoading(), KELoadingEvents::FBDataLoading(),
+                                   KELoadingEvents::GameSpecificSequence()}) {
+        EXPECT_FALSE(controller->HaveSequence(key)) << key;
+    }
+    frames(1);
+    EXPECT_EQ(reloads.entries(), std::vector<std::string>{KELoadingEvents::GameReloading()});
+    engine::Clock::useSystemTime();
+    stub()->ReloadWith(launch_);
+    ASSERT_TRUE(framesUntil([&] { return launched(); }));
+    EXPECT_EQ(launch_->loads, 1);
+    EXPECT_EQ(server.requests("GameData.getGameConfig").size(), 2u);
+    frames(30);
+    EXPECT_EQ(stack()->GetScreenCount(), 1u);
+}
+
+// The archives packed with the app, in the first loading of a run: a packaged archive newer than
+// its recorded version is copied and unpacked and recorded, an older one is not even copied, a
+// machine for a later game version is skipped, and without "bonusGames" a machine gives the four
+// other kinds of archive; a reload in the same run leaves the step out.
+TEST_F(LoadingSequenceTest, PackagedArchivesNewerThanTheRecordedOnesUnpackInTheFirstLoadingOnly) {
+    const std::string package = testing_support::makeUniqueTempFolder("loading-package");
+    for (const char* name : {"newer", "older", "wild1", "sym1", "future"}) {
+        ASSERT_TRUE(
+            testing_support::writeZip(package + "/" + name + ".zip", {{std::string(name) + ".txt", name}}));
+    }
+    std::vector<std::string> folders = engine::FileUtils::assetFolders();
+    folders.push_back(package);
+    engine::FileUtils::setAssetFolders(folders);
+    documents_.write("SlotsAssetVersions.json", R"({"older.zip":3.000000})");
+    kestrane::SlotEngineAssetManager::ForgetSharedManagerForTesting();
+    oxb::GameData::GetInstance()->StoreMachineConfig(testing_support::parseObject(R"({
+        "machines": [
+            {"machineName": "NEWER", "machineAssetsName": "m/newer.zip", "bundledMachineAssetsVersion": "2",
+             "symbolAssetsName": "m/absent.zip", "bundledSymbolAssetsVersion": "2",
+             "wildAnimations": "wilds", "symbolAnimations": "syms", "bonusGames": ""},
+            {"machineName": "OLDER", "machineAssetsName": "m/older.zip", "bundledMachineAssetsVersion": "1"},
+            {"machineName": "FUTURE", "androidVersion": "9.5", "machineAssetsName": "m/future.zip",
+             "bundledMachineAssetsVersion": "1"}],
+        "wilds": [{"assetsName": "a/wild1.zip", "bundledAssetsVersion": "1"}],
+        "syms": [{"assetsName": "a/sym1.zip", "bundledAssetsVersion": "1.5"}]})"));
+    auto* screen = new KELoadingScreen();
+    screen->ExtractDefaultMachineAssets(nullptr);
+    EXPECT_TRUE(documents_.exists("NEWER/newer.txt"));
+    EXPECT_TRUE(documents_.exists("WildAnimation/wild1.txt"));
+    EXPECT_TRUE(documents_.exists("SymbolsAndAnimations/sym1.txt"));
+    EXPECT_FALSE(documents_.exists("older.zip"));
+    EXPECT_FALSE(documents_.exists("OLDER/older.txt"));
+    EXPECT_FALSE(documents_.exists("FUTURE"));
+    EXPECT_EQ(testing_support::parseObject(documents_.read("SlotsAssetVersions.json"))->count(), 4u);
+    screen->release();
+
+    // The same run loads again: the game-specific steps are the configuration and the closing step.
+    oxb::GameUtils::GetInstance()->setLoadingCompleteOnce(true);
+    stub()->ReloadWith(launch_);
+    ASSERT_TRUE(framesUntil([&] { return loadingScreen() != nullptr; }));
+    const auto* steps = dynamic_cast<const lumora::KESequencesWrapper*>(
+        lumora::KESequenceController::GetInstance()->getProcessDictionary()->objectForKey(
+            KELoadingEvents::GameSpecificSequence()));
+    ASSERT_NE(steps, nullptr);
+    EXPECT_EQ(steps->ProcessCount(), 2u);
+    frames(2);
+    fs::remove_all(package);
+}
+
+// Offline from the start: nothing is asked of the server; each regained-network report starts the
+// connectivity step again, the fourth start offline brings the retry popup, and with the network
+// back its closing lets loading run to the end.
+TEST_F(LoadingSequenceTest, OfflineFromTheStartAsksNothingUntilTheNetworkIsBack) {
+    LocalGameServer server;
+    ASSERT_TRUE(server.start());
+    useServer(server);
+    DesktopDeviceUtils::setConnected(false);
+    kestrane::KENetworkManager::updateStatus();
+    NotificationLog failed({KELoadingEvents::LoadingFailedPleaseRerty()});
+    stub()->LoadGame(launch_);
+    ASSERT_TRUE(framesUntil([&] { return stub()->isWaitingForNetwork(); }));
+    for (int attempt = 2; attempt <= 4; ++attempt) {
+        SCOPED_TRACE(attempt);
+        stub()->CheckForInternetAndUpdateProcess();
+        frames(3);
+        EXPECT_EQ(failed.entries().size(), attempt == 4 ? 1u : 0u);
+    }
+    EXPECT_EQ(server.requests().size(), 0u);
+    auto* popup = dynamic_cast<oxb::NoNetworkScreen*>(stack()->GetScreenAt(stack()->GetScreenCount() - 1));
+    ASSERT_NE(popup, nullptr);
+    DesktopDeviceUtils::setConnected(true);
+    kestrane::KENetworkManager::updateStatus();
+    popup->ClosePopUp();
+    ASSERT_TRUE(framesUntil([&] { return launched(); }));
+    EXPECT_EQ(methodsOf(server).front(), "User.getGameId");
+}
+
+// The support link: a press on either label opens the player's ticket (the player id, else the old
+// unique id, else none); a press that ends elsewhere opens nothing; the back key asks to quit.
+TEST_F(LoadingSequenceTest, TheSupportLinkOpensTheTicketOfTheBestIdKnown) {
+    DesktopDeviceUtils::setConnected(false);
+    kestrane::KENetworkManager::updateStatus();
+    stub()->LoadGame(launch_);
+    // Touches reach the top screen once the transition is gone.
+    ASSERT_TRUE(framesUntil(
+        [&] { return stack()->GetScreenCount() == 1 && loadingScreen() == stack()->GetScreenAt(0); }));
+    frames(2);
+    auto tickets = [] {
+        std::vector<std::string> opened;
+        for (const DesktopDeviceUtils::Call& call : DesktopDeviceUtils::calls()) {
+            if (call.method == "ShowSupportTicket")
+                opened.push_back(call.texts.at(0));
+        }
+        return opened;
+    };
+    const kestrane::KEGenericUtils* utils = kestrane::KEGenericUtils::GetInstance();
+    lumora::LMRUserDefaults* settings = lumora::LMRUserDefaults::standardUserDefaults();
+    KELoadingScreen* screen = loadingScreen();
+    // Design points, as the screen stack hands them on.
+    auto tap = [screen](int x, int y) {
+        screen->HandleTouchAtX(x, y);
+        screen->HandleTouchEndAtX(x, y);
+    };
+    tap(330, 40);  // "Contact Support"
+    settings->setString("old-42", "GLHuniqueID");
+    tap(150, 40);  // "Having Trouble ?"
+    kestrane::KEUserDataManager::GetInstance()->SetFacebookID("2000777");
+    tap(330, 40);
+    screen->HandleTouchAtX(330, 40);
+    screen->HandleTouchEndAtX(240, 250);
+    EXPECT_EQ(tickets(), (std::vector<std::string>{utils->SupportTicketAddress(""),
+                                                   utils->SupportTicketAddress("old-42"),
+                                                   utils->SupportTicketAddress("2000777")}));
+    const int quits = testing_support::quitAlerts();
+    screen->HandleBackButton();
+    EXPECT_EQ(testing_support::quitAlerts(), quits + 1);
+    DesktopDeviceUtils::setConnected(true);
 }
 
 // The absence decides: up to 3600 s (and a clock set back) resumes, longer reloads; the record is
