@@ -249,54 +249,17 @@ TEST_F(LoadingSequenceTest, TheSocialAndRewardsClubStepsFollowThePlayersSession)
     };
     const std::string notFb = KELoadingEvents::KRCInitFailed() + ":Not an FB User";
     const std::string noEmail = KELoadingEvents::KRCInitFailed() + ":No email permision for the FB user";
+    // clang-format off
     const Case cases[] = {
-        {"fresh install with a token",
-         false,
-         true,
-         false,
-         Answer::Succeeds,
-         true,
-         true,
-         0,
-         0,
-         {notFb},
-         false},
-        {"returning, token, login", true, true, false, Answer::Succeeds, true, true, 1, 1, {}, true},
-        {"returning, open login, no e-mail",
-         true,
-         false,
-         true,
-         Answer::Succeeds,
-         false,
-         true,
-         1,
-         0,
-         {noEmail},
-         true},
-        {"returning, token, login refused",
-         true,
-         true,
-         false,
-         Answer::Fails,
-         true,
-         true,
-         0,
-         0,
-         {notFb},
-         false},
-        {"returning without a session",
-         true,
-         false,
-         false,
-         Answer::Succeeds,
-         true,
-         true,
-         0,
-         0,
-         {notFb},
-         false},
-        {"club off", true, true, false, Answer::Succeeds, true, false, 1, 0, {}, true},
+        // name                                id     token  login  answer            email  club   sync unset failures   social id
+        {"fresh install with a token",        false, true,  false, Answer::Succeeds, true,  true,  0,   0,    {notFb},   false},
+        {"returning, token, login",           true,  true,  false, Answer::Succeeds, true,  true,  1,   1,    {},        true},
+        {"returning, open login, no e-mail",  true,  false, true,  Answer::Succeeds, false, true,  1,   0,    {noEmail}, true},
+        {"returning, token, login refused",   true,  true,  false, Answer::Fails,    true,  true,  0,   0,    {notFb},   false},
+        {"returning without a session",       true,  false, false, Answer::Succeeds, true,  true,  0,   0,    {notFb},   false},
+        {"club off",                          true,  true,  false, Answer::Succeeds, true,  false, 1,   0,    {},        true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LocalGameServer server(dataFolder(std::string("{\"forceUpdate\":false,\"config\":{\"krcEnabled\":") +
