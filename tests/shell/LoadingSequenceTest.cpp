@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -491,6 +492,33 @@ TEST_F(LoadingSequenceTest, TheSupportLinkOpensTheTicketOfTheBestIdKnown) {
     screen->HandleBackButton();
     EXPECT_EQ(testing_support::quitAlerts(), quits + 1);
     DesktopDeviceUtils::setConnected(true);
+}
+
+// The parallel variant, which nothing in the game calls: its serial steps, then the six queues
+// of its group together, then the closing step; its reports end with "1" and the hand-over works
+// as the main variant's.
+TEST_F(LoadingSequenceTest, TheParallelVariantLoadsTheSameThroughItsGroup) {
+    LocalGameServer server;
+    ASSERT_TRUE(server.start());
+    useServer(server);
+    lumora::JSONRPCClient::SetURL(lumora::ServerAddresses::gameServerRPC());
+    NotificationLog bar({KELoadingEvents::UpdateLoadingBar()});
+    stub()->setLaunchingScreen(launch_);
+    stub()->BasicParallelLoadingSequences();
+    ASSERT_TRUE(framesUntil([&] {
+        return !bar.entries().empty() && bar.entries().back() == KELoadingEvents::UpdateLoadingBar() + ":1";
+    }));
+    std::vector<std::string> methods = methodsOf(server);
+    ASSERT_GE(methods.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(methods.begin(), methods.begin() + 2),
+              (std::vector<std::string>{"User.getGameId", "GameData.getGameConfig"}));
+    std::sort(methods.begin() + 2, methods.end());
+    EXPECT_EQ(std::vector<std::string>(methods.begin() + 2, methods.end()),
+              (std::vector<std::string>{"GameData.getGameData", "User.getData", "User.getServerTime",
+                                        "User.setRewardPoints"}));
+    stub()->LoadingUpdateCompleted();
+    ASSERT_TRUE(framesUntil([&] { return launched(); }));
+    EXPECT_EQ(launch_->loads, 1);
 }
 
 // The absence decides: up to 3600 s (and a clock set back) resumes, longer reloads; the record is
