@@ -166,6 +166,11 @@ TEST_F(LoadingSequenceTest, AFreshInstallLoadsEverythingInOrderAndHandsOverOnce)
     frames(80);
     EXPECT_EQ(launch_->loads, 1);
     EXPECT_EQ(stack()->GetScreenCount(), 1u);
+    // Once a loading completed, each background saves the record locally.
+    settings->RemoveObjectForKey("USER_LOCAL_DATA_KEY");
+    stub()->ApplicationDidEnterBackground();
+    EXPECT_TRUE(settings->haveString("USER_LOCAL_DATA_KEY"));
+    stub()->ApplicationWillEnterForeground();
 }
 
 // A step that fails three times asks for the retry popup once; closing the popup starts the same
