@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "LMREngine/Screens/LMRLoadingScreenDelegate.h"
 
 namespace oxb {
@@ -13,6 +15,18 @@ public:
 
     void ScreenAnimatingIn() override;
     void ScreenAnimatingOut() override;
+
+    // The machine's loading text and name, shown while it loads.
+    void SetMachineText(const std::string& loadingText, const std::string& machineName) {
+        loadingText_ = loadingText;
+        machineName_ = machineName;
+    }
+    const std::string& getLoadingText() const { return loadingText_; }
+    const std::string& getMachineName() const { return machineName_; }
+
+private:
+    std::string loadingText_;
+    std::string machineName_;
 };
 
 }  // namespace oxb

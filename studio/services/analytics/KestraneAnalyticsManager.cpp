@@ -1,5 +1,7 @@
 #include "studio/services/analytics/KestraneAnalyticsManager.h"
 
+#include <string>
+
 namespace kestrane {
 
 KestraneAnalyticsManager* KestraneAnalyticsManager::GetInstance() {
@@ -25,6 +27,10 @@ void KestraneAnalyticsManager::TrackUserDataLoading() {
 
 void KestraneAnalyticsManager::TrackFacebookShare() {
     calls_.push_back("TrackFacebookShare");
+}
+
+void KestraneAnalyticsManager::TrackFacebookInvite(int invited) {
+    calls_.push_back("TrackFacebookInvite:" + std::to_string(invited));
 }
 
 void KestraneAnalyticsManager::TrackGameDataLoading() {

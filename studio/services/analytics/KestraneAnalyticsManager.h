@@ -19,6 +19,8 @@ public:
     void SetUserIDToFlurry(const std::string& userId);
     void TrackUserDataLoading();
     void TrackFacebookShare();
+    // "TrackFacebookInvite:COUNT".
+    void TrackFacebookInvite(int invited);
     void TrackGameDataLoading();
     void SetVersion(const std::string& version);
     void StartSession();

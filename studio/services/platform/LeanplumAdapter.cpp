@@ -1,11 +1,15 @@
 #include "studio/services/platform/LeanplumAdapter.h"
 
+#include <utility>
+
 namespace kestrane {
 namespace {
 
 struct State {
     bool giftingActive = false;
     int loadRequests = 0;
+    bool dailyDealActive = false;
+    std::string dailyDealText;
 };
 
 State& state() {
@@ -25,6 +29,19 @@ void LeanplumAdapter::SetGiftingActive(bool active) {
 
 void LeanplumAdapter::LoadData() {
     ++state().loadRequests;
+}
+
+bool LeanplumAdapter::IsDailyDealActive() {
+    return state().dailyDealActive;
+}
+
+std::string LeanplumAdapter::GetDailyDealButtonText() {
+    return state().dailyDealText;
+}
+
+void LeanplumAdapter::SetDailyDeal(bool active, std::string buttonText) {
+    state().dailyDealActive = active;
+    state().dailyDealText = std::move(buttonText);
 }
 
 int LeanplumAdapter::loadRequests() {

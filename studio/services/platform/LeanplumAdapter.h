@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace kestrane {
 
 // The remote-variable adapter. Until its bridge to the app's Java part exists it answers the gifting
@@ -12,6 +14,10 @@ public:
     static bool IsGiftingActive();
     static void SetGiftingActive(bool active);
     static void LoadData();
+    // The remote variables' daily deal: whether it runs, and its button's caption.
+    static bool IsDailyDealActive();
+    static std::string GetDailyDealButtonText();
+    static void SetDailyDeal(bool active, std::string buttonText);
 
     static int loadRequests();
     static void Reset();

@@ -1,0 +1,362 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "LMREngine/Screens/LMRLoadingScreen.h"
+#include "LMREngine/Settings/EngineUtils.h"
+#include "LMREngine/Text/LMRBMFontLabel.h"
+#include "LMREngine/Utils/LMRUserDefaults.h"
+#include "engine/text/BitmapFontLabel.h"
+#include "game/machines/ExpandingWildsMachine.h"
+#include "game/machines/GHMachineLoadingScreen.h"
+#include "game/machines/TransformationMachine.h"
+#include "game/machines/ZivaDurudMachine.h"
+#include "game/shell/base/GHButton.h"
+#include "game/shell/hud/HUD.h"
+#include "game/shell/lobby/MachineInfo.h"
+#include "game/shell/lobby/MachineSelectionScreen.h"
+#include "game/shell/popups/MachineUnlockScreen.h"
+#include "game/state/GameData.h"
+#include "game/state/GameUtils.h"
+#include "game/state/User.h"
+#include "studio/services/downloads/AssetHolder.h"
+#include "tests/shell/LobbyTileSupport.h"
+#include "tests/support/ShellTestSupport.h"
+
+namespace {
+
+using oxb::MachineSelectionScreen;
+using testing_support::ScriptedAssetJobs;
+
+constexpr const char* kSeven[] = {"CREATION", "COOLDOWN", "THEBATTLE", "RUVIROZUV", "ICEAGE", "HARMONY",
+                                  "TRANSFORMATION"};
+constexpr int kStep = MachineSelectionScreen::kTileSpacing;
+
+lumora::LMRLoadingScreen* transition() {
+    return lumora::LMRLoadingScreen::GetInstance();
+}
+
+float cameraX() {
+    return lumora::EngineUtils::GetInstance()->getCameraX();
+}
+
+void setCameraX(float x) {
+    lumora::EngineUtils::GetInstance()->setCameraX(x);
+}
+
+// A lobby over a strip described by letters, one tile each: "P" an unlocked machine whose assets
+// are on the device, "L" a locked one. Tile i is the configuration's row i % 7 under its own name
+// (the seven machines first), so types follow the server's order.
+class LobbyTest : public testing_support::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        user_ = testing_support::installNewUser();
+        desktop::DesktopDeviceUtils::setGameVersion("1.0");
+        oxb::MachineAssetJobs::SetForTesting(&jobs_);
+    }
+    void TearDown() override {
+        transition()->Reset();
+        oxb::MachineAssetJobs::SetForTesting(nullptr);
+        oxb::GameData::GetInstance()->setMachineConfig(nullptr);
+        ShellTest::TearDown();
+    }
+
+    void configure(const std::string& strip) {
+        auto* machines = new engine::Array();
+        for (std::size_t i = 0; i < strip.size(); ++i) {
+            // A fresh copy of the fixture for every row, so that renamed rows stay apart.
+            engine::Dictionary* fixture = testing_support::lobbyMachineConfig();
+            auto* rows = static_cast<engine::Array*>(fixture->objectForKey("machines"));
+            auto* row = static_cast<engine::Dictionary*>(rows->objectAt(i % 7));
+            const std::string name = i < 7 ? kSeven[i] : "EXTRA" + std::to_string(i);
+            row->setObject(engine::String::create(name), "machineName");
+            row->setObject(engine::String::create(strip[i] == 'P' ? "1" : "0"), "unlockedMachine");
+            jobs_.answers[name] = kestrane::kAssetJobReady;
+            machines->addObject(row);
+        }
+        auto* config = new engine::Dictionary();
+        config->setObject(machines, "machines");
+        machines->release();
+        oxb::GameData::GetInstance()->setMachineConfig(config);
+        config->release();
+    }
+    MachineSelectionScreen* open(bool forUnlock = false) {
+        MachineSelectionScreen* lobby = push(new MachineSelectionScreen(forUnlock));
+        frames(1);
+        return lobby;
+    }
+    // A lobby at rest on the strip position of the tile before the last played one.
+    MachineSelectionScreen* openAt(const std::string& strip, int lastPlayed) {
+        configure(strip);
+        oxb::GameUtils::GetInstance()->setLastPlayedMachineIndex(lastPlayed);
+        MachineSelectionScreen* lobby = open();
+        frames(1);
+        return lobby;
+    }
+    static void settle(int count = 120) { frames(count); }
+    static oxb::GHButton* arrow(MachineSelectionScreen* lobby, const char* name) {
+        return lobby->GetGHButtonByName(name);
+    }
+
+    oxb::User* user_ = nullptr;
+    ScriptedAssetJobs jobs_;
+};
+
+TEST_F(LobbyTest, TheCameraOpensOnTheFirstLockedTileAndEasesToTheTileBeforeTheLastPlayed) {
+    struct Case {
+        const char* strip;
+        int lastPlayed;
+        bool forUnlock;
+        bool tutorial;
+        float start;
+        float rest;
+    };
+    const Case cases[] = {
+        {"PPPPPPP", 0, false, false, 0.0f, 0.0f},
+        {"PPPPPPPL", 5, false, false, 7.0f * kStep, 4.0f * kStep},
+        {"PPPPPPPL", 5, true, false, 7.0f * kStep, 7.0f * kStep},
+        {"PPPPPPPL", 5, false, true, 4.0f * kStep, 4.0f * kStep},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.strip) + " last " + std::to_string(c.lastPlayed));
+        configure(c.strip);
+        oxb::GameUtils::GetInstance()->setLastPlayedMachineIndex(c.lastPlayed);
+        oxb::GameUtils::GetInstance()->setTutorialActive(c.tutorial);
+        auto* lobby = new MachineSelectionScreen(c.forUnlock);
+        stack()->AddScreen(lobby);
+        EXPECT_FLOAT_EQ(cameraX(), c.start);
+        settle(200);
+        EXPECT_FLOAT_EQ(cameraX(), c.rest);
+        EXPECT_EQ(lobby->getTargetCameraX(), static_cast<int>(c.rest));
+        testing_support::ScreenStackScope::reset();
+    }
+}
+
+// A touch's road: down at the rest position, moves, up. Coordinates are the lobby's screen units.
+TEST_F(LobbyTest, DragsSnapToWholeTilesWithinTheStrip) {
+    struct Case {
+        const char* name;
+        const char* strip;
+        int lastPlayed;
+        float cameraOffset;  // away from the target at the touch-down
+        int downX;
+        std::vector<int> moves;
+        int upX;
+        int target;
+        bool dragging;  // the touch-down was taken
+    };
+    const Case cases[] = {
+        {"25 left of the down at 640 goes on to the next tile", "PPPPPPP", 5, 0, 200, {180}, 175, 775, true},
+        {"25 right of the down at 700 goes back", "PPPPPPP", 5, 0, 200, {120}, 225, 620, true},
+        {"eight machines never beyond 930", "PPPPPPPP", 7, 0, 300, {100}, 100, 930, true},
+        {"the first 20 px keep the strip still", "PPPPPPP", 0, 0, 200, {185}, 185, 0, true},
+        {"one machine: the drag's limit is 0", "P", 0, 0, 300, {200}, 200, 0, true},
+        {"45 px from the target: ignored", "PPPPPPP", 3, 45, 300, {100}, 100, 310, false},
+        {"39 px from the target: a drag", "PPPPPPP", 3, 39, 300, {100}, 100, 620, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MachineSelectionScreen* lobby = openAt(c.strip, c.lastPlayed);
+        settle();
+        setCameraX(cameraX() + c.cameraOffset);
+        lobby->HandleTouchAtX(c.downX, 160);
+        EXPECT_EQ(lobby->getIsDragging(), c.dragging);
+        for (int x : c.moves) {
+            lobby->HandleTouchMoveAtX(x, 160);
+        }
+        if (c.dragging && std::abs(c.downX - c.moves.back()) <= 20) {
+            EXPECT_FLOAT_EQ(cameraX(), static_cast<float>(lobby->getTargetCameraX()));
+        }
+        lobby->HandleTouchEndAtX(c.upX, 160);
+        EXPECT_EQ(lobby->getTargetCameraX(), c.target);
+        EXPECT_FALSE(lobby->getIsDragging());
+        testing_support::ScreenStackScope::reset();
+    }
+}
+
+TEST_F(LobbyTest, ATapOnAReadyTileOpensItsMachineAndAShortDragIsStillATap) {
+    MachineSelectionScreen* lobby = openAt("PLPPPPP", 0);
+    settle();
+    // Tile 0's placeholder is centred on (80, 230).
+    lobby->HandleTouchAtX(80, 230);
+    lobby->HandleTouchMoveAtX(95, 230);
+    EXPECT_FLOAT_EQ(cameraX(), 0.0f);
+    lobby->HandleTouchEndAtX(95, 230);
+    EXPECT_NE(dynamic_cast<oxb::ExpandingWildsMachine*>(transition()->nextScreen()), nullptr);
+    EXPECT_EQ(oxb::GameUtils::GetInstance()->getLastPlayedMachineIndex(), 0);
+}
+
+TEST_F(LobbyTest, ALockedTileAsksForItsUnlockAndClosingAfterTheUnlockOpensIt) {
+    MachineSelectionScreen* lobby = openAt("PLPPPPP", 0);
+    settle();
+    lobby->HandleTouchAtX(80 + kStep, 230);
+    lobby->HandleTouchEndAtX(80 + kStep, 230);
+    oxb::MachineUnlockScreen* popup = nullptr;
+    for (std::size_t i = 0; i < stack()->GetScreenCount(); ++i) {
+        popup = popup != nullptr ? popup : dynamic_cast<oxb::MachineUnlockScreen*>(stack()->GetScreenAt(i));
+    }
+    ASSERT_NE(popup, nullptr) << stack()->GetScreenCount();
+    EXPECT_EQ(popup->getForm(), oxb::UnlockRequest);
+    EXPECT_EQ(transition()->nextScreen(), nullptr);
+
+    // Closing without the unlock leaves the tile locked.
+    lobby->MachineUnlockPopupClosed();
+    EXPECT_EQ(lobby->getTile(1)->GetMachineState(), oxb::MachineLocked);
+
+    auto* unlocked = new engine::Dictionary();
+    unlocked->setObject(engine::String::create("1"), "COOLDOWN");
+    user_->setUnlockedMachines(unlocked);
+    unlocked->release();
+    lobby->MachineUnlockPopupClosed();
+    EXPECT_EQ(lobby->getTile(1)->GetMachineState(), oxb::MachinePlay);
+    EXPECT_NE(dynamic_cast<oxb::ExpandingWildsMachine*>(transition()->nextScreen()), nullptr);
+    EXPECT_EQ(oxb::GameUtils::GetInstance()->getLastPlayedMachineIndex(), 1);
+}
+
+TEST_F(LobbyTest, TheTournamentTileOpensTheBattleOnlyWhenItIsReady) {
+    for (const char* strip : {"PPLPPPP", "PPPPPPP"}) {
+        SCOPED_TRACE(strip);
+        MachineSelectionScreen* lobby = openAt(strip, 0);
+        settle();
+        lobby->HandleTouchAtX(450, 30);
+        lobby->HandleTouchEndAtX(450, 30);
+        const bool ready = std::string(strip)[2] == 'P';
+        EXPECT_EQ(transition()->nextScreen() != nullptr, ready);
+        if (ready) {
+            EXPECT_NE(dynamic_cast<oxb::ZivaDurudMachine*>(transition()->nextScreen()), nullptr);
+            EXPECT_EQ(oxb::GameUtils::GetInstance()->getCurrentMachineType(), oxb::GameUtils::TypeTheBattle);
+        }
+        transition()->Reset();
+        testing_support::ScreenStackScope::reset();
+    }
+}
+
+TEST_F(LobbyTest, ArrowsMoveOneTileHideAtTheEndsAndComeBackOnArrival) {
+    MachineSelectionScreen* lobby = openAt("PPPPPPPP", 7);
+    settle();
+    ASSERT_FLOAT_EQ(cameraX(), 930.0f);
+    lobby->OnRightButtonPushed();
+    EXPECT_EQ(lobby->getTargetCameraX(), 1085);
+    EXPECT_FALSE(arrow(lobby, "RightArrow")->IsVisible());
+    EXPECT_EQ(arrow(lobby, "LeftArrow")->getCurrentState(), oxb::ButtonDisabled);
+    lobby->HandleTouchAtX(300, 160);
+    EXPECT_FALSE(lobby->getIsDragging()) << "no touch while the arrow scroll runs";
+    settle();
+    EXPECT_FLOAT_EQ(cameraX(), 1085.0f);
+    EXPECT_FALSE(lobby->getIsArrowScrolling());
+    EXPECT_EQ(arrow(lobby, "LeftArrow")->getCurrentState(), oxb::ButtonEnabled);
+
+    // From 150 the left arrow reaches 0 and hides itself.
+    setCameraX(150.0f);
+    lobby->OnLeftButtonPushed();
+    EXPECT_EQ(lobby->getTargetCameraX(), 0);
+    EXPECT_FALSE(arrow(lobby, "LeftArrow")->IsVisible());
+    EXPECT_TRUE(arrow(lobby, "RightArrow")->IsVisible());
+    settle();
+    EXPECT_EQ(arrow(lobby, "RightArrow")->getCurrentState(), oxb::ButtonEnabled);
+
+    // A press onto the current position ends at once, and the lobby takes touches again.
+    lobby->OnLeftButtonPushed();
+    EXPECT_FALSE(lobby->getIsArrowScrolling());
+    EXPECT_EQ(arrow(lobby, "RightArrow")->getCurrentState(), oxb::ButtonEnabled);
+    lobby->HandleTouchAtX(300, 160);
+    EXPECT_TRUE(lobby->getIsDragging());
+}
+
+TEST_F(LobbyTest, OpeningAMachineBuildsItsClassByTypeAndEarnsTheTypesAchievementOnce) {
+    struct Case {
+        const char* name;
+        const char* achievement;  // null: none
+        int index;
+    };
+    const Case cases[] = {{"CREATION", nullptr, 0},       {"COOLDOWN", "ach_007", 1}, {"THEBATTLE", "ach_008", 2},
+                          {"RUVIROZUV", "ach_009", 3},    {"ICEAGE", "ach_010", 4},   {"HARMONY", "ach_011", 5},
+                          {"TRANSFORMATION", nullptr, 6}};
+    MachineSelectionScreen* lobby = openAt("PPPPPPP", 0);
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " round " + std::to_string(round));
+            oxb::HUD::GetInstance()->SetLevelTextColor(0.0f, 0.0f, 0.0f);
+            lobby->OpenMachine(engine::String::create(c.name));
+            lumora::LMRGameScreen* next = transition()->nextScreen();
+            ASSERT_NE(next, nullptr);
+            const bool expanding = c.index <= 1;
+            const bool cold = c.index >= 2 && c.index <= 5;
+            EXPECT_EQ(dynamic_cast<oxb::ExpandingWildsMachine*>(next) != nullptr &&
+                          dynamic_cast<oxb::ZivaDurudMachine*>(next) == nullptr,
+                      expanding);
+            EXPECT_EQ(dynamic_cast<oxb::ZivaDurudMachine*>(next) != nullptr, cold);
+            EXPECT_EQ(dynamic_cast<oxb::TransformationMachine*>(next) != nullptr, c.index == 6);
+            EXPECT_EQ(static_cast<oxb::GenericGlimmerhallMachine*>(next)->getSlotMachineName(), c.name);
+            EXPECT_EQ(oxb::GameUtils::GetInstance()->getCurrentMachineType(), c.index);
+            EXPECT_EQ(oxb::GameUtils::GetInstance()->getLastPlayedMachineIndex(), c.index);
+            oxb::GHMachineLoadingScreen* loading = oxb::GameUtils::GetInstance()->getMachineLoadingScreenDelegate();
+            EXPECT_EQ(transition()->delegate, loading);
+            EXPECT_EQ(loading->getMachineName(), c.name);
+            EXPECT_EQ(loading->getLoadingText().rfind("Loading ", 0), 0u) << loading->getLoadingText();
+            if (c.achievement != nullptr) {
+                EXPECT_NE(user_->getAchievements()->objectForKey(c.achievement), nullptr);
+            }
+        }
+    }
+    EXPECT_EQ(user_->getAchievements()->count(), 5u);
+    EXPECT_EQ(user_->getAchievements()->objectForKey("ach_000"), nullptr);
+}
+
+TEST_F(LobbyTest, UnknownNamesAndTypesOpenNothing) {
+    configure("PPPPPPP");
+    auto* rows = oxb::GameData::GetInstance()->GetMachineConfigValues();
+    static_cast<engine::Dictionary*>(rows->objectAt(6))->setObject(engine::String::create("9"), "machineType");
+    MachineSelectionScreen* lobby = open();
+    const int musicStops = testing_support::soundCallCount("stopMusic");
+    lobby->OpenMachine(engine::String::create("NOSUCH"));
+    EXPECT_EQ(transition()->nextScreen(), nullptr);
+    EXPECT_EQ(testing_support::soundCallCount("stopMusic"), musicStops);
+    EXPECT_EQ(oxb::GameUtils::GetInstance()->getLastPlayedMachineIndex(), 0);
+
+    lobby->OpenMachine(engine::String::create("TRANSFORMATION"));
+    EXPECT_EQ(transition()->nextScreen(), nullptr);
+    EXPECT_EQ(transition()->delegate, nullptr);
+    EXPECT_EQ(oxb::GameUtils::GetInstance()->getCurrentMachineType(), oxb::GameUtils::TypeCreation);
+    EXPECT_TRUE(testing_support::isStacked(lobby));
+}
+
+TEST_F(LobbyTest, GetInstanceAnswersTheLiveLobbyOnly) {
+    EXPECT_EQ(MachineSelectionScreen::GetInstance(), nullptr);
+    configure("PPPPPPP");
+    auto* lobby = new MachineSelectionScreen(false);
+    EXPECT_EQ(MachineSelectionScreen::GetInstance(), lobby);
+    lobby->release();
+    EXPECT_EQ(MachineSelectionScreen::GetInstance(), nullptr);
+}
+
+TEST_F(LobbyTest, TheBackKeySendsTheOffsetsAndAsksToQuit) {
+    MachineSelectionScreen* lobby = openAt("PPPPPPP", 0);
+    (void)lobby;
+    const int alerts = testing_support::quitAlerts();
+    backKey();
+    frames(1);
+    EXPECT_EQ(testing_support::quitAlerts(), alerts + 1);
+}
+
+TEST_F(LobbyTest, ALobbyWithoutMachinesShowsItsFrameWithoutTilesOrArrows) {
+    oxb::GameData::GetInstance()->setMachineConfig(nullptr);
+    MachineSelectionScreen* lobby = open();
+    settle(130);
+    EXPECT_EQ(lobby->getMachineCount(), 0);
+    EXPECT_FALSE(arrow(lobby, "LeftArrow")->IsVisible());
+    EXPECT_FALSE(arrow(lobby, "RightArrow")->IsVisible());
+    lobby->HandleTouchAtX(80, 230);
+    lobby->HandleTouchEndAtX(80, 230);
+    EXPECT_EQ(transition()->nextScreen(), nullptr);
+    readBack();
+    // The backdrop is drawn.
+    const testing_support::Rgba backdrop = designPixel(240, 160);
+    EXPECT_EQ(backdrop.r, 20);
+    EXPECT_EQ(backdrop.g, 40);
+    EXPECT_EQ(backdrop.b, 80);
+}
+
+}  // namespace
