@@ -80,9 +80,9 @@ TEST_F(StartUpHostRunTest, SplashFadesThroughLoadingToTheLoginScreenAndItsLaterB
     EXPECT_TRUE(near(login, 200, 100, 0, 255, 255));  // facebookButton
     EXPECT_TRUE(near(login, 280, 100, 255, 128, 0));  // MaybeLater
     EXPECT_TRUE(near(login, 200, 160, 0, 0, 0));      // the splash is gone
-    // The lobby (so far an empty screen) after the later button's transition.
-    EXPECT_TRUE(near(lobby, 280, 100, 0, 0, 0));
-    EXPECT_TRUE(near(lobby, 200, 100, 0, 0, 0));
+    // The lobby's backdrop after the later button's transition.
+    EXPECT_TRUE(near(lobby, 280, 100, 20, 40, 80));
+    EXPECT_TRUE(near(lobby, 200, 100, 20, 40, 80));
     EXPECT_EQ(server.requests("GameData.getMachineConfig").size(), 1u);
     // The daily bonus's delay counts from the server's clock: only its call is compared.
     const std::string dailyBonus = "LocalNotificationManager::FireNotificationForDailyBonus";
