@@ -642,6 +642,44 @@ TEST_F(UserDataProtocol, ARecordSavedToTheServerComesBackAfterRestartingBoth) {
     EXPECT_EQ(server_.requests("User.setData").size(), 0u);
 }
 
+// The server sets the balances a changed-fields save carries and adds the offsets to them: with the
+// offsets' reply held back, a changed-fields save asked meanwhile must not reach the server first.
+TEST_F(UserDataProtocol, AChangedFieldsSaveWaitsForTheOffsetsSoNoBalanceCountsTwice) {
+    auto* user = new User();
+    manager()->setKEUserObject(user);
+    user->release();
+    manager()->GetUserDataFromServer();
+    pumpUntil([&] { return log_.count(done(KEParallelLoadingEvents::LoadUserData())) == 1; }, "loaded");
+    user->InitUserData();
+    pumpUntil([] { return !manager()->isSaving(); }, "migration saved");
+
+    Json::Value extra(Json::objectValue);
+    extra["delayMs"] = 300;
+    server_.addFault("User.setOffsetData", "delay", 1, extra);
+    user->AddCoins(4200);
+    user->SaveOffsetsForceFully();
+    user->setFirstName("Zoe");
+    manager()->SaveModifiedUserData();
+    pumpUntil([] { return !manager()->isSaving(); }, "saved");
+    pumpUntil([&] { return server_.requests("User.setData").size() >= 2u; }, "the changed fields went");
+    pumpFor(50);
+
+    // The changed fields followed the offsets' reply and left the acknowledged coins out.
+    const Json::Value saves = server_.requests("User.setData");
+    const std::string last = saves[saves.size() - 1].toStyledString();
+    EXPECT_EQ(last.find("coins"), std::string::npos) << last;
+
+    const long long coins = user->getCoins();
+    manager()->Reset();
+    auto* fresh = new User();
+    manager()->setKEUserObject(fresh);
+    fresh->release();
+    manager()->GetUserDataFromServer();
+    pumpUntil([&] { return log_.count(done(KEParallelLoadingEvents::LoadUserData())) == 2; }, "loaded again");
+    fresh->InitUserData();
+    EXPECT_EQ(fresh->getCoins(), coins);
+}
+
 TEST_F(UserDataProtocol, TheManagersLocalSaveWaitsForTheSetUpAndKeepsThePendingPoints) {
     lumora::LMRUserDefaults* settings = lumora::LMRUserDefaults::standardUserDefaults();
     auto* user = new User();

@@ -452,6 +452,13 @@ void KEUserDataManager::SaveUserDataToServer(engine::Dictionary* record) {
         saveAgain_ = true;
         return;
     }
+    // The server sets the balances a changed-fields save carries and adds the offsets to them, so
+    // the two never travel together: a changed-fields save waits for the offsets' reply and is then
+    // measured from what it acknowledged (a balance sent both ways was counted twice).
+    if (offsetSaveInFlight_ && record_ && record == record_->getModifiedDict()) {
+        saveAgain_ = true;
+        return;
+    }
     if (!firstSaveDone_) {
         addPlatformAndVersion(record);
     }
@@ -484,22 +491,31 @@ void KEUserDataManager::SaveUserDataToServerFailed(engine::Object*) {
 
 void KEUserDataManager::afterSave() {
     saveInFlight_ = false;
-    if (saveAgain_ && record_) {
-        saveAgain_ = false;
-        // Measured from what the server has acknowledged by now.
-        engine::Dictionary* changes = record_->GetModifiedUserDataDictionary();
-        if (changes && changes->count() > 0) {
-            SaveUserDataToServer(changes);
-        }
-    }
+    const bool again = saveAgain_ && record_;
     saveAgain_ = false;
+    if (again) {
+        sendDeferredSave();
+    }
+    if (offsetSaveAgain_ && !saveInFlight_ && record_) {
+        offsetSaveAgain_ = false;
+        SaveOffsetUserDataToServer(record_->GetOffsetUserDataDictionary());
+    }
+}
+
+void KEUserDataManager::sendDeferredSave() {
+    // Measured from what the server has acknowledged by now.
+    engine::Dictionary* changes = record_->GetModifiedUserDataDictionary();
+    if (changes && changes->count() > 0) {
+        SaveUserDataToServer(changes);
+    }
 }
 
 void KEUserDataManager::SaveOffsetUserDataToServer(engine::Dictionary* offsets) {
     if (!offsets) {
         return;
     }
-    if (offsetSaveInFlight_) {
+    // Offsets measured while a changed-fields save is out would count its balances again.
+    if (offsetSaveInFlight_ || saveInFlight_) {
         offsetSaveAgain_ = true;
         return;
     }
@@ -533,11 +549,15 @@ void KEUserDataManager::SaveOffsetUserDataToServerFailed(engine::Object*) {
 
 void KEUserDataManager::afterOffsetSave() {
     offsetSaveInFlight_ = false;
-    if (offsetSaveAgain_ && record_) {
-        offsetSaveAgain_ = false;
+    const bool again = offsetSaveAgain_ && record_;
+    offsetSaveAgain_ = false;
+    if (again) {
         SaveOffsetUserDataToServer(record_->GetOffsetUserDataDictionary());
     }
-    offsetSaveAgain_ = false;
+    if (saveAgain_ && !offsetSaveInFlight_ && !saveInFlight_ && record_) {
+        saveAgain_ = false;
+        sendDeferredSave();
+    }
 }
 
 void KEUserDataManager::postSaveResult(const std::string& name, bool succeeded) {

@@ -111,6 +111,7 @@ private:
     // Takes the reward answer; false when it lacks what is read.
     bool applyRewardAnswer(engine::Object* result);
     void afterSave();
+    void sendDeferredSave();
     void afterOffsetSave();
     void postSaveResult(const std::string& name, bool succeeded);
     void addPlatformAndVersion(engine::Dictionary* record);
