@@ -36,8 +36,7 @@ protected:
         lumora::LMRNotificationCenter::sharedNotificationCenter()->postNotification(name, payload);
     }
     static kestrane::LTEMEventVO* event(const std::string& rowJson) {
-        auto* vo = new kestrane::LTEMEventVO();
-        vo->retain();  // the event manager's reference; the frame's goes at the end of the test
+        auto* vo = new kestrane::LTEMEventVO();  // the event manager's reference, released by the test
         vo->InitWithDictionary(parseObject(rowJson));
         return vo;
     }
