@@ -2,7 +2,8 @@
 // documents folder against the curl command on the same file (goal: at least 0.8 of curl's MB/s),
 // the resumed second half against curl's ranged fetch of it (the same goal), the MD5 digest of the
 // archive (goal: at least 300 MB/s), a 1 KB picture with its thread, handle and rename (goal: at
-// most 5 ms), and the unpacking of a 20 MB machine archive on the GL thread as a download job does
+// most 5 ms), fifty 1 KB icons through the download queue (goal: at most 5 ms plus one frame per
+// file), and the unpacking of a 20 MB machine archive on the GL thread as a download job does
 // it inside one frame (that frame's time, reported).
 #include <benchmark/benchmark.h>
 #include <zip.h>
@@ -23,6 +24,9 @@
 #include "bench/support/Comparisons.h"
 #include "engine/files/DocumentsFolder.h"
 #include "server/core/GameServer.h"
+#include "LMREngine/Notifications/LMRNotificationCenter.h"
+#include "engine/base/AutoreleasePool.h"
+#include "studio/services/downloads/DownloadManager.h"
 #include "studio/services/downloads/RemoteDownloader.h"
 
 namespace {
@@ -33,6 +37,7 @@ constexpr std::size_t kMiB = 1024 * 1024;
 constexpr std::size_t kArchiveBytes = 64 * kMiB;
 constexpr std::size_t kHalf = kArchiveBytes / 2;
 constexpr std::size_t kUnpackBytes = 20 * 1000 * 1000;
+constexpr int kQueueIcons = 50;
 
 std::string randomBytes(std::size_t size, unsigned seed) {
     std::mt19937_64 stream(seed);
@@ -67,6 +72,9 @@ struct Setup {
         archive = folder + "/data/files/big.zip";
         writeFile(archive, randomBytes(kArchiveBytes, 1));
         writeFile(folder + "/data/files/small.png", randomBytes(1024, 2));
+        for (int i = 0; i < kQueueIcons; ++i) {
+            writeFile(folder + "/data/files/icons/icon" + std::to_string(i) + ".png", randomBytes(1024, 100 + i));
+        }
         documents = folder + "/documents";
         fs::create_directories(documents);
         // Unpacking makes its folders through the app's Java part.
@@ -208,6 +216,40 @@ void BM_RemoteDownloader1KB(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RemoteDownloader1KB)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The lobby's icons after a start: fifty 1 KB pictures through the download queue, frames pumped
+// as fast as they go (goal: at most 5 ms plus one frame per file).
+void BM_DownloadQueueFiftyIcons(benchmark::State& state) {
+    Setup& s = setup();
+    kestrane::DownloadManager* queue = kestrane::DownloadManager::GetInstance();
+    lumora::LMRNotificationCenter* centre = lumora::LMRNotificationCenter::sharedNotificationCenter();
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(s.documents + "/Assets/icons");
+        state.ResumeTiming();
+        for (int i = 0; i < kQueueIcons; ++i) {
+            const std::string name = "icons/icon" + std::to_string(i) + ".png";
+            queue->AddFilesToDownload(s.baseUrl + name, s.documents + "/Assets/" + name);
+        }
+        queue->InitDownLoad();
+        while (queue->isRunning() || centre->pendingCount() > 0) {
+            centre->ProcessFiredNotifications();
+            engine::AutoreleasePool::instance().drain();
+            ++frames;
+        }
+        if (!fs::exists(s.documents + "/Assets/icons/icon" + std::to_string(kQueueIcons - 1) + ".png")) {
+            state.SkipWithError("an icon did not arrive");
+            return;
+        }
+    }
+    state.counters["ms_per_file"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * kQueueIcons) / 1000.0,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frames_per_file"] =
+        static_cast<double>(frames) / static_cast<double>(state.iterations() * kQueueIcons);
+}
+BENCHMARK(BM_DownloadQueueFiftyIcons)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Machine-like contents: pictures that do not deflate, descriptions that do.
 const std::string& unpackArchive() {
