@@ -18,6 +18,8 @@
 #include "studio/services/loading/KELoadingStub.h"
 #include "studio/services/platform/KEFacebookEvents.h"
 #include "tests/game/GameStateFixture.h"
+#include "tests/support/FramePump.h"
+#include "tests/support/NotificationLog.h"
 
 using lumora::LMRString;
 using oxb::GameUtils;
@@ -147,9 +149,13 @@ TEST_F(SessionState, FetchedPopupEventsAskOnceForNewPlayerOffersAndCrossPromotio
     for (const char* type : {"popup", "newplayeroffer", "other"}) {
         post(kestrane::LTEventManagerEvents::EventsFetched(), LMRString::createWithString(type));
     }
+    testing_support::NotificationLog outcome({kestrane::LTEventManagerEvents::EventFetchingFailed()});
     deliver();
     EXPECT_EQ(kestrane::LTEventManager::GetInstance()->requestedTypes(),
               std::vector<std::string>{"newplayeroffer"});
+    // No server here: the call fails. Its detached worker must be done before the test ends.
+    EXPECT_TRUE(testing_support::pumpFramesUntil([&] { return !outcome.entries().empty(); }, 10000));
+    testing_support::pumpFramesFor(30);
 
     engine::Dictionary* promotion = engine::Dictionary::create();
     post(kestrane::LTEventManagerEvents::CrossPromoEnabled(), promotion);
