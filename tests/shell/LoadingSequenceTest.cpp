@@ -135,10 +135,16 @@ TEST_F(LoadingSequenceTest, AFreshInstallLoadsEverythingInOrderAndHandsOverOnce)
     stub()->LoadGame(launch_);
     ASSERT_TRUE(framesUntil([&] { return launched(); })) << testing::PrintToString(methodsOf(server));
     EXPECT_EQ(launch_->loads, 1);
+    // The closing step's "popup" events, then the new player offers asked for once, and their
+    // resources.
+    kestrane::LTEventManager* events = kestrane::LTEventManager::GetInstance();
+    ASSERT_TRUE(framesUntil(
+        [&] { return server.requests("TimeEventData.getEvents").size() == 2 && !events->isDownloading(); }));
     EXPECT_EQ(methodsOf(server),
               (std::vector<std::string>{"User.getGameId", "GameData.getGameConfig", "User.setRewardPoints",
                                         "GameData.getGameData", "User.getServerTime", "User.getData",
-                                        "GameData.getMachineConfig"}));
+                                        "GameData.getMachineConfig", "TimeEventData.getEvents",
+                                        "TimeEventData.getEvents"}));
     EXPECT_EQ(server.paramsOf("User.setRewardPoints")[0][1].asString(), "0");
     const Json::Value machineParams = server.paramsOf("GameData.getMachineConfig")[0];
     ASSERT_EQ(machineParams.size(), 6u);  // five texts and the closing null
@@ -160,7 +166,7 @@ TEST_F(LoadingSequenceTest, AFreshInstallLoadsEverythingInOrderAndHandsOverOnce)
     EXPECT_TRUE(stub()->GetGameLoadingCompleted());
     EXPECT_TRUE(oxb::GameUtils::GetInstance()->getLoadingCompleteOnce());
     EXPECT_FALSE(oxb::GameUtils::GetInstance()->getLoadingInProgress());
-    EXPECT_EQ(kestrane::LTEventManager::GetInstance()->requestedTypes(), std::vector<std::string>{"popup"});
+    EXPECT_EQ(events->requestedTypes(), (std::vector<std::string>{"popup", "newplayeroffer"}));
     // Later calls hand nothing over again.
     stub()->LoadingUpdateCompleted();
     frames(80);

@@ -187,6 +187,7 @@ void LTEMEventVO::DownloadFailed(const std::string&) {
 }
 
 bool LTEMEventVO::TakeOutcome() {
+    reported_ = false;  // delivered: nothing of this download is on its way any more
     if (detached_ || !holding_) {
         ReleaseHold();
         return false;

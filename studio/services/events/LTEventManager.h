@@ -53,6 +53,8 @@ public:
     void DownloadCompleted(engine::Object* event);
     void DownloadFailed(engine::Object* event);
 
+    // Whether a resource download or its retry is under way.
+    bool isDownloading() const { return !downloading_.empty(); }
     // The types asked of GetEvents, in order, also those it did not send.
     const std::vector<std::string>& requestedTypes() const { return requestedTypes_; }
     // For tests: detaches the downloads and forgets every event, id and request.
