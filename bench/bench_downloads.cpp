@@ -223,7 +223,6 @@ void BM_DownloadQueueFiftyIcons(benchmark::State& state) {
     Setup& s = setup();
     kestrane::DownloadManager* queue = kestrane::DownloadManager::GetInstance();
     lumora::LMRNotificationCenter* centre = lumora::LMRNotificationCenter::sharedNotificationCenter();
-    std::int64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(s.documents + "/Assets/icons");
@@ -236,18 +235,16 @@ void BM_DownloadQueueFiftyIcons(benchmark::State& state) {
         while (queue->isRunning() || centre->pendingCount() > 0) {
             centre->ProcessFiredNotifications();
             engine::AutoreleasePool::instance().drain();
-            ++frames;
         }
         if (!fs::exists(s.documents + "/Assets/icons/icon" + std::to_string(kQueueIcons - 1) + ".png")) {
             state.SkipWithError("an icon did not arrive");
             return;
         }
     }
-    state.counters["ms_per_file"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * kQueueIcons) / 1000.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["frames_per_file"] =
-        static_cast<double>(frames) / static_cast<double>(state.iterations() * kQueueIcons);
+    // Shown as the time per file.
+    state.counters["per_file"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kQueueIcons),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DownloadQueueFiftyIcons)->Unit(benchmark::kMillisecond)->UseRealTime();
 
