@@ -169,7 +169,7 @@ TEST_F(LTEventManagerTest, PopupEventsAreFetchedTogetherUnpackedAndEnabled) {
     EXPECT_EQ(gets("/events/we%20ird.png") + gets("/events/we ird.png"), 0);
     ASSERT_EQ(reports_.entries().size(), 1u);
     EXPECT_NE(reports_.entries()[0].find("we%20ird.png"), std::string::npos);
-    // The held-back archive is the last to be enabled.
+    // Each enabled once, the held-back archive too.
     ASSERT_EQ(enabledLog.entries().size(), 3u);
     EXPECT_EQ(log_.entries(),
               (std::vector<std::string>{
