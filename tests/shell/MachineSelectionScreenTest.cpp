@@ -359,4 +359,112 @@ TEST_F(LobbyTest, ALobbyWithoutMachinesShowsItsFrameWithoutTilesOrArrows) {
     EXPECT_EQ(backdrop.b, 80);
 }
 
+TEST_F(LobbyTest, TheFirstLobbyOfARunChoosesTheRigFromTheRecordAndCountsTheLogIn) {
+    constexpr double kNow = 1800000000.0;
+    constexpr long long kThreeDays = 3 * 86400;
+    struct Case {
+        const char* stored;
+        long long away;  // seconds since the last login; negative rows stay clear of the clock's tick
+        oxb::GameUtils::riggingType type;
+        const char* mode;
+    };
+    const Case cases[] = {
+        {"onLoss", -60, oxb::GameUtils::RigOnLoss, "onLoss"},
+        {"firstUser", -60, oxb::GameUtils::RigFirstUser, "firstUser"},
+        {"onPurchase", -60, oxb::GameUtils::RigOnPurchase, "onPurchase"},
+        {"sometimes", -60, oxb::GameUtils::RigNone, ""},
+        {"", -60, oxb::GameUtils::RigNone, ""},
+        {"onLoss", kThreeDays, oxb::GameUtils::RigOnReturn, "onReturn"},
+    };
+    testing_support::setShellSheets(R"({"mobileDefaults": [{"rigReturnLimit": "86400"}]})");
+    configure("PPPPPPP");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " away " + std::to_string(c.away));
+        oxb::GameUtils::DropInstanceForTesting();  // a new run
+        kestrane::KEUserDataManager::GetInstance()->SetServerTime(kNow);
+        user_->setLastLogin(static_cast<long long>(kNow) - c.away);
+        user_->setRigModeActive(c.stored);
+        open();
+        EXPECT_EQ(oxb::GameUtils::GetInstance()->getActiveRigType(), c.type);
+        EXPECT_EQ(user_->getRigModeActive(), c.mode);
+        EXPECT_FALSE(oxb::GameUtils::GetInstance()->getFirstLogin());
+        EXPECT_NEAR(static_cast<double>(user_->getLastLogin()), kNow, 5.0) << "the log-in is stored";
+
+        // A second lobby of the run decides nothing again.
+        user_->setRigModeActive("onPurchase");
+        testing_support::ScreenStackScope::reset();
+        open();
+        EXPECT_EQ(oxb::GameUtils::GetInstance()->getActiveRigType(), c.type);
+        EXPECT_EQ(user_->getRigModeActive(), "onPurchase");
+        testing_support::ScreenStackScope::reset();
+    }
+}
+
+TEST_F(LobbyTest, EntriesOfARunDecideTheWelcomeRateUsAndCrossPromotionAndCountTheReturns) {
+    constexpr double kNow = 1800000000.0;
+    configure("PPPPPPP");
+    kestrane::KEUserDataManager::GetInstance()->SetServerTime(kNow);
+    user_->setLastLogin(static_cast<long long>(kNow));
+    oxb::GameUtils* state = oxb::GameUtils::GetInstance();
+    auto* event = new engine::Dictionary();
+    state->crossPromoEvent = event;  // as the event's arrival leaves it: not shown yet
+    state->setCrossPromoShown(false);
+    lumora::LMRUserDefaults* defaults = lumora::LMRUserDefaults::standardUserDefaults();
+    const long later = static_cast<long>(kNow) + MachineSelectionScreen::kRateUsDelaySeconds;
+
+    // No experience yet: the welcome is due; "rateUsPopEnableTime" absent: it is set, nothing due.
+    MachineSelectionScreen* first = open();
+    EXPECT_TRUE(first->getShowWelcome());
+    EXPECT_FALSE(first->getShowRateUs());
+    EXPECT_NEAR(static_cast<double>(defaults->getLong("rateUsPopEnableTime", 0)), static_cast<double>(later), 5.0);
+    EXPECT_FALSE(first->getShowCrossPromo()) << "never on the first entry of a run";
+    EXPECT_TRUE(state->getIsMainLobbyReached());
+    EXPECT_EQ(state->getLobbyReturnCount(), 1);
+    testing_support::ScreenStackScope::reset();
+
+    // Experience 40 without the welcome bonus: it is marked given and no welcome is due. The
+    // rate-us time has come: due and moved on; the cross-promotion waits behind it.
+    user_->AddXP(40);
+    defaults->setLong(static_cast<long>(kestrane::KEUserDataManager::GetInstance()->GetCurrentServerTime()),
+                      "rateUsPopEnableTime");
+    MachineSelectionScreen* second = open();
+    EXPECT_TRUE(user_->getWelcomeBonusAwarded());
+    EXPECT_FALSE(second->getShowWelcome());
+    EXPECT_TRUE(second->getShowRateUs());
+    EXPECT_FALSE(second->getShowCrossPromo());
+    EXPECT_EQ(state->getLobbyReturnCount(), 2);
+    testing_support::ScreenStackScope::reset();
+
+    // A rate-us time still ahead: the cross-promotion is due from the second entry on.
+    MachineSelectionScreen* third = open();
+    EXPECT_FALSE(third->getShowRateUs());
+    EXPECT_TRUE(third->getShowCrossPromo());
+    EXPECT_EQ(state->getLobbyReturnCount(), 2);
+    testing_support::ScreenStackScope::reset();
+    state->crossPromoEvent = nullptr;
+    event->release();
+}
+
+TEST_F(LobbyTest, TheReelAnimationMovesOnEveryHundredAndTwentyFramesAndAfterASnap) {
+    MachineSelectionScreen* lobby = openAt("PPPPPPP", 0);
+    // The first rotation ran at the first update: tile 0 turns, tile 1 is next.
+    EXPECT_TRUE(lobby->getTile(0)->getPlayReelAnim());
+    EXPECT_EQ(lobby->getAnimatedTileIndex(), 1);
+    frames(119);
+    EXPECT_TRUE(lobby->getTile(0)->getPlayReelAnim());
+    frames(2);
+    EXPECT_FALSE(lobby->getTile(0)->getPlayReelAnim());
+    EXPECT_TRUE(lobby->getTile(1)->getPlayReelAnim());
+    // A snap 0.5 short of the target lands on the next frame and moves the reels on the one after.
+    lobby->OnRightButtonPushed();
+    frames(60);
+    setCameraX(static_cast<float>(lobby->getTargetCameraX()) - 0.5f);
+    frames(1);
+    EXPECT_FLOAT_EQ(cameraX(), static_cast<float>(lobby->getTargetCameraX()));
+    EXPECT_EQ(lobby->getReelAnimationCounter(), MachineSelectionScreen::kReelTurnFrames);
+    const int next = lobby->getAnimatedTileIndex();
+    frames(1);
+    EXPECT_TRUE(lobby->getTile(next)->getPlayReelAnim());
+}
+
 }  // namespace
