@@ -7,29 +7,14 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 
-#include <unistd.h>
-
-#include "LMREngine/Files/LMRFileSaverAdapter.h"
-#include "LMREngine/Notifications/LMRNotificationCenter.h"
-#include "LMREngine/Screens/LMRGameLayer.h"
-#include "LMREngine/Screens/LMRScreenManager.h"
-#include "LMREngine/Settings/EngineUtils.h"
-#include "LMREngine/Sprites/LMRSpriteFrameCache.h"
-#include "LMREngine/Textures/LMRTextureCache.h"
-#include "app/desktop/DesktopJavaPart.h"
-#include "bench/support/AllocationCounter.h"
 #include "bench/support/FrameMeasure.h"
-#include "engine/base/AutoreleasePool.h"
+#include "bench/support/MachineStage.h"
 #include "engine/files/DocumentsFolder.h"
 #include "engine/files/FileUtils.h"
-#include "engine/java/JavaPart.h"
 #include "engine/platform/Random.h"
-#include "engine/render/ShaderCache.h"
 #include "engine/scene/Director.h"
-#include "engine/textures/TextureCache.h"
 #include "studio/slots/GenericSlotMachine.h"
 #include "studio/slots/ReelStripSimulator.h"
 #include "studio/slots/SlotEngineConstants.h"
@@ -58,10 +43,8 @@ void installLines() {
 
 // A documents folder holding the fixture machine "Fixture", the desktop Java part, the skin's font
 // and the 960x640 game layer fit; the machine on the screen stack.
-struct MachineBench {
-    MachineBench(engine::HeadlessContext* context, bool testMode) {
-        root = fs::temp_directory_path() / ("glh-bench-machine-" + std::to_string(::getpid()));
-        fs::remove_all(root);
+struct MachineBench : bench_support::MachineStage {
+    MachineBench(engine::HeadlessContext* context, bool testMode) : MachineStage("glh-bench-machine") {
         const fs::path machineFolder = root / "documents" / "Fixture";
         fs::create_directories(machineFolder);
         fs::create_directories(root / "fonts");
@@ -77,121 +60,53 @@ struct MachineBench {
         fs::copy_file(fs::path(GLH_BENCH_DEJAVU_DIR) / "DejaVuSans.ttf", root / "fonts" / "BatmanForeverAlternate.ttf");
         engine::DocumentsFolder::setPath((root / "documents").string());
         engine::FileUtils::setAssetFolders({(root / "fonts").string()});
-        javaPart = desktop::installDesktopJavaPart();
-        lumora::LMRFileSaverAdapter::ForgetDocumentsPathForTesting();
-        engine::Director::instance().setRenderContext(context);
-        lumora::EngineUtils::GetInstance()->setIsHDDisplay(true);
-        auto* layer = new lumora::LMRGameLayer();
-        layer->FitWindow({960, 640});
-        layer->release();
+        openStage(context);
         engine::Random::seedAll(7);
         machine = new kestrane::GenericSlotMachine("Fixture");
-        machine->RequestTestMode(testMode);
-        stack()->AddScreen(machine);
+        addMachine(machine, testMode);
         installLines();
         machine->userCoins = machine->coinsDisplayed = 1000000000;
-        engine::Director::instance().setFrameHandler([this]() {
-            lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications();
-            machine->Update(++milliseconds);
-            machine->Draw();
-        });
+        playOnFrames(machine);
     }
-    ~MachineBench() {
-        engine::Director& director = engine::Director::instance();
-        director.setFrameHandler(nullptr);
-        stack()->RemoveAllScreens();
-        lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications();
-        lumora::LMRTextureCache::CleanUpTextures();
-        lumora::LMRSpriteFrameCache::GetInstance()->PurgeCachedData();
-        engine::AutoreleasePool::instance().drain();
-        engine::TextureCache::instance().removeAllTextures();
-        engine::ShaderCache::instance().purge();
-        director.setRenderContext(nullptr);
-        engine::JavaPart::setBackend(nullptr);
-        std::error_code error;
-        fs::remove_all(root, error);
-    }
-    static lumora::LMRScreenManager* stack() { return lumora::EngineUtils::GetInstance()->screenManager; }
 
-    fs::path root;
-    std::shared_ptr<desktop::DesktopJavaPart> javaPart;
     kestrane::GenericSlotMachine* machine = nullptr;  // the stack's
-    std::int64_t milliseconds = 0;
 };
 
 void BM_MachineTestModeFrame(benchmark::State& state) {
-    auto context = bench_support::openHeadlessContext(state);
-    if (!context) {
-        return;
-    }
-    MachineBench bench(context.get(), true);
-    if (bench.machine->IsRefused()) {
-        state.SkipWithError(bench.machine->GetRefusal().c_str());
-        return;
-    }
-    std::int64_t spins = 0;
-    std::uint64_t allocations = 0;
-    for (auto _ : state) {
-        const std::int64_t before = bench.machine->testSpinsRemaining;
-        const std::uint64_t allocationsBefore = bench_support::allocationCount();
-        bench.machine->Update(0);
-        engine::AutoreleasePool::instance().drain();
-        allocations += bench_support::allocationCount() - allocationsBefore;
-        spins += before - bench.machine->testSpinsRemaining;
-    }
-    state.counters["paid_spins_per_frame"] = static_cast<double>(spins) / static_cast<double>(state.iterations());
-    state.counters["allocs_per_spin"] = static_cast<double>(allocations) / static_cast<double>(spins);
+    bench_support::runMachineBench<MachineBench>(state, true, [&state](MachineBench& bench) {
+        bench_support::measureTestModeFrames(state, bench.machine);
+    });
 }
 BENCHMARK(BM_MachineTestModeFrame)->Unit(benchmark::kMillisecond);
 
 void BM_MachinePlayedFrameSpinning(benchmark::State& state) {
-    auto context = bench_support::openHeadlessContext(state);
-    if (!context) {
-        return;
-    }
-    MachineBench bench(context.get(), false);
-    if (bench.machine->IsRefused()) {
-        state.SkipWithError(bench.machine->GetRefusal().c_str());
-        return;
-    }
-    // A long buffer keeps the reels running through every measured frame.
-    bench.machine->getReelStripSimulator()->setMinReelsToBuffer(4000);
-    bench.machine->SpinButtonAction();
-    bench_support::measureFrames(state, 60);
-    if (!bench.machine->getReelStripSimulator()->getIsSpinning()) {
-        state.SkipWithError("the reels stopped during the measure");
-    }
+    bench_support::runMachineBench<MachineBench>(state, false, [&state](MachineBench& bench) {
+        bench_support::measureSpinningFrames(state, bench.machine);
+    });
 }
 BENCHMARK(BM_MachinePlayedFrameSpinning)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 void BM_MachinePlayedFrameShowingResult(benchmark::State& state) {
-    auto context = bench_support::openHeadlessContext(state);
-    if (!context) {
-        return;
-    }
-    MachineBench bench(context.get(), false);
-    if (bench.machine->IsRefused()) {
-        state.SkipWithError(bench.machine->GetRefusal().c_str());
-        return;
-    }
-    // Seeded spins until one wins on several lines, then frames of its line cycle and pulse.
-    engine::Director& director = engine::Director::instance();
-    for (int spin = 0; spin < 200; ++spin) {
-        bench.machine->SpinButtonAction();
-        for (int i = 0; i < 3000 && !(bench.machine->spinCycleState == kestrane::Idle &&
-                                      bench.machine->getReelStripSimulator()->getIsSettled());
-             ++i) {
-            director.drawFrame();
+    bench_support::runMachineBench<MachineBench>(state, false, [&state](MachineBench& bench) {
+        // Seeded spins until one wins on several lines, then frames of its line cycle and pulse.
+        engine::Director& director = engine::Director::instance();
+        for (int spin = 0; spin < 200; ++spin) {
+            bench.machine->SpinButtonAction();
+            for (int i = 0; i < 3000 && !(bench.machine->spinCycleState == kestrane::Idle &&
+                                          bench.machine->getReelStripSimulator()->getIsSettled());
+                 ++i) {
+                director.drawFrame();
+            }
+            if (bench.machine->lastSpinResult != nullptr && bench.machine->lastSpinResult->numWinningLines >= 2) {
+                break;
+            }
         }
-        if (bench.machine->lastSpinResult != nullptr && bench.machine->lastSpinResult->numWinningLines >= 2) {
-            break;
+        if (bench.machine->lastSpinResult == nullptr || bench.machine->lastSpinResult->numWinningLines < 2) {
+            state.SkipWithError("no spin won on two lines");
+            return;
         }
-    }
-    if (bench.machine->lastSpinResult == nullptr || bench.machine->lastSpinResult->numWinningLines < 2) {
-        state.SkipWithError("no spin won on two lines");
-        return;
-    }
-    bench_support::measureFrames(state, 150);
+        bench_support::measureFrames(state, 150);
+    });
 }
 BENCHMARK(BM_MachinePlayedFrameShowingResult)->Unit(benchmark::kMillisecond);
 
