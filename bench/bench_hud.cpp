@@ -4,27 +4,17 @@
 // texts and digit rows are rebuilt only when their values change).
 #include <benchmark/benchmark.h>
 
-#include <GLES2/gl2.h>
-
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "LMREngine/Screens/LMRGameLayer.h"
-#include "LMREngine/Screens/LMRGameScene.h"
-#include "LMREngine/Screens/LMRLoadingScreen.h"
 #include "LMREngine/Screens/LMRScreenManager.h"
 #include "LMREngine/Settings/EngineUtils.h"
-#include "LMREngine/Sprites/LMRSpriteFrameCache.h"
-#include "LMREngine/Textures/LMRTextureCache.h"
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "app/desktop/DesktopJavaPart.h"
 #include "bench/support/FrameMeasure.h"
-#include "engine/base/AutoreleasePool.h"
+#include "bench/support/GameScene.h"
 #include "engine/files/FileUtils.h"
-#include "engine/render/ShaderCache.h"
-#include "engine/scene/Director.h"
-#include "engine/textures/TextureCache.h"
 #include "game/shell/hud/HUD.h"
 #include "game/state/GameData.h"
 #include "game/state/User.h"
@@ -41,13 +31,6 @@ public:
     void Update(std::int64_t) override { oxb::HUD::GetInstance()->Update(); }
     void Draw() override { oxb::HUD::GetInstance()->Draw(); }
 };
-
-void frames(int count) {
-    for (int i = 0; i < count; ++i) {
-        engine::Director::instance().drawFrame();
-    }
-    glFinish();
-}
 
 void runHUD(benchmark::State& state, bool particles) {
     auto context = bench_support::openHeadlessContext(state);
@@ -69,20 +52,12 @@ void runHUD(benchmark::State& state, bool particles) {
     user->setLevel(4);
     user->AddXP(800);
 
-    engine::Director& director = engine::Director::instance();
-    director.setRenderContext(context.get());
-    auto* layer = new lumora::LMRGameLayer();
-    auto* scene = new lumora::LMRGameScene(layer);
-    scene->init();
-    layer->release();
-    director.runWithScene(scene);
-    scene->release();
-    frames(1);
+    bench_support::openGameScene(context.get());
     lumora::LMRScreenManager* stack = lumora::EngineUtils::GetInstance()->screenManager;
     stack->AddScreen(new HostScreen());
     oxb::HUD* hud = oxb::HUD::GetInstance();
     hud->SetCurrentScreen(oxb::ScreenMachine);
-    frames(70);  // the roll from 0 ends
+    bench_support::drawFrames(70);  // the roll from 0 ends
     // Particles launched where the meter pulls them round for a while; topped up before each frame.
     const auto topUp = [hud, particles] {
         while (particles && hud->GetParticles()->count() < kParticles) {
@@ -94,16 +69,7 @@ void runHUD(benchmark::State& state, bool particles) {
 
     oxb::HUD::DropInstanceForTesting();
     kestrane::KEUserDataManager::GetInstance()->setKEUserObject(nullptr);
-    lumora::LMRLoadingScreen::GetInstance()->Reset();
-    stack->RemoveAllScreens();
-    lumora::LMRSpriteFrameCache::GetInstance()->PurgeCachedData();
-    lumora::LMRTextureCache::GetInstance()->forceRemoveAllTextures();
-    director.end();
-    lumora::EngineUtils::GetInstance()->rootLayer = nullptr;
-    engine::AutoreleasePool::instance().drain();
-    engine::TextureCache::instance().removeAllTextures();
-    engine::ShaderCache::instance().purge();
-    director.setRenderContext(nullptr);
+    bench_support::closeGameScene();
 }
 
 void BM_HUDWithSixtyParticles(benchmark::State& state) {

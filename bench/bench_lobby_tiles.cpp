@@ -3,28 +3,18 @@
 // time and the heap allocations per frame (goal: none).
 #include <benchmark/benchmark.h>
 
-#include <GLES2/gl2.h>
-
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "LMREngine/Screens/LMRGameLayer.h"
-#include "LMREngine/Screens/LMRGameScene.h"
-#include "LMREngine/Screens/LMRLoadingScreen.h"
 #include "LMREngine/Screens/LMRScreenManager.h"
 #include "LMREngine/Settings/EngineUtils.h"
-#include "LMREngine/Sprites/LMRSpriteFrameCache.h"
-#include "LMREngine/Textures/LMRTextureCache.h"
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "app/desktop/DesktopJavaPart.h"
 #include "bench/support/FrameMeasure.h"
-#include "engine/base/AutoreleasePool.h"
+#include "bench/support/GameScene.h"
 #include "engine/files/FileUtils.h"
-#include "engine/render/ShaderCache.h"
-#include "engine/scene/Director.h"
-#include "engine/textures/TextureCache.h"
 #include "game/shell/lobby/MachineAssetJobs.h"
 #include "game/shell/lobby/MachineInfo.h"
 #include "game/state/GameData.h"
@@ -49,13 +39,6 @@ public:
     bool IsDownloadingAssetsTo(const std::string&) override { return false; }
 };
 
-void frames(int count) {
-    for (int i = 0; i < count; ++i) {
-        engine::Director::instance().drawFrame();
-    }
-    glFinish();
-}
-
 void runTiles(benchmark::State& state, bool scrolling) {
     auto context = bench_support::openHeadlessContext(state);
     if (!context) {
@@ -72,15 +55,7 @@ void runTiles(benchmark::State& state, bool scrolling) {
     oxb::GameData::GetInstance()->setMachineConfig(config);
     auto* rows = oxb::GameData::GetInstance()->GetMachineConfigValues();
 
-    engine::Director& director = engine::Director::instance();
-    director.setRenderContext(context.get());
-    auto* layer = new lumora::LMRGameLayer();
-    auto* scene = new lumora::LMRGameScene(layer);
-    scene->init();
-    layer->release();
-    director.runWithScene(scene);
-    scene->release();
-    frames(1);
+    bench_support::openGameScene(context.get());
 
     // The server's machines over and over, all installed and playable.
     std::vector<oxb::MachineInfo*> tiles;
@@ -95,24 +70,16 @@ void runTiles(benchmark::State& state, bool scrolling) {
         tile->release();  // the screen holds them
     }
     lumora::EngineUtils::GetInstance()->screenManager->AddScreen(screen);
-    frames(2);
+    bench_support::drawFrames(2);
     for (int i = 0; i < kTiles; ++i) {
         screen->tile(static_cast<std::size_t>(i))->setPlayReelAnim(scrolling && i == 0);
     }
     bench_support::measureFrames(state, 10);
 
-    lumora::LMRLoadingScreen::GetInstance()->Reset();
-    lumora::EngineUtils::GetInstance()->screenManager->RemoveAllScreens();
-    lumora::LMRSpriteFrameCache::GetInstance()->PurgeCachedData();
-    lumora::LMRTextureCache::GetInstance()->forceRemoveAllTextures();
-    director.end();
-    lumora::EngineUtils::GetInstance()->rootLayer = nullptr;
-    oxb::GameData::GetInstance()->setMachineConfig(nullptr);
-    oxb::MachineAssetJobs::SetForTesting(nullptr);
-    engine::AutoreleasePool::instance().drain();
-    engine::TextureCache::instance().removeAllTextures();
-    engine::ShaderCache::instance().purge();
-    director.setRenderContext(nullptr);
+    bench_support::closeGameScene([] {
+        oxb::GameData::GetInstance()->setMachineConfig(nullptr);
+        oxb::MachineAssetJobs::SetForTesting(nullptr);
+    });
 }
 
 void BM_TwentyTilesAtRest(benchmark::State& state) {

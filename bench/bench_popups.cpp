@@ -4,29 +4,19 @@
 // frame's (one tween value box per step is expected).
 #include <benchmark/benchmark.h>
 
-#include <GLES2/gl2.h>
-
 #include <cstdint>
 #include <string>
 
 #include "LMREngine/Display/GLUtils.h"
-#include "LMREngine/Screens/LMRGameLayer.h"
-#include "LMREngine/Screens/LMRGameScene.h"
-#include "LMREngine/Screens/LMRLoadingScreen.h"
 #include "LMREngine/Screens/LMRScreenManager.h"
 #include "LMREngine/Settings/EngineUtils.h"
-#include "LMREngine/Sprites/LMRSpriteFrameCache.h"
-#include "LMREngine/Textures/LMRTextureCache.h"
 #include "LMREngine/Tweens/Tweener.h"
 #include "app/desktop/DesktopDeviceUtils.h"
 #include "app/desktop/DesktopJavaPart.h"
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/FrameMeasure.h"
-#include "engine/base/AutoreleasePool.h"
+#include "bench/support/GameScene.h"
 #include "engine/files/FileUtils.h"
-#include "engine/render/ShaderCache.h"
-#include "engine/scene/Director.h"
-#include "engine/textures/TextureCache.h"
 #include "game/shell/base/PopUp.h"
 #include "game/shell/popups/CheatPopUp.h"
 #include "game/shell/popups/NoNetworkScreen.h"
@@ -55,13 +45,6 @@ public:
     }
 };
 
-void frames(int count) {
-    for (int i = 0; i < count; ++i) {
-        engine::Director::instance().drawFrame();
-    }
-    glFinish();
-}
-
 void BM_FourPopUpsShown(benchmark::State& state) {
     auto context = bench_support::openHeadlessContext(state);
     if (!context) {
@@ -69,45 +52,27 @@ void BM_FourPopUpsShown(benchmark::State& state) {
     }
     auto javaPart = desktop::installDesktopJavaPart();
     engine::FileUtils::setAssetFolders({GLH_BENCH_SHELL_FIXTURES, GLH_BENCH_SHELL_FONTS});
-    engine::Director& director = engine::Director::instance();
-    director.setRenderContext(context.get());
-    auto* layer = new lumora::LMRGameLayer();
-    auto* scene = new lumora::LMRGameScene(layer);
-    scene->init();
-    layer->release();
-    director.runWithScene(scene);
-    scene->release();
-    frames(1);
+    bench_support::openGameScene(context.get());
 
     lumora::LMRScreenManager* stack = lumora::EngineUtils::GetInstance()->screenManager;
     stack->AddScreen(new BackdropScreen());
     stack->AddScreen(new oxb::CheatPopUp());
     stack->AddScreen(new oxb::NoNetworkScreen());
     stack->AddScreen(new oxb::RateUsScreen());
-    frames(40);
+    bench_support::drawFrames(40);
     // The fourth popup's growth (the shared frame alone), against as many steady frames.
     std::uint64_t before = bench_support::allocationCount();
-    frames(oxb::PopUp::kTweenInUpdates);
+    bench_support::drawFrames(oxb::PopUp::kTweenInUpdates);
     const std::uint64_t steady = bench_support::allocationCount() - before;
     stack->AddScreen(new FramePopUp());
     before = bench_support::allocationCount();
-    frames(oxb::PopUp::kTweenInUpdates);
+    bench_support::drawFrames(oxb::PopUp::kTweenInUpdates);
     const std::uint64_t growing = bench_support::allocationCount() - before;
     state.counters["grow_allocs"] = static_cast<double>(growing) - static_cast<double>(steady);
 
     bench_support::measureFrames(state, 10);
 
-    lumora::LMRLoadingScreen::GetInstance()->Reset();
-    stack->RemoveAllScreens();
-    lumora::Tweener::RemoveAllTweens();
-    lumora::LMRSpriteFrameCache::GetInstance()->PurgeCachedData();
-    lumora::LMRTextureCache::GetInstance()->forceRemoveAllTextures();
-    director.end();
-    lumora::EngineUtils::GetInstance()->rootLayer = nullptr;
-    engine::AutoreleasePool::instance().drain();
-    engine::TextureCache::instance().removeAllTextures();
-    engine::ShaderCache::instance().purge();
-    director.setRenderContext(nullptr);
+    bench_support::closeGameScene([] { lumora::Tweener::RemoveAllTweens(); });
 }
 BENCHMARK(BM_FourPopUpsShown)->Unit(benchmark::kMillisecond);
 
