@@ -90,7 +90,10 @@ struct ReelBench {
     kestrane::ReelStripSimulator* reels;
 };
 
-void BM_ReelsSpinning(benchmark::State& state) {
+// Runs `body` on the reel bench over a fresh context; skips the benchmark where the context does not
+// open or the machine's files do not load.
+template <typename Body>
+void runReelBench(benchmark::State& state, Body body) {
     auto context = bench_support::openHeadlessContext(state);
     if (!context) {
         return;
@@ -100,40 +103,39 @@ void BM_ReelsSpinning(benchmark::State& state) {
         state.SkipWithError(bench.reels->GetLoadError().c_str());
         return;
     }
-    // A new spin every 40 frames, before the first reel stops: every frame moves all five reels.
-    int frame = 0;
-    bool win = false;
-    bench_support::measureFrames(state, 60, [&]() {
-        if (frame++ % 40 == 0) {
-            win = !win;
-            bench.reels->StartSpin(win ? bench.winningGrid : bench.losingGrid,
-                                   win ? bench.winning : bench.losing);
-        }
+    body(bench);
+}
+
+void BM_ReelsSpinning(benchmark::State& state) {
+    runReelBench(state, [&state](ReelBench& bench) {
+        // A new spin every 40 frames, before the first reel stops: every frame moves all five reels.
+        int frame = 0;
+        bool win = false;
+        bench_support::measureFrames(state, 60, [&]() {
+            if (frame++ % 40 == 0) {
+                win = !win;
+                bench.reels->StartSpin(win ? bench.winningGrid : bench.losingGrid,
+                                       win ? bench.winning : bench.losing);
+            }
+        });
     });
 }
 BENCHMARK(BM_ReelsSpinning)->Unit(benchmark::kMillisecond);
 
 void BM_ReelsShowingResult(benchmark::State& state) {
-    auto context = bench_support::openHeadlessContext(state);
-    if (!context) {
-        return;
-    }
-    ReelBench bench(context.get());
-    if (!bench.reels->IsLoaded()) {
-        state.SkipWithError(bench.reels->GetLoadError().c_str());
-        return;
-    }
-    bench.reels->StartSpin(bench.winningGrid, bench.winning);
-    engine::Director& director = engine::Director::instance();
-    for (int i = 0; i < 2000 && !bench.reels->getIsSettled(); ++i) {
-        director.drawFrame();
-    }
-    if (!bench.reels->getIsSettled()) {
-        state.SkipWithError("the reels did not settle");
-        return;
-    }
-    // Warm-up over a whole cycle of both lines, so the win animation's sheet is loaded.
-    bench_support::measureFrames(state, 150);
+    runReelBench(state, [&state](ReelBench& bench) {
+        bench.reels->StartSpin(bench.winningGrid, bench.winning);
+        engine::Director& director = engine::Director::instance();
+        for (int i = 0; i < 2000 && !bench.reels->getIsSettled(); ++i) {
+            director.drawFrame();
+        }
+        if (!bench.reels->getIsSettled()) {
+            state.SkipWithError("the reels did not settle");
+            return;
+        }
+        // Warm-up over a whole cycle of both lines, so the win animation's sheet is loaded.
+        bench_support::measureFrames(state, 150);
+    });
 }
 BENCHMARK(BM_ReelsShowingResult)->Unit(benchmark::kMillisecond);
 
