@@ -38,21 +38,20 @@ function(glh_add_shell_fonts target)
     COPY_TTF AdobeClean-BoldSemiCn)
 endfunction()
 
-# The folder of a source below BASE ("" when it sits in BASE itself), for --folder.
-function(_glh_asset_subfolder source base out_var)
-  get_filename_component(dir "${source}" DIRECTORY)
-  file(RELATIVE_PATH sub "${base}" "${dir}")
-  set(${out_var} "${sub}" PARENT_SCOPE)
-endfunction()
+# The body of the functions that take OUTPUT_DIR, BASE and SOURCES alone: a macro, so that
+# <target>_OUTPUTS reaches the calling function's caller.
+macro(_glh_add_based_assets target kind)
+  cmake_parse_arguments(ARG "" "OUTPUT_DIR;BASE" "SOURCES" ${ARGN})
+  _glh_add_asset_commands(${target} ${kind} "${ARG_OUTPUT_DIR}" "${ARG_BASE}" "" "" ${ARG_SOURCES})
+  set(${target}_OUTPUTS "${_glh_outputs}" PARENT_SCOPE)
+endmacro()
 
 # glh_add_sheets(<target> OUTPUT_DIR <folder> SOURCES <file.json>... [BASE <folder>])
 # One `assetgen sheet` per source: <folder>/<sub>/<stem>-hd.png and <stem>-hd.json, where <sub> is
 # the source's folder below BASE (default: each source's own folder, so no <sub>). Every function
 # here sets <target>_OUTPUTS to the files (or, where only the source names them, stamps) it makes.
 function(glh_add_sheets target)
-  cmake_parse_arguments(ARG "" "OUTPUT_DIR;BASE" "SOURCES" ${ARGN})
-  _glh_add_asset_commands(${target} sheet "${ARG_OUTPUT_DIR}" "${ARG_BASE}" "" "" ${ARG_SOURCES})
-  set(${target}_OUTPUTS "${_glh_outputs}" PARENT_SCOPE)
+  _glh_add_based_assets(${target} sheet ${ARGN})
 endfunction()
 
 # glh_add_layouts(<target> OUTPUT_DIR <folder> SOURCES <file.json>... [BASE <folder>] [HUD])
@@ -90,15 +89,11 @@ endfunction()
 # glh_add_pictures(<target> OUTPUT_DIR <folder> SOURCES <file.json>... [BASE <folder>])
 # One `assetgen sound` / `assetgen picture` per source: the files its entries name.
 function(glh_add_sounds target)
-  cmake_parse_arguments(ARG "" "OUTPUT_DIR;BASE" "SOURCES" ${ARGN})
-  _glh_add_asset_commands(${target} sound "${ARG_OUTPUT_DIR}" "${ARG_BASE}" "" "" ${ARG_SOURCES})
-  set(${target}_OUTPUTS "${_glh_outputs}" PARENT_SCOPE)
+  _glh_add_based_assets(${target} sound ${ARGN})
 endfunction()
 
 function(glh_add_pictures target)
-  cmake_parse_arguments(ARG "" "OUTPUT_DIR;BASE" "SOURCES" ${ARGN})
-  _glh_add_asset_commands(${target} picture "${ARG_OUTPUT_DIR}" "${ARG_BASE}" "" "" ${ARG_SOURCES})
-  set(${target}_OUTPUTS "${_glh_outputs}" PARENT_SCOPE)
+  _glh_add_based_assets(${target} picture ${ARGN})
 endfunction()
 
 # glh_add_zip(<target> FOLDER <folder> OUTPUT <file.zip> DEPENDS <files>... TARGETS <targets>...
