@@ -117,10 +117,7 @@ void BM_DrawDisplayObjects(benchmark::State& state) {
     lumora::LMRTextureCache::UnloadTexture(sheet);
     lumora::LMRTextureCache::CleanUpTextures();
     lumora::LMRSpriteFrameCache::GetInstance()->PurgeCachedData();
-    engine::AutoreleasePool::instance().drain();
-    engine::TextureCache::instance().removeAllTextures();
-    engine::ShaderCache::instance().purge();
-    director.setRenderContext(nullptr);
+    bench_support::releaseDrawing();
 }
 BENCHMARK(BM_DrawDisplayObjects)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 

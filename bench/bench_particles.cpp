@@ -59,10 +59,7 @@ void BM_ParticleFrame(benchmark::State& state) {
     bench_support::measureFrames(state, 120, [system] { system->update(1.0f / 60.0f); });
     state.counters["particles"] = static_cast<double>(system->particleCount());
     director.end();
-    engine::AutoreleasePool::instance().drain();
-    engine::TextureCache::instance().removeAllTextures();
-    engine::ShaderCache::instance().purge();
-    director.setRenderContext(nullptr);
+    bench_support::releaseDrawing();
 }
 BENCHMARK(BM_ParticleFrame)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 

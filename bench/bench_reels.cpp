@@ -76,10 +76,7 @@ struct ReelBench {
         evaluator->release();
         lumora::LMRTextureCache::CleanUpTextures();
         lumora::LMRSpriteFrameCache::GetInstance()->PurgeCachedData();
-        engine::AutoreleasePool::instance().drain();
-        engine::TextureCache::instance().removeAllTextures();
-        engine::ShaderCache::instance().purge();
-        director.setRenderContext(nullptr);
+        bench_support::releaseDrawing();
     }
 
     kestrane::SlotStateEvaluator* evaluator;

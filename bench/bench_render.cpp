@@ -70,10 +70,7 @@ void BM_DrawTexturedQuads(benchmark::State& state) {
     // Warm-up: the scene goes on stage, shaders and scratch buffers settle.
     bench_support::measureFrames(state, 3);
     director.end();
-    engine::AutoreleasePool::instance().drain();
-    engine::TextureCache::instance().removeAllTextures();
-    engine::ShaderCache::instance().purge();
-    director.setRenderContext(nullptr);
+    bench_support::releaseDrawing();
 }
 BENCHMARK(BM_DrawTexturedQuads)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 

@@ -44,10 +44,7 @@ struct Stage {
     void close() {
         engine::Director& director = engine::Director::instance();
         director.end();
-        engine::AutoreleasePool::instance().drain();
-        engine::TextureCache::instance().removeAllTextures();
-        engine::ShaderCache::instance().purge();
-        director.setRenderContext(nullptr);
+        bench_support::releaseDrawing();
     }
 };
 

@@ -8,7 +8,9 @@
 
 #include "bench/support/AllocationCounter.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/render/ShaderCache.h"
 #include "engine/scene/Director.h"
+#include "engine/textures/TextureCache.h"
 
 namespace bench_support {
 
@@ -47,6 +49,13 @@ void measureFrames(benchmark::State& state, int warmupFrames, const std::functio
     state.counters["allocs_per_frame"] =
         frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+
+void releaseDrawing() {
+    engine::AutoreleasePool::instance().drain();
+    engine::TextureCache::instance().removeAllTextures();
+    engine::ShaderCache::instance().purge();
+    engine::Director::instance().setRenderContext(nullptr);
 }
 
 }  // namespace bench_support

@@ -19,4 +19,8 @@ std::unique_ptr<engine::HeadlessContext> openHeadlessContext(benchmark::State& s
 // Reports "allocs_per_frame" and "fps".
 void measureFrames(benchmark::State& state, int warmupFrames, const std::function<void()>& beforeFrame = {});
 
+// The end of a drawing benchmark, before its context closes: drains the autorelease pool, drops the
+// engine's textures and shaders and takes the context from the director.
+void releaseDrawing();
+
 }  // namespace bench_support

@@ -57,10 +57,7 @@ inline void closeGameScene(const std::function<void()>& afterScreens = {}) {
     engine::Director& director = engine::Director::instance();
     director.end();
     lumora::EngineUtils::GetInstance()->rootLayer = nullptr;
-    engine::AutoreleasePool::instance().drain();
-    engine::TextureCache::instance().removeAllTextures();
-    engine::ShaderCache::instance().purge();
-    director.setRenderContext(nullptr);
+    releaseDrawing();
 }
 
 }  // namespace bench_support

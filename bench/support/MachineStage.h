@@ -49,10 +49,7 @@ public:
         lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications();
         lumora::LMRTextureCache::CleanUpTextures();
         lumora::LMRSpriteFrameCache::GetInstance()->PurgeCachedData();
-        engine::AutoreleasePool::instance().drain();
-        engine::TextureCache::instance().removeAllTextures();
-        engine::ShaderCache::instance().purge();
-        director.setRenderContext(nullptr);
+        releaseDrawing();
         engine::JavaPart::setBackend(nullptr);
         std::error_code error;
         std::filesystem::remove_all(root, error);
