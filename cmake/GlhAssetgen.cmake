@@ -34,7 +34,7 @@ function(glh_add_shell_fonts target)
   cmake_parse_arguments(ARG "" "OUTPUT_DIR" "" ${ARGN})
   glh_add_bitmap_fonts(${target} FONT "${GLH_DEJAVU_DIR}/DejaVuSans-Bold.ttf" OUTPUT_DIR "${ARG_OUTPUT_DIR}"
     FONTS BatmanForeverAlternate_22-hd=44 AdobeClean-BoldSemiCn_12-hd=24 AdobeClean-BoldSemiCn_15-hd=30
-    AdobeClean-BoldSemiCn_25-hd=50
+    AdobeClean-BoldSemiCn_25-hd=50 AdobeClean-BoldSemiCn_40-hd=80
     COPY_TTF AdobeClean-BoldSemiCn)
 endfunction()
 

@@ -84,4 +84,12 @@ void AnalyticManager::TrackWinAwarded(const std::string& machineName, std::int64
     calls_.push_back("TrackWinAwarded:" + machineName + ":" + std::to_string(amount));
 }
 
+void AnalyticManager::TrackBigWinAwarded(const std::string& machineName, std::int64_t amount) {
+    calls_.push_back("TrackBigWinAwarded:" + machineName + ":" + std::to_string(amount));
+}
+
+void AnalyticManager::TrackSuperWinAwarded(const std::string& machineName, std::int64_t amount) {
+    calls_.push_back("TrackSuperWinAwarded:" + machineName + ":" + std::to_string(amount));
+}
+
 }  // namespace oxb

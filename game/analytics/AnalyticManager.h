@@ -32,6 +32,8 @@ public:
     void TrackLinesButtonTap(const std::string& machineName);
     void TrackBetMaxButtonTap(const std::string& machineName);
     void TrackWinAwarded(const std::string& machineName, std::int64_t amount);
+    void TrackBigWinAwarded(const std::string& machineName, std::int64_t amount);
+    void TrackSuperWinAwarded(const std::string& machineName, std::int64_t amount);
     // Levels and rewards.
     void LogLevelUp(int previousLevel, int newLevel);
     void LogKRCPointSource(int points, bool paid, const std::string& product);

@@ -20,12 +20,20 @@
 #include "game/machines/CustomLine.h"
 #include "game/machines/CustomReelTweener.h"
 #include "game/machines/PayTableScreen.h"
+#include "game/machines/popups/BigWinPopUp.h"
+#include "game/machines/popups/YouWonPopUp.h"
+#include "game/offers/NPSPopUp.h"
+#include "game/offers/OutOfCoinsScreen.h"
+#include "game/offers/PurchaseScreen.h"
 #include "game/shell/hud/HUD.h"
 #include "game/shell/popups/DefaultBetUIPopUp.h"
+#include "game/shell/popups/RateUsScreen.h"
 #include "game/shell/popups/TutorialScreen.h"
 #include "game/state/GameData.h"
 #include "game/state/GameUtils.h"
 #include "game/state/User.h"
+#include "studio/services/events/InAppOfferVO.h"
+#include "studio/services/events/LTEMEventVO.h"
 #include "studio/services/platform/KEGenericUtils.h"
 #include "studio/services/platform/MiscAdapter.h"
 #include "studio/slots/ResultObject.h"
@@ -502,14 +510,162 @@ void GenericGlimmerhallMachine::SpinCompleted() {
     }
 }
 
+GenericGlimmerhallMachine::Celebration GenericGlimmerhallMachine::CelebrationFor(std::int64_t win,
+                                                                                std::int64_t totalBet) {
+    // Whole multiples in 64 bits: a float misjudges wins beyond 2^24 coins.
+    static constexpr struct {
+        std::int64_t multiple;
+        bool bigWin;
+        const char* sound;
+    } kTable[] = {{25, true, "2a_big_mix.wav"}, {20, true, "1a_big_mix.wav"}, {18, false, "1a_mix_b.wav"},
+                  {16, false, "1a_mix_c.wav"},  {14, false, "2a_mix_a.wav"},  {12, false, "2a_mix_b.wav"},
+                  {10, false, "2a_mix_c.wav"},  {8, false, "1a_mix_a.wav"}};
+    if (win > 0 && totalBet > 0) {
+        for (const auto& row : kTable) {
+            if (win / row.multiple >= totalBet) {
+                return {row.bigWin, row.sound};
+            }
+        }
+    }
+    return {false, ""};
+}
+
 void GenericGlimmerhallMachine::OnSpinCompletion() {
     CreditPendingWinnings();
     GenericSlotMachine::OnSpinCompletion();
+    lumora::LMRUserDefaults::standardUserDefaults()->synchronize();
+    // What other parts queued before this result waits behind the result's own popups.
+    engine::Array* queue = GameUtils::GetInstance()->getPopupQueue();
+    const std::size_t earlier = queue->count();
+    const std::int64_t win = lastSpinResult != nullptr ? lastSpinResult->totalWin : 0;
+    if (win == 0) {
+        setLabelText(lastWinLabel, "");
+    }
+    const Celebration celebration = CelebrationFor(win, slotMachineDataManager->GetTotalBet());
+    if (celebration.bigWin) {
+        AddBigWinPopUp(celebration.sound);
+    } else if (*celebration.sound != '\0') {
+        AddYouWonPopup(celebration.sound);
+    }
+    if (!skipLevelUpPopup) {
+        HUD::GetInstance()->AddLevelUpPopUp();
+    }
+    for (std::size_t i = 0; i < earlier && queue->count() > earlier; ++i) {
+        engine::Object* waiting = queue->objectAt(0);
+        waiting->retain();
+        queue->removeObjectAt(0);
+        queue->addObject(waiting);
+        waiting->release();
+    }
+    DisplayPopUps();
 }
 
 void GenericGlimmerhallMachine::OnFreeSpinCompletion() {
     CreditPendingWinnings();
     GenericSlotMachine::OnFreeSpinCompletion();
+    if (User* record = user()) {
+        record->setTotalFreeSpins(record->getTotalFreeSpins() + 1);
+    }
+    OnSpinCompletion();
+}
+
+void GenericGlimmerhallMachine::AddBigWinPopUp(const std::string& sound) {
+    const std::int64_t win = lastSpinResult != nullptr ? lastSpinResult->totalWin : 0;
+    AnalyticManager::GetInstance()->TrackBigWinAwarded(getSlotMachineName(), win);
+    kestrane::MiscAdapter::GetInstance()->VibrateDevice();
+    lumora::LMRUserDefaults* settings = lumora::LMRUserDefaults::standardUserDefaults();
+    if (!settings->getBool(kRateUsShownKey, false)) {
+        // The prompt comes due at every fifth big win until it has been answered.
+        int count = settings->getInt(kBigWinCountKey);
+        if (count <= 3) {
+            ++count;
+        } else {
+            count = 0;
+            settings->setBool(true, kRateUsActiveKey);
+        }
+        settings->setInt(count, kBigWinCountKey);
+    }
+    engine::Array* queue = GameUtils::GetInstance()->getPopupQueue();
+    auto* popup = new BigWinPopUp(win, sound, !isFreeSpinMode);
+    queue->addObject(popup);
+    popup->release();
+    if (settings->getBool(kRateUsActiveKey, false)) {
+        auto* prompt = new RateUsScreen();
+        queue->addObject(prompt);
+        prompt->release();
+        settings->setBool(false, kRateUsActiveKey);
+    }
+}
+
+void GenericGlimmerhallMachine::AddYouWonPopup(const std::string& sound) {
+    const std::int64_t win = lastSpinResult != nullptr ? lastSpinResult->totalWin : 0;
+    AnalyticManager::GetInstance()->TrackSuperWinAwarded(getSlotMachineName(), win);
+    kestrane::MiscAdapter::GetInstance()->VibrateDevice();
+    auto* popup = new YouWonPopUp(win, sound, YouWonPlain, false);
+    GameUtils::GetInstance()->getPopupQueue()->addObject(popup);
+    popup->release();
+}
+
+void GenericGlimmerhallMachine::DisplayPopUps() {
+    engine::Array* queue = GameUtils::GetInstance()->getPopupQueue();
+    if (queue == nullptr || queue->count() == 0) {
+        return;
+    }
+    spinCycleState = ShowingPopups;
+    auto* screen = static_cast<lumora::LMRGameScreen*>(queue->objectAt(0));
+    screen->retain();  // the screen stack takes this reference over
+    queue->removeObjectAt(0);
+    if (auto* popup = dynamic_cast<PopUp*>(screen)) {
+        popup->SetCallbackTargetAndFunction(this, &GenericGlimmerhallMachine::OnPopUpDismissed);
+    }
+    lumora::EngineUtils::GetInstance()->screenManager->AddScreen(screen);
+}
+
+void GenericGlimmerhallMachine::OnPopUpDismissed() {
+    engine::Array* queue = GameUtils::GetInstance()->getPopupQueue();
+    if (queue != nullptr && queue->count() > 0) {
+        DisplayPopUps();
+        return;
+    }
+    if (isFreeSpinMode) {
+        spinCycleState = kestrane::FreeSpinResult;
+    } else {
+        spinCycleState = kestrane::Idle;
+        HandleSpinButtonTextureChanges();
+    }
+    // A waiting free-spin run goes on with its next spin in the next frame.
+    stateCountdown = 0;
+}
+
+void GenericGlimmerhallMachine::HandleOutOfCoinsFlow() {
+    setLabelText(messageLabel, "Out Of Coins");
+    engine::log(engine::LogPriority::Debug, kTag, "Net user balance : %lld", static_cast<long long>(userCoins));
+    const kestrane::SlotMachineDataManager* data = slotMachineDataManager;
+    const std::int64_t low = data->betAmountOptions.empty() || data->betLineOptions.empty()
+                                 ? 0
+                                 : static_cast<std::int64_t>(data->betAmountOptions.front()) *
+                                       data->betLineOptions.back();
+    OOCScreenType type = OutOfCoinsOffer;
+    if (low < userCoins) {
+        setLabelText(messageLabel, "Low on Coins");
+        type = LowOnCoinsOffer;
+    }
+    const User* record = user();
+    const int purchases = record != nullptr ? record->getMonetizationCount() : 0;
+    lumora::LMRScreenManager* screens = lumora::EngineUtils::GetInstance()->screenManager;
+    const kestrane::LTEMEventVO* event = GameUtils::GetInstance()->currentLTEvent;
+    if (purchases <= 0 && event != nullptr && event->getInAppOfferVO() != nullptr &&
+        event->getInAppOfferVO()->GetOfferType() == 1) {
+        auto* offer = new NPSPopUp();
+        offer->SetCallbackTargetAndFunction(this, &GenericGlimmerhallMachine::OnNPSPopupDismissed);
+        screens->AddScreen(offer);
+        return;
+    }
+    if (purchases > 0 && GameData::GetInstance()->ShouldShowOOCPurchaseCartSpender()) {
+        screens->AddScreen(new PurchaseScreen(CoinsPanel, ""));
+        return;
+    }
+    screens->AddScreen(new OutOfCoinsScreen(type));
 }
 
 void GenericGlimmerhallMachine::CreditPendingWinnings() {

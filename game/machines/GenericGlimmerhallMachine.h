@@ -68,8 +68,11 @@ public:
     void UpdateWinAmount() override;
     const std::string& GetLineSplitText() override;
     void SetLineWinText(const std::string& text) override;
+    // The celebration by the win's multiple of the total bet, the level-up popup, then the queue.
     void OnSpinCompletion() override;
     void OnFreeSpinCompletion() override;
+    // A message and the fitting store offer; the balance and the player record stay as they are.
+    void HandleOutOfCoinsFlow() override;
 
     void UpdatePossibleBetAmounts();
     void EnableAllButtonsExceptSpin();
@@ -78,6 +81,25 @@ public:
     // Credits the spin's win to the player record, starts the shown win counting and reports it.
     void DisplayWinnings();
     void UpdateMessageField(const std::string& text);
+
+    // Celebrations: queued on the popup queue of the session state, with the given sound.
+    void AddBigWinPopUp(const std::string& sound);
+    void AddYouWonPopup(const std::string& sound);
+    // Shows the queue's first popup, whose dismissal shows the next; the machine waits in
+    // ShowingPopups meanwhile. An empty queue changes nothing.
+    void DisplayPopUps();
+    void OnPopUpDismissed();
+    void OnNPSPopupDismissed() {}
+    // The celebration's sound for a win at the total bet: a big win, a you-won win, or neither
+    // (an empty sound).
+    struct Celebration {
+        bool bigWin;
+        const char* sound;
+    };
+    static Celebration CelebrationFor(std::int64_t win, std::int64_t totalBet);
+    static constexpr const char* kBigWinCountKey = "BigWinCount";
+    static constexpr const char* kRateUsActiveKey = "isRateUsActive";
+    static constexpr const char* kRateUsShownKey = "isRateUsShown";
 
     // The game's reel display, installed at LoadContent.
     CustomReelTweener* GetCustomReelTweener() const;

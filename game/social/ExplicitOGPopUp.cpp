@@ -11,6 +11,8 @@ ExplicitOGPopUp::ExplicitOGPopUp(const std::string& kind, long long number) : ki
         state->setIsFireBonusOGShown(true);
     } else if (kind == "IceBonus") {
         state->setIsIceBonusOGShown(true);
+    } else if (kind == "BigWin") {
+        state->setIsBigWinOGShown(true);
     }
     kestrane::StandInCalls::Record("ExplicitOGPopUp " + kind + " " + std::to_string(number));
 }

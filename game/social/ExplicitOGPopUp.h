@@ -7,7 +7,7 @@
 namespace oxb {
 
 // The share-a-moment popup. So far it marks its kind shown in the session state ("LevelUp",
-// "FireBonus", "IceBonus"), keeps its number and closes on its close button; the post itself comes
+// "FireBonus", "IceBonus", "BigWin"), keeps its number and closes on its close button; the post itself comes
 // with the social network's screens.
 class ExplicitOGPopUp : public PopUp {
 public:

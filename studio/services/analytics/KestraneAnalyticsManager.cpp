@@ -33,6 +33,14 @@ void KestraneAnalyticsManager::TrackFacebookInvite(int invited) {
     calls_.push_back("TrackFacebookInvite:" + std::to_string(invited));
 }
 
+void KestraneAnalyticsManager::TrackKontagentEvent(const std::string& category, const std::string& subcategory,
+                                                   const std::string& kind, const std::string& action,
+                                                   const std::string& level, const std::string& value,
+                                                   const std::string& extra) {
+    calls_.push_back("TrackKontagentEvent:" + category + ":" + subcategory + ":" + kind + ":" + action + ":" + level +
+                     ":" + value + ":" + extra);
+}
+
 void KestraneAnalyticsManager::TrackGameDataLoading() {
     calls_.push_back("TrackGameDataLoading");
 }

@@ -31,6 +31,10 @@ public:
     void TrackProductLoadFailed();
     // The Kontagent sender id of the player; so far the player id the analytics were given.
     std::string GetKontagentSenterId();
+    // One event of the slot games' analytics: its seven texts, joined by ':' in the record.
+    void TrackKontagentEvent(const std::string& category, const std::string& subcategory, const std::string& kind,
+                             const std::string& action, const std::string& level, const std::string& value,
+                             const std::string& extra);
 
     // Kontagent keys of the main and the A/B-user adapter.
     void ReinitializeKontagent(const std::string& key, int mode);

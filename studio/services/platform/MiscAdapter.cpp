@@ -4,12 +4,17 @@
 #include "LMREngine/Text/LMRBMFontLabel.h"
 #include "engine/java/JavaPart.h"
 #include "engine/platform/Log.h"
+#include "studio/services/common/StandInCalls.h"
 
 namespace kestrane {
 
 MiscAdapter* MiscAdapter::GetInstance() {
     static MiscAdapter instance;
     return &instance;
+}
+
+void MiscAdapter::VibrateDevice() const {
+    StandInCalls::Record("MiscAdapter::VibrateDevice");
 }
 
 lumora::LMRBMFontLabel* MiscAdapter::GetVersionLabel() const {

@@ -20,6 +20,8 @@ public:
     // A new label "v" + the app's version name (empty when the Java part has no answer), white at
     // alpha 0.2, centred near the lower left corner inside the letterbox. The caller owns it.
     lumora::LMRBMFontLabel* GetVersionLabel() const;
+    // A short buzz of the device; recorded ("MiscAdapter::VibrateDevice") until the Java part has it.
+    void VibrateDevice() const;
 
 private:
     MiscAdapter() = default;

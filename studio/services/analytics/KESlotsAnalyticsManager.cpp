@@ -1,0 +1,9 @@
+#include "studio/services/analytics/KESlotsAnalyticsManager.h"
+
+namespace kestrane {
+
+KestraneAnalyticsManager* KESlotsAnalyticsManager::GetInstance() {
+    return KestraneAnalyticsManager::GetInstance();
+}
+
+}  // namespace kestrane
