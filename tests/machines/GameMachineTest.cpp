@@ -157,6 +157,7 @@ TEST_F(GameMachineTest, CoinsAreConservedOverScriptedSequences) {
         auto* machine = push(new CountingMachine("Game"));
         frames(1);
         ASSERT_FALSE(machine->IsRefused());
+        machine->skipLevelUpPopup = true;  // its level bonus is not a spin's coins
         if (c.autoSpin) {
             script(c.spins);
             machine->isAutoSpinArmed = true;

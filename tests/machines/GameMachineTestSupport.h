@@ -21,6 +21,7 @@
 #include "game/analytics/AnalyticManager.h"
 #include "game/machines/CustomReelTweener.h"
 #include "game/machines/GenericGlimmerhallMachine.h"
+#include "game/shell/base/PopUp.h"
 #include "game/shell/hud/HUD.h"
 #include "game/state/GameData.h"
 #include "game/state/GameUtils.h"
@@ -115,6 +116,8 @@ protected:
     TestMachine* load(const std::string& name = "Game") {
         auto* machine = push(new TestMachine(name));
         frames(1);
+        // The level-up popup hands out its level's bonus when it closes; not under test here.
+        machine->skipLevelUpPopup = true;
         return machine;
     }
     // The next spins' stops, one window name per reel and spin (a single name: all five reels).
@@ -127,16 +130,29 @@ protected:
         }
         kestrane::SlotMachineUtils::GetInstance()->getReelStopGenerator().ScriptDraws(draws);
     }
-    // Frames until the machine is idle with its reels at rest; false if it never is.
+    // Frames until the machine is idle with its reels at rest; false if it never is. Celebration
+    // popups over the machine are dismissed as a player would, once each has grown.
     static bool runUntilIdle(TestMachine* machine, int limit = 3000) {
         for (int i = 0; i < limit; ++i) {
             frames(1);
+            dismissCelebration(machine);
             if (machine->spinCycleState == kestrane::Idle && !machine->isFreeSpinMode &&
-                machine->getReelStripSimulator()->getIsSettled()) {
+                machine->getReelStripSimulator()->getIsSettled() && stack()->GetTopScreen() == machine) {
                 return true;
             }
         }
         return false;
+    }
+    // A normal spin's popups cover an idle machine (the engine sets Idle after the completion
+    // step), a free spin's keep it in ShowingPopups; either way the machine waits under them.
+    static void dismissCelebration(const TestMachine* machine) {
+        if (stack()->GetTopScreen() == machine) {
+            return;
+        }
+        auto* popup = dynamic_cast<oxb::PopUp*>(stack()->GetTopScreen());
+        if (popup != nullptr && !popup->IsTweening()) {
+            popup->ClosePopUp();
+        }
     }
     static std::vector<int> grid(const TestMachine* machine) {
         std::vector<int> cells;
