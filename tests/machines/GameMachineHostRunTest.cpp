@@ -40,6 +40,11 @@ LastRest lastRest;
 class RecordedMachine : public TestMachine {
 public:
     using TestMachine::TestMachine;
+    // A level-up popup left open would dim the last screenshot; its bonus is not under test.
+    void LoadContent() override {
+        TestMachine::LoadContent();
+        skipLevelUpPopup = true;
+    }
     void HandleTouchEndAtX(int x, int y) override {
         const bool swipe = touchStartPoint.y - static_cast<float>(y) >= 100.0f;
         if (swipe && spinCycleState == kestrane::Idle) {
