@@ -1,7 +1,8 @@
 // Four of the shell's popups stacked over a screen, all fully grown, drawn headless at 960x640
 // through the framework's game layer: the frame time and the heap allocations of a steady frame
 // (goal: none). Reports too what one popup's growth allocates over its 30 frames beyond a steady
-// frame's (one tween value box per step is expected).
+// frame's (one tween value box per step is expected). Then each win popup of the machines with its
+// falling coins over the backdrop, fully grown: a steady frame's time and allocations.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -17,6 +18,8 @@
 #include "bench/support/FrameMeasure.h"
 #include "bench/support/GameScene.h"
 #include "engine/files/FileUtils.h"
+#include "game/machines/popups/BigWinPopUp.h"
+#include "game/machines/popups/YouWonPopUp.h"
 #include "game/shell/base/PopUp.h"
 #include "game/shell/popups/CheatPopUp.h"
 #include "game/shell/popups/NoNetworkScreen.h"
@@ -75,5 +78,29 @@ void BM_FourPopUpsShown(benchmark::State& state) {
     bench_support::closeGameScene([] { lumora::Tweener::RemoveAllTweens(); });
 }
 BENCHMARK(BM_FourPopUpsShown)->Unit(benchmark::kMillisecond);
+
+// Argument 0: the big-win popup; 1: the you-won popup. Both close themselves 200 frames after they
+// have grown, so warm-up and iterations together stay below that.
+void BM_WinPopUpWithCoins(benchmark::State& state) {
+    auto context = bench_support::openHeadlessContext(state);
+    if (!context) {
+        return;
+    }
+    auto javaPart = desktop::installDesktopJavaPart();
+    engine::FileUtils::setAssetFolders({GLH_BENCH_SHELL_FIXTURES, GLH_BENCH_SHELL_FONTS});
+    bench_support::openGameScene(context.get());
+
+    lumora::LMRScreenManager* stack = lumora::EngineUtils::GetInstance()->screenManager;
+    stack->AddScreen(new BackdropScreen());
+    if (state.range(0) == 0) {
+        stack->AddScreen(new oxb::BigWinPopUp(4500, "2a_big_mix.wav", true));
+    } else {
+        stack->AddScreen(new oxb::YouWonPopUp(3000, "2a_mix_c.wav", oxb::YouWonPlain, false));
+    }
+    bench_support::measureFrames(state, 60);
+
+    bench_support::closeGameScene([] { lumora::Tweener::RemoveAllTweens(); });
+}
+BENCHMARK(BM_WinPopUpWithCoins)->Arg(0)->Arg(1)->Iterations(120)->Unit(benchmark::kMillisecond);
 
 }  // namespace
