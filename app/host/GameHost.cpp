@@ -244,6 +244,9 @@ GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
         }
         director.mainLoop();
         result.frames = frame;
+        if (launcher_ != nullptr) {
+            machineRefusal_ = launcher_->refusal();
+        }
         if (!machineRefusal_.empty()) {
             return result;
         }
@@ -368,8 +371,9 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
     std::unique_ptr<HostApplication> ownApplication;
     engine::Application* application = engine::Application::sharedApplication();
     if (!application) {
-        ownApplication = std::make_unique<HostApplication>(
-            sceneFactory_, new HostLauncher(startHook_, options_.machine, options_.coins, &machineRefusal_));
+        launcher_ = new HostLauncher(startHook_, {options_.machine, options_.machineType, options_.coins,
+                                                   options_.sheets, machineFactory_});
+        ownApplication = std::make_unique<HostApplication>(sceneFactory_, launcher_);
         application = ownApplication.get();
     }
 
@@ -385,6 +389,7 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
     shutDownFramework();
     director.end();
     engine::AutoreleasePool::instance().drain();
+    launcher_ = nullptr;
     ownApplication.reset();
     engine::AudioEngine::instance().end();
     engine::TextureCache::instance().removeAllTextures();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/host/HostOptions.h"
+#include "app/host/HostTestScreen.h"
 
 namespace engine {
 class Application;
@@ -40,6 +41,10 @@ public:
     // tests push the screens under test there.
     void setStartHook(std::function<void()> hook) { startHook_ = std::move(hook); }
 
+    // Makes the game's machine for --machine; without one (or when it returns null) the host's own
+    // machine screen plays the folder.
+    void setMachineFactory(MachineFactory factory) { machineFactory_ = std::move(factory); }
+
     // The process's exit code.
     int run(std::ostream& out, std::ostream& err);
 
@@ -57,6 +62,8 @@ private:
     HostOptions options_;
     std::function<engine::Scene*()> sceneFactory_;
     std::function<void()> startHook_;
+    MachineFactory machineFactory_;
+    HostLauncher* launcher_ = nullptr;  // the application's, while it runs
     // Why the machine of --machine was refused; empty while it plays.
     std::string machineRefusal_;
 };

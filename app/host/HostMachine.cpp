@@ -5,9 +5,6 @@ namespace host {
 void HostMachine::LoadContent() {
     GenericSlotMachine::LoadContent();
     if (IsRefused()) {
-        if (refusal_ != nullptr) {
-            *refusal_ = GetRefusal();
-        }
         return;
     }
     userCoins = coins_;

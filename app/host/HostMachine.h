@@ -7,19 +7,16 @@
 
 namespace host {
 
-// The machine the host shows for --machine: the engine's machine screen on a documents folder's
-// machine, with the balance --coins gave. A refused machine leaves its reason where the host reads
-// it to end the run.
+// The machine the host shows for --machine when the game has no class for it: the engine's machine
+// screen on a documents folder's machine, with the balance --coins gave.
 class HostMachine : public kestrane::GenericSlotMachine {
 public:
-    HostMachine(const std::string& name, std::int64_t coins, std::string* refusal)
-        : GenericSlotMachine(name), coins_(coins), refusal_(refusal) {}
+    HostMachine(const std::string& name, std::int64_t coins) : GenericSlotMachine(name), coins_(coins) {}
 
     void LoadContent() override;
 
 private:
     std::int64_t coins_;
-    std::string* refusal_;  // not owned: the host's, which outlives the run
 };
 
 }  // namespace host

@@ -91,6 +91,18 @@ HostOptions HostOptions::parse(const std::vector<std::string>& arguments) {
             if (value(text)) {
                 options.machine = text;
             }
+        } else if (argument == "--machine-type") {
+            if (value(text)) {
+                if (parseUnsigned(text, 1000, number)) {
+                    options.machineType = static_cast<int>(number);
+                } else {
+                    options.error = "--machine-type takes a whole number from 0 to 1000";
+                }
+            }
+        } else if (argument == "--sheets") {
+            if (value(text)) {
+                options.sheets = text;
+            }
         } else if (argument == "--coins") {
             if (value(text)) {
                 if (parseUnsigned(text, INT64_MAX, number)) {
@@ -119,7 +131,7 @@ HostOptions HostOptions::parse(const std::vector<std::string>& arguments) {
 std::string HostOptions::usage() {
     return "usage: glimmerhall [--headless] [--documents DIR] [--frames N] [--seed N] [--size WxH]\n"
            "                  [--screenshot-every K] [--screenshots DIR] [--script FILE]\n"
-           "                  [--machine NAME [--coins N]] [--version]\n"
+           "                  [--machine NAME [--machine-type T] [--coins N] [--sheets PATH]] [--version]\n"
            "  --headless            render off-screen (no window), with a fixed 1/60 s frame clock\n"
            "  --documents DIR       the writable documents folder\n"
            "                        (default: $GLH_DOCUMENTS or the user's data folder)\n"
@@ -130,7 +142,12 @@ std::string HostOptions::usage() {
            "  --screenshot-every K  a screenshot every K frames instead\n"
            "  --machine NAME        play the documents folder's machine NAME instead of the test screen\n"
            "                        (a refused machine ends the run with exit code 2 and the reason)\n"
+           "                        in the game's class for its type (CREATION, COOLDOWN, ... as in the\n"
+           "                        lobby), or else the slot engine's own machine screen\n"
+           "  --machine-type T      open the machine in the class of machine type T, whatever its name\n"
            "  --coins N             the machine's balance (default 10000)\n"
+           "  --sheets PATH         the game's configuration sheets for a game machine: a JSON object\n"
+           "                        of sheets, or a folder of NAME.json sheets (server/data/sheets)\n"
            "  --script FILE         replay touches and keys, one event a line:\n"
            "                        FRAME down|move|up|cancel ID X Y [ID X Y ...]   (window pixels, y down)\n"
            "                        FRAME back | background | foreground | quit\n";

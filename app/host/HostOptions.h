@@ -27,6 +27,10 @@ struct HostOptions {
     // A machine folder of the documents folder to show instead of the test screen, and its balance.
     std::string machine;
     std::int64_t coins = 10000;
+    // The machine type whose class opens the machine; -1: the type the name stands for.
+    int machineType = -1;
+    // The configuration sheets a game machine plays with (a file or a folder); empty: none.
+    std::string sheets;
     std::string error;       // set when the line cannot be understood
 
     static HostOptions parse(const std::vector<std::string>& arguments);

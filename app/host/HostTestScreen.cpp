@@ -1,6 +1,5 @@
 #include "app/host/HostTestScreen.h"
 
-#include "LMREngine/Screens/LMRLoadingScreen.h"
 #include "app/host/HostMachine.h"
 
 #include "LMREngine/Display/LMRBasicObject.h"
@@ -74,16 +73,34 @@ void HostTestScreen::onTitleScale(engine::Object* value) {
     title_->SetScaleFromCenter(static_cast<float>(number->getValue()));
 }
 
+HostLauncher::~HostLauncher() {
+    if (launched_ != nullptr) {
+        launched_->release();
+    }
+}
+
 void HostLauncher::launch() {
     if (start_) {
         start_();
         return;
     }
-    if (!machine_.empty()) {
-        lumora::LMRLoadingScreen::GetInstance()->LoadScreen(new HostMachine(machine_, coins_, refusal_));
+    if (!machine_.name.empty()) {
+        kestrane::GenericSlotMachine* machine =
+            machine_.factory ? machine_.factory(machine_.name, machine_.type, machine_.coins, machine_.sheets)
+                             : nullptr;
+        if (machine == nullptr) {
+            machine = new HostMachine(machine_.name, machine_.coins);
+        }
+        machine->retain();
+        launched_ = machine;
+        lumora::LMRLoadingScreen::GetInstance()->LoadScreen(machine);
         return;
     }
     lumora::EngineUtils::GetInstance()->screenManager->AddScreen(new HostTestScreen(0));
+}
+
+std::string HostLauncher::refusal() const {
+    return launched_ != nullptr ? launched_->GetRefusal() : std::string();
 }
 
 }  // namespace host

@@ -11,6 +11,10 @@ namespace lumora {
 class LMRBasicObject;
 }
 
+namespace kestrane {
+class GenericSlotMachine;
+}
+
 namespace host {
 
 // What the game layer shows until the game's own screens exist: a screen laid out from
@@ -42,22 +46,34 @@ private:
     bool leaving_ = false;
 };
 
+// Makes the machine of --machine, or returns null to leave it to the host's own machine screen.
+using MachineFactory = std::function<kestrane::GenericSlotMachine*(const std::string& name, int type,
+                                                                   std::int64_t coins, const std::string& sheets)>;
+
 // The launch callback of the game layer: runs the start hook when there is one (tests push the
 // screens under test there), else shows the machine named on the command line through the loading
-// transition, else pushes the first test screen.
+// transition (the factory's, or the host's own), else pushes the first test screen.
+struct HostMachineRequest {
+    std::string name;  // empty: no machine
+    int type = -1;
+    std::int64_t coins = 0;
+    std::string sheets;
+    MachineFactory factory;
+};
+
 class HostLauncher : public engine::Object {
 public:
-    // refusal (not owned) receives the reason when the machine is refused.
-    explicit HostLauncher(std::function<void()> start = {}, std::string machine = {}, std::int64_t coins = 0,
-                          std::string* refusal = nullptr)
-        : start_(std::move(start)), machine_(std::move(machine)), coins_(coins), refusal_(refusal) {}
+    explicit HostLauncher(std::function<void()> start = {}, HostMachineRequest machine = {})
+        : start_(std::move(start)), machine_(std::move(machine)) {}
+    ~HostLauncher() override;
     void launch();
+    // Why the launched machine was refused; empty while it plays or when there is none.
+    std::string refusal() const;
 
 private:
     std::function<void()> start_;
-    std::string machine_;
-    std::int64_t coins_ = 0;
-    std::string* refusal_ = nullptr;
+    HostMachineRequest machine_;
+    kestrane::GenericSlotMachine* launched_ = nullptr;  // one reference held
 };
 
 }  // namespace host

@@ -5,6 +5,8 @@
 
 #include "app/host/GameHost.h"
 #include "app/host/HostOptions.h"
+#include "game/machines/GameMachineFactory.h"
+#include "game/machines/GenericGlimmerhallMachine.h"
 #include "game/shell/app/GlimmerhallApplication.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +19,7 @@ int main(int argc, char** argv) {
         game = std::make_unique<oxb::GlimmerhallApplication>();
     }
     host::GameHost gameHost(options);
+    gameHost.setMachineFactory(&oxb::GameMachineFactory::CreateForHost);
     const int code = gameHost.run(std::cout, std::cerr);
     game.reset();
     return code;

@@ -159,7 +159,13 @@ TEST(HostOptions, MachineAndCoins) {
     EXPECT_EQ(chosen.coins, 9000000000LL);
     for (const char* bad : {"-1", "12x", "9223372036854775808"}) {
         EXPECT_NE(host::HostOptions::parse({"--coins", bad}).error, "") << bad;
+        EXPECT_NE(host::HostOptions::parse({"--machine-type", bad}).error, "") << bad;
     }
+    EXPECT_EQ(plain.machineType, -1);
+    const host::HostOptions typed =
+        host::HostOptions::parse({"--machine", "Fixture", "--machine-type", "1", "--sheets", "sheets"});
+    EXPECT_EQ(typed.machineType, 1);
+    EXPECT_EQ(typed.sheets, "sheets");
 }
 
 // A machine folder made by assetgen plays through the slot engine's skin loader: its skin's frames

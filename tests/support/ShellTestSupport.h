@@ -360,16 +360,29 @@ public:
         game_ = true;
         return *this;
     }
+    // More of the host's command line ("--machine NAME", ...), and the game's machine factory.
+    ShellHostRun& arguments(std::vector<std::string> extra) {
+        arguments_ = std::move(extra);
+        return *this;
+    }
+    ShellHostRun& machineFactory(host::MachineFactory factory) {
+        machineFactory_ = std::move(factory);
+        return *this;
+    }
+    // The run's documents folder, to fill before the run.
+    const TempDocuments& documents() const { return documents_; }
 
     // The host's exit code; its output in output().
     int run() {
         documents_.write("script.txt", script_);
-        host::GameHost gameHost(host::HostOptions::parse(
-            {"--headless", "--size", std::to_string(kShellWidth) + "x" + std::to_string(kShellHeight), "--frames",
-             std::to_string(frames_), "--screenshot-every", std::to_string(screenshotEvery_), "--screenshots",
-             documents_.file("shots"), "--script", documents_.file("script.txt"), "--documents",
-             documents_.path()}));
+        std::vector<std::string> line = {
+            "--headless", "--size", std::to_string(kShellWidth) + "x" + std::to_string(kShellHeight), "--frames",
+            std::to_string(frames_), "--screenshot-every", std::to_string(screenshotEvery_), "--screenshots",
+            documents_.file("shots"), "--script", documents_.file("script.txt"), "--documents", documents_.path()};
+        line.insert(line.end(), arguments_.begin(), arguments_.end());
+        host::GameHost gameHost(host::HostOptions::parse(line));
         gameHost.setStartHook(start_);
+        gameHost.setMachineFactory(machineFactory_);
         std::unique_ptr<oxb::GlimmerhallApplication> application;
         if (game_) {
             application = std::make_unique<oxb::GlimmerhallApplication>();
@@ -409,6 +422,8 @@ private:
     int screenshotEvery_ = 10;
     std::string script_;
     std::function<void()> start_;
+    std::vector<std::string> arguments_;
+    host::MachineFactory machineFactory_;
     bool game_ = false;
     std::string output_;
 };

@@ -14,10 +14,9 @@
 #include "LMREngine/Utils/LMRUserDefaults.h"
 #include "engine/audio/AudioEngine.h"
 #include "game/competition/TournamentButton.h"
-#include "game/machines/ExpandingWildsMachine.h"
+#include "game/machines/GameMachineFactory.h"
+#include "game/machines/GenericGlimmerhallMachine.h"
 #include "game/machines/GHMachineLoadingScreen.h"
-#include "game/machines/TransformationMachine.h"
-#include "game/machines/ZivaDurudMachine.h"
 #include "game/shell/base/GHButton.h"
 #include "game/shell/hud/HUD.h"
 #include "game/shell/lobby/MachineInfo.h"
@@ -661,15 +660,7 @@ void MachineSelectionScreen::OpenMachine(engine::String* name) {
     if (type >= GameUtils::TypeCreation && type <= kMaxMachineType) {
         transition->delegate = loading;
         state->setCurrentMachineType(static_cast<GameUtils::machineTypes>(type));
-        lumora::LMRGameScreen* machine = nullptr;
-        if (type <= GameUtils::TypeCooldown) {
-            machine = new ExpandingWildsMachine(machineName);
-        } else if (type < GameUtils::TypeTransformation) {
-            machine = new ZivaDurudMachine(machineName);
-        } else {
-            machine = new TransformationMachine(machineName);
-        }
-        transition->LoadScreen(machine);
+        transition->LoadScreen(GameMachineFactory::Create(type, machineName));
         if (const char* achievement = kTypeAchievements[type]) {
             if (User* user = User::GetInstance()) {
                 user->SetAchievementUnlock(achievement);
