@@ -148,9 +148,13 @@ void PopUp::Draw() {
     engine::MatrixStack& matrices = engine::MatrixStack::instance();
     matrices.pushMatrix();
     ApplyGLTransformations();
+    DrawContents();
+    matrices.popMatrix();
+}
+
+void PopUp::DrawContents() {
     InteractiveScreen::Draw();
     DrawPopUp();
-    matrices.popMatrix();
 }
 
 void PopUp::ApplyGLTransformations() {

@@ -80,6 +80,8 @@ public:
     static void DrawWindowDim(float alpha);
 
 protected:
+    // The children and DrawPopUp, inside the popup's transform; a popup that clips them wraps this.
+    virtual void DrawContents();
     void SetScale(float scale) { scale_ = scale; }
     void SetDimBackground(bool dim) { dimBackground_ = dim; }
 
