@@ -130,6 +130,7 @@ void registerDeviceUtils(DesktopJavaPart& javaPart) {
     registerRecorded(javaPart, "HideAlertView", "()V");
     registerRecorded(javaPart, "ShowQuitAlert", "()V");
     registerRecorded(javaPart, "ShowSupportTicket", "(" + text + ")V");
+    registerRecorded(javaPart, "ShowWebView", "(" + text + ")V");
 }
 
 }  // namespace desktop

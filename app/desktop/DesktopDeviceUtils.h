@@ -9,8 +9,8 @@ class DesktopJavaPart;
 
 // The handlers of "com/lumora/lmrjavalib/KEGenericUtils" that the game calls so far. Connectivity
 // is a switch (on by default) that tests and the host flip; the game version and device model are
-// facts they may set. Native alerts, the quit dialog, the support page, links to open outside the
-// game and the screen's sleep mode are recorded in order with their texts and logged, not shown.
+// facts they may set. Native alerts, the quit dialog, the support page, pages for the in-app web view,
+// links to open outside the game and the screen's sleep mode are recorded in order with their texts and logged, not shown.
 // Safe from any thread.
 class DesktopDeviceUtils {
 public:

@@ -48,6 +48,19 @@ void AnalyticManager::LogKRCPointSource(int points, bool paid, const std::string
     calls_.push_back("LogKRCPointSource:" + std::to_string(points) + ":" + (paid ? "true" : "false") + ":" + product);
 }
 
+void AnalyticManager::LogKRCGUI(const std::string& screen, const std::string& action) {
+    calls_.push_back("LogKRCGUI:" + screen + ":" + action);
+}
+
+void AnalyticManager::LogKRCTierUp(int tier) {
+    calls_.push_back("LogKRCTierUp:" + std::to_string(tier));
+}
+
+void AnalyticManager::TrackHomeButtonTap() {
+    calls_.push_back("TrackHomeButtonTap");
+    kestrane::StandInCalls::Record("AnalyticManager::TrackHomeButtonTap");
+}
+
 void AnalyticManager::LogSource(const std::string& source, std::int64_t amount, int kind) {
     calls_.push_back("LogSource:" + source + ":" + std::to_string(amount) + ":" + std::to_string(kind));
 }

@@ -37,6 +37,11 @@ public:
     // Levels and rewards.
     void LogLevelUp(int previousLevel, int newLevel);
     void LogKRCPointSource(int points, bool paid, const std::string& product);
+    void LogKRCGUI(const std::string& screen, const std::string& action);
+    void LogKRCTierUp(int tier);
+    // A home-button press in a machine; also kept in the stand-ins' journal, so that its place among
+    // the other stand-ins' calls shows.
+    void TrackHomeButtonTap();
 
     const std::vector<std::string>& calls() const { return calls_; }
     // The calls whose text starts with the prefix, in order.

@@ -14,12 +14,15 @@ using oxb::HUDButton;
 using testing_support::HUDTest;
 using testing_support::setHUDSheet;
 
+// The popups the buttons opened: the stacked screens but the host.
 std::vector<std::string> actionsRecorded() {
-    std::vector<std::string> calls;
-    for (const auto& call : kestrane::StandInCalls::CallsOf("HUD::On")) {
-        calls.push_back(call.what);
+    std::vector<std::string> popups;
+    for (const std::string& name : testing_support::stackedScreenNames()) {
+        if (name != "HUDHostScreen") {
+            popups.push_back(name);
+        }
     }
-    return calls;
+    return popups;
 }
 
 TEST_F(HUDTest, TheCoinAmountRollsUpInSixtyStepsAndFallsAtOnce) {
@@ -112,13 +115,14 @@ TEST_F(HUDTest, ButtonsFireOnlyForATouchThatStaysOnThem) {
     hud()->HandleTouchStart(446, 302);
     EXPECT_EQ(hud()->GetHUDButtonByName("Stats")->GetFrame(), HUDButton::kFramePressed);
     hud()->HandleTouchEnd(446, 302);
-    EXPECT_EQ(actionsRecorded(), std::vector<std::string>{"HUD::OnStatsButtonClick"});
+    EXPECT_EQ(actionsRecorded(), std::vector<std::string>{"StatsScreen"});
     EXPECT_EQ(hud()->GetHUDButtonByName("Stats")->GetFrame(), HUDButton::kFrameNormal);
 
-    // A window tap through the host screen reaches the same button.
-    kestrane::StandInCalls::Clear();
+    // With the popup gone, a window tap through the host screen reaches the bar.
+    stack()->GetScreenAt(1)->ExitScreen();
+    frames(1);
     tapDesign(468, 302);
-    EXPECT_EQ(actionsRecorded(), std::vector<std::string>{"HUD::OnSettingsButtonClick"});
+    EXPECT_EQ(actionsRecorded(), std::vector<std::string>{"SettingsScreen"});
 }
 
 TEST_F(HUDTest, ATouchUpThatFiredLeavesNoFocusOnTheLaterButtons) {
@@ -178,19 +182,19 @@ TEST_F(HUDTest, TheBackKeyGoesHomeOnlyWhileHomeIsEnabled) {
         hud()->DisableHUD(c.disabled);
         hud()->SetCurrentScreen(c.screen);  // the lobby greys Home out
         hud()->OnBackButtonClick();
-        EXPECT_EQ(kestrane::StandInCalls::SequenceOf("HUD::OnHomeButtonClick") != 0, c.home) << c.screen;
+        EXPECT_EQ(kestrane::StandInCalls::SequenceOf("TournamentsManager::GetLobbyData") != 0, c.home) << c.screen;
     }
     // A machine greys its HUD out while the reels spin: the back key does nothing then.
     kestrane::StandInCalls::Clear();
     hud()->SetCurrentScreen(oxb::ScreenMachine);
     hud()->DisableHUD(true);
     hud()->OnBackButtonClick();
-    EXPECT_EQ(kestrane::StandInCalls::SequenceOf("HUD::OnHomeButtonClick"), 0u);
+    EXPECT_EQ(kestrane::StandInCalls::SequenceOf("TournamentsManager::GetLobbyData"), 0u);
     // The rewards-club reminder's close asks for the status popup on the next update, once.
     kestrane::StandInCalls::Clear();
     hud()->OnKRCFBReminderClose();
     updates(2);
-    EXPECT_EQ(kestrane::StandInCalls::CallsOf("HUD::KRCStatus true").size(), 1u);
+    EXPECT_EQ(kestrane::StandInCalls::CallsOf("KRCStatus true").size(), 1u);
 }
 
 TEST_F(HUDTest, TheDailyBonusCountdownIsATimeOfDayAndZeroActivates) {

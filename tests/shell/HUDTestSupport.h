@@ -4,9 +4,14 @@
 // machines do, and a fixture with the HUD's sheets, a player record and a fresh HUD made on first
 // use.
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 #include "LMREngine/Screens/LMRGameScreen.h"
 #include "LMREngine/Utils/LMRJSONParser.h"
@@ -35,6 +40,25 @@ public:
     void HandleTouchMoveAtX(int x, int y) override { oxb::HUD::GetInstance()->HandleTouchMove(x, y); }
     void HandleTouchEndAtX(int x, int y) override { oxb::HUD::GetInstance()->HandleTouchEnd(x, y); }
 };
+
+// A screen's class without its namespace ("StatsScreen").
+inline std::string screenName(const lumora::LMRGameScreen* screen) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(*screen).name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled != nullptr ? demangled : typeid(*screen).name();
+    std::free(demangled);
+    const std::size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+// The classes of the stacked screens, bottom first.
+inline std::vector<std::string> stackedScreenNames() {
+    std::vector<std::string> names;
+    const lumora::LMRScreenManager* stack = lumora::EngineUtils::GetInstance()->screenManager;
+    for (std::size_t i = 0; i < stack->GetScreenCount(); ++i) {
+        names.push_back(screenName(stack->GetScreenAt(i)));
+    }
+    return names;
+}
 
 inline std::string hudSheetsText() {
     std::ifstream in(std::string(GLH_FIXTURES_DIR) + "/shell/HUDSheets.json", std::ios::binary);

@@ -68,8 +68,13 @@ void ProfilePicLoader::SetScaleY(float scale) {
 }
 
 void ProfilePicLoader::Draw() {
-    if (view_ && IsVisible()) {
+    if (!IsVisible()) {
+        return;
+    }
+    if (view_) {
         view_->Draw();
+    } else {
+        LMRBasicObject::Draw();
     }
 }
 

@@ -7,8 +7,9 @@
 namespace lumora {
 
 // A player's picture at a given width, optionally cut to a circle by the mask image "ProfileMask".
-// It draws nothing itself: it holds the picture view (a masked object or a plain display object)
-// and keeps it centred on its own location, which is its centre (its own size stays 0 x 0).
+// It holds the picture view (a masked object or a plain display object) and keeps it centred on its
+// own centre; until a picture is set it draws its own frame, when one was loaded on it (a layout's
+// placeholder), and otherwise nothing.
 class ProfilePicLoader : public LMRBasicObject {
 public:
     ProfilePicLoader(float targetWidth, float targetHeight, bool useMask);

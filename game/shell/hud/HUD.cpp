@@ -14,7 +14,30 @@
 #include "LMREngine/Utils/LMRUtils.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
+#include "LMREngine/Notifications/LMRNotificationCenter.h"
+#include "LMREngine/Screens/LMRLoadingScreen.h"
+#include "LMREngine/Screens/LMRScreenManager.h"
+#include "LMREngine/Settings/EngineUtils.h"
+#include "LMREngine/Utils/LMRJSONParser.h"
+#include "engine/audio/AudioEngine.h"
 #include "game/analytics/AnalyticManager.h"
+#include "game/competition/KRCFBReminder.h"
+#include "game/competition/KRCStatus.h"
+#include "game/competition/KRCTierUp.h"
+#include "game/competition/TournamentsManager.h"
+#include "game/offers/CrossPromoScreen.h"
+#include "game/offers/DDPopUp.h"
+#include "game/offers/DailyBonusScreen.h"
+#include "game/offers/GLHSurveyPopUp.h"
+#include "game/offers/PurchaseConfirmationScreen.h"
+#include "game/offers/PurchaseScreen.h"
+#include "game/shell/lobby/MachineSelectionScreen.h"
+#include "game/shell/popups/NoNetworkScreen.h"
+#include "game/shell/popups/SettingsScreen.h"
+#include "game/shell/popups/StatsScreen.h"
+#include "game/social/FBLoginScreen.h"
+#include "game/social/GiftingScreen.h"
+#include "game/social/InviteFriendsPopUp.h"
 #include "game/shell/hud/AchievementScreen.h"
 #include "game/shell/hud/HUDButton.h"
 #include "game/shell/hud/Particle.h"
@@ -23,8 +46,15 @@
 #include "game/state/GameData.h"
 #include "game/state/User.h"
 #include "studio/services/common/StandInCalls.h"
+#include "studio/services/common/TextNumbers.h"
+#include "studio/services/gamedata/sheets/SuperChargedReelsVO.h"
 #include "studio/services/platform/KEFacebookAdapter.h"
+#include "studio/services/platform/KEGenericUtils.h"
+#include "studio/services/platform/LeanplumAdapter.h"
 #include "studio/services/platform/MiscAdapter.h"
+#include "studio/services/rewards/KestraneRewardsClubManager.h"
+#include "studio/services/store/KECoinPackageVO.h"
+#include "studio/services/store/KEInAppEvents.h"
 #include "studio/services/userdata/KEUserDataManager.h"
 
 namespace oxb {
@@ -34,6 +64,16 @@ constexpr const char* kTag = "HUD";
 constexpr const char* kSmallFont = "AdobeClean-BoldSemiCn_12";
 constexpr const char* kLevelFont = "AdobeClean-BoldSemiCn_15";
 constexpr const char* kDigitAnimation = "HUD/Numbers";
+constexpr const char* kHomeSound = "home_button.wav";
+constexpr const char* kGiftSound = "gift_button.wav";
+constexpr const char* kBuySound = "buy_button.wav";
+constexpr const char* kSocialSound = "facebook_button.wav";
+constexpr const char* kBonusSound = "bonus_button.wav";
+constexpr const char* kSettingsSound = "settings_button.wav";
+constexpr const char* kTapPointsNotification = "TAPJOY_RESPONSE_RECEIVED";
+constexpr const char* kTierUpNotification = "KRCEvents::OnTierUpgrade";
+constexpr const char* kTapjoyPackName = "TAPJOY";
+constexpr const char* kDailyBonusPack = "dailyscratchers";
 // Every name of the layout that drawing uses.
 constexpr const char* kDrawnNames[] = {"BG",       "LevelMeterFire", "LevelMeterIce", "LevelMeterFill", "Home",
                                        "KRC",      "BuyCoin",        "AmountLabel",   "AmountHolder",   "Logo",
@@ -89,6 +129,12 @@ std::string levelAchievementId(int level) {
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
+
+// A bundle value read as an integer; missing reads 0.
+int intOf(const engine::Object* value) {
+    const auto* text = dynamic_cast<const engine::String*>(value);
+    return text != nullptr ? text->intValue() : 0;
+}
 }  // namespace
 
 HUD* HUD::GetInstance() {
@@ -100,6 +146,7 @@ HUD* HUD::GetInstance() {
         instance->achievementScreen_ = new AchievementScreen();
         instance->tierUpObserverAdded_ = false;
         instance->isCollectButtonActive_ = false;
+        instance->observePurchases();
     }
     return instance;
 }
@@ -114,6 +161,13 @@ void HUD::DropInstanceForTesting() {
 HUD::HUD() : buttons_(new engine::Array()), particles_(new engine::Array()), achievementQueue_(new engine::Array()) {}
 
 HUD::~HUD() {
+    lumora::LMRNotificationCenter* centre = lumora::LMRNotificationCenter::sharedNotificationCenter();
+    for (const std::string& name :
+         {kestrane::KEInAppEvents::PurchaseValidatingCompleted(), kestrane::KEInAppEvents::PurchaseValidatingFailed(),
+          kestrane::KEInAppEvents::PurchaseCancelled(), std::string(kTapPointsNotification),
+          std::string(kTierUpNotification)}) {
+        centre->removeObserver(this, name);
+    }
     releaseTokenDigits();
     for (lumora::LMRBasicObject** object : {&bg_, &levelMeterFire_, &levelMeterIce_, &levelMeterFill_, &logo_,
                                             &levelText_, &fireBall_, &levelMeterAnim_, &coinAnim_}) {
@@ -503,7 +557,7 @@ void HUD::Update() {
     achievementScreen_->Update();
     if (openKRCStatus_) {
         openKRCStatus_ = false;
-        record("KRCStatus true");
+        pushPopUp(new KRCStatus(true));
     }
 }
 
@@ -757,65 +811,210 @@ void HUD::SetAchievement(const std::string& achievementId) {
 
 // Button actions.
 
+void HUD::pushPopUp(lumora::LMRGameScreen* popup) {
+    lumora::EngineUtils::GetInstance()->screenManager->AddScreen(popup);
+}
+
 void HUD::OnHomeButtonClick() {
-    record("OnHomeButtonClick");
+    engine::AudioEngine& audio = engine::AudioEngine::instance();
+    audio.playEffect(kHomeSound);
+    audio.stopBackgroundMusic();
+    if (currentScreen_ != ScreenMachine) {
+        return;
+    }
+    // The tournament lobby data is asked before the transition starts, so it is in flight meanwhile.
+    TournamentsManager::GetInstance()->GetLobbyData();
+    AnalyticManager::GetInstance()->TrackHomeButtonTap();
+    lumora::LMRLoadingScreen::GetInstance()->LoadScreen(new MachineSelectionScreen(false));
 }
 
 void HUD::OnBackButtonClick() {
-    record("OnBackButtonClick");
     if (homeButton_ != nullptr && homeButton_->GetFrame() == HUDButton::kFrameNormal && homeButton_->IsVisible()) {
         OnHomeButtonClick();
     }
 }
 
 void HUD::OnGiftButtonClick() {
-    record("OnGiftButtonClick");
+    engine::AudioEngine::instance().playEffect(kGiftSound);
+    if (!GameUtils::GetInstance()->IsFBLoggedIn()) {
+        pushPopUp(new FBLoginScreen(true));
+    } else if (kestrane::KEGenericUtils::GetInstance()->IsConnectedToNetwork()) {
+        pushPopUp(new GiftingScreen());
+    } else {
+        pushPopUp(new NoNetworkScreen());
+    }
 }
 
 void HUD::OnBuyButtonClick() {
-    record("OnBuyButtonClick");
+    engine::AudioEngine::instance().playEffect(kBuySound);
+    pushPopUp(new PurchaseScreen(CoinsPanel, ""));
 }
 
 void HUD::OnTokenBuyButtonClick() {
-    record("OnTokenBuyButtonClick");
+    engine::AudioEngine::instance().playEffect(kBuySound);
+    pushPopUp(new PurchaseScreen(TokensPanel, ""));
 }
 
 void HUD::OnStatsButtonClick() {
-    record("OnStatsButtonClick");
+    // The popup shows the server's figures: the changed values go first.
+    kestrane::KEUserDataManager::GetInstance()->SaveModifiedUserData();
+    engine::AudioEngine::instance().playEffect(kSettingsSound);
+    pushPopUp(new StatsScreen());
 }
 
 void HUD::OnSettingsButtonClick() {
-    record("OnSettingsButtonClick");
+    engine::AudioEngine::instance().playEffect(kSettingsSound);
+    pushPopUp(new SettingsScreen());
 }
 
 void HUD::OnKRCButtonClick() {
-    record("OnKRCButtonClick");
+    AnalyticManager::GetInstance()->LogKRCGUI("button_click", "hud_krc_button_clicked");
+    engine::AudioEngine::instance().playEffect(kSocialSound);
+    if (kestrane::KestraneRewardsClubManager::GetInstance()->IsKRCInitialized()) {
+        pushPopUp(new KRCStatus(false));
+        return;
+    }
+    auto* reminder = new KRCFBReminder();
+    reminder->SetCallbackTargetAndFunction(this, &HUD::OnKRCFBReminderClose);
+    pushPopUp(reminder);
 }
 
 void HUD::OnKRCFBReminderClose() {
-    record("OnKRCFBReminderClose");
     openKRCStatus_ = true;
 }
 
 void HUD::OnKRCTierUp(engine::Object* unused) {
     (void)unused;
-    record("OnKRCTierUp");
+    AnalyticManager::GetInstance()->LogKRCTierUp(kestrane::KestraneRewardsClubManager::GetInstance()->GetTier());
+    pushPopUp(new KRCTierUp());
 }
 
 void HUD::OnLoginButtonClick() {
-    record("OnLoginButtonClick");
+    engine::AudioEngine::instance().playEffect(kSocialSound);
+    if (!kestrane::KEFacebookAdapter::GetInstance()->IsLoggedIn()) {
+        if (User* user = player()) {
+            user->SaveUserDataToLocal();
+        }
+        GameUtils::GetInstance()->DoFBSignIn();
+    } else if (kestrane::KEGenericUtils::GetInstance()->IsConnectedToNetwork()) {
+        pushPopUp(new InviteFriendsPopUp());
+    } else {
+        pushPopUp(new NoNetworkScreen());
+    }
 }
 
 void HUD::OnBonusButtonClick() {
-    record("OnBonusButtonClick");
+    engine::AudioEngine::instance().playEffect(kBonusSound);
+    pushPopUp(new DailyBonusScreen());
 }
 
 void HUD::OnMoreGamesButtonClick() {
-    record("OnMoreGamesButtonClick");
+    pushPopUp(new CrossPromoScreen());
 }
 
 void HUD::OnDDButtonClick() {
-    record("OnDDButtonClick");
+    // A text that does not parse counts as no deal running.
+    auto* values = dynamic_cast<engine::Dictionary*>(
+        lumora::LMRJSONParser::ParseData(kestrane::LeanplumAdapter::GetDDValues()));
+    auto text = [values](const char* key) {
+        const auto* value = values != nullptr ? dynamic_cast<engine::String*>(values->objectForKey(key)) : nullptr;
+        return value != nullptr ? value->text() : std::string();
+    };
+    if (text("singleOfferActive") == "true") {
+        pushPopUp(new DDPopUp(text("name"), text("singleOfferPack"), text("coins"), text("tokens"), text("text1"),
+                              text("text2")));
+        return;
+    }
+    pushPopUp(new PurchaseScreen(CoinsPanel, "DDC"));
+}
+
+// Purchase results.
+
+void HUD::observePurchases() {
+    lumora::LMRNotificationCenter* centre = lumora::LMRNotificationCenter::sharedNotificationCenter();
+    centre->addObserver(this, &HUD::PurchaseSuccessfulAction, kestrane::KEInAppEvents::PurchaseValidatingCompleted());
+    centre->addObserver(this, &HUD::PurchaseUnsuccessfulAction, kestrane::KEInAppEvents::PurchaseValidatingFailed());
+    centre->addObserver(this, &HUD::PurchaseCanceledAction, kestrane::KEInAppEvents::PurchaseCancelled());
+    centre->addObserver(this, &HUD::GetTapPointsResponse, kTapPointsNotification);
+}
+
+void HUD::PurchaseSuccessfulAction(engine::Object* object) {
+    GameUtils* state = GameUtils::GetInstance();
+    state->setGlobalTouchState(true);
+    const auto* pack = dynamic_cast<kestrane::KECoinPackageVO*>(object);
+    User* user = player();
+    if (pack == nullptr || user == nullptr) {
+        return;
+    }
+    int coins = 0;
+    int tokens = 0;
+    if (pack->getCategory() == kestrane::KECoinPackageVO::kTokensCategory) {
+        tokens = pack->getValue();
+    } else {
+        coins = pack->getValue();
+    }
+    engine::Dictionary* bundle = pack->getResultBundle();
+    if (bundle != nullptr && bundle->objectForKey("coins") != nullptr) {
+        // The server's figures win over the pack's.
+        coins = intOf(bundle->objectForKey("coins"));
+        tokens = intOf(bundle->objectForKey("tokens"));
+    }
+    const float price = pack->getPrice();
+    const int points = GameData::GetInstance()->GetKRCBonusOfPurchase(price);
+    // The store and every other popup go; the lobby or machine at the bottom stays.
+    const lumora::LMRScreenManager* stack = lumora::EngineUtils::GetInstance()->screenManager;
+    for (std::size_t i = 1; i < stack->GetScreenCount(); ++i) {
+        stack->GetScreenAt(i)->ExitScreen();
+    }
+    user->SetPuchaseValues(coins, tokens, bundle);
+    if (pack->getId() == kDailyBonusPack) {
+        user->SetInGamePurchaseMonetization(price);
+        user->SetDailyBonusPurchasedFlag(true);
+        state->setDailyBonusActive(true);
+        pushPopUp(new DailyBonusScreen());
+        coins = 0;
+        tokens = 0;
+    } else {
+        user->SetInAppMonetization(price);
+    }
+    kestrane::KEUserDataManager* data = kestrane::KEUserDataManager::GetInstance();
+    user->setLastPurchasedCoins(coins);
+    user->setLastPurchasedTime(data->GetCurrentServerTime());
+    // The balance already holds the pack's coins: they are counted once.
+    user->setCoinBalanceAtPurchaseTime(user->getCoins());
+    user->setRigModeActive("onPurchase");
+    state->setActiveRigType(GameUtils::RigOnPurchase);
+    // Without a row there is no spin count to take: the rigged spins stay as they were.
+    if (const kestrane::SuperChargedReelsVO* row = GameData::GetInstance()->getRigValues("CREATION", 1)) {
+        user->setRiggedSpinsLeft(row->numSpins);
+    }
+    user->SaveUserDataToLocal();
+    data->SaveModifiedUserData();
+    pushPopUp(new PurchaseConfirmationScreen(coins, tokens, points, pack->getId()));
+}
+
+void HUD::PurchaseUnsuccessfulAction(engine::Object* pack) {
+    (void)pack;
+    GameUtils::GetInstance()->setGlobalTouchState(true);
+    kestrane::KEInhouseErrorTracker::GetInstance()->TrackErrorMessage(
+        "Purchase validation failed:", kestrane::KEUserDataManager::GetInstance()->GetUserIdWithPrefix(), "");
+}
+
+void HUD::PurchaseCanceledAction(engine::Object* pack) {
+    (void)pack;
+    GameUtils::GetInstance()->setGlobalTouchState(true);
+    pushPopUp(new GLHSurveyPopUp());
+}
+
+void HUD::GetTapPointsResponse(engine::Object* object) {
+    const auto* text = dynamic_cast<engine::String*>(object);
+    // Only a whole number of points from 1 up: a negative text would take coins through the
+    // confirmation's credit.
+    const int points = text != nullptr ? kestrane::positiveWholeNumber(text->text()) : 0;
+    if (points == 0) {
+        return;
+    }
+    pushPopUp(new PurchaseConfirmationScreen(points, 0, 0, kTapjoyPackName));
 }
 
 }  // namespace oxb

@@ -12,6 +12,7 @@
 
 namespace lumora {
 class LMRBMFontLabel;
+class LMRGameScreen;
 }
 
 namespace oxb {
@@ -27,7 +28,9 @@ enum CurrentScreen { ScreenNone = 0, ScreenLobby = 1, ScreenMachine = 2 };
 // logo, a row of buttons, the experience particles and the achievement toast. One for the run, made
 // on first use from the layout "HUD_layout_iPhone4.json" and the sheet "HUD"; it is no screen of the
 // stack: the lobby and the machines call its update, drawing and touch handlers from their own.
-// Pieces the layout lacks are logged once, not drawn, and their look-ups do nothing. GL thread only.
+// Pieces the layout lacks are logged once, not drawn, and their look-ups do nothing. It is also the
+// one receiver of the store's purchase results and of offer-wall points for the whole run, so a
+// purchase is answered wherever the player is. GL thread only.
 class HUD : public lumora::LMRBasicObject {
 public:
     static constexpr const char* kLayoutName = "HUD";
@@ -80,7 +83,7 @@ public:
     // Queues an achievement for the toast; the newest queued shows first.
     void SetAchievement(const std::string& achievementId);
 
-    // Button actions; each records its call until its popups exist.
+    // Button actions of the bar and of the lobby's buttons: a sound and, mostly, a popup pushed.
     void OnHomeButtonClick();
     void OnBackButtonClick();
     void OnGiftButtonClick();
@@ -95,6 +98,12 @@ public:
     void OnBonusButtonClick();
     void OnMoreGamesButtonClick();
     void OnDDButtonClick();
+
+    // Purchase results (the object a KECoinPackageVO) and offer-wall points (an engine string).
+    void PurchaseSuccessfulAction(engine::Object* pack);
+    void PurchaseUnsuccessfulAction(engine::Object* pack);
+    void PurchaseCanceledAction(engine::Object* pack);
+    void GetTapPointsResponse(engine::Object* points);
 
     bool getTierUpObserverAdded() const { return tierUpObserverAdded_; }
     void setTierUpObserverAdded(bool added) { tierUpObserverAdded_ = added; }
@@ -146,6 +155,8 @@ private:
     void updateDailyBonusCountdown();
     void releaseTokenDigits();
     static void record(const std::string& call);
+    static void pushPopUp(lumora::LMRGameScreen* popup);
+    void observePurchases();
 
     lumora::LMRBasicObject* bg_ = nullptr;
     lumora::LMRBasicObject* levelMeterFire_ = nullptr;

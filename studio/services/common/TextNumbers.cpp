@@ -44,6 +44,20 @@ double leadingDouble(const std::string& text) {
     return std::strtod(text.c_str(), nullptr);
 }
 
+int positiveWholeNumber(const std::string& text) {
+    if (text.empty() || text.size() > 10) {
+        return 0;
+    }
+    long long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return 0;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value >= 1 && value <= INT_MAX ? static_cast<int>(value) : 0;
+}
+
 bool textIsTrue(const std::string& text) {
     return !(text.empty() || text == "0" || text == "false");
 }

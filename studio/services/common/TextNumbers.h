@@ -13,6 +13,9 @@ int leadingInt(const std::string& text);
 long long leadingLongLong(const std::string& text);
 // Digits, a decimal point and an exponent; hexadecimal, "inf" and "nan" give 0.
 double leadingDouble(const std::string& text);
+// The value of a text that is nothing but decimal digits and names a whole number from 1 to the
+// 32-bit limit; 0 for every other text (signs, blanks, fractions, overlong numbers).
+int positiveWholeNumber(const std::string& text);
 // False for the empty text, "0" and "false"; true for every other text.
 bool textIsTrue(const std::string& text);
 

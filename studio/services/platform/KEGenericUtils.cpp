@@ -47,6 +47,10 @@ void KEGenericUtils::OpenURL(const std::string& url) const {
     engine::JavaPart::callStaticVoid(kJavaClass, "OpenURL", "(Ljava/lang/String;)V", {text(url)});
 }
 
+void KEGenericUtils::ShowWebView(const std::string& url) const {
+    engine::JavaPart::callStaticVoid(kJavaClass, "ShowWebView", "(Ljava/lang/String;)V", {text(url)});
+}
+
 std::string KEGenericUtils::GetGameVersion() const {
     return engine::JavaPart::callStaticText(kJavaClass, "GetGameVersion", "()Ljava/lang/String;");
 }

@@ -17,6 +17,8 @@ public:
     bool IsConnectedToNetwork() const;
     // Opens a link outside the game.
     void OpenURL(const std::string& url) const;
+    // Shows a page in the Java part's in-app web view.
+    void ShowWebView(const std::string& url) const;
 
     // Asked of the Java part; empty when it cannot be asked.
     std::string GetGameVersion() const;

@@ -10,6 +10,7 @@ struct State {
     int loadRequests = 0;
     bool dailyDealActive = false;
     std::string dailyDealText;
+    std::string dailyDealValues;
 };
 
 State& state() {
@@ -42,6 +43,14 @@ std::string LeanplumAdapter::GetDailyDealButtonText() {
 void LeanplumAdapter::SetDailyDeal(bool active, std::string buttonText) {
     state().dailyDealActive = active;
     state().dailyDealText = std::move(buttonText);
+}
+
+std::string LeanplumAdapter::GetDDValues() {
+    return state().dailyDealValues;
+}
+
+void LeanplumAdapter::SetDDValues(std::string json) {
+    state().dailyDealValues = std::move(json);
 }
 
 int LeanplumAdapter::loadRequests() {

@@ -18,6 +18,9 @@ public:
     static bool IsDailyDealActive();
     static std::string GetDailyDealButtonText();
     static void SetDailyDeal(bool active, std::string buttonText);
+    // The daily deal's values as JSON text ("singleOfferActive", "name", "text1", ...).
+    static std::string GetDDValues();
+    static void SetDDValues(std::string json);
 
     static int loadRequests();
     static void Reset();

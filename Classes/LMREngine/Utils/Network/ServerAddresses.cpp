@@ -11,6 +11,8 @@ std::mutex& addressMutex() {
 }
 std::string gameServerBaseUrl;
 std::string socialPictureHostUrl;
+std::string webSiteBaseUrl;
+std::string socialPageBaseUrl;
 std::string storeListingUrl = ServerAddresses::kDefaultStoreListing;
 std::string googlePlayHostName = ServerAddresses::kDefaultGooglePlayHost;
 std::string amazonHostName = ServerAddresses::kDefaultAmazonHost;
@@ -25,14 +27,24 @@ std::string read(const std::string& setting) {
     return setting;
 }
 
+void storeBase(std::string& setting, const std::string& url) {
+    std::lock_guard<std::mutex> lock(addressMutex());
+    setting = url;
+    if (!setting.empty() && setting.back() != '/') {
+        setting.push_back('/');
+    }
+}
+
+// The setting, or the game server's base while it is empty.
+std::string baseOrGameServer(const std::string& setting) {
+    const std::string base = read(setting);
+    return base.empty() ? ServerAddresses::gameServerBase() : base;
+}
+
 }  // namespace
 
 void ServerAddresses::setGameServerBase(const std::string& url) {
-    std::lock_guard<std::mutex> lock(addressMutex());
-    gameServerBaseUrl = url;
-    if (!gameServerBaseUrl.empty() && gameServerBaseUrl.back() != '/') {
-        gameServerBaseUrl.push_back('/');
-    }
+    storeBase(gameServerBaseUrl, url);
 }
 
 std::string ServerAddresses::gameServerBase() {
@@ -68,6 +80,22 @@ std::string ServerAddresses::socialPictureHost() {
     return host;
 }
 
+void ServerAddresses::setWebSiteBase(const std::string& url) {
+    storeBase(webSiteBaseUrl, url);
+}
+
+std::string ServerAddresses::webSiteBase() {
+    return baseOrGameServer(webSiteBaseUrl);
+}
+
+void ServerAddresses::setSocialPageBase(const std::string& url) {
+    storeBase(socialPageBaseUrl, url);
+}
+
+std::string ServerAddresses::socialPageBase() {
+    return baseOrGameServer(socialPageBaseUrl);
+}
+
 void ServerAddresses::setStoreListingAddress(const std::string& url) {
     store(storeListingUrl, url);
 }
@@ -96,6 +124,8 @@ void ServerAddresses::Reset() {
     std::lock_guard<std::mutex> lock(addressMutex());
     gameServerBaseUrl.clear();
     socialPictureHostUrl.clear();
+    webSiteBaseUrl.clear();
+    socialPageBaseUrl.clear();
     storeListingUrl = kDefaultStoreListing;
     googlePlayHostName = kDefaultGooglePlayHost;
     amazonHostName = kDefaultAmazonHost;

@@ -28,6 +28,13 @@ public:
     static void setSocialPictureHost(const std::string& url);
     static std::string socialPictureHost();
 
+    // The game's web site and the base of the social network's pages, each ending in "/" (one is
+    // added when missing); while none is set the game server's base stands in.
+    static void setWebSiteBase(const std::string& url);
+    static std::string webSiteBase();
+    static void setSocialPageBase(const std::string& url);
+    static std::string socialPageBase();
+
     static void setStoreListingAddress(const std::string& url);
     static std::string storeListingAddress();
     static void setGooglePlayStoreHost(const std::string& host);

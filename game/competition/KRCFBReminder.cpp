@@ -1,0 +1,7 @@
+#include "game/competition/KRCFBReminder.h"
+
+namespace oxb {
+
+KRCFBReminder::KRCFBReminder() : StandInPopUp("KRCFBReminder") {}
+
+}  // namespace oxb

@@ -1,0 +1,7 @@
+#include "game/competition/KRCTierUp.h"
+
+namespace oxb {
+
+KRCTierUp::KRCTierUp() : StandInPopUp("KRCTierUp") {}
+
+}  // namespace oxb

@@ -1,0 +1,7 @@
+#include "game/social/InviteFriendsPopUp.h"
+
+namespace oxb {
+
+InviteFriendsPopUp::InviteFriendsPopUp() : StandInPopUp("InviteFriendsPopUp") {}
+
+}  // namespace oxb

@@ -1,0 +1,224 @@
+// The HUD's button actions and the lobby's buttons they serve: the sound, the popup pushed with its
+// arguments and the other calls, by the player's sign-in, the device's connection, the rewards
+// club's state and where the bar sits.
+#include <gtest/gtest.h>
+
+#include "LMREngine/Screens/LMRLoadingScreen.h"
+#include "app/desktop/DesktopDeviceUtils.h"
+#include "game/competition/KRCFBReminder.h"
+#include "game/shell/hud/HUDButton.h"
+#include "studio/services/platform/LeanplumAdapter.h"
+#include "tests/shell/HUDTestSupport.h"
+
+namespace {
+
+using oxb::HUD;
+using testing_support::HUDTest;
+
+// The stand-ins' journal, in order.
+std::vector<std::string> journal() {
+    std::vector<std::string> calls;
+    for (const kestrane::StandInCalls::Call& call : kestrane::StandInCalls::Calls()) {
+        calls.push_back(call.what);
+    }
+    return calls;
+}
+
+// The audio asked of the engine, but the popups' own grow sound.
+std::vector<std::string> sounds() {
+    std::vector<std::string> calls;
+    for (const std::string& call : testing_support::recordingAudio()->calls()) {
+        if (call != "playEffect popup.wav once") {
+            calls.push_back(call);
+        }
+    }
+    return calls;
+}
+
+class HUDActionsTest : public HUDTest {
+protected:
+    void SetUp() override {
+        HUDTest::SetUp();
+        hud();  // made before the journals start
+        start();
+    }
+    // A fresh start of the journals and the stack.
+    void start() {
+        testing_support::ScreenStackScope::reset();
+        kestrane::StandInCalls::Clear();
+        oxb::AnalyticManager::GetInstance()->Reset();
+        // Music playing, so that stopping it shows.
+        engine::AudioEngine::instance().playBackgroundMusic("machine_bg.mp3", true);
+        testing_support::recordingAudio()->clearCalls();
+    }
+    static std::vector<std::string> popups() { return testing_support::stackedScreenNames(); }
+};
+
+TEST_F(HUDActionsTest, EachActionPlaysItsSoundAndPushesItsPopup) {
+    struct Case {
+        const char* name;
+        void (HUD::*action)();
+        bool signedIn;
+        bool online;
+        bool club;
+        std::vector<std::string> sounds;
+        std::vector<std::string> popups;
+        std::vector<std::string> journal;
+        std::vector<std::string> analytics;
+    };
+    const std::string gift = "playEffect gift_button.wav once";
+    const std::string buy = "playEffect buy_button.wav once";
+    const std::string social = "playEffect facebook_button.wav once";
+    const std::string settings = "playEffect settings_button.wav once";
+    const std::string krcTap = "LogKRCGUI:button_click:hud_krc_button_clicked";
+    // Only Home stops the music.
+    const Case cases[] = {
+        {"gift signed out", &HUD::OnGiftButtonClick, false, true, false, {gift}, {"FBLoginScreen"}, {}, {}},
+        {"gift online", &HUD::OnGiftButtonClick, true, true, false, {gift}, {"GiftingScreen"}, {"GiftingScreen"}, {}},
+        {"gift offline", &HUD::OnGiftButtonClick, true, false, false, {gift}, {"NoNetworkScreen"}, {}, {}},
+        {"coins", &HUD::OnBuyButtonClick, false, true, false, {buy}, {"PurchaseScreen"}, {"PurchaseScreen 0 "}, {}},
+        {"tokens", &HUD::OnTokenBuyButtonClick, false, true, false, {buy}, {"PurchaseScreen"}, {"PurchaseScreen 1 "},
+         {}},
+        {"stats", &HUD::OnStatsButtonClick, false, true, false, {settings}, {"StatsScreen"}, {}, {}},
+        {"settings", &HUD::OnSettingsButtonClick, false, true, false, {settings}, {"SettingsScreen"}, {}, {}},
+        {"club ready", &HUD::OnKRCButtonClick, false, true, true, {social}, {"KRCStatus"}, {"KRCStatus false"},
+         {krcTap}},
+        {"club not ready", &HUD::OnKRCButtonClick, true, true, false, {social}, {"KRCFBReminder"}, {"KRCFBReminder"},
+         {krcTap}},
+        {"invite online", &HUD::OnLoginButtonClick, true, true, false, {social}, {"InviteFriendsPopUp"},
+         {"InviteFriendsPopUp"}, {}},
+        {"invite offline", &HUD::OnLoginButtonClick, true, false, false, {social}, {"NoNetworkScreen"}, {}, {}},
+        {"daily bonus", &HUD::OnBonusButtonClick, false, true, false, {"playEffect bonus_button.wav once"},
+         {"DailyBonusScreen"}, {"DailyBonusScreen"}, {}},
+        {"more games", &HUD::OnMoreGamesButtonClick, false, true, false, {}, {"CrossPromoScreen"}, {"CrossPromoScreen"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        kestrane::KEFacebookAdapter::GetInstance()->SetLoggedIn(c.signedIn);
+        desktop::DesktopDeviceUtils::setConnected(c.online);
+        kestrane::KestraneRewardsClubManager::GetInstance()->Reset();
+        if (c.club) {
+            kestrane::KestraneRewardsClubManager::GetInstance()->SetInitializedTier(2);
+        }
+        (hud()->*c.action)();
+        EXPECT_EQ(sounds(), c.sounds);
+        EXPECT_EQ(popups(), c.popups);
+        EXPECT_EQ(journal(), c.journal);
+        EXPECT_EQ(oxb::AnalyticManager::GetInstance()->calls(), c.analytics);
+    }
+}
+
+TEST_F(HUDActionsTest, LoginSignedOutSavesTheRecordAndStartsTheSignIn) {
+    kestrane::KEFacebookAdapter* social = kestrane::KEFacebookAdapter::GetInstance();
+    social->ScriptLogin(kestrane::KEFacebookAdapter::Answer::None);
+    lumora::LMRUserDefaults* defaults = lumora::LMRUserDefaults::standardUserDefaults();
+    defaults->setCCObject(nullptr, oxb::User::kLocalDataKey);
+    hud()->OnLoginButtonClick();
+    EXPECT_EQ(social->signOnRequests(), 1);
+    EXPECT_NE(defaults->getCCObject(oxb::User::kLocalDataKey), nullptr);  // saved locally first
+    EXPECT_TRUE(popups().empty());
+    EXPECT_EQ(sounds(), std::vector<std::string>{"playEffect facebook_button.wav once"});
+}
+
+TEST_F(HUDActionsTest, HomeLeavesAMachineForANewLobbyAndOnlyStopsTheMusicInTheLobby) {
+    lumora::LMRLoadingScreen* transition = lumora::LMRLoadingScreen::GetInstance();
+    hud()->SetCurrentScreen(oxb::ScreenLobby);
+    hud()->OnHomeButtonClick();
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"playEffect home_button.wav once", "stopMusic"}));
+    EXPECT_TRUE(journal().empty());
+    EXPECT_FALSE(transition->IsLoadingSomething());
+
+    // In a machine the lobby data is asked and the tap reported before the transition starts.
+    start();
+    std::vector<bool> transitionAtCall;
+    kestrane::StandInCalls::SetListener(
+        [&](const kestrane::StandInCalls::Call&) { transitionAtCall.push_back(transition->IsLoadingSomething()); });
+    hud()->SetCurrentScreen(oxb::ScreenMachine);
+    hud()->OnHomeButtonClick();
+    kestrane::StandInCalls::SetListener(nullptr);
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"playEffect home_button.wav once", "stopMusic"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"TournamentsManager::GetLobbyData", "AnalyticManager::TrackHomeButtonTap"}));
+    EXPECT_EQ(transitionAtCall, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(transition->IsLoadingSomething());
+    EXPECT_EQ(oxb::AnalyticManager::GetInstance()->callsOf("TrackHomeButtonTap").size(), 1u);
+}
+
+TEST_F(HUDActionsTest, TheBackKeyInAMachineActsOnlyWhileHomeShowsFrameZero) {
+    hud()->SetCurrentScreen(oxb::ScreenMachine);
+    const struct {
+        int frame;
+        bool home;
+    } cases[] = {{oxb::HUDButton::kFrameDisabled, false}, {oxb::HUDButton::kFrameNormal, true}};
+    for (const auto& c : cases) {
+        start();
+        hud()->GetHUDButtonByName("Home")->SetFrame(c.frame);
+        hud()->OnBackButtonClick();
+        EXPECT_EQ(journal().size(), c.home ? 2u : 0u) << c.frame;
+        EXPECT_EQ(lumora::LMRLoadingScreen::GetInstance()->IsLoadingSomething(), c.home) << c.frame;
+        EXPECT_EQ(sounds().size(), c.home ? 2u : 0u) << c.frame;
+    }
+}
+
+TEST_F(HUDActionsTest, ClosingTheClubReminderOpensTheStatusOnTheNextUpdate) {
+    hud()->OnKRCButtonClick();
+    auto* reminder = dynamic_cast<oxb::KRCFBReminder*>(stack()->GetScreenAt(0));
+    ASSERT_NE(reminder, nullptr);
+    frames(31);
+    reminder->ClosePopUp();
+    frames(10);  // shrunk away: the close callback ran
+    EXPECT_EQ(popups(), std::vector<std::string>{});
+    EXPECT_EQ(kestrane::StandInCalls::CallsOf("KRCStatus").size(), 0u);
+    hud()->Update();
+    EXPECT_EQ(popups(), std::vector<std::string>{"KRCStatus"});
+    EXPECT_EQ(kestrane::StandInCalls::CallsOf("KRCStatus").back().what, "KRCStatus true");
+    hud()->Update();  // once
+    EXPECT_EQ(kestrane::StandInCalls::CallsOf("KRCStatus").size(), 1u);
+}
+
+TEST_F(HUDActionsTest, ATierUpReportsTheTierAndPushesItsPopup) {
+    kestrane::KestraneRewardsClubManager::GetInstance()->SetInitializedTier(3);
+    // Through the notification, as the lobby registers it.
+    lumora::LMRNotificationCenter* centre = lumora::LMRNotificationCenter::sharedNotificationCenter();
+    centre->addObserver(hud(), &HUD::OnKRCTierUp, "KRCEvents::OnTierUpgrade");
+    centre->postNotification("KRCEvents::OnTierUpgrade", engine::String::create("ignored"));
+    frames(1);
+    EXPECT_EQ(oxb::AnalyticManager::GetInstance()->calls(), std::vector<std::string>{"LogKRCTierUp:3"});
+    EXPECT_EQ(popups(), std::vector<std::string>{"KRCTierUp"});
+    EXPECT_TRUE(sounds().empty());
+}
+
+TEST_F(HUDActionsTest, TheDailyDealIsItsPopupOnlyForTheExactTextTrue) {
+    const std::string deal = R"("name":"Deal","text1":"Big","text2":"Now","singleOfferPack":"pack_5",)"
+                             R"("coins":"5000","tokens":"3")";
+    struct Case {
+        const char* name;
+        std::string values;
+        std::string opened;
+    };
+    const Case cases[] = {
+        {"active", "{\"singleOfferActive\":\"true\"," + deal + "}", "DDPopUp Deal|pack_5|5000|3|Big|Now"},
+        {"active without texts", R"({"singleOfferActive":"true"})", "DDPopUp |||||"},
+        {"capital", "{\"singleOfferActive\":\"True\"," + deal + "}", "PurchaseScreen 0 DDC"},
+        {"one", "{\"singleOfferActive\":\"1\"," + deal + "}", "PurchaseScreen 0 DDC"},
+        {"a JSON truth", "{\"singleOfferActive\":true," + deal + "}", "PurchaseScreen 0 DDC"},
+        {"missing", "{" + deal + "}", "PurchaseScreen 0 DDC"},
+        {"unparsable", "{\"singleOfferActive\":\"true\",", "PurchaseScreen 0 DDC"},
+        {"empty", "", "PurchaseScreen 0 DDC"},
+        {"no dictionary", R"(["true"])", "PurchaseScreen 0 DDC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        kestrane::LeanplumAdapter::SetDDValues(c.values);
+        hud()->OnDDButtonClick();
+        EXPECT_EQ(journal(), std::vector<std::string>{c.opened});
+        EXPECT_EQ(popups().size(), 1u);
+        EXPECT_TRUE(sounds().empty());
+    }
+    kestrane::LeanplumAdapter::Reset();
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// Purchase results and offer-wall points as the HUD receives them by notification, wherever the
+// player is: what is credited, what the outcome steering and the purchase memory become, which
+// popups go and which one confirms.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+#include "LMREngine/ErrorTracking/KEInhouseErrorEvents.h"
+#include "LMREngine/Notifications/LMRNotificationCenter.h"
+#include "LMREngine/Utils/LMRJSONParser.h"
+#include "game/offers/PurchaseConfirmationScreen.h"
+#include "game/shell/base/StandInPopUp.h"
+#include "studio/services/store/KECoinPackageVO.h"
+#include "studio/services/store/KEInAppEvents.h"
+#include "tests/shell/HUDTestSupport.h"
+#include "tests/support/NotificationLog.h"
+
+namespace {
+
+using kestrane::KECoinPackageVO;
+using kestrane::KEInAppEvents;
+using testing_support::HUDTest;
+
+constexpr const char* kRigRow =
+    R"([{"machineName":"CREATION","rigPosition":1,"numSpins":12},)"
+    R"({"machineName":"CREATION","rigPosition":3,"numSpins":40}])";
+
+lumora::LMRNotificationCenter* centre() {
+    return lumora::LMRNotificationCenter::sharedNotificationCenter();
+}
+
+// A pack as the store posts it; bundle JSON empty for none.
+KECoinPackageVO* pack(const std::string& id, float price, int value, const std::string& category,
+                      const std::string& bundle = "") {
+    auto* vo = new KECoinPackageVO(id, price, value, category);
+    if (!bundle.empty()) {
+        vo->setResultBundle(dynamic_cast<engine::Dictionary*>(lumora::LMRJSONParser::ParseData(bundle)));
+    }
+    return engine::autoreleased(vo);
+}
+
+std::vector<std::string> confirmations() {
+    std::vector<std::string> texts;
+    for (const auto& call : kestrane::StandInCalls::CallsOf("PurchaseConfirmationScreen")) {
+        texts.push_back(call.what);
+    }
+    return texts;
+}
+
+class PurchaseResultsTest : public HUDTest {
+protected:
+    void SetUp() override {
+        HUDTest::SetUp();
+        testing_support::setHUDSheet("superChargedReels", kRigRow);
+        hud();  // the observers come with the HUD
+        kestrane::StandInCalls::Clear();
+    }
+    // Posted as the store does and delivered at the start of the next frame.
+    static void post(const std::string& name, engine::Object* object) {
+        centre()->postNotification(name, object);
+        frames(1);
+    }
+};
+
+TEST_F(PurchaseResultsTest, AValidatedPurchaseCreditsTheServersFiguresOrThePacks) {
+    struct Case {
+        const char* name;
+        std::function<KECoinPackageVO*()> pack;  // made in its turn: the frames drain the pool
+        long long coins;
+        int tokens;
+        std::string confirmation;
+        bool dailyBonus;
+    };
+    const Case cases[] = {
+        {"server's bundle", [] { return pack("coins_50k", 5.0f, 50000, "coins", R"({"coins":"55000","tokens":"2"})"); }, 55000, 2,
+         "PurchaseConfirmationScreen 55000 2 50 coins_50k", false},
+        {"tokens without bundle", [] { return pack("tokens_25", 2.0f, 25, KECoinPackageVO::kTokensCategory); }, 0, 25,
+         "PurchaseConfirmationScreen 0 25 20 tokens_25", false},
+        {"bundle without coins", [] { return pack("coins_5k", 1.0f, 5000, "coins", R"({"tokens":"9"})"); }, 5000, 0,
+         "PurchaseConfirmationScreen 5000 0 10 coins_5k", false},
+        {"coins without tokens", [] { return pack("coins_7k", 1.0f, 7000, "coins", R"({"coins":"7500"})"); }, 7500, 0,
+         "PurchaseConfirmationScreen 7500 0 10 coins_7k", false},
+        {"paid daily bonus", [] { return pack("dailyscratchers", 3.0f, 0, "bonus"); }, 0, 0,
+         "PurchaseConfirmationScreen 0 0 30 dailyscratchers", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::ScreenStackScope::reset();
+        kestrane::StandInCalls::Clear();
+        removeHUDPlayerAndReinstall();
+        testing_support::setHUDSheet("superChargedReels", kRigRow);
+        // Store purchases and in-game items weigh differently, so the two show apart.
+        testing_support::setHUDSheet("userSegmentation",
+                                     R"([{"userAction":"montization_on_coins","monetization_factor":1},)"
+                                     R"({"userAction":"montization_ingame_item","monetization_factor":100}])");
+        hud();
+        user_->AddCoins(10000 - user_->getCoins());
+        const int tokensBefore = user_->getTokens();
+        const float inAppBefore = user_->getMonetizationFactor();
+        oxb::GameUtils* state = oxb::GameUtils::GetInstance();
+        state->setGlobalTouchState(false);  // the cart switches touches off when it buys
+        state->setDailyBonusActive(false);
+        post(KEInAppEvents::PurchaseValidatingCompleted(), c.pack());
+
+        EXPECT_TRUE(state->getGlobalTouchState());
+        EXPECT_EQ(user_->getCoins(), 10000 + c.coins);
+        EXPECT_EQ(user_->getTokens(), tokensBefore + c.tokens);
+        EXPECT_EQ(confirmations(), std::vector<std::string>{c.confirmation});
+        EXPECT_EQ(kestrane::StandInCalls::CallsOf("DailyBonusScreen bought").size(), c.dailyBonus ? 1u : 0u);
+        EXPECT_EQ(state->getDailyBonusActive(), c.dailyBonus);
+        EXPECT_EQ(user_->getdailyBonusIsPurchased(), c.dailyBonus);
+        // The paid bonus is an in-game purchase.
+        EXPECT_FLOAT_EQ(user_->getMonetizationFactor() - inAppBefore,
+                        (c.dailyBonus ? 100.0f : 1.0f) * c.pack()->getPrice());
+        EXPECT_EQ(user_->getLastPurchasedCoins(), c.coins);
+        // The balance after the purchase, its coins counted once.
+        EXPECT_EQ(user_->getCoinBalanceAtPurchaseTime(), 10000 + c.coins);
+        EXPECT_EQ(user_->getRigModeActive(), "onPurchase");
+        EXPECT_EQ(state->getActiveRigType(), oxb::GameUtils::RigOnPurchase);
+        EXPECT_EQ(user_->getRiggedSpinsLeft(), 12);
+    }
+}
+
+TEST_F(PurchaseResultsTest, TheBalanceAtPurchaseHoldsTheWholeSixtyFourBitBalance) {
+    const long long balance = 5'000'000'000LL;  // past the 32-bit range
+    user_->AddCoins(balance - user_->getCoins());
+    post(KEInAppEvents::PurchaseValidatingCompleted(), pack("coins_5k", 1.0f, 5000, "coins"));
+    EXPECT_EQ(user_->getCoinBalanceAtPurchaseTime(), balance + 5000);
+}
+
+TEST_F(PurchaseResultsTest, WithoutTheRigRowTheRiggedSpinsStayAsTheyWere) {
+    testing_support::setHUDSheet("superChargedReels", R"([{"machineName":"CREATION","rigPosition":3,"numSpins":40}])");
+    user_->setRiggedSpinsLeft(4);
+    post(KEInAppEvents::PurchaseValidatingCompleted(), pack("coins_5k", 1.0f, 5000, "coins"));
+    EXPECT_EQ(user_->getRigModeActive(), "onPurchase");
+    EXPECT_EQ(oxb::GameUtils::GetInstance()->getActiveRigType(), oxb::GameUtils::RigOnPurchase);
+    EXPECT_EQ(user_->getRiggedSpinsLeft(), 4);
+    EXPECT_EQ(confirmations().size(), 1u);
+}
+
+TEST_F(PurchaseResultsTest, APurchaseClosesEveryPopupAboveTheMachineAndConfirms) {
+    push(new testing_support::HUDHostScreen());
+    for (const char* name : {"store", "offer", "survey"}) {
+        push(new oxb::StandInPopUp(name));
+    }
+    frames(2);
+    post(KEInAppEvents::PurchaseValidatingCompleted(), pack("coins_5k", 1.0f, 5000, "coins"));
+    frames(2);  // the three leave at the stack's next update
+    EXPECT_EQ(testing_support::stackedScreenNames(),
+              (std::vector<std::string>{"HUDHostScreen", "PurchaseConfirmationScreen"}));
+}
+
+TEST_F(PurchaseResultsTest, ANoticeFromAWorkerThreadActsAtTheNextFrame) {
+    KECoinPackageVO* bought = pack("coins_5k", 1.0f, 5000, "coins");
+    bought->retain();  // the worker hands its reference to the queue
+    const long long before = user_->getCoins();
+    std::thread worker([bought] {
+        centre()->postNotification(KEInAppEvents::PurchaseValidatingCompleted(), bought);
+        bought->release();
+    });
+    worker.join();
+    EXPECT_EQ(user_->getCoins(), before);
+    EXPECT_TRUE(confirmations().empty());
+    frames(1);
+    EXPECT_EQ(user_->getCoins(), before + 5000);
+    EXPECT_EQ(confirmations().size(), 1u);
+}
+
+TEST_F(PurchaseResultsTest, AFailedValidationOnlyReportsTheIdAndACancelOpensTheSurvey) {
+    testing_support::NotificationLog reports({kestrane::KEInhouseErrorEvents::AddToQueue()});
+    kestrane::KEUserDataManager::GetInstance()->setPreFix("glh_");
+    kestrane::KEUserDataManager::GetInstance()->SetFacebookID("1234");
+    oxb::GameUtils* state = oxb::GameUtils::GetInstance();
+    const long long coins = user_->getCoins();
+    const int tokens = user_->getTokens();
+    state->setGlobalTouchState(false);
+    post(KEInAppEvents::PurchaseValidatingFailed(), pack("coins_5k", 1.0f, 5000, "coins", R"({"coins":"9"})"));
+    frames(1);  // the report arrives at the start of a frame
+    EXPECT_TRUE(state->getGlobalTouchState());
+    EXPECT_EQ(user_->getCoins(), coins);
+    EXPECT_EQ(user_->getTokens(), tokens);
+    ASSERT_EQ(reports.entries().size(), 1u);
+    EXPECT_NE(reports.entries()[0].find("Purchase validation failed:"), std::string::npos) << reports.entries()[0];
+    EXPECT_NE(reports.entries()[0].find("glh_1234"), std::string::npos) << reports.entries()[0];
+    EXPECT_TRUE(testing_support::stackedScreenNames().empty());
+
+    state->setGlobalTouchState(false);
+    post(KEInAppEvents::PurchaseCancelled(), pack("coins_5k", 1.0f, 5000, "coins"));
+    EXPECT_TRUE(state->getGlobalTouchState());
+    EXPECT_EQ(user_->getCoins(), coins);
+    EXPECT_EQ(testing_support::stackedScreenNames(), std::vector<std::string>{"GLHSurveyPopUp"});
+    EXPECT_TRUE(confirmations().empty());
+}
+
+TEST_F(PurchaseResultsTest, OfferWallPointsConfirmOnlyAWholeNumberInTheIntRange) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> confirmed;
+    };
+    const Case cases[] = {
+        {"120", {"PurchaseConfirmationScreen 120 0 0 TAPJOY"}},
+        {"2147483647", {"PurchaseConfirmationScreen 2147483647 0 0 TAPJOY"}},
+        {"abc", {}},
+        {"0", {}},
+        {"-5", {}},
+        {"99999999999", {}},
+        {"2147483648", {}},
+        {"12abc", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        kestrane::StandInCalls::Clear();
+        testing_support::ScreenStackScope::reset();
+        const long long coins = user_->getCoins();
+        post("TAPJOY_RESPONSE_RECEIVED", engine::String::create(c.text));
+        EXPECT_EQ(confirmations(), c.confirmed);
+        EXPECT_EQ(user_->getCoins(), coins);  // the confirmation credits, not the HUD
+    }
+}
+
+}  // namespace
