@@ -1,16 +1,109 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "game/machines/ExpandingWildsMachine.h"
 
 namespace oxb {
 
-// The cold-wilds machine the lobby opens for machine types 2 to 5. So far an expanding-wilds
-// machine under the machine's name.
+class ProgressiveJackpot;
+class TournamentLeaderBoard;
+class WildFireBirdsController;
+
+// The cold-wilds machine of lobby types 2 to 5, on the expanding-wilds machine. A spin whose
+// expanded column pays nothing starts one of two features: a fire wild on reel 2 turns to ice and
+// is held, the machine respinning for free with reel 2 wild until a spin wins; an ice wild on
+// reel 4 turns to fire and sends birds, one at a time, each turning a cell wild and scoring the
+// grid again, until the spin pays or twelve have flown. HARMONY opens the instant-money pick every
+// n-th losing spin, THEBATTLE feeds its tournament board, RUVIROZUV its jackpot meter. The test
+// mode (the return simulator) plays by the same rules. GL thread only.
 class ZivaDurudMachine : public ExpandingWildsMachine {
 public:
-    explicit ZivaDurudMachine(const std::string& machineName) : ExpandingWildsMachine(machineName) {}
+    static constexpr const char* kTournamentMachine = "THEBATTLE";
+    static constexpr const char* kJackpotMachine = "RUVIROZUV";
+    static constexpr int kBirdLimit = 12;
+
+    explicit ZivaDurudMachine(const std::string& machineName);
+    // The registration as the current machine goes with the machine it names.
+    ~ZivaDurudMachine() override;
+
+    void LoadContent() override;
+    void UnloadContent() override;
+    void Update(std::int64_t milliseconds) override;
+    void Draw() override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
+                                               int h) override;
+    void UpdateBetValues() override;
+    void PreSpinGeneration() override;
+    void PostEvaluation() override;
+    void SpinCompleted() override;
+    void OnSpinCompletion() override;
+    void OnFreeSpinCompletion() override;
+    void PostMachineDraw() override;
+    void MarkColumnsWithWilds() override;
+    void SetMultiplierForEvaluation() override {}
+
+    void TournamentPopUpDisplay(engine::Object* notification);
+    void OnInstantMoneyCompletion();
+
+    bool IsFireWildHeld() const { return fireWildHeld; }
+    bool IsIceWildTransformed() const { return iceWildTransformed; }
+    bool IsFireWildTransformed() const { return fireWildTransformed; }
+    bool IsBirdInFlight() const { return birdInFlight; }
+    bool AreBirdsDone() const { return birdsDone; }
+    bool IsTournamentMachine() const { return isTournamentMachine; }
+    bool IsJackpotMachine() const { return isJackpotMachine; }
+    int GetBirdTargetReel() const { return birdTargetReel; }
+    int GetBirdTargetRow() const { return birdTargetRow; }
+    WildFireBirdsController* GetWildBirds() const { return wildBirds; }
+
+protected:
+    // Bonus machines pass true: they never register as the machine that started them.
+    ZivaDurudMachine(const std::string& machineName, bool isBonusMachine);
+
+    bool iceWildTransformed = false;
+    bool fireWildTransformed = false;
+    bool birdInFlight = false;
+    bool fireWildHeld = false;
+    bool fireWildFresh = false;
+    WildFireBirdsController* wildBirds = nullptr;
+    std::int32_t birdTargetReel = 0;
+    std::int32_t birdTargetRow = 0;
+    bool bonusIntroPending = false;
+    bool bonusReady = true;
+    bool birdsDone = false;
+    bool respinPrepared = false;
+    std::int32_t bonusIntroFrames = 0;
+    bool isTournamentMachine = false;
+    bool bigWinShareSuppressed = false;
+    bool isJackpotMachine = false;
+    bool jackpotInfoShown = false;
+    ProgressiveJackpot* progressiveJackpot = nullptr;
+    TournamentLeaderBoard* tournamentLeaderBoard = nullptr;
+
+private:
+    // A random cell outside the expanded columns that is not wild yet, on the 48-bit stream;
+    // false when there is none.
+    bool PickBirdCell(int& reel, int& row);
+    // Turns the cell wild and scores the grid again; a bird never starts a bonus.
+    void WildCellAndEvaluate(int reel, int row);
+    void LaunchBird();
+    void EndBirds();
+    void HoldForAnimations();
+    void StepHeldFireWild(bool settled);
+    void StepBirds(bool settled);
+    void StepRespin();
+    void StepVariant();
+    void TestModeBirds();
+    void ReleaseVariant();
+    // The result step of the bases with the completion of a losing free spin held back: it runs
+    // once, when the result after the birds has shown.
+    void BaseSpinCompleted(bool holdCompletion);
+
+    bool isBonusMachine_ = false;
+    bool holdFreeSpinCompletion_ = false;
+    int birdsThisSpin_ = 0;
 };
 
 }  // namespace oxb

@@ -132,7 +132,7 @@ protected:
     }
     // Frames until the machine is idle with its reels at rest; false if it never is. Celebration
     // popups over the machine are dismissed as a player would, once each has grown.
-    static bool runUntilIdle(TestMachine* machine, int limit = 3000) {
+    static bool runUntilIdle(kestrane::GenericSlotMachine* machine, int limit = 3000) {
         for (int i = 0; i < limit; ++i) {
             frames(1);
             dismissCelebration(machine);
@@ -145,7 +145,7 @@ protected:
     }
     // A normal spin's popups cover an idle machine (the engine sets Idle after the completion
     // step), a free spin's keep it in ShowingPopups; either way the machine waits under them.
-    static void dismissCelebration(const TestMachine* machine) {
+    static void dismissCelebration(const kestrane::GenericSlotMachine* machine) {
         if (stack()->GetTopScreen() == machine) {
             return;
         }

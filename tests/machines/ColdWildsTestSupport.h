@@ -1,0 +1,114 @@
+#pragma once
+// The cold-wilds machine on the machine fixture: its folder under the machine's name, the wild
+// and bird sheets of "WildAnimation" loaded as the machine's loading would, the player record, and
+// sheets with a chosen instant-money frequency and prize list.
+#include <string>
+#include <vector>
+
+#include "LMREngine/Files/LMRFileSaverAdapter.h"
+#include "LMREngine/Textures/LMRTextureCache.h"
+#include "game/machines/GHExpandingWildsAnimation.h"
+#include "game/machines/RandomWildBird.h"
+#include "game/machines/WildFireBirdsController.h"
+#include "game/machines/ZivaDurudMachine.h"
+#include "studio/services/common/StandInCalls.h"
+#include "studio/slots/ResultObject.h"
+#include "tests/machines/GameMachineTestSupport.h"
+
+namespace machines_test {
+
+constexpr int kWild = 9;
+// The stop that puts a reel's wild (place 16 of the fixture's strips, on reels 2 and 4) in row 0.
+constexpr std::int32_t kWildInRow0 = 16;
+
+class ColdMachine : public oxb::ZivaDurudMachine {
+public:
+    using ZivaDurudMachine::ZivaDurudMachine;
+    oxb::CustomReelTweener* reels() const { return GetCustomReelTweener(); }
+    kestrane::SlotMachineDataManager* data() const { return slotMachineDataManager; }
+    engine::Array* evaluated() const { return evaluatedGrid; }
+    bool columnMarked(int reel) const { return wildColumns[reel]; }
+    std::vector<std::string> history;
+    void WriteDataToHistoryFile(const std::string& text) override {
+        history.push_back(text);
+        ZivaDurudMachine::WriteDataToHistoryFile(text);
+    }
+};
+
+inline std::vector<int> cellsOf(const engine::Array* array) {
+    std::vector<int> values;
+    for (const engine::Object* cell : *array) {
+        values.push_back(static_cast<const lumora::BoxedNumber<int>*>(cell)->getValue());
+    }
+    return values;
+}
+
+class ColdWildsTest : public GameMachineTest {
+protected:
+    static constexpr const char* kSheets[] = {"WildAnimation/RandomWildBirdFireAnimation",
+                                              "SymbolsAndAnimations/FireBird"};
+
+    void SetUp() override {
+        GameMachineTest::SetUp();
+        fs::copy(fixtureDir() / "WildAnimation", fs::path(documents_.path()) / "WildAnimation",
+                 fs::copy_options::recursive);
+        for (const char* name : {"THEBATTLE", "RUVIROZUV", "ICEAGE", "HARMONY"}) {
+            fs::copy(fixtureDir() / "Game", fs::path(documents_.path()) / name, fs::copy_options::recursive);
+        }
+        // The loading transition loads the machine's textures; these tests push machines directly.
+        for (const char* sheet : kSheets) {
+            lumora::LMRTextureCache::LoadTexture(lumora::LMRFileSaverAdapter::GetFilePathInDocuments(sheet), true,
+                                                 "png");
+        }
+        setType(oxb::GameUtils::TypeIceAge);
+        setSheets(0, {});
+    }
+    void TearDown() override {
+        oxb::GameUtils::GetInstance()->setCurrentMachineType(oxb::GameUtils::TypeCreation);
+        GameMachineTest::TearDown();
+    }
+    static void setType(oxb::GameUtils::machineTypes type) {
+        oxb::GameUtils::GetInstance()->setCurrentMachineType(type);
+    }
+    // The content fixture with the instant-money frequency and prizes given (none: the fixture's).
+    static void setSheets(int instantMoneyRounds, const std::vector<int>& prizes) {
+        std::string text = readText(fs::path(GLH_FIXTURES_DIR) / "gamedata" / "content.json");
+        const std::string rounds = "\"instantMoneyRounds\": 40";
+        text.replace(text.find(rounds), rounds.size(), "\"instantMoneyRounds\": " + std::to_string(instantMoneyRounds));
+        if (!prizes.empty()) {
+            const std::size_t start = text.find('[', text.find("\"InstantMoney\""));
+            const std::size_t end = text.find(']', start);
+            std::string rows = "[";
+            for (std::size_t i = 0; i < prizes.size(); ++i) {
+                rows += (i ? ", " : "") + std::string("{\"id\": ") + std::to_string(i + 1) +
+                        ", \"value\": " + std::to_string(prizes[i]) + "}";
+            }
+            text.replace(start, end - start + 1, rows + "]");
+        }
+        kestrane::KEGameDataManager::GetInstance()->setGameData(testing_support::parseObject(text));
+        oxb::GameData::DropInstanceForTesting();
+    }
+    ColdMachine* loadCold(const std::string& name = "ICEAGE") {
+        auto* machine = push(new ColdMachine(name));
+        frames(1);
+        return machine;
+    }
+    static void stops(const std::vector<std::int32_t>& draws) {
+        kestrane::SlotMachineUtils::GetInstance()->getReelStopGenerator().ScriptDraws(draws);
+    }
+    static bool settle(ColdMachine* machine, int limit = 3000) {
+        for (int i = 0; i < limit; ++i) {
+            frames(1);
+            if (machine->reels()->getIsSettled()) {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool unlocked(const char* id) const {
+        return user_->getAchievements() != nullptr && user_->getAchievements()->objectForKey(id) != nullptr;
+    }
+    static std::size_t calls(const std::string& prefix) { return kestrane::StandInCalls::CallsOf(prefix).size(); }
+};
+
+}  // namespace machines_test
