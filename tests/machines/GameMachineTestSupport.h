@@ -4,6 +4,7 @@
 // shared "SymbolsAndAnimations" in the documents folder, its packaged "Border" as an asset, the
 // content fixture's sheets, a player record, and spins whose stops a test names by window.
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "LMREngine/Files/ZipArchive.h"
 #include "LMREngine/Screens/LMRScreenManager.h"
 #include "LMREngine/Settings/EngineUtils.h"
 #include "LMREngine/Utils/BoxedNumber.h"
@@ -181,6 +183,38 @@ protected:
     // The engine's tunables, pay table and lines as the test found them, back after it.
     slots_test::SlotStateGuard engineState_;
     oxb::User* user_ = nullptr;
+};
+
+// The machine folders the server hands out (GLH_SERVED_DATA_DIR), unpacked from the built
+// archives into the documents folder as the game unpacks them.
+class ServedMachineTest : public GameMachineTest {
+protected:
+    static bool unpack(const std::string& archive, const std::string& folder) {
+        auto* zip = new lumora::ZipArchive();
+        const bool ok = zip->UnzipOpenFile(archive) && zip->UnzipFileTo(folder, true);
+        const bool closed = zip->UnzipCloseFile();
+        zip->release();
+        return ok && closed;
+    }
+    void SetUp() override {
+        GameMachineTest::SetUp();
+        const std::string served = GLH_SERVED_DATA_DIR;
+        std::ifstream in(served + "/machineConfig.json");
+        Json::Value config;
+        ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &config, nullptr));
+        auto put = [&](const std::string& path, const std::string& folder) {
+            ASSERT_TRUE(unpack(served + "/files/" + path, documents_.file(folder))) << path;
+        };
+        for (const Json::Value& machine : config["machines"]) {
+            put(machine["machineAssetsName"].asString(), machine["machineName"].asString());
+            put(machine["symbolAssetsName"].asString(), machine["machineName"].asString());
+        }
+        for (const Json::Value& row : config["WildAnimations"]) put(row["assetsName"].asString(), "WildAnimation");
+        for (const Json::Value& row : config["SymbolAnimations"]) put(row["assetsName"].asString(), "SymbolsAndAnimations");
+        for (const Json::Value& row : config["ColdWildsBonusGames"]) {
+            put(row["assetsName"].asString(), row["folderName"].asString());
+        }
+    }
 };
 
 }  // namespace machines_test

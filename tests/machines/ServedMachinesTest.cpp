@@ -5,7 +5,6 @@
 
 #include <filesystem>
 
-#include "LMREngine/Files/ZipArchive.h"
 #include "engine/textures/Image.h"
 #include "tests/machines/GameMachineTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -14,37 +13,7 @@
 namespace machines_test {
 namespace {
 
-const std::string kServed = GLH_SERVED_DATA_DIR;
-
-bool unpack(const std::string& archive, const std::string& folder) {
-    auto* zip = new lumora::ZipArchive();
-    const bool ok = zip->UnzipOpenFile(archive) && zip->UnzipFileTo(folder, true);
-    const bool closed = zip->UnzipCloseFile();
-    zip->release();
-    return ok && closed;
-}
-
-class ServedMachines : public GameMachineTest {
-protected:
-    void SetUp() override {
-        GameMachineTest::SetUp();
-        std::ifstream in(kServed + "/machineConfig.json");
-        Json::Value config;
-        ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &config, nullptr));
-        auto put = [&](const std::string& path, const std::string& folder) {
-            ASSERT_TRUE(unpack(kServed + "/files/" + path, documents_.file(folder))) << path;
-        };
-        for (const Json::Value& machine : config["machines"]) {
-            put(machine["machineAssetsName"].asString(), machine["machineName"].asString());
-            put(machine["symbolAssetsName"].asString(), machine["machineName"].asString());
-        }
-        for (const Json::Value& row : config["WildAnimations"]) put(row["assetsName"].asString(), "WildAnimation");
-        for (const Json::Value& row : config["SymbolAnimations"]) put(row["assetsName"].asString(), "SymbolsAndAnimations");
-        for (const Json::Value& row : config["ColdWildsBonusGames"]) {
-            put(row["assetsName"].asString(), row["folderName"].asString());
-        }
-    }
-};
+using ServedMachines = ServedMachineTest;
 
 TEST_F(ServedMachines, EachFiveReelFolderOpensWithItsOwnArtAtRest) {
     const testing_support::PackManifest manifest(GLH_SERVED_PACK_DIR);

@@ -83,13 +83,13 @@ testing_support::TempDocuments* MachineFolders::documents_ = nullptr;
 struct MachineCase {
     const char* folder;
     int lines;  // pay lines: the win-line display has one frame more
-    bool bonusSymbols;  // fire-bonus and ice-bonus symbols on its strips
+    unsigned bonusSymbols;  // of the fire-bonus and ice-bonus symbols, how many its strips hold
 };
 
 const MachineCase kMachines[] = {
-    {"CREATION", 30, false},      {"COOLDOWN", 30, false},         {"THEBATTLE", 30, false},
-    {"RUVIROZUV", 30, true},      {"ICEAGE", 30, true},            {"HARMONY", 30, true},
-    {"TRANSFORMATION", 40, false}, {"glh_mac_FireBonus", 30, false}, {"glh_mac_IceBonus", 30, false},
+    {"CREATION", 30, 0},       {"COOLDOWN", 30, 0},          {"THEBATTLE", 30, 0},
+    {"RUVIROZUV", 30, 1},      {"ICEAGE", 30, 2},            {"HARMONY", 30, 2},
+    {"TRANSFORMATION", 40, 0}, {"glh_mac_FireBonus", 30, 0}, {"glh_mac_IceBonus", 30, 0},
 };
 
 // Every element type the engine's and the game's element loaders know.
@@ -128,7 +128,7 @@ TEST_F(MachineFolders, TheSlotEngineAcceptsEverySymbolDefinition) {
         for (const Json::Value& row : symbols["PayTable"]) {
             EXPECT_EQ(ids.count(std::to_string(row["id"].asInt())), 1u) << "pay row " << row["id"].asInt();
         }
-        EXPECT_EQ(onStrips.count(15) + onStrips.count(16), machine.bonusSymbols ? 2u : 0u);
+        EXPECT_EQ(onStrips.count(15) + onStrips.count(16), machine.bonusSymbols);
     }
 }
 

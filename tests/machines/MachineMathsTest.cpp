@@ -1,0 +1,369 @@
+// The machines' maths: the strips and pay tables the server hands out, their exact base figures
+// against the python reference, the symbol rules the machines' code relies on, the sheets the
+// return depends on, and seeded test-mode runs of the machines through their own spin road.
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "game/machines/ExpandingWildsMachine.h"
+#include "game/machines/MachineMaths.h"
+#include "studio/slots/SymbolDefinition.h"
+#include "studio/slots/TestModeReport.h"
+#include "tests/machines/GameMachineTestSupport.h"
+#include "tests/support/PythonReference.h"
+
+namespace machines_test {
+namespace {
+
+using oxb::MachineMaths;
+
+const std::string kPack = GLH_SERVED_PACK_DIR;
+const std::string kSheets = std::string(GLH_SERVED_DATA_DIR) + "/sheets/";
+
+Json::Value readJson(const std::string& path) {
+    std::ifstream in(path);
+    Json::Value value;
+    EXPECT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &value, nullptr)) << path;
+    return value;
+}
+
+std::string definitionPath(const std::string& machine) { return kPack + "/" + machine + "/SymbolDefinition.json"; }
+
+std::vector<std::vector<int>> stripsOf(const Json::Value& definition) {
+    std::vector<std::vector<int>> strips;
+    for (const Json::Value& reel : definition["Reels"]) {
+        strips.emplace_back();
+        for (const Json::Value& id : reel) strips.back().push_back(id.asInt());
+    }
+    return strips;
+}
+
+// The machine's pay table into the slot engine, as its reel display loads it.
+void loadPayTable(const std::string& folder) {
+    kestrane::SlotEngineConstants::numCols = MachineMaths::kReels;
+    kestrane::SlotEngineConstants::numRows = MachineMaths::kRows;
+    std::string error;
+    engine::Dictionary* definition = kestrane::SymbolDefinition::Load(folder, error);
+    ASSERT_NE(definition, nullptr) << error;
+    ASSERT_TRUE(kestrane::SymbolDefinition::SetPayTableData(definition, *kestrane::SlotMachineUtils::GetInstance()));
+}
+
+// The reference's figures: the common ones under "", those of a line count under its number.
+std::map<std::string, std::map<std::string, double>> referenceFigures(const std::vector<std::string>& arguments) {
+    const testing_support::ReferenceResult run = testing_support::runPythonReference("machine_maths.py", arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::map<std::string, std::map<std::string, double>> figures;
+    std::string section;
+    for (const std::string& line : testing_support::outputLines(run.output)) {
+        std::istringstream fields(line);
+        std::string name;
+        double value = 0;
+        fields >> name >> value;
+        if (name == "lines") {
+            section = std::to_string(static_cast<int>(value));
+        } else {
+            figures[section][name] = value;
+        }
+    }
+    return figures;
+}
+
+struct FiveReelMachine {
+    const char* name;
+    int type;
+};
+const FiveReelMachine kFiveReelMachines[] = {
+    {"CREATION", 0}, {"COOLDOWN", 1}, {"THEBATTLE", 2},          {"RUVIROZUV", 3},
+    {"ICEAGE", 4},   {"HARMONY", 5},  {"glh_mac_FireBonus", 3}, {"glh_mac_IceBonus", 4},
+};
+
+class MachineMathsTest : public ::testing::Test {
+protected:
+    slots_test::SlotStateGuard engineState_;
+};
+
+// Two symbols on short strips, worked out on paper. Reels 1, 3, 4 and 5 hold [1, 1, 2, 2], so each
+// of their cells is symbol 1 with chance 1/2. Reel 2 holds [1, 1, 1, 2, 2, 2, 2, 9]: starts 4 to 7
+// have the wild in the window and turn the column wild (chance 1/2); starts 0 to 3 show the rows
+// (1,1,1,2), (1,1,2,2), (1,2,2,2), (2,2,2,2). So reel 2's cell counts for symbol 1 with chance
+// 7/8, 6/8, 5/8 and 4/8 in rows 0 to 3. Symbol 1 pays 10, 20 and 40 for 3, 4 and 5; a line whose
+// reel-2 chance is c pays 10 c/8 + 20 c/16 + 40 c/16 = 5c. Lines 1 to 4 pass rows 1, 2, 0, 3.
+TEST_F(MachineMathsTest, TheEnumerationGivesTheReturnWorkedOutOnPaper) {
+    std::int32_t pays[16] = {0, 0, 10, 20, 40};
+    kestrane::SlotMachineUtils::GetInstance()->ResetPayTable();
+    kestrane::SlotEngineConstants::numCols = 5;
+    kestrane::SlotMachineUtils::GetInstance()->SetPaytableValueForId(pays, 1);
+    const std::vector<int> plain = {1, 1, 2, 2};
+    const std::vector<std::vector<int>> strips = {plain, {1, 1, 1, 2, 2, 2, 2, 9}, plain, plain, plain};
+    const struct {
+        int lines;
+        double lineReturn;
+    } cases[] = {
+        {1, 5 * 0.75},                                // row 1
+        {2, (5 * 0.75 + 5 * 0.625) / 2},              // rows 1, 2
+        {4, (5 * 0.75 + 5 * 0.625 + 5 * 0.875 + 5 * 0.5) / 4},  // rows 1, 2, 0, 3
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const MachineMaths::Figures figures = MachineMaths::FiveReels(strips, 0, c.lines);
+        EXPECT_NEAR(figures.lineReturn, c.lineReturn, 1e-12);
+        EXPECT_EQ(figures.freeSpinChance, 0.0);
+    }
+}
+
+// One row per machine: the exact figures of the C++ enumeration over the game's evaluator against
+// the python reference's closed forms, at the default line count of "betStructure" and at 30.
+TEST_F(MachineMathsTest, ExactFiguresAgreeWithTheReference) {
+    const int defaultLines = readJson(kSheets + "betStructure.json")[0]["defaultLines"].asInt();
+    ASSERT_GT(defaultLines, 0);
+    for (const FiveReelMachine& machine : kFiveReelMachines) {
+        SCOPED_TRACE(machine.name);
+        loadPayTable(kPack + "/" + machine.name);
+        const auto strips = stripsOf(readJson(definitionPath(machine.name)));
+        auto reference = referenceFigures({"reels5", definitionPath(machine.name), std::to_string(machine.type),
+                                           std::to_string(defaultLines), "30"});
+        for (int lines : {defaultLines, 30}) {
+            SCOPED_TRACE(lines);
+            const MachineMaths::Figures figures = MachineMaths::FiveReels(strips, machine.type, lines);
+            const auto& common = reference[""];
+            const auto& atLines = reference[std::to_string(lines)];
+            EXPECT_NEAR(figures.lineReturn, atLines.at("line_return"), 1e-12);
+            EXPECT_NEAR(figures.awardReturn, atLines.at("award_return"), 1e-12);
+            EXPECT_NEAR(figures.ChainReturn(), atLines.at("chain_return"), 1e-12);
+            EXPECT_NEAR(figures.freeSpinChance, common.at("freespin_chance"), 1e-12);
+            EXPECT_NEAR(figures.expectedFreeSpins, common.at("expected_spins"), 1e-12);
+            EXPECT_NEAR(figures.fireBonusChance, common.at("fire_chance"), 1e-12);
+            EXPECT_NEAR(figures.iceBonusChance, common.at("ice_chance"), 1e-12);
+            EXPECT_NEAR(figures.bonusChance, common.at("bonus_chance"), 1e-12);
+            EXPECT_NEAR(figures.fireBonusSpins, common.at("fire_spins"), 1e-12);
+            EXPECT_NEAR(figures.iceBonusSpins, common.at("ice_spins"), 1e-12);
+            // A base game that alone pays back more than the band leaves no room for the features.
+            EXPECT_LT(figures.ChainReturn(), 0.98);
+            if (machine.type <= 1) {
+                // The expanding-wilds machines' paid spins change nothing else: this is their return.
+                EXPECT_GT(figures.ChainReturn(), 0.85);
+            }
+        }
+        // Where the machine has the game, a bonus lands now and then, but not every few spins.
+        if (machine.type >= 3 && std::string(machine.name).rfind("glh_mac_", 0) != 0) {
+            EXPECT_GT(reference[""].at("bonus_chance"), 1.0 / 2000);
+            EXPECT_LT(reference[""].at("bonus_chance"), 1.0 / 100);
+        }
+    }
+}
+
+// The rules the machines' code relies on, as a table over the shipped strips and pay tables.
+TEST_F(MachineMathsTest, StripsHoldOnlyTheSymbolsTheirMachineUses) {
+    const std::set<int> plain = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    const struct {
+        const char* name;
+        std::set<int> wildReels;  // reel indices that may hold the wild
+        std::set<int> extra;      // symbols beyond the plain ones and the wild
+    } cases[] = {
+        {"CREATION", {1}, {10}},          {"COOLDOWN", {1, 3}, {10}},       {"THEBATTLE", {1, 3}, {10}},
+        {"RUVIROZUV", {1, 3}, {10, 16}},  {"ICEAGE", {1, 3}, {10, 15, 16}}, {"HARMONY", {1, 3}, {10, 15, 16}},
+        {"glh_mac_FireBonus", {1, 3}, {}}, {"glh_mac_IceBonus", {1, 3}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json::Value definition = readJson(definitionPath(c.name));
+        const auto strips = stripsOf(definition);
+        ASSERT_EQ(strips.size(), 5u);
+        std::set<int> seen;
+        for (std::size_t reel = 0; reel < strips.size(); ++reel) {
+            SCOPED_TRACE(reel);
+            EXPECT_GE(strips[reel].size(), 24u);
+            EXPECT_LE(strips[reel].size(), 128u);
+            for (int id : strips[reel]) {
+                seen.insert(id);
+                if (id == 9) {
+                    EXPECT_TRUE(c.wildReels.count(static_cast<int>(reel))) << "a wild off the expanding reels";
+                } else {
+                    EXPECT_TRUE(plain.count(id) || c.extra.count(id)) << id;
+                }
+            }
+        }
+        // Every symbol the machine has is on some strip, the wild on each reel allowed it.
+        for (int id : c.extra) EXPECT_TRUE(seen.count(id)) << id;
+        for (int reel : c.wildReels) {
+            const auto& strip = strips[static_cast<std::size_t>(reel)];
+            EXPECT_NE(std::find(strip.begin(), strip.end(), 9), strip.end()) << reel;
+        }
+        // Pays are whole multiples of the line bet and rise with the run.
+        for (const Json::Value& row : definition["PayTable"]) {
+            int last = 0;
+            for (const char* key : {"x3", "x4", "x5"}) {
+                ASSERT_TRUE(row[key].isInt()) << row["id"].asInt() << " " << key;
+                EXPECT_GT(row[key].asInt(), last);
+                last = row[key].asInt();
+            }
+        }
+    }
+
+    // Transformation: sixteen one-cell strips, each with the bonus symbol and the symbols 1 to 8,
+    // and four-of-a-kind pays for 1 to 10 (9 and 10 the low and high mixes).
+    const Json::Value transformation = readJson(definitionPath("TRANSFORMATION"));
+    const auto strips = stripsOf(transformation);
+    ASSERT_EQ(strips.size(), 16u);
+    for (const auto& strip : strips) {
+        EXPECT_GE(strip.size(), 24u);
+        EXPECT_LE(strip.size(), 128u);
+        EXPECT_EQ(std::set<int>(strip.begin(), strip.end()), (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    }
+    std::set<int> paying;
+    for (const Json::Value& row : transformation["PayTable"]) {
+        EXPECT_GT(row["x4"].asInt(), 0);
+        paying.insert(row["id"].asInt());
+    }
+    EXPECT_EQ(paying, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+// The configuration sheets the return depends on.
+TEST_F(MachineMathsTest, SheetsHoldTheRowsTheMachinesRead) {
+    // The prize panel reads the id, the pay table the count: step id belongs to id + 4 symbols.
+    const Json::Value bonus = readJson(kSheets + "TransformationBonus.json");
+    ASSERT_EQ(bonus.size(), 12u);
+    int last = 0;
+    for (Json::ArrayIndex i = 0; i < bonus.size(); ++i) {
+        EXPECT_EQ(bonus[i]["id"].asInt(), static_cast<int>(i) + 1);
+        EXPECT_EQ(bonus[i]["bonusSymbolCount"].asInt(), bonus[i]["id"].asInt() + 4);
+        EXPECT_GT(bonus[i]["bonusMultiplierValue"].asInt(), last);
+        last = bonus[i]["bonusMultiplierValue"].asInt();
+    }
+    const Json::Value money = readJson(kSheets + "InstantMoney.json");
+    EXPECT_GE(money.size(), 12u);
+    for (const Json::Value& row : money) EXPECT_GT(row["value"].asInt(), 0);
+
+    // Rigged grids: one id per cell of the machine, each an id the machine's own strips hold, the
+    // wild only where the machine's strips hold it.
+    for (const Json::Value& row : readJson(kSheets + "superChargedReels.json")) {
+        const std::string name = row["machineName"].asString();
+        SCOPED_TRACE(name + " " + row["rigPosition"].asString());
+        const auto strips = stripsOf(readJson(definitionPath(name)));
+        ASSERT_FALSE(strips.empty());
+        const std::size_t cols = strips.size();
+        const std::size_t cells = cols == 16 ? 16 : 20;
+        ASSERT_EQ(row["reelStrips"].size(), row["reelCount"].asUInt());
+        for (const Json::Value& grid : row["reelStrips"]) {
+            ASSERT_EQ(grid.size(), cells);
+            for (Json::ArrayIndex i = 0; i < grid.size(); ++i) {
+                const int id = std::stoi(grid[i].asString());
+                const auto& strip = strips[cols == 16 ? i : i % cols];
+                EXPECT_NE(std::find(strip.begin(), strip.end(), id), strip.end()) << "cell " << i << " holds " << id;
+            }
+        }
+    }
+}
+
+// The expanding-wilds machine counting the paid spins that win anything.
+class MeasuredMachine : public oxb::ExpandingWildsMachine {
+public:
+    using ExpandingWildsMachine::ExpandingWildsMachine;
+    std::int64_t paidSpins = 0;
+    std::int64_t paidHits = 0;
+    int lines() const { return slotMachineDataManager->GetBetLines(); }
+    void HandleTestSpinResult() override {
+        ExpandingWildsMachine::HandleTestSpinResult();
+        if (!isFreeSpinMode) {
+            ++paidSpins;
+            paidHits += lastSpinResult->totalWin > 0 ? 1 : 0;
+        }
+    }
+};
+
+struct TestRun {
+    std::string csv;
+    kestrane::TestModeReport report;
+    std::int64_t spins = 0;
+    std::int64_t hits = 0;
+};
+
+using Report = kestrane::TestModeReport;
+
+class MachineMathsSimulation : public ServedMachineTest {
+protected:
+    TestRun run(const std::string& name, oxb::GameUtils::machineTypes type, std::int64_t spins, std::uint32_t seed) {
+        oxb::GameUtils::GetInstance()->setCurrentMachineType(type);
+        kestrane::SlotMachineUtils::GetInstance()->SeedStreams(seed);
+        auto* machine = new MeasuredMachine(name);
+        machine->RequestTestMode(true);
+        machine->testSpinTotal = spins;
+        push(machine);
+        // Up to a thousand paid spins a frame, and a frame for each free spin played at a thousand.
+        for (int frame = 0; machine->testSpinsRemaining > 0 && frame < spins; ++frame) frames(1);
+        EXPECT_EQ(machine->testSpinsRemaining, 0);
+        EXPECT_EQ(machine->lines(), 30);
+        TestRun out;
+        out.spins = machine->paidSpins;
+        out.hits = machine->paidHits;
+        out.csv = readText(documents_.file(name + ".csv"));
+        stack()->RemoveAllScreens();
+        EXPECT_TRUE(out.report.Parse(out.csv));
+        return out;
+    }
+};
+
+// The expanding-wilds machines: a fixed seed's run, long enough for a 3-sigma half-width of at most
+// 2 points, against the exact figures; its paid spins change nothing but free spins, so the exact
+// chain return is its whole return.
+TEST_F(MachineMathsSimulation, ExpandingWildsMachinesReturnWhatTheirStripsPromise) {
+    const struct {
+        const char* name;
+        oxb::GameUtils::machineTypes type;
+    } cases[] = {{"CREATION", oxb::GameUtils::TypeCreation}, {"COOLDOWN", oxb::GameUtils::TypeCooldown}};
+    constexpr std::int64_t kSpins = 240000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadPayTable(documents_.file(c.name));
+        const MachineMaths::Figures exact =
+            MachineMaths::FiveReels(stripsOf(readJson(definitionPath(c.name))), c.type, 30);
+        const TestRun sim = run(c.name, c.type, kSpins, 20261227);
+        ASSERT_EQ(sim.report.Rows().size(), static_cast<std::size_t>(kSpins / 1000));
+        ASSERT_EQ(sim.spins, kSpins);
+
+        const double freeSpinsPerSpin = exact.expectedFreeSpins / (1.0 - exact.expectedFreeSpins);
+        const Report::Share total = sim.report.ShareOf({{Report::CoinsWon, 1}});
+        EXPECT_LE(3 * total.error, 0.02);
+        EXPECT_GE(total.value - 3 * total.error, 0.85);
+        EXPECT_LE(total.value + 3 * total.error, 0.98);
+        EXPECT_NEAR(total.value, exact.ChainReturn(), 4 * total.error);
+        // The CSV's base return leaves out the free spins' own free-spin pay twice.
+        const Report::Share base = sim.report.ShareOf({{Report::CoinsWon, 1},
+                                                       {Report::FreespinPayout, -1},
+                                                       {Report::FreeSpinBonus, -1},
+                                                       {Report::BonusGamePayout, -1}});
+        EXPECT_NEAR(base.value, exact.lineReturn - exact.awardReturn * freeSpinsPerSpin, 4 * base.error);
+        const Report::Share award = sim.report.ShareOf({{Report::FreeSpinBonus, 1}});
+        EXPECT_NEAR(award.value, exact.awardReturn / (1.0 - exact.expectedFreeSpins), 4 * award.error);
+        const Report::Share freeSpins = sim.report.ShareOf({{Report::FreespinsWon, 1}}, true);
+        EXPECT_NEAR(freeSpins.value, freeSpinsPerSpin, 4 * freeSpins.error);
+        EXPECT_EQ(sim.report.Rows().back()[Report::BonusGamesWon], 0);
+        const double hitFrequency = static_cast<double>(sim.hits) / static_cast<double>(sim.spins);
+        EXPECT_GT(hitFrequency, 0.20);
+        EXPECT_LT(hitFrequency, 0.45);
+        std::printf("%s: RTP %.4f +- %.4f (exact %.4f), base %.4f +- %.4f (exact line %.4f), hit %.4f\n", c.name,
+                    total.value, 3 * total.error, exact.ChainReturn(), base.value, 3 * base.error, exact.lineReturn,
+                    hitFrequency);
+    }
+}
+
+// The same seed gives the same CSV, row for row; another seed another one, within the bound.
+TEST_F(MachineMathsSimulation, ASeedGivesItsOwnRun) {
+    constexpr std::int64_t kSpins = 20000;
+    const TestRun first = run("CREATION", oxb::GameUtils::TypeCreation, kSpins, 7);
+    const TestRun again = run("CREATION", oxb::GameUtils::TypeCreation, kSpins, 7);
+    const TestRun other = run("CREATION", oxb::GameUtils::TypeCreation, kSpins, 8);
+    EXPECT_EQ(first.csv, again.csv);
+    EXPECT_NE(first.csv, other.csv);
+    const Report::Share a = first.report.ShareOf({{Report::CoinsWon, 1}});
+    const Report::Share b = other.report.ShareOf({{Report::CoinsWon, 1}});
+    EXPECT_NEAR(a.value, b.value, 4 * std::hypot(a.error, b.error));
+}
+
+}  // namespace
+}  // namespace machines_test
