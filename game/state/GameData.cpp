@@ -34,6 +34,7 @@ using lumora::LMRString;
 namespace {
 
 constexpr const char* kTag = "GameData";
+constexpr const char* kMobileDefaults = "mobileDefaults";
 constexpr int kDailyBonusValues = 18;
 
 GameData*& instanceSlot() {
@@ -159,7 +160,7 @@ GameData::GameData()
       leanplumPurchasePacks_(new engine::Array()),
       emptyBetRange_(new engine::Array()),
       superseded_(new engine::Array()) {
-    setMobileDefaults(KEGameDataManager::GetVOArray<kestrane::MobileDefaultsVO>("mobileDefaults"));
+    setMobileDefaults(KEGameDataManager::GetVOArray<kestrane::MobileDefaultsVO>(kMobileDefaults));
 }
 
 GameData::~GameData() {
@@ -206,6 +207,14 @@ engine::Array* GameData::keptObjects(const std::string& sheetName, KeptSheet& ke
 }
 
 const kestrane::MobileDefaultsVO* GameData::defaults() const {
+    const engine::Array* sheet = nullptr;
+    if ((mobileDefaults_ == nullptr || mobileDefaults_->empty()) &&
+        (sheet = KEGameDataManager::GetInstance()->getSheetData(kMobileDefaults)) != nullptr && !sheet->empty()) {
+        // Made before the sheets arrived (the game layer asks for the machine configuration from
+        // the first frame): the rows are kept as soon as they exist, and then for the run.
+        engine::assignRetained(mobileDefaults_,
+                               KEGameDataManager::GetVOArray<kestrane::MobileDefaultsVO>(kMobileDefaults));
+    }
     return mobileDefaults_ && !mobileDefaults_->empty()
                ? rowAt<kestrane::MobileDefaultsVO>(mobileDefaults_, 0)
                : nullptr;

@@ -15,7 +15,8 @@ namespace oxb {
 
 // Typed look-ups over the server's configuration sheets and the machine configuration. Every
 // accessor reads the current sheet from the game-data manager when it is called; only the
-// "mobileDefaults" rows (read when the object is made) and the machine configuration are kept.
+// "mobileDefaults" rows (read when the object is made, or when they first exist) and the machine
+// configuration are kept.
 //
 // Arrays described as new are owned by the caller, who releases them. Rows and value objects
 // returned belong to the current sheet (value objects to the current frame) unless said otherwise.
@@ -84,7 +85,7 @@ public:
     engine::Array* GetMachineConfigValues();
     engine::Array* GetMachineConfigSheetValues(const std::string& sheetName);
 
-    // Row 0 of "mobileDefaults" as kept at creation; zeros without it.
+    // Row 0 of "mobileDefaults" as kept at creation (or when the sheet first came); zeros without it.
     int GetWelcomeBonusAmount();
     int GetDailyBonusDuration();
     int FriendInviteBonus();
@@ -155,7 +156,7 @@ private:
     engine::Dictionary* gameData_;
     engine::Dictionary* machineConfig_;
     bool gameDataLoaded_ = false;
-    engine::Array* mobileDefaults_ = nullptr;
+    mutable engine::Array* mobileDefaults_ = nullptr;  // filled late when made before the sheets
     engine::Array* leanplumPurchasePacks_;
 
     std::string pictureBaseAddress_ = kDefaultPictureBaseAddress;

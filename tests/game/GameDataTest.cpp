@@ -153,6 +153,11 @@ TEST_F(GameDataLookups, MobileDefaultsAreReadOnceFromRowZero) {
     EXPECT_EQ(bare->GetPurchaseOfferPercent(), 0);
     EXPECT_FALSE(bare->IsGiftingActive());
     EXPECT_EQ(bare->GetRiggedUserReturnLimit(), 0);
+    // Made before the sheets arrived, it keeps the row as soon as there is one, then for the run.
+    setSheet("mobileDefaults", R"([{"welcomeBonus":25000}])");
+    EXPECT_EQ(bare->GetWelcomeBonusAmount(), 25000);
+    setSheet("mobileDefaults", R"([{"welcomeBonus":1}])");
+    EXPECT_EQ(bare->GetWelcomeBonusAmount(), 25000);
 }
 
 TEST_F(GameDataLookups, GiftingFollowsTheRemoteVariablesWhenTheyAreInUse) {

@@ -3,15 +3,9 @@
 // up to the change.
 #include "tests/machines/GameMachineTestSupport.h"
 
-#include <chrono>
-#include <thread>
+#include <functional>
 
-#include "LMREngine/Sequencer/KESequenceController.h"
-#include "LMREngine/Utils/Network/ServerAddresses.h"
-#include "LMREngine/Utils/RPC/JSONRPCClient.h"
-#include "studio/services/loading/KELoadingEvents.h"
-#include "tests/support/LocalGameServer.h"
-#include "tests/support/NotificationLog.h"
+#include "tests/support/PlayerRecordServer.h"
 
 namespace machines_test {
 namespace {
@@ -20,51 +14,18 @@ class GameMachineServerTest : public GameMachineTest {
 protected:
     void SetUp() override {
         GameMachineTest::SetUp();
-        ASSERT_TRUE(server_.start());
-        lumora::ServerAddresses::setGameServerBase(server_.baseUrl());
-        lumora::JSONRPCClient::SetURL(lumora::ServerAddresses::gameServerRPC());
-        lumora::LMRUserDefaults::standardUserDefaults()->setString("1001", "KE_ID_KEY");
-        manager()->Reset();
-        manager()->setPreFix("glh_");
+        ASSERT_TRUE(home_.start());
     }
     void TearDown() override {
-        waitFor([] { return !manager()->isSaving(); });
+        home_.finish();
         GameMachineTest::TearDown();
-        lumora::ServerAddresses::Reset();
     }
     static kestrane::KEUserDataManager* manager() { return kestrane::KEUserDataManager::GetInstance(); }
+    static bool waitFor(const std::function<bool()>& done) { return testing_support::PlayerRecordServer::waitFor(done); }
+    oxb::User* loadRecord() { return home_.loadRecord(); }
 
-    // Whole frames, with the workers' replies let in, until the condition holds.
-    static bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    // A new player's record as the loading sequence makes it: loaded (the server has none), then
-    // saved whole by the migration.
-    oxb::User* loadRecord() {
-        auto* user = new oxb::User();
-        manager()->setKEUserObject(user);
-        user->release();
-        const std::string loaded =
-            std::string(lumora::KESequenceController::ProcessCompletedEvent()) + ":" +
-            kestrane::KEParallelLoadingEvents::LoadUserData();
-        const int before = log_.count(loaded);
-        manager()->GetUserDataFromServer();
-        EXPECT_TRUE(waitFor([&] { return log_.count(loaded) == before + 1; })) << "record loaded";
-        user->InitUserData();
-        EXPECT_TRUE(waitFor([] { return !manager()->isSaving(); })) << "migration saved";
-        return user;
-    }
-
-    testing_support::LocalGameServer server_;
-    testing_support::NotificationLog log_{{lumora::KESequenceController::ProcessCompletedEvent()}};
+    testing_support::PlayerRecordServer home_;
+    testing_support::LocalGameServer& server_ = home_.server;
 };
 
 TEST_F(GameMachineServerTest, TheServerHoldsTheCoinsAndExperienceOfSeededSpins) {
@@ -102,7 +63,7 @@ TEST_F(GameMachineServerTest, TheServerHoldsTheCoinsAndExperienceOfSeededSpins) 
     EXPECT_EQ(xpOffsets, xp - xpBefore);
     // The record as the server gives it back to a new run.
     testing_support::ScreenStackScope::reset();
-    manager()->Reset();
+    testing_support::PlayerRecordServer::resetManager();
     oxb::User* fresh = loadRecord();
     EXPECT_EQ(fresh->getCoins(), coins);
     EXPECT_EQ(fresh->getXP(), xp);

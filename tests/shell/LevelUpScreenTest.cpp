@@ -179,6 +179,7 @@ TEST_F(LevelUpScreenTest, ClosingWithoutCollectCreditsAndSavesTheOffsets) {
 }
 
 TEST_F(LevelUpScreenTest, UnlockCreditsWithoutSavingOffsetsAndOpensTheLobbyOnTheMachine) {
+    user_->setWelcomeBonusAwarded(true);  // a levelled player: the lobby opens with nothing over it
     LevelUpScreen* popup = show(new LevelUpScreen(4, 3000, 5, 40));
     ASSERT_TRUE(popup->isUnlockAvailable());
     EXPECT_NE(bitmapLabelWithText(popup, "You have earned enough          to unlock a planet!"), nullptr);

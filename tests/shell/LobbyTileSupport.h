@@ -121,6 +121,31 @@ inline engine::Dictionary* machineRow(const std::string& name) {
     return nullptr;
 }
 
+// A machine configuration of a strip described by letters, one tile each: "P" an unlocked machine
+// whose assets are on the device (the jobs answer ready), "L" a locked one. Tile i is the fixture's
+// row i % 7 under its own name (the seven machines first), so types follow the server's order.
+inline void configureLobbyStrip(ScriptedAssetJobs& jobs, const std::string& strip) {
+    static constexpr const char* kSeven[] = {"CREATION", "COOLDOWN", "THEBATTLE", "RUVIROZUV",
+                                             "ICEAGE",   "HARMONY",  "TRANSFORMATION"};
+    auto* machines = new engine::Array();
+    for (std::size_t i = 0; i < strip.size(); ++i) {
+        // A fresh copy of the fixture for every row, so that renamed rows stay apart.
+        engine::Dictionary* fixture = lobbyMachineConfig();
+        auto* rows = static_cast<engine::Array*>(fixture->objectForKey("machines"));
+        auto* row = static_cast<engine::Dictionary*>(rows->objectAt(i % 7));
+        const std::string name = i < 7 ? kSeven[i] : "EXTRA" + std::to_string(i);
+        row->setObject(engine::String::create(name), "machineName");
+        row->setObject(engine::String::create(strip[i] == 'P' ? "1" : "0"), "unlockedMachine");
+        jobs.answers[name] = kestrane::kAssetJobReady;
+        machines->addObject(row);
+    }
+    auto* config = new engine::Dictionary();
+    config->setObject(machines, "machines");
+    machines->release();
+    oxb::GameData::GetInstance()->setMachineConfig(config);
+    config->release();
+}
+
 // Records the ready callback's machine names.
 class ReadyRecorder : public engine::Object {
 public:

@@ -29,8 +29,6 @@ namespace {
 using oxb::MachineSelectionScreen;
 using testing_support::ScriptedAssetJobs;
 
-constexpr const char* kSeven[] = {"CREATION", "COOLDOWN", "THEBATTLE", "RUVIROZUV", "ICEAGE", "HARMONY",
-                                  "TRANSFORMATION"};
 constexpr int kStep = MachineSelectionScreen::kTileSpacing;
 
 lumora::LMRLoadingScreen* transition() {
@@ -45,9 +43,7 @@ void setCameraX(float x) {
     lumora::EngineUtils::GetInstance()->setCameraX(x);
 }
 
-// A lobby over a strip described by letters, one tile each: "P" an unlocked machine whose assets
-// are on the device, "L" a locked one. Tile i is the configuration's row i % 7 under its own name
-// (the seven machines first), so types follow the server's order.
+// A lobby over a strip described by letters (testing_support::configureLobbyStrip).
 class LobbyTest : public testing_support::ShellTest {
 protected:
     void SetUp() override {
@@ -63,25 +59,9 @@ protected:
         ShellTest::TearDown();
     }
 
-    void configure(const std::string& strip) {
-        auto* machines = new engine::Array();
-        for (std::size_t i = 0; i < strip.size(); ++i) {
-            // A fresh copy of the fixture for every row, so that renamed rows stay apart.
-            engine::Dictionary* fixture = testing_support::lobbyMachineConfig();
-            auto* rows = static_cast<engine::Array*>(fixture->objectForKey("machines"));
-            auto* row = static_cast<engine::Dictionary*>(rows->objectAt(i % 7));
-            const std::string name = i < 7 ? kSeven[i] : "EXTRA" + std::to_string(i);
-            row->setObject(engine::String::create(name), "machineName");
-            row->setObject(engine::String::create(strip[i] == 'P' ? "1" : "0"), "unlockedMachine");
-            jobs_.answers[name] = kestrane::kAssetJobReady;
-            machines->addObject(row);
-        }
-        auto* config = new engine::Dictionary();
-        config->setObject(machines, "machines");
-        machines->release();
-        oxb::GameData::GetInstance()->setMachineConfig(config);
-        config->release();
-    }
+    void configure(const std::string& strip) { testing_support::configureLobbyStrip(jobs_, strip); }
+    // Content loaded, before the first frame takes the first popup off the queue.
+    MachineSelectionScreen* enter() { return push(new MachineSelectionScreen(false)); }
     MachineSelectionScreen* open(bool forUnlock = false) {
         MachineSelectionScreen* lobby = push(new MachineSelectionScreen(forUnlock));
         frames(1);
@@ -333,6 +313,7 @@ TEST_F(LobbyTest, GetInstanceAnswersTheLiveLobbyOnly) {
 }
 
 TEST_F(LobbyTest, TheBackKeySendsTheOffsetsAndAsksToQuit) {
+    user_->setWelcomeBonusAwarded(true);  // no welcome popup over the lobby to take the key
     MachineSelectionScreen* lobby = openAt("PPPPPPP", 0);
     (void)lobby;
     const int alerts = testing_support::quitAlerts();
@@ -343,6 +324,7 @@ TEST_F(LobbyTest, TheBackKeySendsTheOffsetsAndAsksToQuit) {
 
 TEST_F(LobbyTest, ALobbyWithoutMachinesShowsItsFrameWithoutTilesOrArrows) {
     oxb::GameData::GetInstance()->setMachineConfig(nullptr);
+    user_->setWelcomeBonusAwarded(true);  // nothing over the lobby
     MachineSelectionScreen* lobby = open();
     settle(130);
     EXPECT_EQ(lobby->getMachineCount(), 0);
@@ -413,7 +395,7 @@ TEST_F(LobbyTest, EntriesOfARunDecideTheWelcomeRateUsAndCrossPromotionAndCountTh
     const long later = static_cast<long>(kNow) + MachineSelectionScreen::kRateUsDelaySeconds;
 
     // No experience yet: the welcome is due; "rateUsPopEnableTime" absent: it is set, nothing due.
-    MachineSelectionScreen* first = open();
+    MachineSelectionScreen* first = enter();
     EXPECT_TRUE(first->getShowWelcome());
     EXPECT_FALSE(first->getShowRateUs());
     EXPECT_NEAR(static_cast<double>(defaults->getLong("rateUsPopEnableTime", 0)), static_cast<double>(later), 5.0);
@@ -427,7 +409,7 @@ TEST_F(LobbyTest, EntriesOfARunDecideTheWelcomeRateUsAndCrossPromotionAndCountTh
     user_->AddXP(40);
     defaults->setLong(static_cast<long>(kestrane::KEUserDataManager::GetInstance()->GetCurrentServerTime()),
                       "rateUsPopEnableTime");
-    MachineSelectionScreen* second = open();
+    MachineSelectionScreen* second = enter();
     EXPECT_TRUE(user_->getWelcomeBonusAwarded());
     EXPECT_FALSE(second->getShowWelcome());
     EXPECT_TRUE(second->getShowRateUs());
@@ -436,7 +418,7 @@ TEST_F(LobbyTest, EntriesOfARunDecideTheWelcomeRateUsAndCrossPromotionAndCountTh
     testing_support::ScreenStackScope::reset();
 
     // A rate-us time still ahead: the cross-promotion is due from the second entry on.
-    MachineSelectionScreen* third = open();
+    MachineSelectionScreen* third = enter();
     EXPECT_FALSE(third->getShowRateUs());
     EXPECT_TRUE(third->getShowCrossPromo());
     EXPECT_EQ(state->getLobbyReturnCount(), 2);

@@ -40,6 +40,7 @@ protected:
 // orange from (190, 100); the login screen's later button orange at (280, 100), window pixels
 // (560, 440). Loading runs against the local server, so the login screen's frame is a bound.
 TEST_F(StartUpHostRunTest, SplashFadesThroughLoadingToTheLoginScreenAndItsLaterButtonBringsTheLobby) {
+    // The new player's welcome popup comes over the lobby and is grown by frame 985.
     testing_support::LocalGameServer server;
     ASSERT_TRUE(server.start());
     setenv("GLH_SERVER_URL", server.baseUrl().c_str(), 1);
@@ -47,9 +48,9 @@ TEST_F(StartUpHostRunTest, SplashFadesThroughLoadingToTheLoginScreenAndItsLaterB
         ~UnsetServer() { unsetenv("GLH_SERVER_URL"); }
     } unsetServer;
     ShellHostRun run("StartUp");
-    run.game().frames(970).screenshotEvery(5).script(
+    run.game().frames(1000).screenshotEvery(5).script(
         "890 down 0 560 440\n890 up 0 560 440\n"
-        "960 background\n961 foreground\n");
+        "990 background\n991 foreground\n");
     std::vector<std::string> journal;
     kestrane::StandInCalls::SetListener(
         [&journal](const kestrane::StandInCalls::Call& call) { journal.push_back(call.what); });
@@ -61,7 +62,7 @@ TEST_F(StartUpHostRunTest, SplashFadesThroughLoadingToTheLoginScreenAndItsLaterB
     const HostShot fading = run.shot(220);
     const HostShot loading = run.shot(300);
     const HostShot login = run.shot(885);
-    const HostShot lobby = run.shot(950);
+    const HostShot lobby = run.shot(985);
     ASSERT_TRUE(opaque.ok() && halfOut.ok() && halfIn.ok() && fullIn.ok() && fading.ok() && loading.ok() &&
                 login.ok() && lobby.ok());
     EXPECT_TRUE(near(opaque, 200, 160, 0, 0, 192));  // alpha 0.96
@@ -80,9 +81,10 @@ TEST_F(StartUpHostRunTest, SplashFadesThroughLoadingToTheLoginScreenAndItsLaterB
     EXPECT_TRUE(near(login, 200, 100, 0, 255, 255));  // facebookButton
     EXPECT_TRUE(near(login, 280, 100, 255, 128, 0));  // MaybeLater
     EXPECT_TRUE(near(login, 200, 160, 0, 0, 0));      // the splash is gone
-    // The lobby's backdrop after the later button's transition.
-    EXPECT_TRUE(near(lobby, 280, 100, 20, 40, 80));
-    EXPECT_TRUE(near(lobby, 200, 100, 20, 40, 80));
+    // The lobby's backdrop after the later button's transition, dimmed to a fifth under the welcome
+    // popup with its collect button.
+    EXPECT_TRUE(near(lobby, 280, 100, 4, 8, 16, 3));
+    EXPECT_TRUE(near(lobby, 240, 88, 0, 180, 90));
     EXPECT_EQ(server.requests("GameData.getMachineConfig").size(), 1u);
     // The daily bonus's delay counts from the server's clock: only its call is compared.
     const std::string dailyBonus = "LocalNotificationManager::FireNotificationForDailyBonus";

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
+#include "LMREngine/Files/LMRFileSaverAdapter.h"
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Screens/LMRLoadingScreen.h"
 #include "LMREngine/Screens/LMRScreenManager.h"
@@ -13,20 +15,35 @@
 #include "LMREngine/Textures/LMRTextureCache.h"
 #include "LMREngine/Utils/LMRUserDefaults.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/files/DocumentsFolder.h"
+#include "engine/platform/Log.h"
+#include "game/competition/KRCStatus.h"
+#include "game/competition/KRCWelcome.h"
 #include "game/competition/TournamentButton.h"
 #include "game/machines/GameMachineFactory.h"
 #include "game/machines/GenericGlimmerhallMachine.h"
 #include "game/machines/GHMachineLoadingScreen.h"
+#include "game/offers/CrossPromoPopUp.h"
+#include "game/offers/NPSPopUp.h"
+#include "game/offers/OfferPopUp.h"
+#include "game/offers/PurchaseScreen.h"
 #include "game/shell/base/GHButton.h"
 #include "game/shell/hud/HUD.h"
 #include "game/shell/lobby/MachineInfo.h"
 #include "game/shell/popups/MachineUnlockScreen.h"
+#include "game/shell/popups/RateUsScreen.h"
+#include "game/shell/popups/TutorialScreen.h"
+#include "game/shell/popups/WelcomeScreen.h"
 #include "game/state/GameData.h"
 #include "game/state/GameUtils.h"
 #include "game/state/User.h"
 #include "studio/services/analytics/KestraneAnalyticsManager.h"
+#include "studio/services/events/InAppOfferVO.h"
+#include "studio/services/events/LTEMEventVO.h"
+#include "studio/services/events/LTEventManager.h"
 #include "studio/services/gamedata/sheets/SuperChargedReelsVO.h"
 #include "studio/services/platform/KEFacebookAdapter.h"
+#include "studio/services/platform/AppLovinAdapter.h"
 #include "studio/services/platform/KEGenericUtils.h"
 #include "studio/services/platform/LeanplumAdapter.h"
 #include "studio/services/rewards/KestraneRewardsClubManager.h"
@@ -45,6 +62,17 @@ constexpr const char* kTierUpNotification = "KRCEvents::OnTierUpgrade";
 constexpr const char* kRateUsShownKey = "isRateUsShown";
 constexpr const char* kRateUsTimeKey = "rateUsPopEnableTime";
 constexpr const char* kKRCWelcomeKey = "showKRCWelcome";
+constexpr const char* kTag = "MachineSelectionScreen";
+constexpr const char* kSaleOfferKeyPrefix = "saleOfferID_";
+constexpr const char* kSpecificTime = "specificTime";
+constexpr int kStarterPackType = 1;
+constexpr int kSpecialOfferType = 2;
+constexpr int kHappyHourType = 3;
+constexpr int kTutorialStep = 2;
+// The second lobby entry of a run shows the interstitial; the count then moves past it.
+constexpr int kInterstitialEntry = 2;
+constexpr float kSaleTimerWidth = 100.0f;
+constexpr float kSaleTimerScale = 0.7f;
 constexpr float kBigButtonScale = 1.2f;
 constexpr float kSnapDistance = 0.8f;
 constexpr int kMaxMachineType = GameUtils::TypeTransformation;
@@ -681,10 +709,239 @@ void MachineSelectionScreen::MachineUnlockPopupClosed() {
 
 // Queue, keys and notifications.
 
+namespace {
+// The current event's offer, or null.
+kestrane::InAppOfferVO* currentOffer() {
+    kestrane::LTEMEventVO* event = GameUtils::GetInstance()->currentLTEvent;
+    return event != nullptr ? event->getInAppOfferVO() : nullptr;
+}
+
+std::int64_t serverSeconds() {
+    return static_cast<std::int64_t>(kestrane::KEUserDataManager::GetInstance()->GetCurrentServerTime());
+}
+
+bool neverPaid() {
+    const User* user = User::GetInstance();
+    return user == nullptr || user->getMonetizationCount() <= 0;
+}
+
+// The offer's popup: the special offer for type 2, else the store cart on its coin panel.
+PopUp* offerPopUp(int offerType) {
+    if (offerType == kSpecialOfferType) {
+        return new OfferPopUp();
+    }
+    return new PurchaseScreen(CoinsPanel, "");
+}
+
+void pushPopUp(PopUp* popup) {
+    lumora::EngineUtils::GetInstance()->screenManager->AddScreen(popup);  // takes the reference
+}
+}  // namespace
+
 void MachineSelectionScreen::ShowNextPopUp() {
+    engine::log(engine::LogPriority::Info, kTag, "inside show next");
+    PopUp* popup = nullptr;
+    if (showWelcome_) {
+        showWelcome_ = false;
+        GameUtils::GetInstance()->setTutorialActive(true);
+        popup = new WelcomeScreen();
+        popup->SetCallbackTargetAndFunction(this, &MachineSelectionScreen::LoadTutorial);
+        pushPopUp(popup);
+        return;
+    }
+    if (showStarterPack_) {
+        showStarterPack_ = false;
+        popup = new NPSPopUp();
+    } else if (showSpecialOffer_) {
+        showSpecialOffer_ = false;
+        kestrane::InAppOfferVO* offer = currentOffer();
+        const int type = offer != nullptr ? offer->GetOfferType() : 0;
+        if (type != kSpecialOfferType && type != kHappyHourType) {
+            // Nothing to show: the queue goes on in the next frame rather than stalling.
+            isPopUpPending_ = true;
+            return;
+        }
+        popup = offerPopUp(type);
+    } else if (showKRCWelcome_) {
+        showKRCWelcome_ = false;
+        popup = new KRCWelcome();
+    } else if (showKRCStatus_) {
+        showKRCStatus_ = false;
+        popup = new KRCStatus(false);
+    } else if (showRateUs_) {
+        showRateUs_ = false;
+        popup = new RateUsScreen();
+    } else if (showCrossPromo_) {
+        showCrossPromo_ = false;
+        popup = new CrossPromoPopUp();
+    }
+    if (popup != nullptr) {
+        popup->SetCallbackTargetAndFunction(this, &MachineSelectionScreen::SetShowPopUp);
+        pushPopUp(popup);
+        return;
+    }
     if (User* user = User::GetInstance()) {
         user->SaveOffsets();
     }
+    GameUtils* state = GameUtils::GetInstance();
+    if (neverPaid() && state->getLobbyReturnCount() == kInterstitialEntry) {
+        kestrane::AppLovinAdapter::DisplayInterstitial();
+        state->setLobbyReturnCount(kInterstitialEntry + 1);
+    }
+}
+
+void MachineSelectionScreen::SetDuePopUpsForTesting(const DuePopUps& due) {
+    showWelcome_ = due.welcome;
+    showStarterPack_ = due.starterPack;
+    showSpecialOffer_ = due.specialOffer;
+    showKRCWelcome_ = due.krcWelcome;
+    showKRCStatus_ = due.krcStatus;
+    showRateUs_ = due.rateUs;
+    showCrossPromo_ = due.crossPromo;
+}
+
+void MachineSelectionScreen::SetShowPopUp() {
+    isPopUpPending_ = true;
+}
+
+void MachineSelectionScreen::LoadTutorial() {
+    auto* tutorial = new TutorialScreen(kTutorialStep);
+    tutorial->SetCallbackTargetAndFunction(this, &MachineSelectionScreen::TutorialCallBack);
+    pushPopUp(tutorial);
+}
+
+void MachineSelectionScreen::TutorialCallBack() {
+    if (MachineInfo* first = getTile(0)) {
+        first->InitiateDownload();
+    }
+}
+
+// Sale offers.
+
+void MachineSelectionScreen::CheckSaleData() {
+    GameUtils* state = GameUtils::GetInstance();
+    kestrane::LTEMEventVO* event = state->currentLTEvent;
+    kestrane::InAppOfferVO* offer = currentOffer();
+    if (offer == nullptr) {
+        return;
+    }
+    const int type = offer->GetOfferType();
+    if (type == kStarterPackType && neverPaid()) {
+        showStarterPack_ = !showWelcome_;
+        return;
+    }
+    const std::string key = std::string(kSaleOfferKeyPrefix) + event->getEventId();
+    lumora::LMRUserDefaults* defaults = lumora::LMRUserDefaults::standardUserDefaults();
+    const std::int64_t now = serverSeconds();
+    std::int64_t end = 0;
+    if (type == kHappyHourType) {
+        end = state->getOfferExpireTime();
+        if (!defaults->haveLong(key)) {
+            defaults->setLong(static_cast<long>(now), key);
+        }
+    } else if (type == kSpecialOfferType) {
+        if (offer->flashSaleType == kSpecificTime) {
+            end = state->getOfferExpireTime();
+        } else {
+            if (!defaults->haveLong(key)) {
+                defaults->setLong(static_cast<long>(now), key);
+            }
+            // The duration's low 32 bits, as the event server means it.
+            end = static_cast<std::int64_t>(defaults->getLong(key)) + static_cast<std::int32_t>(offer->offerDuration);
+        }
+    }
+    specialOfferEndTime_ = end;
+    setSpecialOfferKey(key);
+    if ((type == kSpecialOfferType || type == kHappyHourType) && now < end) {
+        SetSalesButton();
+        showSpecialOffer_ = true;
+        isPopUpPending_ = true;
+    }
+    if (state->getSaleOfferShown()) {
+        showSpecialOffer_ = false;
+    } else {
+        state->setSaleOfferShown(true);
+    }
+}
+
+void MachineSelectionScreen::SetSalesButton() {
+    const kestrane::InAppOfferVO* offer = currentOffer();
+    if (offer == nullptr || saleButton_ != nullptr) {
+        return;
+    }
+    const std::string& texture = offer->saleButtonTexture;
+    // The name comes from the event server and becomes a documents path.
+    if (!engine::DocumentsFolder::isSafePathSegment(texture)) {
+        engine::log(engine::LogPriority::Warn, kTag, "sale button texture %s is not one path segment: no button",
+                    texture.c_str());
+        return;
+    }
+    const std::string sheet = kestrane::LTEventManager::ResourceFullPath(texture);
+    if (!lumora::LMRFileSaverAdapter::FileExistAtPath(sheet + "-hd.png")) {
+        return;
+    }
+    saleButton_ = new GHButton(this, &MachineSelectionScreen::OnSpecialOfferButtonPushed);
+    lumora::LMRSpriteFrameCache::GetInstance()->LoadSpriteFramesFromFile(sheet, false);
+    lumora::LMRTextureCache::LoadTexture(sheet, false, "png");
+    saleButtonSheetPath_ = sheet;
+    saleButton_->LoadFrameWithName(engine::String::create(texture + "/" + offer->saleButtonName));
+    saleButton_->SetTexture(lumora::LMRTextureCache::GetTextureWithName(saleButton_->GetTextureName()));
+    saleButton_->SetCenter(static_cast<float>(offer->saleButtonPosX), static_cast<float>(offer->saleButtonPosY));
+    addDisplayChild(saleButton_);
+    AddToInteractiveList(saleButton_);
+
+    saleTimerLabel_ = new lumora::LMRBMFontLabel(kFont, kSaleTimerWidth, 0);
+    saleTimerLabel_->SetScalingFactor(kSaleTimerScale);
+    saleTimerLabel_->SetOrigin(
+        {static_cast<float>(offer->expireInTextPosX), static_cast<float>(offer->expireInTextPosY)});
+    saleTimerLabel_->SetText("");
+    addDisplayChild(saleTimerLabel_);
+
+    setIsSpecialOfferActive(true);
+    setIsSpecialOfferExpired(false);
+    countdownShown_ = -1;
+    UpdateSpecialOfferDetails();
+}
+
+const char* MachineSelectionScreen::FormatExpiresIn(std::int64_t seconds, char* buffer, std::size_t size) {
+    const long long s = std::max<long long>(0, seconds);
+    const long long days = s / 86400;
+    const long long hours = s / 3600 - 24 * days;
+    const long long minutes = s / 60 % 60;
+    if (days >= 1) {
+        std::snprintf(buffer, size, "Expires in %lldd:%02lld:%02lld:%02lld", days, hours, minutes, s % 60);
+    } else {
+        std::snprintf(buffer, size, "Expires in %02lld:%02lld:%02lld", hours, minutes, s % 60);
+    }
+    return buffer;
+}
+
+void MachineSelectionScreen::UpdateSpecialOfferDetails() {
+    const std::int64_t left = specialOfferEndTime_ - serverSeconds();
+    if (saleTimerLabel_ != nullptr && left != countdownShown_) {
+        countdownShown_ = left;
+        saleTimerLabel_->SetText(FormatExpiresIn(left, countdownText_, sizeof countdownText_));
+    }
+    if (left > 0) {
+        return;
+    }
+    setIsSpecialOfferActive(false);
+    setIsSpecialOfferExpired(true);
+    if (saleButton_ != nullptr) {
+        saleButton_->SetVisible(false);
+        saleButton_->DisableGHButton();
+    }
+    if (saleTimerLabel_ != nullptr) {
+        saleTimerLabel_->SetVisible(false);
+    }
+}
+
+void MachineSelectionScreen::OnSpecialOfferButtonPushed() {
+    const kestrane::InAppOfferVO* offer = currentOffer();
+    if (offer == nullptr || serverSeconds() >= specialOfferEndTime_) {
+        return;
+    }
+    pushPopUp(offerPopUp(offer->GetOfferType()));
 }
 
 void MachineSelectionScreen::HandleBackButton() {

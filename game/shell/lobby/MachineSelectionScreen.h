@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -73,10 +74,34 @@ public:
     void DrawCreation();
     void FBInviteSuccess(engine::Object* object);
 
-    // The popup queue's step; so far it only ends the queue.
+    // One step of the start-of-lobby queue: the first due popup, pushed with its close callback, or
+    // the end (offsets saved, the run's one interstitial for a player who never paid).
     void ShowNextPopUp();
-    void CheckSaleData() {}
-    void UpdateSpecialOfferDetails() {}
+    // Close callback of the queued popups: the next step runs in the next frame.
+    void SetShowPopUp();
+    // Close callback of the welcome popup: the tutorial over the lobby, in place of the queue.
+    void LoadTutorial();
+    // Close callback of the tutorial: the first machine opens, or its download starts.
+    void TutorialCallBack();
+    // Decides the starter-pack and special-offer popups from the current event, keeps the offer's
+    // first-seen time and builds the sale button while the offer lasts.
+    void CheckSaleData();
+    // The sale button and its countdown, from the event's downloaded sheet; nothing when the sheet
+    // is missing or its name is not one path segment.
+    void SetSalesButton();
+    // The countdown's text, re-set only when the remaining second changes; at the end the button
+    // hides and disables.
+    void UpdateSpecialOfferDetails();
+    void OnSpecialOfferButtonPushed();
+
+    // The queue's due flags, in its order; tests and benchmarks set them in place of the decisions.
+    struct DuePopUps {
+        bool welcome, starterPack, specialOffer, krcWelcome, krcStatus, rateUs, crossPromo;
+    };
+    void SetDuePopUpsForTesting(const DuePopUps& due);
+
+    // "Expires in 1d:02:03:04" from one day on, "Expires in 00:59:59" below; what the buffer holds.
+    static const char* FormatExpiresIn(std::int64_t seconds, char* buffer, std::size_t size);
 
     bool isOpenedForUnlock() const { return isOpenedForUnlock_; }
     // The constructor's flag, as the older callers read it.
@@ -100,6 +125,10 @@ public:
     bool getShowSpecialOffer() const { return showSpecialOffer_; }
     bool getShowCrossPromo() const { return showCrossPromo_; }
     bool getShowStarterPack() const { return showStarterPack_; }
+    bool getIsPopUpPending() const { return isPopUpPending_; }
+    std::int64_t getSpecialOfferEndTime() const { return specialOfferEndTime_; }
+    GHButton* getSaleButton() const { return saleButton_; }
+    lumora::LMRBMFontLabel* getSaleTimerLabel() const { return saleTimerLabel_; }
 
 private:
     void buildTiles();
@@ -135,7 +164,7 @@ private:
     bool isPopUpPending_ = true;
     bool showKRCWelcome_ = false;
     bool showKRCStatus_ = false;
-    int specialOfferEndTime_ = 0;
+    std::int64_t specialOfferEndTime_ = 0;  // server seconds
     bool showRateUs_ = false;
     bool showSpecialOffer_ = false;
     std::string saleButtonSheetPath_;
@@ -150,6 +179,8 @@ private:
     bool isSpecialOfferExpired_ = true;
     bool playBonusAnim_ = true;
 
+    std::int64_t countdownShown_ = -1;  // the seconds the countdown label shows
+    char countdownText_[64] = {};
     const char* bonusTimerText_ = nullptr;  // the countdown's last fixed text, so it is set once
     std::string bonusTimerRemaining_;
     bool backdropLoaded_ = false;

@@ -8,4 +8,8 @@ void AppLovinAdapter::InitializeApplovinSDK() {
     StandInCalls::Record("AppLovinAdapter::InitializeApplovinSDK");
 }
 
+void AppLovinAdapter::DisplayInterstitial() {
+    StandInCalls::Record("AppLovinAdapter::DisplayInterstitial");
+}
+
 }  // namespace kestrane

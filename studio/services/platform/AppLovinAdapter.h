@@ -3,12 +3,13 @@
 namespace kestrane {
 
 // The interstitial-advert adapter. This build starts no advert SDK: the initialisation at launch
-// does nothing but note the call in the stand-in journal.
+// and the interstitial do nothing but note their calls in the stand-in journal.
 class AppLovinAdapter {
 public:
     AppLovinAdapter() = delete;
 
     static void InitializeApplovinSDK();
+    static void DisplayInterstitial();
 };
 
 }  // namespace kestrane
