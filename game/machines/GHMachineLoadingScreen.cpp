@@ -38,11 +38,12 @@ constexpr TypeLook kLooks[] = {
 };
 constexpr int kLookCount = static_cast<int>(sizeof kLooks / sizeof kLooks[0]);
 
+// The display space every screen places things in (480 x 320 in this game).
 float worldWidth() {
-    return static_cast<float>(static_cast<int>(lumora::EngineUtils::GetInstance()->getWorldWidth()));
+    return static_cast<float>(lumora::EngineUtils::GetInstance()->designWidth);
 }
 float worldHeight() {
-    return static_cast<float>(static_cast<int>(lumora::EngineUtils::GetInstance()->getWorldHeight()));
+    return static_cast<float>(lumora::EngineUtils::GetInstance()->designHeight);
 }
 // Whole-number halves, as the screen's places are measured.
 float halfWidth() {

@@ -5,11 +5,13 @@
 #include <sstream>
 #include <system_error>
 
+#include "LMREngine/Screens/LMRLoadingScreen.h"
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/platform/Log.h"
 #include "game/machines/ExpandingWildsMachine.h"
+#include "game/machines/GHMachineLoadingScreen.h"
 #include "game/machines/TransformationMachine.h"
 #include "game/machines/ZivaDurudMachine.h"
 #include "game/state/GameUtils.h"
@@ -82,6 +84,10 @@ engine::Dictionary* readSheets(const std::string& path) {
 
 }  // namespace
 
+namespace {
+constexpr const char* kHostLoadingText = "Loading...";
+}  // namespace
+
 int GameMachineFactory::TypeForName(const std::string& machineName) {
     for (const MachineClass& row : kMachineClasses) {
         if (machineName == row.lobbyName) {
@@ -118,8 +124,17 @@ GenericGlimmerhallMachine* GameMachineFactory::CreateForHost(const std::string& 
         record->release();
         record->AddCoins(coins);
     }
-    GameUtils::GetInstance()->setCurrentMachineType(static_cast<GameUtils::machineTypes>(type));
-    return Create(type, machineName);
+    GameUtils* state = GameUtils::GetInstance();
+    state->setCurrentMachineType(static_cast<GameUtils::machineTypes>(type));
+    GenericGlimmerhallMachine* machine = Create(type, machineName);
+    if (machine != nullptr) {
+        // The host opens it through the loading transition, as the lobby does, behind the machine
+        // loading screen.
+        GHMachineLoadingScreen* loading = state->getMachineLoadingScreenDelegate();
+        lumora::LMRLoadingScreen::GetInstance()->delegate = loading;
+        loading->SetMachineText(kHostLoadingText, machineName);
+    }
+    return machine;
 }
 
 }  // namespace oxb

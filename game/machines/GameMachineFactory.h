@@ -20,7 +20,8 @@ public:
     // The host's --machine path: the type (or, when negative, the name's type) becomes the session
     // state's machine type as the lobby sets it, a player record with the given coins is made when
     // none exists, the sheets file or folder (when given) becomes the configuration, and the
-    // machine is made. Null, with nothing changed, when the name has no type and none is given.
+    // machine is made, with the machine loading screen ("Loading...") attached to the loading
+    // transition. Null, with nothing changed, when the name has no type and none is given.
     static GenericGlimmerhallMachine* CreateForHost(const std::string& machineName, int type, std::int64_t coins,
                                                     const std::string& sheets);
 };
