@@ -4,9 +4,12 @@
 // from the shell and machine test fixtures.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
 #include "LMREngine/Screens/LMRLoadingScreen.h"
@@ -16,6 +19,7 @@
 #include "LMREngine/Textures/LMRTextureCache.h"
 #include "LMREngine/Tweens/Tweener.h"
 #include "app/desktop/DesktopJavaPart.h"
+#include "bench/support/AllocationCounter.h"
 #include "bench/support/FrameMeasure.h"
 #include "bench/support/GameScene.h"
 #include "engine/files/DocumentsFolder.h"
@@ -34,6 +38,7 @@ public:
     explicit Documents(const std::string& name)
         : root_(fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
         fs::remove_all(root_);
+        fs::create_directories(root_);
         const fs::path fixtures(GLH_BENCH_MACHINE_FIXTURES);
         for (const char* folder : {"SymbolsAndAnimations", "glh_mac_FireBonus", "glh_mac_IceBonus"}) {
             fs::copy(fixtures / folder, root_ / folder, fs::copy_options::recursive);
@@ -131,6 +136,13 @@ void BM_MachineLoadingScreenWhileTexturesLoad(benchmark::State& state) {
     look->SetMachineText("Loading Harmony", "HARMONY");
     bench_support::measureFrames(state, 30);
     state.counters["loading"] = transition->isTextureLoading() ? 1 : 0;
+    // The loading screen's own share of a frame's allocations (the rest is the transition's
+    // texture loads).
+    const std::uint64_t before = bench_support::allocationCount();
+    for (int i = 0; i < 100; ++i) {
+        look->DrawScreen();
+    }
+    state.counters["look_allocs_per_frame"] = static_cast<double>(bench_support::allocationCount() - before) / 100.0;
 
     transition->Reset();
     gameState->UnloadMachineLoadingScreen();
