@@ -16,6 +16,7 @@
 #include "engine/files/DocumentsFolder.h"
 #include "engine/files/FileUtils.h"
 #include "game/machines/ExpandingWildsMachine.h"
+#include "game/machines/ZivaDurudMachine.h"
 #include "game/state/GameUtils.h"
 #include "game/state/User.h"
 #include "studio/services/gamedata/KEGameDataManager.h"
@@ -131,6 +132,22 @@ BENCHMARK_CAPTURE(BM_ExpandingWildsMachine, CREATION, "CREATION", oxb::GameUtils
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_ExpandingWildsMachine, COOLDOWN, "COOLDOWN", oxb::GameUtils::TypeCooldown)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+void BM_ColdWildsMachine(benchmark::State& state, const char* name, oxb::GameUtils::machineTypes type) {
+    BM_MachineMaths<oxb::ZivaDurudMachine>(state, name, type);
+}
+BENCHMARK_CAPTURE(BM_ColdWildsMachine, THEBATTLE, "THEBATTLE", oxb::GameUtils::TypeTheBattle)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_ColdWildsMachine, RUVIROZUV, "RUVIROZUV", oxb::GameUtils::TypeRuvirozuv)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_ColdWildsMachine, ICEAGE, "ICEAGE", oxb::GameUtils::TypeIceAge)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_ColdWildsMachine, HARMONY, "HARMONY", oxb::GameUtils::TypeHarmony)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

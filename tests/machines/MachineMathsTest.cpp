@@ -12,6 +12,7 @@
 
 #include "game/machines/ExpandingWildsMachine.h"
 #include "game/machines/MachineMaths.h"
+#include "game/machines/ZivaDurudMachine.h"
 #include "studio/slots/SymbolDefinition.h"
 #include "studio/slots/TestModeReport.h"
 #include "tests/machines/GameMachineTestSupport.h"
@@ -260,18 +261,19 @@ TEST_F(MachineMathsTest, SheetsHoldTheRowsTheMachinesRead) {
     }
 }
 
-// The expanding-wilds machine counting the paid spins that win anything.
-class MeasuredMachine : public oxb::ExpandingWildsMachine {
+// A machine class that also counts the paid spins that win anything.
+template <typename Machine>
+class Measured : public Machine {
 public:
-    using ExpandingWildsMachine::ExpandingWildsMachine;
+    using Machine::Machine;
     std::int64_t paidSpins = 0;
     std::int64_t paidHits = 0;
-    int lines() const { return slotMachineDataManager->GetBetLines(); }
+    int lines() const { return this->slotMachineDataManager->GetBetLines(); }
     void HandleTestSpinResult() override {
-        ExpandingWildsMachine::HandleTestSpinResult();
-        if (!isFreeSpinMode) {
+        Machine::HandleTestSpinResult();
+        if (!this->isFreeSpinMode) {
             ++paidSpins;
-            paidHits += lastSpinResult->totalWin > 0 ? 1 : 0;
+            paidHits += this->lastSpinResult->totalWin > 0 ? 1 : 0;
         }
     }
 };
@@ -287,10 +289,11 @@ using Report = kestrane::TestModeReport;
 
 class MachineMathsSimulation : public ServedMachineTest {
 protected:
+    template <typename Machine = oxb::ExpandingWildsMachine>
     TestRun run(const std::string& name, oxb::GameUtils::machineTypes type, std::int64_t spins, std::uint32_t seed) {
         oxb::GameUtils::GetInstance()->setCurrentMachineType(type);
         kestrane::SlotMachineUtils::GetInstance()->SeedStreams(seed);
-        auto* machine = new MeasuredMachine(name);
+        auto* machine = new Measured<Machine>(name);
         machine->RequestTestMode(true);
         machine->testSpinTotal = spins;
         push(machine);
@@ -349,6 +352,47 @@ TEST_F(MachineMathsSimulation, ExpandingWildsMachinesReturnWhatTheirStripsPromis
         std::printf("%s: RTP %.4f +- %.4f (exact %.4f), base %.4f +- %.4f (exact line %.4f), hit %.4f\n", c.name,
                     total.value, 3 * total.error, exact.ChainReturn(), base.value, 3 * base.error, exact.lineReturn,
                     hitFrequency);
+    }
+}
+
+// The cold-wilds machines: birds and held wilds add to their paid spins' line return, so only the
+// run tells the whole return. Bonus games are counted here at the engine's fixed test-mode payout.
+TEST_F(MachineMathsSimulation, ColdWildsMachinesReturnWithinTheirBand) {
+    const struct {
+        const char* name;
+        oxb::GameUtils::machineTypes type;
+    } cases[] = {{"THEBATTLE", oxb::GameUtils::TypeTheBattle},
+                 {"RUVIROZUV", oxb::GameUtils::TypeRuvirozuv},
+                 {"ICEAGE", oxb::GameUtils::TypeIceAge},
+                 {"HARMONY", oxb::GameUtils::TypeHarmony}};
+    constexpr std::int64_t kSpins = 240000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadPayTable(kPack + "/" + c.name);
+        const MachineMaths::Figures exact =
+            MachineMaths::FiveReels(stripsOf(readJson(definitionPath(c.name))), c.type, 30);
+        const TestRun sim = run<oxb::ZivaDurudMachine>(c.name, c.type, kSpins, 20261227);
+        const Report::Share total = sim.report.ShareOf({{Report::CoinsWon, 1}});
+        const Report::Share base = sim.report.ShareOf({{Report::CoinsWon, 1},
+                                                       {Report::FreespinPayout, -1},
+                                                       {Report::FreeSpinBonus, -1},
+                                                       {Report::BonusGamePayout, -1}});
+        const Report::Share free = sim.report.ShareOf({{Report::FreespinPayout, 1}});
+        const Report::Share games = sim.report.ShareOf({{Report::BonusGamesWon, 1}}, true);
+        const double hitFrequency = static_cast<double>(sim.hits) / static_cast<double>(sim.spins);
+        ASSERT_EQ(sim.spins, kSpins);
+        EXPECT_LE(3 * total.error, 0.02);
+        EXPECT_GE(total.value - 3 * total.error, 0.85);
+        EXPECT_LE(total.value + 3 * total.error, 0.98);
+        // The birds turn losing spins into wins, so paid spins pay more than their drawn lines.
+        EXPECT_GT(base.value - 4 * base.error, exact.lineReturn);
+        // A bird's wild starts no bonus, and a held reel hides its bonus symbols, both rarely.
+        EXPECT_NEAR(games.value, exact.bonusChance, 4 * games.error + 1e-9);
+        EXPECT_GT(hitFrequency, 0.20);
+        EXPECT_LT(hitFrequency, 0.45);
+        std::printf("%s: RTP %.4f +- %.4f, base %.4f +- %.4f (exact line %.4f), free %.4f, games %.5f (exact %.5f), hit %.4f\n",
+                    c.name, total.value, 3 * total.error, base.value, 3 * base.error, exact.lineReturn, free.value,
+                    games.value, exact.bonusChance, hitFrequency);
     }
 }
 
