@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
 
@@ -178,7 +179,144 @@ double linePay(const std::vector<ReelOutcomes>& reels, const std::vector<double>
     return sum;
 }
 
+// The chances of each number of successes among independent trials of the given chances.
+std::vector<double> successes(const std::vector<double>& chances) {
+    std::vector<double> count{1.0};
+    for (double p : chances) {
+        std::vector<double> next(count.size() + 1, 0.0);
+        for (std::size_t k = 0; k < count.size(); ++k) {
+            next[k] += count[k] * (1.0 - p);
+            next[k + 1] += count[k] * p;
+        }
+        count.swap(next);
+    }
+    return count;
+}
+
 }  // namespace
+
+MachineMaths::OneCellFigures MachineMaths::OneCellReels(const std::vector<std::vector<int>>& strips,
+                                                        kestrane::SlotStateEvaluator& evaluator, int cellsPerLine,
+                                                        int lines, const HoldAndRespin& bonus) {
+    OneCellFigures figures;
+    const int reels = static_cast<int>(strips.size());
+    if (reels < 1 || reels > kestrane::SlotLimits::kMaxCols || cellsPerLine < 1 || cellsPerLine > reels ||
+        lines < 1 || lines > kestrane::SlotLimits::kMaxLines ||
+        std::any_of(strips.begin(), strips.end(), [](const std::vector<int>& strip) { return strip.empty(); })) {
+        return figures;
+    }
+    const int savedCols = K::numCols;
+    const int savedRows = K::numRows;
+    K::numCols = reels;
+    K::numRows = 1;
+
+    // Symbol chances by reel, over the symbols any strip holds.
+    std::vector<int> symbols;
+    for (const auto& strip : strips) {
+        for (int id : strip) {
+            if (std::find(symbols.begin(), symbols.end(), id) == symbols.end()) {
+                symbols.push_back(id);
+            }
+        }
+    }
+    std::vector<std::vector<double>> chance(static_cast<std::size_t>(reels), std::vector<double>(symbols.size(), 0.0));
+    for (int reel = 0; reel < reels; ++reel) {
+        const auto& strip = strips[static_cast<std::size_t>(reel)];
+        for (int id : strip) {
+            const auto at = static_cast<std::size_t>(std::find(symbols.begin(), symbols.end(), id) - symbols.begin());
+            chance[static_cast<std::size_t>(reel)][at] += 1.0 / static_cast<double>(strip.size());
+        }
+    }
+
+    // Every combination of symbols on the first line, scored with one line played.
+    std::size_t total = 1;
+    for (int k = 0; k < cellsPerLine; ++k) total *= symbols.size();
+    std::vector<double> pays(total, 0.0);
+    std::vector<int> index(static_cast<std::size_t>(cellsPerLine), 0);
+    std::int32_t grid[kestrane::SlotLimits::kMaxCols];
+    std::fill(std::begin(grid), std::end(grid), -1);
+    kestrane::ResultData result;
+    for (std::size_t combination = 0; combination < total; ++combination) {
+        for (int k = 0; k < cellsPerLine; ++k) {
+            grid[kestrane::SlotStateEvaluator::_lines[0][k]] = symbols[static_cast<std::size_t>(index[static_cast<std::size_t>(k)])];
+        }
+        evaluator.EvaluateGrid(grid, 1, 1, result);
+        pays[combination] = static_cast<double>(result.totalWin);
+        for (int k = cellsPerLine - 1; k >= 0; --k) {
+            if (++index[static_cast<std::size_t>(k)] < static_cast<int>(symbols.size())) break;
+            index[static_cast<std::size_t>(k)] = 0;
+        }
+    }
+    // Each line weighs the combinations by the chances of its own cells.
+    double linePays = 0;
+    for (int line = 0; line < lines; ++line) {
+        std::fill(index.begin(), index.end(), 0);
+        for (std::size_t combination = 0; combination < total; ++combination) {
+            double p = pays[combination];
+            for (int k = 0; k < cellsPerLine && p != 0.0; ++k) {
+                const int cell = kestrane::SlotStateEvaluator::_lines[line][k];
+                p *= chance[static_cast<std::size_t>(cell)][static_cast<std::size_t>(index[static_cast<std::size_t>(k)])];
+            }
+            linePays += p;
+            for (int k = cellsPerLine - 1; k >= 0; --k) {
+                if (++index[static_cast<std::size_t>(k)] < static_cast<int>(symbols.size())) break;
+                index[static_cast<std::size_t>(k)] = 0;
+            }
+        }
+    }
+    figures.lineReturn = linePays / lines;
+    K::numCols = savedCols;
+    K::numRows = savedRows;
+
+    // The bonus symbols of a paid spin, reel by reel independent.
+    const auto bonusAt = std::find(symbols.begin(), symbols.end(), bonus.bonusSymbol);
+    std::vector<double> bonusChances(static_cast<std::size_t>(reels), 0.0);
+    if (bonusAt != symbols.end()) {
+        for (int reel = 0; reel < reels; ++reel) {
+            bonusChances[static_cast<std::size_t>(reel)] =
+                chance[static_cast<std::size_t>(reel)][static_cast<std::size_t>(bonusAt - symbols.begin())];
+        }
+    }
+    const std::vector<double> landed = successes(bonusChances);
+    for (int count = bonus.minimum; count <= reels; ++count) figures.bonusChance += landed[static_cast<std::size_t>(count)];
+
+    const double p = bonusChances[0];
+    figures.bonusPriced = std::all_of(bonusChances.begin(), bonusChances.end(),
+                                      [p](double q) { return std::abs(q - p) < 1e-12; });
+    if (!figures.bonusPriced) {
+        return figures;
+    }
+    const auto prizeOf = [&bonus](int held) {
+        const auto step = static_cast<std::size_t>(held - bonus.minimum);
+        return step < bonus.multipliers.size() ? static_cast<double>(bonus.multipliers[step]) : 0.0;
+    };
+    // From a held count: the expected prize and respins still to come. A respin that lands nothing
+    // new, or fills the grid, ends the bonus at the count it reached.
+    std::vector<double> prize(static_cast<std::size_t>(reels) + 1, 0.0);
+    std::vector<double> respins(static_cast<std::size_t>(reels) + 1, 0.0);
+    prize[static_cast<std::size_t>(reels)] = prizeOf(reels);
+    for (int held = reels - 1; held >= bonus.minimum; --held) {
+        const std::vector<double> more = successes(std::vector<double>(static_cast<std::size_t>(reels - held), p));
+        double value = 0;
+        double spins = 1;  // this respin
+        for (int k = 0; k < static_cast<int>(more.size()); ++k) {
+            const int reached = held + k;
+            if (k == 0 || reached == reels) {
+                value += more[static_cast<std::size_t>(k)] * prizeOf(reached);
+            } else {
+                value += more[static_cast<std::size_t>(k)] * prize[static_cast<std::size_t>(reached)];
+                spins += more[static_cast<std::size_t>(k)] * respins[static_cast<std::size_t>(reached)];
+            }
+        }
+        prize[static_cast<std::size_t>(held)] = value;
+        respins[static_cast<std::size_t>(held)] = spins;
+    }
+    for (int count = bonus.minimum; count <= reels; ++count) {
+        figures.prizeReturn += landed[static_cast<std::size_t>(count)] * prize[static_cast<std::size_t>(count)];
+        figures.expectedRespins += landed[static_cast<std::size_t>(count)] * respins[static_cast<std::size_t>(count)];
+    }
+    return figures;
+}
 
 MachineMaths::Figures MachineMaths::FiveReels(const std::vector<std::vector<int>>& strips, int machineType,
                                               int lines) {

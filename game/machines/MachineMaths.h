@@ -2,6 +2,10 @@
 
 #include <vector>
 
+namespace kestrane {
+class SlotStateEvaluator;
+}
+
 namespace oxb {
 
 // Exact figures of a paid spin of the game's 5-reel, 4-row machines, worked out from the reel strips
@@ -40,6 +44,28 @@ public:
     // and up), `lines` how many of the 30 lines are played. The engine's grid shape and symbol ids
     // are set for the evaluation and put back afterwards.
     static Figures FiveReels(const std::vector<std::vector<int>>& strips, int machineType, int lines);
+
+    // A machine of one-cell reels whose bonus holds its symbols and respins while new ones land.
+    struct HoldAndRespin {
+        int bonusSymbol = 0;
+        int minimum = 5;                // bonus symbols that start the bonus
+        std::vector<int> multipliers;   // the prize of each held count from the minimum, in total bets
+    };
+    struct OneCellFigures {
+        double lineReturn = 0;       // expected line pays of a paid spin over the total bet
+        double bonusChance = 0;      // chance that a paid spin starts the bonus
+        // Only when every strip holds the bonus symbol equally often, so that the held count alone
+        // carries the chances: the expected prize over the total bet and respins per paid spin.
+        bool bonusPriced = false;
+        double prizeReturn = 0;
+        double expectedRespins = 0;
+    };
+    // The strips (reel r is grid cell r), scored by `evaluator`, whose construction installed its
+    // lines of `cellsPerLine` cells in the shared line table; `lines` of them played. A line's pay
+    // depends only on its symbols in order, so every combination is scored once on the first line.
+    static OneCellFigures OneCellReels(const std::vector<std::vector<int>>& strips,
+                                       kestrane::SlotStateEvaluator& evaluator, int cellsPerLine, int lines,
+                                       const HoldAndRespin& bonus);
 };
 
 }  // namespace oxb

@@ -117,6 +117,45 @@ TEST_F(MachineMathsTest, TheEnumerationGivesTheReturnWorkedOutOnPaper) {
     }
 }
 
+// Four one-cell reels [0, 1, 1, 2] and two lines of two cells, {0, 1} and {2, 3}, that pay 10 when
+// both show symbol 1: each line pays 10 / 4. Two or more bonus symbols (0, chance 1/4 a reel) start
+// the respins, with prizes 1, 2 and 4 for 2, 3 and 4 held. From 3 held a respin ends at 4 (1/4) or
+// 2; from 2 held it ends at 1 (9/16), goes on from 3 (6/16) or fills the grid (1/16): 28/16. Paid
+// spins land 2, 3 and 4 with 54, 12 and 1 in 256.
+TEST_F(MachineMathsTest, TheOneCellEnumerationGivesThePrizesWorkedOutOnPaper) {
+    class PairEvaluator : public kestrane::SlotStateEvaluator {
+    public:
+        PairEvaluator() {
+            const std::int32_t lines[] = {0, 1, 2, 3};
+            SetLines(lines, 2, 2);
+        }
+        void CalculateNetWinningsAndMarkLinesForAnimation(int lines) override {
+            for (int i = 0; i < lines; ++i) {
+                if (grid[_lines[i][0]] == 1 && grid[_lines[i][1]] == 1) currentResult->totalWin += 10 * betPerLine;
+            }
+        }
+    };
+    auto* evaluator = new PairEvaluator();
+    const std::vector<int> strip = {0, 1, 1, 2};
+    MachineMaths::HoldAndRespin bonus;
+    bonus.minimum = 2;
+    bonus.multipliers = {1, 2, 4};
+    const MachineMaths::OneCellFigures figures =
+        MachineMaths::OneCellReels({strip, strip, strip, strip}, *evaluator, 2, 2, bonus);
+    evaluator->release();
+    EXPECT_NEAR(figures.lineReturn, 2.5, 1e-12);
+    EXPECT_NEAR(figures.bonusChance, 67.0 / 256, 1e-12);
+    ASSERT_TRUE(figures.bonusPriced);
+    EXPECT_NEAR(figures.prizeReturn, (54 * 1.75 + 12 * 2.5 + 1 * 4.0) / 256, 1e-12);
+    EXPECT_NEAR(figures.expectedRespins, (54 * 1.375 + 12 * 1.0) / 256, 1e-12);
+
+    // Strips that hold the bonus symbol unequally leave the respins unpriced.
+    const MachineMaths::OneCellFigures unequal =
+        MachineMaths::OneCellReels({strip, strip, strip, {0, 0, 1, 2}}, *(evaluator = new PairEvaluator()), 2, 2, bonus);
+    evaluator->release();
+    EXPECT_FALSE(unequal.bonusPriced);
+}
+
 // One row per machine: the exact figures of the C++ enumeration over the game's evaluator against
 // the python reference's closed forms, at the default line count of "betStructure" and at 30.
 TEST_F(MachineMathsTest, ExactFiguresAgreeWithTheReference) {

@@ -23,7 +23,7 @@ The rules, as read here (they are written out apart from the game's evaluator on
   (4-6) that are not all alike, as symbol 9 or 10; no line through a bonus symbol (0) pays. Five or
   more bonus symbols start the respins: the bonus cells are held, each respin that lands a new one
   goes on, and the bonus pays the total bet x the multiplier of the step the held count reached
-  (count - 4 is the row id), or of the full grid at 16. Respins are priced only when every strip
+  (count - 4 is the row id), or of the full grid at 16 (at once when the first spin fills it). Respins are priced only when every strip
   holds the bonus symbol equally often, so that the held count alone carries the chances.
 """
 import json
@@ -245,9 +245,10 @@ def transformation(path, sheet_path, line_counts):
                     spins += chance * respins[held + landed]
             prize[held] = value
             respins[held] = 1.0 + spins
-        # A first spin with 16 bonus symbols starts nothing in the simulation.
-        print("prize_return", repr(sum(bonus_cells.get(c, 0.0) * prize[c] for c in range(5, 16))))
-        print("expected_respins", repr(sum(bonus_cells.get(c, 0.0) * respins[c] for c in range(5, 16))))
+        # A first spin with 16 bonus symbols pays the last step at once, without a respin.
+        prize[16], respins[16] = multiplier.get(16, 0), 0.0
+        print("prize_return", repr(sum(bonus_cells.get(c, 0.0) * prize[c] for c in range(5, 17))))
+        print("expected_respins", repr(sum(bonus_cells.get(c, 0.0) * respins[c] for c in range(5, 17))))
     for lines in line_counts:
         print("lines", lines)
         print("line_return", repr(sum(per_line[:lines]) / lines))
