@@ -45,13 +45,22 @@ std::vector<std::vector<int>> stripsOf(const Json::Value& definition) {
 }
 
 // The machine's pay table into the slot engine, as its reel display loads it.
-void loadPayTable(const std::string& folder) {
-    kestrane::SlotEngineConstants::numCols = MachineMaths::kReels;
-    kestrane::SlotEngineConstants::numRows = MachineMaths::kRows;
+void loadPayTable(const std::string& folder, int cols = MachineMaths::kReels, int rows = MachineMaths::kRows) {
+    kestrane::SlotEngineConstants::numCols = cols;
+    kestrane::SlotEngineConstants::numRows = rows;
     std::string error;
     engine::Dictionary* definition = kestrane::SymbolDefinition::Load(folder, error);
     ASSERT_NE(definition, nullptr) << error;
     ASSERT_TRUE(kestrane::SymbolDefinition::SetPayTableData(definition, *kestrane::SlotMachineUtils::GetInstance()));
+}
+
+// The Transformation bonus: five or more of symbol 0, the prize steps of "TransformationBonus".
+MachineMaths::HoldAndRespin transformationBonus() {
+    MachineMaths::HoldAndRespin bonus;
+    for (const Json::Value& row : readJson(kSheets + "TransformationBonus.json")) {
+        bonus.multipliers.push_back(row["bonusMultiplierValue"].asInt());
+    }
+    return bonus;
 }
 
 // The reference's figures: the common ones under "", those of a line count under its number.
@@ -329,7 +338,8 @@ using Report = kestrane::TestModeReport;
 class MachineMathsSimulation : public ServedMachineTest {
 protected:
     template <typename Machine = oxb::ExpandingWildsMachine>
-    TestRun run(const std::string& name, oxb::GameUtils::machineTypes type, std::int64_t spins, std::uint32_t seed) {
+    TestRun run(const std::string& name, oxb::GameUtils::machineTypes type, std::int64_t spins, std::uint32_t seed,
+                int lines = 30) {
         oxb::GameUtils::GetInstance()->setCurrentMachineType(type);
         kestrane::SlotMachineUtils::GetInstance()->SeedStreams(seed);
         auto* machine = new Measured<Machine>(name);
@@ -339,7 +349,7 @@ protected:
         // Up to a thousand paid spins a frame, and a frame for each free spin played at a thousand.
         for (int frame = 0; machine->testSpinsRemaining > 0 && frame < spins; ++frame) frames(1);
         EXPECT_EQ(machine->testSpinsRemaining, 0);
-        EXPECT_EQ(machine->lines(), 30);
+        EXPECT_EQ(machine->lines(), lines);
         TestRun out;
         out.spins = machine->paidSpins;
         out.hits = machine->paidHits;
