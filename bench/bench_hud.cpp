@@ -4,33 +4,19 @@
 // texts and digit rows are rebuilt only when their values change).
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
-#include <string>
-
 #include "LMREngine/Screens/LMRScreenManager.h"
 #include "LMREngine/Settings/EngineUtils.h"
-#include "LMREngine/Utils/LMRJSONParser.h"
 #include "app/desktop/DesktopJavaPart.h"
 #include "bench/support/FrameMeasure.h"
 #include "bench/support/GameScene.h"
-#include "engine/files/FileUtils.h"
+#include "bench/support/HUDStage.h"
 #include "game/shell/hud/HUD.h"
 #include "game/state/GameData.h"
 #include "game/state/User.h"
-#include "studio/services/gamedata/KEGameDataManager.h"
-#include "studio/services/userdata/KEUserDataManager.h"
 
 namespace {
 
 constexpr int kParticles = 60;
-
-// The game under the bar, hosting it as a machine does.
-class HostScreen : public lumora::LMRGameScreen {
-public:
-    void Update(std::int64_t) override { oxb::HUD::GetInstance()->Update(); }
-    void Draw() override { oxb::HUD::GetInstance()->Draw(); }
-};
 
 void runHUD(benchmark::State& state, bool particles) {
     auto context = bench_support::openHeadlessContext(state);
@@ -38,15 +24,7 @@ void runHUD(benchmark::State& state, bool particles) {
         return;
     }
     auto javaPart = desktop::installDesktopJavaPart();
-    engine::FileUtils::setAssetFolders({GLH_BENCH_SHELL_FIXTURES, GLH_BENCH_SHELL_FONTS});
-    std::ifstream in(std::string(GLH_BENCH_SHELL_FIXTURES) + "/HUDSheets.json");
-    std::ostringstream sheets;
-    sheets << in.rdbuf();
-    kestrane::KEGameDataManager::GetInstance()->setGameData(
-        dynamic_cast<engine::Dictionary*>(lumora::LMRJSONParser::ParseData(sheets.str())));
-    auto* user = new oxb::User();
-    kestrane::KEUserDataManager::GetInstance()->setKEUserObject(user);
-    user->release();
+    oxb::User* user = bench_support::installHUDPlayer();
     user->AddCoins(123456789);
     user->AddTokens(305);
     user->setLevel(4);
@@ -54,7 +32,7 @@ void runHUD(benchmark::State& state, bool particles) {
 
     bench_support::openGameScene(context.get());
     lumora::LMRScreenManager* stack = lumora::EngineUtils::GetInstance()->screenManager;
-    stack->AddScreen(new HostScreen());
+    stack->AddScreen(new bench_support::HUDHostScreen());
     oxb::HUD* hud = oxb::HUD::GetInstance();
     hud->SetCurrentScreen(oxb::ScreenMachine);
     bench_support::drawFrames(70);  // the roll from 0 ends
@@ -67,8 +45,7 @@ void runHUD(benchmark::State& state, bool particles) {
     bench_support::measureFrames(state, 10, topUp);
     state.counters["particles"] = static_cast<double>(hud->GetParticles()->count());
 
-    oxb::HUD::DropInstanceForTesting();
-    kestrane::KEUserDataManager::GetInstance()->setKEUserObject(nullptr);
+    bench_support::removeHUDPlayer();
     bench_support::closeGameScene();
 }
 

@@ -8,7 +8,6 @@
 
 namespace {
 
-using testing_support::describe;
 using testing_support::HostShot;
 using testing_support::rgbNear;
 using testing_support::ShellHostRun;
@@ -22,10 +21,7 @@ protected:
 
     static testing::AssertionResult near(const HostShot& shot, float x, float y, std::uint8_t r, std::uint8_t g,
                                          std::uint8_t b, int tolerance = 8) {
-        if (rgbNear(shot.atDesign(x, y), r, g, b, tolerance)) {
-            return testing::AssertionSuccess();
-        }
-        return testing::AssertionFailure() << "at " << x << "," << y << ": " << describe(shot.atDesign(x, y));
+        return testing_support::shotNear(shot, x, y, r, g, b, tolerance);
     }
     // Rows of window pixels in the column at design x whose colour is near the given one.
     static int rowsNear(const HostShot& shot, float x, int fromRow, int toRow, std::uint8_t r, std::uint8_t g,

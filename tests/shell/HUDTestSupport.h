@@ -60,6 +60,15 @@ inline std::vector<std::string> stackedScreenNames() {
     return names;
 }
 
+// Whether the screenshot shows about that colour at the design point; says what it shows when not.
+inline testing::AssertionResult shotNear(const HostShot& shot, float x, float y, std::uint8_t r, std::uint8_t g,
+                                         std::uint8_t b, int tolerance = 8) {
+    if (rgbNear(shot.atDesign(x, y), r, g, b, tolerance)) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "at " << x << "," << y << ": " << describe(shot.atDesign(x, y));
+}
+
 inline std::string hudSheetsText() {
     std::ifstream in(std::string(GLH_FIXTURES_DIR) + "/shell/HUDSheets.json", std::ios::binary);
     std::ostringstream text;

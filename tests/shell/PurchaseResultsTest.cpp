@@ -13,7 +13,11 @@
 #include "game/shell/base/StandInPopUp.h"
 #include "studio/services/store/KECoinPackageVO.h"
 #include "studio/services/store/KEInAppEvents.h"
+#include "LMREngine/Utils/Network/ServerAddresses.h"
+#include "LMREngine/Utils/RPC/JSONRPCClient.h"
 #include "tests/shell/HUDTestSupport.h"
+#include "tests/support/FramePump.h"
+#include "tests/support/LocalGameServer.h"
 #include "tests/support/NotificationLog.h"
 
 namespace {
@@ -218,6 +222,50 @@ TEST_F(PurchaseResultsTest, OfferWallPointsConfirmOnlyAWholeNumberInTheIntRange)
         EXPECT_EQ(confirmations(), c.confirmed);
         EXPECT_EQ(user_->getCoins(), coins);  // the confirmation credits, not the HUD
     }
+}
+
+TEST_F(PurchaseResultsTest, AgainstTheServerTheStatsSaveGoesBeforeTheStatsLoadAndBeforeAPurchasesSave) {
+    testing_support::LocalGameServer server;
+    ASSERT_TRUE(server.start());
+    lumora::ServerAddresses::setGameServerBase(server.baseUrl());
+    lumora::JSONRPCClient::SetURL(lumora::ServerAddresses::gameServerRPC());
+    lumora::LMRUserDefaults::standardUserDefaults()->setString("1001", "KE_ID_KEY");
+    kestrane::KEUserDataManager* data = kestrane::KEUserDataManager::GetInstance();
+    user_->retain();  // the manager lets the record go when it starts again
+    data->Reset();
+    data->setKEUserObject(user_);
+    user_->release();
+    // A returning player's record, as the loading sequence sets it up.
+    user_->InitWithDictionary(testing_support::parseObject(R"({"firstName":"Ann","blobVersion":10,"coins":800})"));
+    user_->InitUserData();
+    // Two local saves since the offsets went: the popup's load sends them.
+    user_->AddCoins(100);
+    user_->SaveUserDataToLocal();
+    user_->SaveUserDataToLocal();
+
+    hud()->OnStatsButtonClick();
+    EXPECT_TRUE(testing_support::pumpFramesUntil([&] {
+        return server.requests("User.setData").size() == 1 && server.requests("User.setOffsetData").size() == 1 &&
+               !data->isSaving();
+    }));
+    post(KEInAppEvents::PurchaseValidatingCompleted(), pack("coins_5k", 1.0f, 5000, "coins"));
+    EXPECT_TRUE(testing_support::pumpFramesUntil(
+        [&] { return server.requests("User.setData").size() == 3 && !data->isSaving(); }));
+    std::vector<std::string> order;
+    for (const Json::Value& request : server.requests()) {
+        const std::string method = request.get("method", "").asString();
+        if (method == "User.setData" || method == "User.setOffsetData") {
+            order.push_back(method);
+        }
+    }
+    // The stats button's changed values, the popup's offsets, then the purchase's two saves (the
+    // monetization's and the record's own), both with the credited balance.
+    EXPECT_EQ(order, (std::vector<std::string>{"User.setData", "User.setOffsetData", "User.setData", "User.setData"}));
+    const Json::Value saves = server.paramsOf("User.setData");
+    ASSERT_EQ(saves.size(), 3u);
+    EXPECT_EQ(saves[0].toStyledString().find("5900"), std::string::npos);
+    EXPECT_NE(saves[1].toStyledString().find("5900"), std::string::npos) << saves[1].toStyledString();
+    testing_support::pumpFramesFor(30);  // replies still on their way reach this test's record
 }
 
 }  // namespace

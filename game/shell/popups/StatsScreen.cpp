@@ -60,7 +60,7 @@ void StatsScreen::LoadContent() {
     SetFrameColor(kFrameColour[0], kFrameColour[1], kFrameColour[2], kFrameColour[3]);
     PopUp::LoadContent();
     // Looked up before the popup's own layout empties the table of laid-out objects.
-    dragArea_ = GetLayoutObjectByName("PopUp_00/solid5");
+    dragArea_ = GetLayoutObjectByName("solid5");
     if (dragArea_ != nullptr) {
         dragArea_->SetTouchExtraOffsetY(kDragAreaWidening);
         dragArea_->SetCenter(dragArea_->GetCenterX(), dragArea_->GetCenterY() - kDragAreaWidening);
@@ -103,8 +103,8 @@ void StatsScreen::makeBadges() {
 }
 
 void StatsScreen::setUpPip() {
-    pip_ = GetLayoutObjectByName("StatsScreen_00/Pip");
-    const lumora::LMRBasicObject* bar = GetLayoutObjectByName("StatsScreen_00/Bar");
+    pip_ = GetLayoutObjectByName("Pip");
+    const lumora::LMRBasicObject* bar = GetLayoutObjectByName("Bar");
     if (pip_ == nullptr || bar == nullptr) {
         // No pip or no bar: no travel, nothing scrolls.
         scrollRatio_ = 0.0f;
