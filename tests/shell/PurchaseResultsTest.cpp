@@ -171,6 +171,21 @@ TEST_F(PurchaseResultsTest, ANoticeFromAWorkerThreadActsAtTheNextFrame) {
     EXPECT_EQ(confirmations().size(), 1u);
 }
 
+TEST_F(PurchaseResultsTest, AHUDThatWentHearsNoMoreResults) {
+    oxb::HUD::DropInstanceForTesting();
+    const long long coins = user_->getCoins();
+    post(KEInAppEvents::PurchaseValidatingCompleted(), pack("coins_5k", 1.0f, 5000, "coins"));
+    post("TAPJOY_RESPONSE_RECEIVED", engine::String::create("120"));
+    post(KEInAppEvents::PurchaseCancelled(), pack("coins_5k", 1.0f, 5000, "coins"));
+    EXPECT_EQ(user_->getCoins(), coins);
+    EXPECT_TRUE(kestrane::StandInCalls::Calls().empty());
+    // A new HUD registers again, once.
+    hud();
+    post(KEInAppEvents::PurchaseValidatingCompleted(), pack("coins_5k", 1.0f, 5000, "coins"));
+    EXPECT_EQ(user_->getCoins(), coins + 5000);
+    EXPECT_EQ(confirmations().size(), 1u);
+}
+
 TEST_F(PurchaseResultsTest, AFailedValidationOnlyReportsTheIdAndACancelOpensTheSurvey) {
     testing_support::NotificationLog reports({kestrane::KEInhouseErrorEvents::AddToQueue()});
     kestrane::KEUserDataManager::GetInstance()->setPreFix("glh_");
