@@ -149,4 +149,33 @@ TEST_F(HUDButtonsHostRunTest, AMachinesStoreAndHomeThenTheLobbysButtons) {
     kestrane::LeanplumAdapter::Reset();
 }
 
+TEST_F(HUDButtonsHostRunTest, TheBarsStoreClubAndGiftButtonsInTheLobby) {
+    ShellHostRun run("hud-store-club-gift");
+    const float closeX = 445, closeY = 295;
+    std::string script = tapAt(10, 374, 302) + tapAt(50, closeX, closeY);    // BuyToken
+    script += tapAt(70, 340, 302) + tapAt(110, closeX, closeY);              // TokenHolder
+    script += tapAt(130, 145, 302) + tapAt(170, closeX, closeY);             // AmountHolder
+    script += tapAt(190, 398, 302) + tapAt(230, closeX, closeY);             // KRC: the reminder
+    script += tapAt(280, closeX, closeY);                                    // the status it opened
+    script += tapAt(300, 422, 302) + tapAt(360, 280, 100);                   // Gift signed out, later
+    run.frames(420).screenshotEvery(10).script(script);
+    // The club enabled (its button not greyed out) but not initialised yet.
+    kestrane::KEGameDataManager::GetInstance()->setKRCEnabled(true);
+    run.start(hudOver(oxb::ScreenLobby, [](oxb::User*) {}));
+    ASSERT_EQ(run.run(), 0) << run.output();
+    std::vector<std::string> opened;
+    for (const auto& call : kestrane::StandInCalls::Calls()) {
+        opened.push_back(call.what);
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"PurchaseScreen 1 ", "PurchaseScreen 1 ", "PurchaseScreen 0 ",
+                                               "KRCFBReminder", "KRCStatus true"}));
+    const HostShot status = run.shot(270);
+    ASSERT_TRUE(status.ok());
+    EXPECT_TRUE(near(status, closeX, closeY, 255, 128, 0));  // the status popup, grown
+    const HostShot login = run.shot(350);
+    EXPECT_TRUE(near(login, 200, 100, 0, 255, 255));  // the login screen's button over the game
+    const HostShot after = run.shot(420);
+    EXPECT_TRUE(near(after, 446, 302, 80, 80, 200));  // all gone: the bar undimmed
+}
+
 }  // namespace
