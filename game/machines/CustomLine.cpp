@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/state/GameUtils.h"
+
 namespace oxb {
 
 namespace {
@@ -13,6 +15,12 @@ void CustomLine::SetLineColor(std::uint8_t red, std::uint8_t green, std::uint8_t
     lineColour_[0] = red;
     lineColour_[1] = green;
     lineColour_[2] = blue;
+}
+
+void CustomLine::UseElementColour() {
+    const std::uint8_t* colour =
+        GameUtils::GetInstance()->getCurrentElementType() == GameUtils::ElementFire ? kFireColour : kIceColour;
+    SetLineColor(colour[0], colour[1], colour[2]);
 }
 
 void CustomLine::DisplayLineAnimationForResult(const kestrane::ResultData* result) {

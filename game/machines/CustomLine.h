@@ -15,6 +15,8 @@ public:
     static constexpr std::uint8_t kIceColour[3] = {0, 140, 255};
 
     void SetLineColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    // The line colour of the player's element: red for fire, blue for ice.
+    void UseElementColour();
     const std::uint8_t* GetLineColor() const { return lineColour_; }
 
     void DisplayLineAnimationForResult(const kestrane::ResultData* result) override;

@@ -135,7 +135,7 @@ void CustomReelTweener::Draw() {
     if (borderShadow_ != nullptr && IsLoaded()) {
         borderShadow_->Draw();
     }
-    ReelStripSimulator::Draw();
+    DrawReels();
     settings->setCameraX(cameraX);
     settings->setCameraY(cameraY);
 }

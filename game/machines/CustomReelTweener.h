@@ -53,6 +53,8 @@ public:
 
 protected:
     std::string SymbolArtFolder() const override;
+    // The reels themselves, drawn over the border with the camera at the origin.
+    virtual void DrawReels() { ReelStripSimulator::Draw(); }
 
 private:
     void PlayBonusSymbolAnimation(int symbol);

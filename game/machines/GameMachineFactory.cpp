@@ -12,7 +12,7 @@
 #include "engine/platform/Log.h"
 #include "game/machines/ExpandingWildsMachine.h"
 #include "game/machines/GHMachineLoadingScreen.h"
-#include "game/machines/TransformationMachine.h"
+#include "game/machines/transformation/TransformationMachine.h"
 #include "game/machines/ZivaDurudMachine.h"
 #include "game/state/GameUtils.h"
 #include "game/state/User.h"

@@ -157,10 +157,7 @@ void GenericGlimmerhallMachine::LoadCustomReelTweener() {
 
 void GenericGlimmerhallMachine::LoadCustomLineAnimation() {
     auto* line = new CustomLine();
-    const std::uint8_t* colour = GameUtils::GetInstance()->getCurrentElementType() == GameUtils::ElementFire
-                                     ? CustomLine::kFireColour
-                                     : CustomLine::kIceColour;
-    line->SetLineColor(colour[0], colour[1], colour[2]);
+    line->UseElementColour();
     reelStripSimulator->SetCustomLineAnimation(line);
     line->release();
 }

@@ -25,6 +25,11 @@ void TweeningParticle::AddTweenFrom(engine::Point start, engine::Point end, int 
                               &TweeningParticle::UpdateY);
 }
 
+void TweeningParticle::StopTweens() {
+    lumora::Tweener::RemoveTweensInAScreen(this);
+    runningTweens_ = 0;
+}
+
 void TweeningParticle::UpdateX(engine::Object* value) {
     SetCenterX(valueOf(value));
 }

@@ -14,6 +14,8 @@ public:
     ~TweeningParticle() override;
 
     void AddTweenFrom(engine::Point start, engine::Point end, int updates);
+    // Ends a flight where it is: no completion comes for it.
+    void StopTweens();
     virtual void TweenComplete() {}
 
     // The tweens' methods.

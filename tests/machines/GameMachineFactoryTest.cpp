@@ -8,7 +8,7 @@
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
 #include "game/machines/ExpandingWildsMachine.h"
 #include "game/machines/GameMachineFactory.h"
-#include "game/machines/TransformationMachine.h"
+#include "game/machines/transformation/TransformationMachine.h"
 #include "game/machines/ZivaDurudMachine.h"
 #include "game/state/GameUtils.h"
 #include "game/state/User.h"

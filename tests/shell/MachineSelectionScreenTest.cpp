@@ -10,7 +10,7 @@
 #include "engine/text/BitmapFontLabel.h"
 #include "game/machines/ExpandingWildsMachine.h"
 #include "game/machines/GHMachineLoadingScreen.h"
-#include "game/machines/TransformationMachine.h"
+#include "game/machines/transformation/TransformationMachine.h"
 #include "game/machines/ZivaDurudMachine.h"
 #include "game/shell/base/GHButton.h"
 #include "game/shell/hud/HUD.h"
