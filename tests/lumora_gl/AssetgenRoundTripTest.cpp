@@ -75,8 +75,8 @@ TEST_F(AssetgenRoundTrip, SheetsLoadWithTheirFramesAnimationsAndHalvedNumbers) {
 
     const lumora::LMRSpriteAnimation* stills = cache->SpriteAnimationByName("Gallery");
     ASSERT_NE(stills, nullptr);
-    EXPECT_EQ(frameNames(stills), (std::vector<std::string>{"Panel", "Plaque", "Dot", "Cherry", "Bell", "Bar", "Seven",
-                                                            "Wild", "Scatter", "Bonus", "Crown"}));
+    EXPECT_EQ(frameNames(stills), (std::vector<std::string>{"Panel", "Plaque", "Dot", "Bezel", "Cherry", "Bell", "Bar",
+                                                            "Seven", "Wild", "Scatter", "Bonus", "Crown"}));
     for (const char* name : {"Gallery/Coin", "Gallery/Spark", "Gallery/Spin"}) {
         const lumora::LMRSpriteAnimation* animation = cache->SpriteAnimationByName(name);
         ASSERT_NE(animation, nullptr) << name;

@@ -161,6 +161,29 @@ TEST(AssetgenSheet, FramesLieApartWithTheirProbeBorderAndName) {
         EXPECT_GT(different, 0) << animation;
     }
 
+    // A frame's window is see-through with the border round it: 100 x 60 pixels in the middle of
+    // 160 x 120.
+    {
+        const auto bezel = manifest.frame("Gallery/Bezel");
+        ASSERT_TRUE(bezel.found);
+        engine::Image image;
+        const std::string png = readFile(fs::path(out.path) / sheets["Gallery"]["image"].asString());
+        ASSERT_TRUE(image.decodePng(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
+        const Pixel border{bezel.r * 55 / 100, bezel.g * 55 / 100, bezel.b * 55 / 100, 255};
+        for (int x = 30; x < 130; ++x) {
+            EXPECT_EQ(pixelAt(image, bezel.x + x, bezel.y + 60).a, 0) << x;
+        }
+        for (int y = 30; y < 90; ++y) {
+            EXPECT_EQ(pixelAt(image, bezel.x + 80, bezel.y + y).a, 0) << y;
+        }
+        for (int x : {28, 29, 130, 131}) {
+            EXPECT_EQ(pixelAt(image, bezel.x + x, bezel.y + 60), border) << x;
+        }
+        for (int y : {28, 29, 90, 91}) {
+            EXPECT_EQ(pixelAt(image, bezel.x + 80, bezel.y + y), border) << y;
+        }
+    }
+
     // Frames that touch (across the clear pixel, also corner to corner) never share a colour unless
     // they are frames of one animation.
     for (const std::string& key : sheets.getMemberNames()) {
@@ -243,6 +266,8 @@ TEST(AssetgenSheet, FaultySourcesExitWith2NamingFileAndObject) {
         {"sheet", "Unreadable.json", R"({"frames": [)", "file", "not JSON"},
         {"sheet", "Shape.json", R"({"frames": [{"name": "Gem", "size": [4, 4], "shape": "blob"}]})",
          "frames[0] \"Gem\"", "unknown shape \"blob\""},
+        {"sheet", "Window.json", R"({"frames": [{"name": "Gem", "size": [10, 10], "window": [7, 6]}]})",
+         "frames[0] \"Gem\"", "\"window\" must be above 0"},
     };
     TempFolder folder;
     for (const Case& c : cases) {

@@ -11,7 +11,7 @@ bool ArtItem::sameArt(const ArtItem& other) const {
     return width == other.width && height == other.height && animated == other.animated &&
            frameCount == other.frameCount && states == other.states && shape == other.shape &&
            hasColour == other.hasColour && (!hasColour || colour == other.colour) && caption == other.caption &&
-           symbol == other.symbol;
+           symbol == other.symbol && windowWidth == other.windowWidth && windowHeight == other.windowHeight;
 }
 
 const std::vector<std::string>& shapeNames() {
@@ -80,6 +80,14 @@ void readArtKeys(const SourceFile& source, const Json::Value& value, const std::
     }
     item.caption = source.text(value, "caption", object, "");
     item.symbol = source.integer(value, "symbol", object, -1);
+    if (value.isMember("window")) {
+        source.pair(value, "window", object, item.windowWidth, item.windowHeight);
+        // A border of the frame stays on every side.
+        if (item.windowWidth <= 0 || item.windowHeight <= 0 || item.windowWidth > item.width - 4 ||
+            item.windowHeight > item.height - 4) {
+            source.fail(object, "\"window\" must be above 0 and at least 2 points inside the size on each side");
+        }
+    }
 }
 
 void addObjectArt(const SourceFile& source, const Json::Value& value, const std::string& object, ArtItem item,

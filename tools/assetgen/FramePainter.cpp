@@ -137,7 +137,7 @@ PaintedFrame FramePainter::paint(const FrameArt& art) {
     const int h = art.height;
     canvas.resize(w, h);
 
-    const Mask mask = shapeMask(art.shape, w, h);
+    Mask mask = shapeMask(art.shape, w, h);
     Mask interior = mask;
     Mask clear;  // one pixel off the border
     if (art.shape == "rect") {
@@ -148,6 +148,25 @@ PaintedFrame FramePainter::paint(const FrameArt& art) {
             interior = erode(interior, w, h);
         }
         clear = erode(interior, w, h);
+    }
+    if (art.windowWidth > 0 && art.windowHeight > 0) {
+        // The window is see-through, its border drawn, and nothing else comes near it.
+        const int x0 = (w - art.windowWidth) / 2;
+        const int y0 = (h - art.windowHeight) / 2;
+        for (int y = std::max(0, y0 - kBorder - 1); y < std::min(h, y0 + art.windowHeight + kBorder + 1); ++y) {
+            for (int x = std::max(0, x0 - kBorder - 1); x < std::min(w, x0 + art.windowWidth + kBorder + 1); ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * w + x;
+                const int outside = std::max({x0 - x, x - (x0 + art.windowWidth - 1), y0 - y,
+                                              y - (y0 + art.windowHeight - 1), 0});
+                clear[i] = 0;
+                if (outside == 0) {
+                    mask[i] = 0;
+                }
+                if (outside <= kBorder) {
+                    interior[i] = 0;
+                }
+            }
+        }
     }
     const Rgb border = Palette::darker(art.colour);
     const std::uint8_t fill[4] = {static_cast<std::uint8_t>(art.colour.r), static_cast<std::uint8_t>(art.colour.g),

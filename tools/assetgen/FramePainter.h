@@ -20,6 +20,8 @@ struct FrameArt {
     int symbol = -1;     // a symbol id drawn large, or -1
     int step = -1;       // the frame's place in its animation, or -1
     int steps = 0;       // the animation's frame count
+    int windowWidth = 0;  // a see-through rectangle in the middle, with a border round it; 0 is none
+    int windowHeight = 0;
 };
 
 struct PaintedFrame {
@@ -30,9 +32,9 @@ struct PaintedFrame {
     bool titled = false;  // the title was drawn (it is left out below a readable size)
 };
 
-// A flat shape in the frame's colour with a two-pixel darker border, its title and detail in
-// DejaVu Sans scaled to fit, an animation's marker moving along the bottom, and a probe square
-// kept clear of all of it.
+// A flat shape in the frame's colour with a two-pixel darker border (also round its window, when
+// it has one), its title and detail in DejaVu Sans scaled to fit, an animation's marker moving
+// along the bottom, and a probe square kept clear of all of it.
 class FramePainter {
 public:
     static constexpr int kBorder = 2;

@@ -49,6 +49,8 @@ int runPicture(const CommandLine& line) {
                 art.title = title.substr(title.find_last_of('/') + 1);
                 art.detail = item.caption;
                 art.symbol = item.symbol;
+                art.windowWidth = item.windowWidth;
+                art.windowHeight = item.windowHeight;
                 const PaintedFrame painted = painter.paint(art);
                 const std::string relative = joinPath(line.folder, item.name);
                 const std::string path = joinPath(line.out, relative);

@@ -225,6 +225,8 @@ bool SheetBuilder::build(const SheetRequest& request, std::string& error) {
         art.colour = frame.colour;
         art.title = item.name;
         art.symbol = item.symbol;
+        art.windowWidth = item.windowWidth * 2;
+        art.windowHeight = item.windowHeight * 2;
         art.detail = item.caption;
         if (frame.step >= 0) {
             const std::string word = item.states.empty() ? "frame " + std::to_string(frame.step)
