@@ -1,7 +1,9 @@
 #include "game/machines/GenericGlimmerhallMachine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/String.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
 #include "game/analytics/AnalyticManager.h"
 #include "game/machines/CustomEvaluator.h"
 #include "game/machines/CustomLine.h"
@@ -35,7 +38,10 @@
 #include "studio/services/events/InAppOfferVO.h"
 #include "studio/services/events/LTEMEventVO.h"
 #include "studio/services/platform/KEGenericUtils.h"
+#include "studio/services/gamedata/sheets/SuperChargedReelsVO.h"
 #include "studio/services/platform/MiscAdapter.h"
+#include "studio/services/userdata/KEUserDataManager.h"
+#include "studio/slots/ReelStrips.h"
 #include "studio/slots/ResultObject.h"
 #include "studio/slots/SlotMachineDataManager.h"
 #include "studio/slots/SlotMachineUtils.h"
@@ -135,6 +141,60 @@ User* user() {
 
 void keepScreenAwake(bool awake) {
     kestrane::KEGenericUtils::GetInstance()->SetAutomaticSleepModeDisable(awake);
+}
+
+int cellId(const engine::Object* cell) {
+    if (const auto* box = dynamic_cast<const lumora::BoxedNumber<int>*>(cell)) {
+        return box->getValue();
+    }
+    const auto* text = dynamic_cast<const engine::String*>(cell);
+    return text != nullptr ? text->intValue() : -1;
+}
+
+void setCell(engine::Array* grid, std::size_t cell, int id) {
+    if (cell < grid->count()) {
+        grid->replaceObjectAt(cell, lumora::BoxedNumber<int>::numberWithValue(id));
+    }
+}
+
+// A steering row's id: a whole number of the game's 32 symbol ids, or -1.
+int riggedId(const engine::Object* entry) {
+    const auto* text = dynamic_cast<const engine::String*>(entry);
+    if (text == nullptr || text->text().empty()) {
+        return -1;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const long id = std::strtol(text->text().c_str(), &end, 10);
+    return errno == 0 && *end == '\0' && id >= 0 && id < 32 ? static_cast<int>(id) : -1;
+}
+
+// The mode word that leaves steering to the session state: none set, or the server's "null".
+bool noModeWord(const std::string& word) {
+    return word.empty() || word == "null";
+}
+
+// Starts one reel's column at the first place of its strip holding the symbol (the strip's last
+// place when none does); strips are circular, so a place near the end goes on at the start.
+void startColumnAt(engine::Array* grid, const engine::Dictionary* strips, int reel, int symbol) {
+    using namespace kestrane::SlotEngineConstants;
+    const auto* strip =
+        strips != nullptr ? dynamic_cast<const engine::Array*>(strips->objectForKey(kestrane::ReelKey(reel))) : nullptr;
+    if (strip == nullptr || strip->count() == 0 || reel >= numCols) {
+        return;
+    }
+    const std::size_t length = strip->count();
+    std::size_t start = length - 1;
+    for (std::size_t place = 0; place < length; ++place) {
+        if (cellId(strip->objectAt(place)) == symbol) {
+            start = place;
+            break;
+        }
+    }
+    for (int row = 0; row < numRows; ++row) {
+        setCell(grid, static_cast<std::size_t>(row * numCols + reel),
+                cellId(strip->objectAt((start + static_cast<std::size_t>(row)) % length)));
+    }
 }
 }  // namespace
 
@@ -249,6 +309,7 @@ void GenericGlimmerhallMachine::Update(std::int64_t milliseconds) {
         auto* tutorial = new TutorialScreen(kTutorialStep);
         tutorial->SetCallbackTargetAndFunction(this, &GenericGlimmerhallMachine::Spin);
         lumora::EngineUtils::GetInstance()->screenManager->AddScreen(tutorial);
+        SetRigMode(kFirstUserMode, GameUtils::RigFirstUser);
     } else if (!kestrane::SlotMachineUtils::GetInstance()->isBonusMachineActive &&
                !state->getDefaultBetPopupShown()) {
         state->setDefaultBetPopupShown(true);
@@ -462,6 +523,7 @@ void GenericGlimmerhallMachine::Spin() {
         setLabelText(messageLabel, kGoodLuck);
         fireBonusSymbolsLanded = iceBonusSymbolsLanded = 0;
     }
+    EndSteeringWhenDone();
 }
 
 void GenericGlimmerhallMachine::SpinCompleted() {
@@ -505,6 +567,7 @@ void GenericGlimmerhallMachine::SpinCompleted() {
     } else if (freeSpinsRemaining == 0) {
         setTouchState(true);
     }
+    SteerAfterResult();
 }
 
 GenericGlimmerhallMachine::Celebration GenericGlimmerhallMachine::CelebrationFor(std::int64_t win,
@@ -737,6 +800,215 @@ void GenericGlimmerhallMachine::ReelStopAction(int reel) {
             HUD::GetInstance()->CalculateProgressFactors();
         }
     }
+}
+
+// ---- Outcome steering ----
+
+void GenericGlimmerhallMachine::PostSpinGeneration() {
+    if (isTestMode) {
+        return;
+    }
+    HandleCheats();
+    ApplyNewPlayerAssist();
+    // Every evaluation pass counts, free spins and a rigged spin's second pass included.
+    coinsSpent += slotMachineDataManager->GetTotalBet();
+    lumora::LMRUserDefaults::standardUserDefaults()->setLong(static_cast<long>(coinsSpent), kCoinsSpentKey);
+}
+
+void GenericGlimmerhallMachine::ApplyNewPlayerAssist() {
+    using namespace kestrane::SlotEngineConstants;
+    const long long totalSpin = user()->getTotalSpin();
+    if (totalSpin > 29 || totalSpin % 6 != 0 ||
+        GameUtils::GetInstance()->getCurrentMachineType() != GameUtils::TypeCreation) {
+        return;
+    }
+    // The sequence serves four rows at four offsets; a taller grid would read past it.
+    constexpr int kSequenceLength = static_cast<int>(sizeof kAssistSequence / sizeof kAssistSequence[0]);
+    if (numRows < 1 || 2 * (numRows - 1) >= kSequenceLength || numCols < 2) {
+        return;
+    }
+    if (coinsSpent == 0 || !(static_cast<float>(coinsWon) / static_cast<float>(coinsSpent) < 1.2f)) {
+        return;
+    }
+    const int offset = engine::Random::rand().next() % numRows;
+    const std::size_t cells = spinResultGrid->count();
+    for (std::size_t cell = 1; cell < cells; cell += static_cast<std::size_t>(numCols)) {
+        setCell(spinResultGrid, cell, kAssistSequence[static_cast<int>(cell) / numCols + offset]);
+    }
+}
+
+void GenericGlimmerhallMachine::HandleCheats() {
+    using namespace kestrane::SlotEngineConstants;
+    GameUtils* state = GameUtils::GetInstance();
+    const GameUtils::cheatTypes cheat = state->getCurrentCheatType();
+    state->setCurrentCheatType(GameUtils::CheatNone);
+    const int type = static_cast<int>(state->getCurrentMachineType());
+    const engine::Dictionary* strips = slotMachineDataManager->getReelValues();
+    constexpr int kFireReel = 1;
+    constexpr int kIceReel = 3;
+    switch (cheat) {
+        case GameUtils::CheatFireWild:
+            startColumnAt(spinResultGrid, strips, kFireReel, symWild);
+            break;
+        case GameUtils::CheatIceWild:
+            if (type >= GameUtils::TypeCooldown) {
+                startColumnAt(spinResultGrid, strips, kIceReel, symWild);
+            }
+            break;
+        case GameUtils::CheatBothWilds:
+            if (type >= GameUtils::TypeCooldown) {
+                startColumnAt(spinResultGrid, strips, kFireReel, symWild);
+                startColumnAt(spinResultGrid, strips, kIceReel, symWild);
+            }
+            break;
+        case GameUtils::CheatFireBonus:
+        case GameUtils::CheatIceBonus:
+        case GameUtils::CheatJackpotWin: {
+            const bool applies = cheat == GameUtils::CheatFireBonus   ? type >= GameUtils::TypeRuvirozuv
+                                 : cheat == GameUtils::CheatIceBonus  ? type >= GameUtils::TypeIceAge
+                                                                      : type == GameUtils::TypeRuvirozuv;
+            const int symbol = cheat == GameUtils::CheatFireBonus  ? GameUtils::_symFireBonus
+                               : cheat == GameUtils::CheatIceBonus ? GameUtils::_symIceBonus
+                                                                   : 0;
+            for (int reel = 0; applies && reel < numCols; ++reel) {
+                startColumnAt(spinResultGrid, strips, reel, symbol);
+            }
+            break;
+        }
+        case GameUtils::CheatScatterBonus:
+            if (type == GameUtils::TypeTransformation) {
+                for (int cell = 0; cell < minSymbolsForFreespin; ++cell) {
+                    setCell(spinResultGrid, static_cast<std::size_t>(cell), symFreeSpin);
+                }
+            }
+            break;
+        case GameUtils::CheatNone:
+            break;
+    }
+}
+
+void GenericGlimmerhallMachine::GenerateRiggedReels() {
+    using namespace kestrane::SlotEngineConstants;
+    int grids[kRiggedGridCount][kRiggedGridCells];
+    for (auto& grid : grids) {
+        std::copy(std::begin(kDefaultRiggedGrid), std::end(kDefaultRiggedGrid), std::begin(grid));
+    }
+    const int type = GameUtils::GetInstance()->getActiveRigType();
+    if (type == GameUtils::RigNone) {
+        return;
+    }
+    const kestrane::SuperChargedReelsVO* row = GameData::GetInstance()->getRigValues(getSlotMachineName(), type - 1);
+    if (row == nullptr || row->rigActive == 0 || row->reelCount <= 0 || row->reelStrips == nullptr ||
+        row->reelStrips->count() == 0) {
+        return;
+    }
+    // A count beyond the table or beyond the grids given counts as the smaller.
+    const int count = std::min({row->reelCount, kRiggedGridCount, static_cast<int>(row->reelStrips->count())});
+    bool valid[kRiggedGridCount];
+    for (int i = 0; i < count; ++i) {
+        valid[i] = true;
+        const auto* ids = dynamic_cast<const engine::Array*>(row->reelStrips->objectAt(static_cast<std::size_t>(i)));
+        const std::size_t given = ids != nullptr ? std::min<std::size_t>(ids->count(), kRiggedGridCells) : 0;
+        for (std::size_t place = 0; place < given; ++place) {
+            const int id = riggedId(ids->objectAt(place));
+            valid[i] = valid[i] && id >= 0;
+            grids[i][place] = id;
+        }
+    }
+    const int chosen = engine::Random::rand().next() % count;
+    if (!valid[chosen]) {
+        engine::log(engine::LogPriority::Warn, kTag, "rigged grid %d holds an id that is no symbol: kept the drawn grid",
+                    chosen);
+        return;
+    }
+    const std::size_t cells =
+        std::min({spinResultGrid->count(), static_cast<std::size_t>(numRows * numCols),
+                  static_cast<std::size_t>(kRiggedGridCells)});
+    for (std::size_t cell = 0; cell < cells; ++cell) {
+        setCell(spinResultGrid, cell, grids[chosen][cell]);
+    }
+}
+
+void GenericGlimmerhallMachine::SetRigMode(const char* word, int rigType) {
+    User* record = user();
+    record->setRigModeActive(word);
+    GameUtils::GetInstance()->setActiveRigType(static_cast<GameUtils::riggingType>(rigType));
+    // Without a row for this machine the steered spins stay as they were.
+    if (const kestrane::SuperChargedReelsVO* row =
+            GameData::GetInstance()->getRigValues(getSlotMachineName(), rigType - 1)) {
+        record->setRiggedSpinsLeft(row->numSpins);
+    }
+    record->SaveUserDataToLocal();
+    kestrane::KEUserDataManager::GetInstance()->SaveModifiedUserData();
+}
+
+void GenericGlimmerhallMachine::StartRig() {
+    const int type = GameUtils::GetInstance()->getActiveRigType();
+    if (type == GameUtils::RigNone) {
+        return;
+    }
+    const kestrane::SuperChargedReelsVO* row = GameData::GetInstance()->getRigValues(getSlotMachineName(), type - 1);
+    if (row == nullptr || row->rigActive == 0) {
+        return;
+    }
+    User* record = user();
+    kestrane::SpinRecordStore& records = Records();
+    const int left = record->getRiggedSpinsLeft();
+    if (left == 0) {
+        records.Set(kestrane::SpinRecordStore::kSpinCount, 0);
+        records.Set(kestrane::SpinRecordStore::kCoinsSpent, 0);
+        records.Set(kestrane::SpinRecordStore::kCoinsWon, 0);
+    }
+    engine::log(engine::LogPriority::Debug, kTag, "spins : %d, left : %d, numspins:%d",
+                static_cast<int>(records.Get(kestrane::SpinRecordStore::kSpinCount)), left, row->numSpins);
+    const int spins = row->numSpins - left;
+    engine::log(engine::LogPriority::Debug, kTag, "spins2 : %d", spins);
+    records.Set(kestrane::SpinRecordStore::kSpinCount, spins);
+    lumora::LMRUserDefaults::standardUserDefaults()->synchronize();
+    rigNumSpins = row->numSpins;
+    RigSpinResult(static_cast<float>(row->targetRTP), row->numSpins, row->frequency);
+    record->SaveRigValues();
+    isRigRunning = true;
+}
+
+void GenericGlimmerhallMachine::SteerAfterResult() {
+    User* record = user();
+    if (noModeWord(record->getRigModeActive())) {
+        const double elapsed =
+            kestrane::KEUserDataManager::GetInstance()->GetCurrentServerTime() - record->getLastPurchasedTime();
+        const long long bought = record->getLastPurchasedCoins();
+        if (static_cast<double>(GameData::GetInstance()->GetRiggedUserPurchaseLossTimeLimit()) > elapsed &&
+            record->getCoins() - record->getCoinBalanceAtPurchaseTime() > bought / 2 && bought != 0) {
+            SetRigMode(kOnLossMode, GameUtils::RigOnLoss);
+        }
+    }
+    // The word is read again: a mode set just above waits for a later result.
+    if (noModeWord(record->getRigModeActive()) && !isRigRunning) {
+        StartRig();
+    }
+    if (isRigRunning) {
+        const std::int64_t counted = Records().Get(kestrane::SpinRecordStore::kSpinCount);
+        record->setRiggedSpinsLeft(static_cast<int>(std::max<std::int64_t>(0, rigNumSpins - counted)));
+        record->SaveRigValues();
+        lumora::LMRUserDefaults::standardUserDefaults()->synchronize();
+    }
+}
+
+void GenericGlimmerhallMachine::EndSteeringWhenDone() {
+    const std::int64_t counted = Records().Get(kestrane::SpinRecordStore::kSpinCount);
+    if (!isRigRunning || counted < rigNumSpins) {
+        return;
+    }
+    isRigRunning = false;
+    user()->setRigModeActive("");
+    GameUtils::GetInstance()->setActiveRigType(GameUtils::RigNone);
+    kestrane::SpinRecordStore& records = Records();
+    records.Set(kestrane::SpinRecordStore::kSpinCount, 0);
+    records.Set(kestrane::SpinRecordStore::kCoinsSpent, 0);
+    records.Set(kestrane::SpinRecordStore::kCoinsWon, 0);
+    lumora::LMRUserDefaults::standardUserDefaults()->synchronize();
+    user()->SaveUserDataToLocal();
+    kestrane::KEUserDataManager::GetInstance()->SaveModifiedUserData();
 }
 
 // ---- Win lines, credit and counter ----

@@ -64,6 +64,11 @@ public:
     void LoadMachineElements() override;
     void ReelStopAction(int reel) override;
     void PreSpinGeneration() override;
+    // Outcome steering: the cheat grid, the new-player assist and the lifetime bet record, once
+    // per evaluation pass.
+    void PostSpinGeneration() override;
+    // The win-rate assist rigs this spin: a grid of the steering row replaces the drawn one.
+    void GenerateRiggedReels() override;
     void OnWinLineChange() override;
     void UpdateWinAmount() override;
     const std::string& GetLineSplitText() override;
@@ -81,6 +86,25 @@ public:
     // Credits the spin's win to the player record, starts the shown win counting and reports it.
     void DisplayWinnings();
     void UpdateMessageField(const std::string& text);
+
+    // Outcome steering (see PostSpinGeneration).
+    // The grid the session state's cheat type asks for; the cheat type is cleared either way.
+    void HandleCheats();
+    // Switches the engine's win-rate assist on for the session state's steering mode, from its
+    // row of "superChargedReels" for this machine and the record's steered spins left.
+    void StartRig();
+    // Sets a steering mode: the record's mode word, the session state's mode and the row's steered
+    // spins (left as they were when the sheet has no row), then saves the record.
+    void SetRigMode(const char* word, int rigType);
+    // The second reel's ids of the new-player assist, top row first, read with an offset 0-3.
+    static constexpr int kAssistSequence[] = {8, 3, 7, 9, 8, 3, 7};
+    // The rigged grids: at most 10, of at most 20 ids, each filled with these before a row's ids.
+    static constexpr int kRiggedGridCount = 10;
+    static constexpr int kRiggedGridCells = 20;
+    static constexpr int kDefaultRiggedGrid[kRiggedGridCells] = {4, 8, 4, 1, 5, 6, 3, 1, 0, 3,
+                                                                 1, 7, 0, 6, 6, 0, 9, 5, 1, 2};
+    static constexpr const char* kFirstUserMode = "firstUser";
+    static constexpr const char* kOnLossMode = "onLoss";
 
     // Celebrations: queued on the popup queue of the session state, with the given sound.
     void AddBigWinPopUp(const std::string& sound);
@@ -140,6 +164,10 @@ protected:
     void CreditPendingWinnings();
 
 private:
+    // The steering steps of the result step and the end of a steering run after a spin.
+    void SteerAfterResult();
+    void EndSteeringWhenDone();
+    void ApplyNewPlayerAssist();
     void SetSpinButtonLook(const char* suffix, int frame, kestrane::ButtonStates state);
     void SetButtonsExceptSpin(kestrane::ButtonStates state);
     void StepWinCounter();
