@@ -1,32 +1,10 @@
 // The game machine's coins against the real local server: after seeded spins and a forced offset
 // save the server's record holds the local coins and experience, and the offsets it was sent add
 // up to the change.
-#include "tests/machines/GameMachineTestSupport.h"
-
-#include <functional>
-
-#include "tests/support/PlayerRecordServer.h"
+#include "tests/machines/GameMachineServerSupport.h"
 
 namespace machines_test {
 namespace {
-
-class GameMachineServerTest : public GameMachineTest {
-protected:
-    void SetUp() override {
-        GameMachineTest::SetUp();
-        ASSERT_TRUE(home_.start());
-    }
-    void TearDown() override {
-        home_.finish();
-        GameMachineTest::TearDown();
-    }
-    static kestrane::KEUserDataManager* manager() { return kestrane::KEUserDataManager::GetInstance(); }
-    static bool waitFor(const std::function<bool()>& done) { return testing_support::PlayerRecordServer::waitFor(done); }
-    oxb::User* loadRecord() { return home_.loadRecord(); }
-
-    testing_support::PlayerRecordServer home_;
-    testing_support::LocalGameServer& server_ = home_.server;
-};
 
 TEST_F(GameMachineServerTest, TheServerHoldsTheCoinsAndExperienceOfSeededSpins) {
     oxb::User* user = loadRecord();
