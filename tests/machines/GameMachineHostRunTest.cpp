@@ -94,7 +94,8 @@ TEST_F(GameMachineHostRunTest, TenSwipesAndTapsEndAtRestOnTheEvaluatedGrid) {
                   std::to_string(frame + 8) + " up 0 600 420\n";
         script += std::to_string(frame + 150) + " down 0 120 570\n" + std::to_string(frame + 151) + " up 0 120 570\n";
     }
-    run.frames(4300).screenshotEvery(1075).script(script);
+    // Seeded, so that the last spin is the same every run (a celebration on it would dim the shot).
+    run.frames(4300).screenshotEvery(1075).script(script).arguments({"--seed", "7"});
     run.start([] {
         const fs::path documents = lumora::LMRFileSaverAdapter::GetFilePathInDocuments("");
         for (const char* folder : {"Game", "SymbolsAndAnimations"}) {
