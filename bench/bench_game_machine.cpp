@@ -1,6 +1,7 @@
 // The game's base machine on the machine fixture of tests/fixtures/machines, headless at 960x640:
 // one test-mode frame, which simulates 1,000 paid spins through the game's spin road and evaluator
-// (goal under 10 ms; allocations per spin reported), and the machine's Update and Draw while the
+// (goal under 10 ms; allocations per spin reported), the same for the expanding-wilds machines as
+// CREATION and COOLDOWN (goal under 12 ms), and the machine's Update and Draw while the
 // reels spin and while the win counts up (goal: Update under 1 ms, no allocation per steady frame
 // beyond the counter's text changes).
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include "engine/files/DocumentsFolder.h"
 #include "engine/files/FileUtils.h"
 #include "engine/platform/Random.h"
+#include "game/machines/ExpandingWildsMachine.h"
 #include "game/machines/GenericGlimmerhallMachine.h"
 #include "game/state/GameData.h"
 #include "game/state/GameUtils.h"
@@ -50,14 +52,16 @@ std::string readText(const fs::path& path) {
     return text.str();
 }
 
-// A documents folder holding the fixture's machine and shared art, the shell fonts, the packaged
-// border, the content sheets and a rich player record; the machine on the screen stack.
-struct GameMachineBench : bench_support::MachineStage {
-    GameMachineBench(engine::HeadlessContext* context, bool testMode) : MachineStage("glh-bench-game-machine") {
+// A documents folder holding the fixture's machine (under the given folder name) and shared art,
+// the shell fonts, the packaged border, the content sheets and a rich player record.
+struct GameMachineStage : bench_support::MachineStage {
+    GameMachineStage(engine::HeadlessContext* context, const std::string& folder)
+        : MachineStage("glh-bench-game-machine") {
         const fs::path fixtures(GLH_BENCH_MACHINE_FIXTURES);
         fs::create_directories(root / "documents");
-        for (const char* folder : {"Game", "SymbolsAndAnimations"}) {
-            fs::copy(fixtures / folder, root / "documents" / folder, fs::copy_options::recursive);
+        fs::copy(fixtures / "Game", root / "documents" / folder, fs::copy_options::recursive);
+        for (const char* shared : {"SymbolsAndAnimations", "WildAnimation"}) {
+            fs::copy(fixtures / shared, root / "documents" / shared, fs::copy_options::recursive);
         }
         engine::DocumentsFolder::setPath((root / "documents").string());
         engine::FileUtils::setAssetFolders({GLH_BENCH_SHELL_FONTS, (fixtures / "package").string()});
@@ -70,6 +74,12 @@ struct GameMachineBench : bench_support::MachineStage {
         user->AddCoins(1000000000);
         oxb::GameUtils::GetInstance()->setDefaultBetPopupShown(true);
         engine::Random::seedAll(7);
+    }
+};
+
+// The game's base machine on the stack.
+struct GameMachineBench : GameMachineStage {
+    GameMachineBench(engine::HeadlessContext* context, bool testMode) : GameMachineStage(context, "Game") {
         machine = new BenchMachine("Game");
         addMachine(machine, testMode);
         playOnFrames(machine);
@@ -78,12 +88,38 @@ struct GameMachineBench : bench_support::MachineStage {
     BenchMachine* machine = nullptr;  // the stack's
 };
 
+// The expanding-wilds machine of a lobby name, with its machine type set as the lobby sets it.
+template <oxb::GameUtils::machineTypes Type>
+struct WildsMachineBench : GameMachineStage {
+    static const char* name() { return Type == oxb::GameUtils::TypeCreation ? "CREATION" : "COOLDOWN"; }
+    WildsMachineBench(engine::HeadlessContext* context, bool testMode) : GameMachineStage(context, name()) {
+        oxb::GameUtils::GetInstance()->setCurrentMachineType(Type);
+        machine = new oxb::ExpandingWildsMachine(name());
+        addMachine(machine, testMode);
+        playOnFrames(machine);
+    }
+
+    oxb::ExpandingWildsMachine* machine = nullptr;  // the stack's
+};
+
 void BM_GameMachineTestModeFrame(benchmark::State& state) {
     bench_support::runMachineBench<GameMachineBench>(state, true, [&state](GameMachineBench& bench) {
         bench_support::measureTestModeFrames(state, bench.machine);
     });
 }
 BENCHMARK(BM_GameMachineTestModeFrame)->Unit(benchmark::kMillisecond);
+
+// The expanding-wilds machines' test mode: 1,000 paid spins a frame with the expansion in every
+// evaluation (goal under 12 ms; allocations per spin reported).
+template <oxb::GameUtils::machineTypes Type>
+void BM_ExpandingWildsTestModeFrame(benchmark::State& state) {
+    bench_support::runMachineBench<WildsMachineBench<Type>>(state, true, [&state](WildsMachineBench<Type>& bench) {
+        bench_support::measureTestModeFrames(state, bench.machine);
+    });
+    oxb::GameUtils::GetInstance()->setCurrentMachineType(oxb::GameUtils::TypeCreation);
+}
+BENCHMARK_TEMPLATE(BM_ExpandingWildsTestModeFrame, oxb::GameUtils::TypeCreation)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ExpandingWildsTestModeFrame, oxb::GameUtils::TypeCooldown)->Unit(benchmark::kMillisecond);
 
 void BM_GameMachineFrameSpinning(benchmark::State& state) {
     bench_support::runMachineBench<GameMachineBench>(state, false, [&state](GameMachineBench& bench) {

@@ -116,21 +116,12 @@ TEST_F(GameMachineHostRunTest, TenSwipesAndTapsEndAtRestOnTheEvaluatedGrid) {
     const testing_support::HostShot shot = run.shot(4300);
     ASSERT_TRUE(shot.ok());
     ASSERT_EQ(lastRest.grid.size(), 20u);
-    const std::vector<std::pair<std::string, std::vector<int>>> looks = {
-        {"0", {200, 0, 0}},     {"1", {0, 200, 0}},       {"2", {0, 0, 200}},     {"3", {200, 200, 0}},
-        {"4", {200, 0, 200}},   {"5", {0, 200, 200}},     {"6", {255, 128, 0}},   {"7", {128, 0, 255}},
-        {"8", {0, 128, 64}},    {"10", {128, 128, 128}},  {"11", {128, 64, 0}},   {"12", {64, 128, 255}},
-        {"13", {255, 64, 128}}, {"14", {96, 96, 0}},      {"15", {160, 220, 255}}, {"16", {255, 96, 32}},
-        {"9f", {255, 40, 40}},  {"9i", {40, 120, 255}}};
     for (std::size_t cell = 0; cell < 20; ++cell) {
-        const auto look = std::find_if(looks.begin(), looks.end(),
-                                       [&](const auto& entry) { return entry.first == lastRest.keys[cell]; });
-        ASSERT_NE(look, looks.end()) << lastRest.keys[cell];
+        const auto look = symbolLooks().find(lastRest.keys[cell]);
+        ASSERT_NE(look, symbolLooks().end()) << lastRest.keys[cell];
         const engine::Point at = lastRest.places[cell];
         const testing_support::Rgba pixel = shot.atDesign(at.x + 9.0f, at.y + 9.0f);
-        EXPECT_TRUE(testing_support::rgbNear(pixel, static_cast<std::uint8_t>(look->second[0]),
-                                             static_cast<std::uint8_t>(look->second[1]),
-                                             static_cast<std::uint8_t>(look->second[2]), 8))
+        EXPECT_TRUE(testing_support::rgbNear(pixel, look->second[0], look->second[1], look->second[2], 8))
             << "cell " << cell << " key " << lastRest.keys[cell] << " shows " << testing_support::describe(pixel);
     }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +62,17 @@ inline int windowStop(const std::string& name) {
         return table;
     }();
     return stops.at(name);
+}
+
+// The colour each symbol key of the fixture's sheet shows ("9f" and "9i" the fire and ice wilds).
+inline const std::map<std::string, std::array<std::uint8_t, 3>>& symbolLooks() {
+    static const std::map<std::string, std::array<std::uint8_t, 3>> looks = {
+        {"0", {200, 0, 0}},     {"1", {0, 200, 0}},       {"2", {0, 0, 200}},      {"3", {200, 200, 0}},
+        {"4", {200, 0, 200}},   {"5", {0, 200, 200}},     {"6", {255, 128, 0}},    {"7", {128, 0, 255}},
+        {"8", {0, 128, 64}},    {"10", {128, 128, 128}},  {"11", {128, 64, 0}},    {"12", {64, 128, 255}},
+        {"13", {255, 64, 128}}, {"14", {96, 96, 0}},      {"15", {160, 220, 255}}, {"16", {255, 96, 32}},
+        {"9f", {255, 40, 40}},  {"9i", {40, 120, 255}}};
+    return looks;
 }
 
 // The grid of the expanding-wilds machines: 4 rows of 5 reels, free-spin symbol 10, no engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/machines/ExpandingWildsMachine.h"
+#include "game/shell/popups/TutorialScreen.h"
 #include "tests/machines/GameMachineServerSupport.h"
 
 namespace machines_test {
@@ -103,9 +104,11 @@ TEST_F(SteeringServerTest, ANewPlayerThroughTheTutorialKeepsTheFirstUserWordAndN
     EXPECT_EQ(user->getRigModeActive(), "firstUser");
     EXPECT_EQ(GameUtils::GetInstance()->getActiveRigType(), GameUtils::RigFirstUser);
     EXPECT_EQ(user->getRiggedSpinsLeft(), 30);
-    // Closing the tutorial spins the machine.
+    // The tutorial's spin action spins the machine.
+    auto* tutorial = dynamic_cast<oxb::TutorialScreen*>(stack()->GetTopScreen());
+    ASSERT_NE(tutorial, nullptr);
+    tutorial->SpinAction();
     ASSERT_TRUE(runUntilIdle(machine));
-    GameUtils::GetInstance()->setTutorialActive(false);
     EXPECT_EQ(user->getTotalSpin(), 1);
     playInert(machine, 30);
     EXPECT_EQ(user->getRiggedSpinsLeft(), 30);
