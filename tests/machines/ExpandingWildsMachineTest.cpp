@@ -3,7 +3,10 @@
 // back until they have played.
 #include "game/machines/ExpandingWildsMachine.h"
 
+#include "LMREngine/Utils/LMRJSONParser.h"
 #include "game/machines/GHExpandingWildsAnimation.h"
+#include "studio/services/platform/KEFacebookAdapter.h"
+#include "studio/slots/SlotsButton.h"
 #include "studio/slots/ResultObject.h"
 #include "studio/slots/SlotStateEvaluator.h"
 #include "tests/machines/GameMachineTestSupport.h"
@@ -199,6 +202,120 @@ TEST_F(ExpandingWildsMachineTest, TheBirdThenTheBearThenTheResult) {
         frames(1);
     }
     EXPECT_EQ(machine->spinCycleState, kestrane::Idle);
+}
+
+// The social stories of a spin, by its wild columns: the bird's alone, the bear's alone, or the
+// one story of both.
+TEST_F(ExpandingWildsMachineTest, EachWildColumnPostsItsStoryAndBothPostTheirOwn) {
+    std::string rows = "[";
+    for (int id = 1; id <= 25; ++id) {
+        rows += std::string(id > 1 ? "," : "") + "{\"title\":\"t\",\"object\":\"o" + std::to_string(id) +
+                "\",\"action\":\"a\"}";
+    }
+    engine::Dictionary* content =
+        testing_support::parseObject(readText(fs::path(GLH_FIXTURES_DIR) / "gamedata" / "content.json"));
+    content->setObject(lumora::LMRJSONParser::ParseData(rows + "]"), "OpenGraph");
+    kestrane::KEGameDataManager::GetInstance()->setGameData(content);
+    kestrane::KEFacebookAdapter* social = kestrane::KEFacebookAdapter::GetInstance();
+    social->SetLoggedIn(true);
+    WildsMachine* machine = loadWilds();
+    machine->skipLevelUpPopup = true;
+    const std::int32_t loss = windowStop("loss");
+    struct Case {
+        const char* what;
+        std::vector<std::int32_t> stops;
+        std::vector<std::string> stories;
+    };
+    const std::vector<Case> cases = {
+        {"no wild", {loss, loss, loss, loss, loss}, {}},
+        {"reel 2", {loss, kWildOnReel2InRow0, loss, loss, loss}, {"o23"}},
+        {"reel 4", {loss, loss, loss, kWildOnReel2InRow0, loss}, {"o24"}},
+        {"both", {loss, kWildOnReel2InRow0, loss, kWildOnReel2InRow0, loss}, {"o25"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = social->posts().size();
+        stops(c.stops);
+        machine->SpinButtonAction();
+        machine->SpinButtonAction();
+        ASSERT_TRUE(runUntilIdle(machine));
+        std::vector<std::string> posted;
+        for (std::size_t i = before; i < social->posts().size(); ++i) {
+            posted.push_back(social->posts()[i].object);
+        }
+        EXPECT_EQ(posted, c.stories);
+    }
+}
+
+// While the bird plays, a tap on any of the machine's buttons or the HUD's changes nothing; once
+// the machine rests the same taps work again.
+TEST_F(ExpandingWildsMachineTest, TouchesOnTheButtonsAndTheHUDDoNothingWhileTheBirdPlays) {
+    WildsMachine* machine = loadWilds();
+    machine->skipLevelUpPopup = true;
+    const std::int32_t loss = windowStop("loss");
+    stops({loss, kWildOnReel2InRow0, loss, loss, loss});
+    machine->SpinButtonAction();
+    ASSERT_TRUE(runUntilSettled(machine));
+    for (int i = 0; i < 100 && !machine->IsExpansionShowing(); ++i) {
+        frames(1);
+    }
+    ASSERT_TRUE(machine->IsExpansionShowing());
+    std::vector<engine::Point> places;
+    for (const engine::Object* entry : *machine->getInteractiveObjects()) {
+        const auto* button = static_cast<const kestrane::SlotsButton*>(entry);
+        if (button != machine->getSpinButton()) {
+            places.push_back({button->GetCenterX(), button->GetCenterY()});
+        }
+    }
+    for (const engine::Object* entry : *oxb::HUD::GetInstance()->GetButtons()) {
+        const auto* button = static_cast<const lumora::LMRBasicObject*>(entry);
+        places.push_back({button->GetCenterX(), button->GetCenterY()});
+    }
+    auto tapAll = [&] {
+        for (const engine::Point& at : places) {
+            machine->HandleTouchAtX(static_cast<int>(at.x), static_cast<int>(at.y));
+            machine->HandleTouchEndAtX(static_cast<int>(at.x), static_cast<int>(at.y));
+        }
+    };
+    const std::int32_t bet = machine->data()->GetBetAmountPerLine();
+    const std::int32_t lines = machine->data()->GetBetLines();
+    const std::size_t screens = stack()->GetScreenCount();
+    tapAll();
+    frames(1);
+    EXPECT_TRUE(machine->IsExpansionShowing());
+    EXPECT_EQ(machine->data()->GetBetAmountPerLine(), bet);
+    EXPECT_EQ(machine->data()->GetBetLines(), lines);
+    EXPECT_EQ(stack()->GetScreenCount(), screens);
+    ASSERT_TRUE(runUntilIdle(machine));
+    tapAll();
+    frames(1);
+    EXPECT_TRUE(machine->data()->GetBetAmountPerLine() != bet || machine->data()->GetBetLines() != lines ||
+                stack()->GetScreenCount() > screens);
+}
+
+// A free spin whose expanded column still pays nothing ends in the free-spin result once the bird
+// has played.
+TEST_F(ExpandingWildsMachineTest, ALosingFreeSpinEndsInTheFreeSpinResultAfterTheBird) {
+    oxb::GameUtils::GetInstance()->setCurrentMachineType(oxb::GameUtils::TypeCreation);
+    WildsMachine* machine = loadWilds();
+    machine->skipLevelUpPopup = true;
+    machine->isFreeSpinMode = true;
+    machine->freeSpinsRemaining = 3;
+    const std::int32_t loss = windowStop("loss");
+    stops({loss, kWildOnReel2InRow0, loss, loss, loss});
+    const long long coins = user_->getCoins();
+    machine->Spin();
+    ASSERT_TRUE(machine->IsColumnExpanded(1));
+    ASSERT_EQ(machine->lastSpinResult->totalWin, 0);
+    EXPECT_EQ(user_->getCoins(), coins);  // free
+    ASSERT_TRUE(runUntilSettled(machine));
+    bool birdPlayed = false;
+    for (int i = 0; i < 400 && machine->spinCycleState == kestrane::Spinning; ++i) {
+        frames(1);
+        birdPlayed = birdPlayed || machine->IsExpansionShowing();
+    }
+    EXPECT_TRUE(birdPlayed);
+    EXPECT_EQ(machine->spinCycleState, kestrane::FreeSpinResult);
 }
 
 // The first machine loads no bear art: a wild on its reel 4 still goes on to the result.
