@@ -1,8 +1,11 @@
 #include "app/desktop/DesktopJavaPart.h"
 
+#include "app/desktop/DesktopAppLovinManager.h"
 #include "app/desktop/DesktopDeviceUtils.h"
 #include "app/desktop/DesktopFileSaver.h"
+#include "app/desktop/DesktopLeanplumManager.h"
 #include "app/desktop/DesktopMiscManager.h"
+#include "app/desktop/DesktopTapjoyManager.h"
 
 namespace desktop {
 
@@ -101,11 +104,22 @@ void DesktopJavaPart::runCallbacks() {
     }
 }
 
+void resetDesktopStandIns() {
+    DesktopDeviceUtils::reset();
+    DesktopMiscManager::reset();
+    DesktopLeanplumManager::reset();
+    DesktopTapjoyManager::reset();
+    DesktopAppLovinManager::reset();
+}
+
 std::shared_ptr<DesktopJavaPart> installDesktopJavaPart() {
     auto javaPart = std::make_shared<DesktopJavaPart>();
     registerFileSaver(*javaPart);
     registerDeviceUtils(*javaPart);
     registerMiscManager(*javaPart);
+    registerLeanplumManager(*javaPart);
+    registerTapjoyManager(*javaPart);
+    registerAppLovinManager(*javaPart);
     engine::JavaPart::setBackend(javaPart);
     return javaPart;
 }

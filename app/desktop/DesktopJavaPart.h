@@ -69,5 +69,7 @@ private:
 
 // A desktop Java part with every class this program has, installed as the engine's Java part.
 std::shared_ptr<DesktopJavaPart> installDesktopJavaPart();
+// Every stand-in class back at the state of a new process (their documents files stay). For tests.
+void resetDesktopStandIns();
 
 }  // namespace desktop

@@ -324,7 +324,11 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
     struct JavaPartScope {
         std::shared_ptr<engine::JavaBackend> previous = engine::JavaPart::backend();
         std::shared_ptr<desktop::DesktopJavaPart> installed = desktop::installDesktopJavaPart();
-        ~JavaPartScope() { engine::JavaPart::setBackend(previous); }
+        JavaPartScope() { HostDevice::startDesktopServices(); }
+        ~JavaPartScope() {
+            HostDevice::stopDesktopServices();
+            engine::JavaPart::setBackend(previous);
+        }
     } javaPartScope;
     if (options_.seed) {
         engine::Random::seedAll(*options_.seed);

@@ -1,20 +1,19 @@
 #pragma once
 
-#include <string>
-
 namespace host {
 
-// The facts a phone would give the game, for this desktop: the game server's address from
-// GLH_SERVER_URL, the version name, and a vendor id made once and kept in the documents folder, so
-// that a second start is the same device to the game server.
+// What a phone would give the game, for this desktop: the deployment settings from the GLH_*
+// variables (GLH_SERVER_URL and the rest, see README), the version name, and for the length of a
+// run the desktop Java part's ties to the game server: the connectivity probe and the remote
+// content, and its alerts and links printed as lines.
 class HostDevice {
 public:
-    static constexpr const char* kVendorIdFile = "desktop-vendor-id";
+    static constexpr int kProbeIntervalMilliseconds = 5000;
 
     // Call once the documents folder is set.
     static void configure();
-    // The kept vendor id, made (and written) when there is none yet; empty when it cannot be kept.
-    static std::string vendorId();
+    static void startDesktopServices();
+    static void stopDesktopServices();
 };
 
 }  // namespace host

@@ -27,10 +27,18 @@ pthread_key_t attachedKey() {
     return key;
 }
 
-bool cleared(JNIEnv* env, const std::string* call = nullptr);
+// Names a call in log lines; the text is put together only when something is logged.
+struct CallName {
+    const std::string& classPath;
+    const std::string& method;
+    const std::string& signature;
+    std::string text() const { return classPath + "." + method + signature; }
+};
+
+bool cleared(JNIEnv* env, const CallName* call = nullptr);
 
 // The text of a Java string; empty for null. A failure is logged when a call is named.
-std::string textOf(JNIEnv* env, jstring string, const std::string* call) {
+std::string textOf(JNIEnv* env, jstring string, const CallName* call) {
     if (string == nullptr) {
         return std::string();
     }
@@ -64,14 +72,14 @@ std::string describe(JNIEnv* env, jthrowable thrown) {
 }
 
 // Clears a pending exception; true when there was one. With a call named, it is logged.
-bool cleared(JNIEnv* env, const std::string* call) {
+bool cleared(JNIEnv* env, const CallName* call) {
     if (!env->ExceptionCheck()) {
         return false;
     }
     jthrowable thrown = env->ExceptionOccurred();
     env->ExceptionClear();
     if (call != nullptr && thrown != nullptr) {
-        log(LogPriority::Error, kTag, "%s threw %s", call->c_str(), describe(env, thrown).c_str());
+        log(LogPriority::Error, kTag, "%s threw %s", call->text().c_str(), describe(env, thrown).c_str());
     }
     if (thrown != nullptr) {
         env->DeleteLocalRef(thrown);
@@ -80,7 +88,7 @@ bool cleared(JNIEnv* env, const std::string* call) {
 }
 
 // A Java string of the text, or null with the exception cleared.
-jstring newString(JNIEnv* env, const std::string& text, const std::string& call) {
+jstring newString(JNIEnv* env, const std::string& text, const CallName& call) {
     const std::u16string units = Utf16::fromUtf8(text);
     jstring made =
         env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
@@ -120,6 +128,12 @@ JniJavaBackend::~JniJavaBackend() {
     }
 }
 
+std::string JniJavaBackend::readText(JNIEnv* env, jstring string) {
+    std::string text = textOf(env, string, nullptr);
+    cleared(env);
+    return text;
+}
+
 std::shared_ptr<JniJavaBackend> JniJavaBackend::install(JavaVM* vm) {
     auto backend = std::make_shared<JniJavaBackend>(vm);
     JavaPart::setBackend(backend);
@@ -146,6 +160,18 @@ JNIEnv* JniJavaBackend::environment() {
 
 std::pair<jclass, jmethodID> JniJavaBackend::lookUp(JNIEnv* env, const std::string& classPath,
                                                     const std::string& method, const std::string& signature) {
+    if (lookups_ == Lookups::PerCall) {
+        // Local references: they go with the call's local frame.
+        jclass local = env->FindClass(classPath.c_str());
+        if (cleared(env) || local == nullptr) {
+            return {nullptr, nullptr};
+        }
+        jmethodID id = env->GetStaticMethodID(local, method.c_str(), signature.c_str());
+        if (cleared(env) || id == nullptr) {
+            return {local, nullptr};
+        }
+        return {local, id};
+    }
     const auto key = std::make_tuple(classPath, method, signature);
     jclass type = nullptr;
     {
@@ -194,7 +220,7 @@ std::optional<JavaValue> JniJavaBackend::callStatic(const std::string& classPath
     if (!parsed || env == nullptr) {
         return std::nullopt;
     }
-    const std::string call = classPath + "." + method + signature;
+    const CallName call{classPath, method, signature};
     // Room for the arguments, their array elements and the result.
     LocalFrame frame(env, static_cast<jint>(arguments.size()) + 8);
     if (!frame.pushed()) {

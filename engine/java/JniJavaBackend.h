@@ -23,7 +23,11 @@ namespace engine {
 // failure never crashes the frame. Any thread.
 class JniJavaBackend : public JavaBackend {
 public:
-    explicit JniJavaBackend(JavaVM* vm) : vm_(vm) {}
+    // Cached keeps classes and method ids from their first lookup; PerCall finds them again on every
+    // call (only to measure what the cache saves).
+    enum class Lookups { Cached, PerCall };
+
+    explicit JniJavaBackend(JavaVM* vm, Lookups lookups = Lookups::Cached) : vm_(vm), lookups_(lookups) {}
     // Gives back the global class references (from a thread the JVM knows or attaches).
     ~JniJavaBackend() override;
     JniJavaBackend(const JniJavaBackend&) = delete;
@@ -41,12 +45,17 @@ public:
     // detached when it ends); null when it cannot be attached.
     JNIEnv* environment();
 
+    // The text of a Java string handed to a native callback, copied and released; a null string
+    // reads as empty. A pending exception is cleared.
+    static std::string readText(JNIEnv* env, jstring string);
+
 private:
     // The class's global reference and the method, or nulls when either is missing.
     std::pair<jclass, jmethodID> lookUp(JNIEnv* env, const std::string& classPath, const std::string& method,
                                         const std::string& signature);
 
     JavaVM* vm_;
+    Lookups lookups_;
     std::mutex mutex_;
     std::map<std::string, jclass> classes_;
     std::map<std::tuple<std::string, std::string, std::string>, jmethodID> methods_;

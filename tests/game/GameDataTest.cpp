@@ -6,6 +6,8 @@
 
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Utils/LMRString.h"
+#include "app/desktop/DesktopDeviceUtils.h"
+#include "app/desktop/DesktopLeanplumManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "game/state/GameData.h"
 #include "game/state/User.h"
@@ -163,9 +165,9 @@ TEST_F(GameDataLookups, MobileDefaultsAreReadOnceFromRowZero) {
 TEST_F(GameDataLookups, GiftingFollowsTheRemoteVariablesWhenTheyAreInUse) {
     setSheet("mobileDefaults", R"([{"leanplumActive":true,"giftingActive":true}])");
     GameData* remote = freshGameData();
-    kestrane::LeanplumAdapter::SetGiftingActive(false);
+    desktop::DesktopLeanplumManager::setContent(R"({"giftingActive":false})");
     EXPECT_FALSE(remote->IsGiftingActive());
-    kestrane::LeanplumAdapter::SetGiftingActive(true);
+    desktop::DesktopLeanplumManager::setContent(R"({"giftingActive":true})");
     EXPECT_TRUE(remote->IsGiftingActive());
 }
 
@@ -433,9 +435,9 @@ TEST_F(GameDataLookups, PostsAndInviteTitle) {
     EXPECT_EQ(data()->GetAchievementDescription("nope"), "");
 
     EXPECT_EQ(data()->GetFBInviteMessage(), "Join me in Glimmerhall");
-    kestrane::KEGenericUtils::GetInstance()->SetPlatform("amazon");
+    desktop::DesktopDeviceUtils::setPlatform("amazon");
     EXPECT_EQ(data()->GetFBInviteMessage(), "Join me on the Amazon build");
-    kestrane::KEGenericUtils::GetInstance()->SetPlatform("web");
+    desktop::DesktopDeviceUtils::setPlatform("web");
     EXPECT_EQ(data()->GetFBInviteMessage(), "");
 }
 
@@ -443,18 +445,20 @@ TEST_F(GameDataLookups, RemoteVariablePacksArriveAsANotification) {
     lumora::LMRNotificationCenter* centre = lumora::LMRNotificationCenter::sharedNotificationCenter();
     // Not in use: only the log-in flag is refreshed.
     data()->LoadLeanplumValues();
-    EXPECT_EQ(kestrane::LeanplumAdapter::loadRequests(), 0);
+    javaPart_->waitForCallbacks();
+    EXPECT_EQ(desktop::DesktopLeanplumManager::loadRequests(), 0);
     EXPECT_EQ(oxb::GameUtils::GetInstance()->loginChecks(), 1);
 
     setSheet("mobileDefaults", R"([{"leanplumActive":1}])");
     GameData* remote = freshGameData();
+    desktop::DesktopLeanplumManager::setContent(R"({"iapProducts":[{"id":"lp_1","value":100},{"id":"lp_2"}]})");
     remote->LoadLeanplumValues();
-    EXPECT_EQ(kestrane::LeanplumAdapter::loadRequests(), 1);
     EXPECT_EQ(oxb::GameUtils::GetInstance()->loginChecks(), 1);
 
+    // The Java side answers on its own thread; the packs arrive with the next frame.
     kestrane::KEFacebookAdapter::GetInstance()->SetLoggedIn(true);
-    centre->postNotification(GameData::kLeanplumContentLoaded,
-                             engine::String::create(R"([{"id":"lp_1","value":100},{"id":"lp_2"}])"));
+    javaPart_->waitForCallbacks();
+    EXPECT_EQ(desktop::DesktopLeanplumManager::loadRequests(), 1);
     centre->ProcessFiredNotifications();
     EXPECT_EQ(json(remote->getLeanplumPurchasePacks()), R"([{"id":"lp_1","value":100},{"id":"lp_2"}])");
     EXPECT_EQ(oxb::GameUtils::GetInstance()->loginChecks(), 2);

@@ -95,7 +95,6 @@ private:
         kestrane::KEUserDataManager::GetInstance()->Reset();
         kestrane::KEGenericUtils::GetInstance()->Reset();
         kestrane::KEFacebookAdapter::GetInstance()->Reset();
-        kestrane::LeanplumAdapter::Reset();
         kestrane::KestraneRewardsClubManager::GetInstance()->Reset();
         kestrane::DownloadManager::GetInstance()->StopAndForget();
         oxb::GameUtils::DropInstanceForTesting();

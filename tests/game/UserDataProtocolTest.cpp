@@ -10,6 +10,7 @@
 #include "LMREngine/Sequencer/KESequenceController.h"
 #include "game/state/User.h"
 #include "studio/services/loading/KELoadingEvents.h"
+#include "app/desktop/DesktopDeviceUtils.h"
 #include "tests/game/GameStateFixture.h"
 
 using kestrane::KELoadingEvents;
@@ -32,7 +33,7 @@ protected:
     void SetUp() override {
         GameServerTest::SetUp();
         manager()->setPreFix("glh_");
-        kestrane::KEGenericUtils::GetInstance()->SetVersionName("1.2.3");
+        desktop::DesktopDeviceUtils::setVersionName("1.2.3");
     }
     static KEUserDataManager* manager() { return KEUserDataManager::GetInstance(); }
 
@@ -101,8 +102,8 @@ TEST_F(UserDataProtocol, EveryCallItsParametersItsAnswerAndEachFault) {
          [](UserDataProtocol&) {
              lumora::LMRUserDefaults::standardUserDefaults()->RemoveObjectForKey(
                  KEUserDataManager::kGameIdKey);
-             kestrane::KEGenericUtils::GetInstance()->SetIdentifierForVendor("0042");
-             kestrane::KEGenericUtils::GetInstance()->SetAdvertisingIdentifier("");
+             desktop::DesktopDeviceUtils::setDeviceIdentifier("0042");
+             desktop::DesktopDeviceUtils::setAdvertisingIdentifier("");
              manager()->GetGameIDFromServer();
          },
          {"string", "string", "string", "string", "string", "null"},
@@ -114,7 +115,7 @@ TEST_F(UserDataProtocol, EveryCallItsParametersItsAnswerAndEachFault) {
         {"push key",
          "User.setApnsKey",
          [](UserDataProtocol&) {
-             kestrane::KEGenericUtils::GetInstance()->SetPushNotificationRegistrationID("push-1");
+             desktop::DesktopDeviceUtils::setPushRegistrationId("push-1");
              manager()->SetAPNSKeyToServer();
          },
          {"number", "string", "string", "null"},
@@ -386,7 +387,7 @@ TEST_F(UserDataProtocol, StepsAskedWhileTheirCallIsInFlightTakeItsOutcome) {
 
     // The record's own push key goes after the loading step's, not lost to it.
     server_.addFault("User.setApnsKey", "delay", 1, delay);
-    kestrane::KEGenericUtils::GetInstance()->SetPushNotificationRegistrationID("device-key");
+    desktop::DesktopDeviceUtils::setPushRegistrationId("device-key");
     lumora::LMRUserDefaults::standardUserDefaults()->setString("stored-key", "PushNotificationKey");
     manager()->SetAPNSKeyToServer();
     User::GetInstance()->SetApnsKeyToServer();
@@ -422,7 +423,7 @@ TEST_F(UserDataProtocol, StepsAskedWhileTheirCallIsInFlightTakeItsOutcome) {
 TEST_F(UserDataProtocol, AnUnchangedSecondStartReusesTheGameIdAndSigningInAsksAgain) {
     lumora::LMRUserDefaults::standardUserDefaults()->RemoveObjectForKey(KEUserDataManager::kGameIdKey);
     manager()->Reset();
-    kestrane::KEGenericUtils::GetInstance()->SetIdentifierForVendor("vendor-7");
+    desktop::DesktopDeviceUtils::setDeviceIdentifier("vendor-7");
     EXPECT_EQ(manager()->GetUserId(), "");
     EXPECT_EQ(manager()->GetUserIdWithPrefix(), "");
     manager()->GetGameIDFromServer();

@@ -7,6 +7,9 @@
 
 #include "LMREngine/Screens/LMRActivityCallbacks.h"
 #include "engine/java/JniJavaBackend.h"
+#include "game/platform/TapjoyAdapter.h"
+#include "studio/services/platform/LeanplumAdapter.h"
+#include "studio/services/platform/MiscAdapter.h"
 
 // The JVM signals itself with SIGSEGV and leaks by design.
 #if defined(__SANITIZE_ADDRESS__)
@@ -53,7 +56,16 @@ Started start() {
     static volatile const void* const linkedIn[] = {
         reinterpret_cast<const void*>(&lumora::HandleActivityHomeButton),
         reinterpret_cast<const void*>(&lumora::HandleActivityBackButton),
-        reinterpret_cast<const void*>(&engine::JniJavaBackend::install)};
+        reinterpret_cast<const void*>(&engine::JniJavaBackend::install),
+        reinterpret_cast<const void*>(&engine::JniJavaBackend::readText),
+        reinterpret_cast<const void*>(&lumora::MiscAdapter::OnRegistrationId),
+        reinterpret_cast<const void*>(&lumora::MiscAdapter::OnCrossPromoReward),
+        reinterpret_cast<const void*>(&lumora::MiscAdapter::OnIconImage),
+        reinterpret_cast<const void*>(&lumora::MiscAdapter::OnHttpRequest),
+        reinterpret_cast<const void*>(&lumora::MiscAdapter::OnSupportText),
+        reinterpret_cast<const void*>(&lumora::LeanplumAdapter::OnContentLoaded),
+        reinterpret_cast<const void*>(&oxb::TapjoyAdapter::OnEarnedTapPoints),
+        reinterpret_cast<const void*>(&oxb::TapjoyAdapter::OnViewClosed)};
     (void)linkedIn;
     std::string classPath = std::string("-Djava.class.path=") + GLH_JVM_CLASSES;
     std::string library = std::string("-Dglh.jni.library=") + GLH_JNI_LIBRARY;

@@ -1,6 +1,7 @@
 // The machine's celebrations and popup queue on the machine fixture: the win's multiple of the
 // total bet choosing the popup and its sound in and out of free spins, the rate-us counting, the
 // queue shown one popup after another on the real screen stack, and the out-of-coins offers.
+#include "app/desktop/DesktopMiscManager.h"
 #include "tests/machines/GameMachineTestSupport.h"
 
 #include "game/machines/popups/BigWinPopUp.h"
@@ -122,7 +123,11 @@ TEST_F(CelebrationTest, TheWinsMultipleChoosesThePopupAndItsSound) {
               (std::vector<std::string>{"TrackBigWinAwarded:Game:7500", "TrackBigWinAwarded:Game:6000",
                                         "TrackBigWinAwarded:Game:7500", "TrackBigWinAwarded:Game:6000"}));
     EXPECT_EQ(oxb::AnalyticManager::GetInstance()->callsOf("TrackSuperWinAwarded").size(), 6u);
-    EXPECT_EQ(kestrane::StandInCalls::CallsOf("MiscAdapter::VibrateDevice").size(), 10u);
+    const std::vector<desktop::RecordedCall> vibrations(10, {"VibrateDevice", {"500"}});
+    std::vector<desktop::RecordedCall> calls = desktop::DesktopMiscManager::calls();
+    calls.erase(std::remove_if(calls.begin(), calls.end(), [](const auto& call) { return call.method != "VibrateDevice"; }),
+                calls.end());
+    EXPECT_EQ(calls, vibrations);
 }
 
 TEST_F(CelebrationTest, WinsBeyondFloatPrecisionAreJudgedExactly) {

@@ -7,7 +7,10 @@
 
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Screens/LMRLoadingScreen.h"
+#include "LMREngine/Utils/LMRJSONParser.h"
 #include "LMREngine/Utils/RPC/JSONRPCClient.h"
+#include "app/desktop/RecordedCalls.h"
+#include "studio/services/platform/MiscAdapter.h"
 #include "game/shell/app/GLHGameLayer.h"
 #include "game/shell/screens/SplashScreen.h"
 #include "game/state/User.h"
@@ -90,7 +93,6 @@ TEST_F(GlimmerhallApplicationTest, LaunchWiresTheSubsystemsInOrder) {
                             "AnalyticManager::Initialize | director layer",
                             "KELoadingStub::SetDeploymentMode 1 | director layer prefix record mode",
                             "KELoadingStub::ApplicationDidFinishLaunching | director layer prefix record mode",
-                            "AppLovinAdapter::InitializeApplovinSDK | director layer prefix record mode",
                             "after | director layer prefix record mode running",
                         }));
     // The launch callback ran as the layer entered: the splash is the first screen.
@@ -149,13 +151,13 @@ TEST_F(GlimmerhallApplicationTest, BackgroundSchedulesWritesPausesAndSavesInOrde
         long long nextBonus;  // server seconds; the server clock reads 899.1
         std::vector<std::string> notifications;
     };
-    const std::string nonPlaying = "LocalNotificationManager::FireNotificationsForNonPlayingUsers";
-    const std::string playing = "LocalNotificationManager::FireNotificationsForPlayingUsers";
-    const std::string bonus = "LocalNotificationManager::FireNotificationForDailyBonus ";
+    const std::string install = "SetLocalNotificationForFreshInstallWithTimeRemaining 900 Welcome";
+    const std::string lapse = "SetLocalNotificationWithSpecificMessageswithStartDateAndEndDate 2 3 Away 20";
+    const std::string bonus = "SetLocalNotificationWithSpecificValuesWithTimeRemaining ";
     const Case cases[] = {
-        {false, true, 1000, {nonPlaying, playing, bonus + "100"}},  // 100.9 truncated
-        {false, true, 500, {nonPlaying, playing, bonus + "-399"}},  // a past time: passed on
-        {false, false, 1000, {nonPlaying, playing}},
+        {false, true, 1000, {install, lapse, bonus + "100 Bonus DAILY_BONUS_KEY"}},  // 100.9 truncated, after the streak wrote the settings
+        {false, true, 500, {install, lapse}},  // a past time schedules nothing
+        {false, false, 1000, {install, lapse}},
         {true, true, 1000, {}},
     };
     engine::Clock::setFixedMilliseconds(1'700'000'000'000);
@@ -164,6 +166,11 @@ TEST_F(GlimmerhallApplicationTest, BackgroundSchedulesWritesPausesAndSavesInOrde
                                         << c.nextBonus);
         relaunchFresh();
         launch();
+        kestrane::KEGameDataManager::GetInstance()->setGameData(
+            dynamic_cast<engine::Dictionary*>(lumora::LMRJSONParser::ParseData(R"({"localNotification":[
+              {"id":"1","type":"install","firstTimerUser":"Welcome"},
+              {"id":"2","type":"dailyBonus","nonSpender":"Bonus"},
+              {"id":"3","type":"lapse","nonSpender":"Away","start":"2","end":"3"}]})")));
         kestrane::KEUserDataManager::GetInstance()->SetServerTime(899.1);
         GameUtils* state = GameUtils::GetInstance();
         state->setLoadingInProgress(c.loading);
@@ -172,16 +179,36 @@ TEST_F(GlimmerhallApplicationTest, BackgroundSchedulesWritesPausesAndSavesInOrde
         engine::AudioEngine::instance().playBackgroundMusic("lobby.mp3", true);
         lumora::LMRUserDefaults::standardUserDefaults()->setString("x", "unwritten");
         journal_.clear();
-        listen([&] {
+        const auto probe = [&] {
             return std::string(stored("\"unwritten\"") ? "written" : "-") +
                    flag("paused", engine::Director::instance().isPaused()) +
                    flag("audio", testing_support::soundCallCount("pauseAllEffects") > 0) +
                    flag("record", stored("USER_LOCAL_DATA_KEY")) +
                    flag("timers", lumora::LMRTimerPool::GetTimerPool()->isPaused());
-        });
+        };
+        listen(probe);
+        // The Java part's scheduling calls join the journal with what held when they came.
+        for (const auto& [method, signature] : std::vector<std::pair<std::string, std::string>>{
+                 {"SetLocalNotificationForFreshInstallWithTimeRemaining", "(ILjava/lang/String;)V"},
+                 {"SetLocalNotificationWithSpecificMessageswithStartDateAndEndDate",
+                  "(IILjava/lang/String;Ljava/lang/String;)V"},
+                 {"SetLocalNotificationWithSpecificValuesWithTimeRemaining", "(JLjava/lang/String;Ljava/lang/String;)V"}}) {
+            javaPart_->registerMethod(lumora::MiscAdapter::kJavaClass, method, signature,
+                                      [this, method = method, probe](const std::vector<engine::JavaValue>& arguments) {
+                                          std::string line = method;
+                                          for (const engine::JavaValue& argument : arguments) {
+                                              line += " " + desktop::RecordedCalls::textOf(argument);
+                                          }
+                                          journal_.push_back(line + " | " + probe());
+                                          return engine::JavaValue();
+                                      });
+        }
         application_->applicationDidEnterBackground();
         std::vector<std::string> expected;
-        for (const std::string& line : c.notifications) expected.push_back(line + " | -");
+        // The streak's step writes the settings file; the daily bonus comes after it.
+        for (const std::string& line : c.notifications) {
+            expected.push_back(line + (line.rfind(bonus, 0) == 0 ? " | written" : " | -"));
+        }
         expected.push_back("KELoadingStub::ApplicationDidEnterBackground | written paused");
         expected.push_back("after | written paused audio record timers");
         EXPECT_EQ(finish(), expected);

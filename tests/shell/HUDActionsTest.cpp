@@ -3,6 +3,7 @@
 // club's state and where the bar sits.
 #include <gtest/gtest.h>
 
+#include "app/desktop/DesktopLeanplumManager.h"
 #include "LMREngine/Screens/LMRLoadingScreen.h"
 #include "app/desktop/DesktopDeviceUtils.h"
 #include "game/competition/KRCFBReminder.h"
@@ -212,13 +213,12 @@ TEST_F(HUDActionsTest, TheDailyDealIsItsPopupOnlyForTheExactTextTrue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         start();
-        kestrane::LeanplumAdapter::SetDDValues(c.values);
+        desktop::DesktopLeanplumManager::setText("ddValues", c.values);
         hud()->OnDDButtonClick();
         EXPECT_EQ(journal(), std::vector<std::string>{c.opened});
         EXPECT_EQ(popups().size(), 1u);
         EXPECT_TRUE(sounds().empty());
     }
-    kestrane::LeanplumAdapter::Reset();
 }
 
 }  // namespace

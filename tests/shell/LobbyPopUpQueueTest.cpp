@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/DesktopAppLovinManager.h"
 #include "studio/services/common/StandInCalls.h"
 #include "tests/shell/LobbyPopUpsSupport.h"
 #include "tests/support/LogCapture.h"
@@ -33,7 +34,7 @@ protected:
         return shown;
     }
     static std::size_t interstitials() {
-        return kestrane::StandInCalls::CallsOf("AppLovinAdapter::DisplayInterstitial").size();
+        return desktop::DesktopAppLovinManager::calls().size();
     }
 };
 
@@ -102,6 +103,7 @@ TEST_F(LobbyPopUpQueueTest, TheSecondEntryOfARunShowsOneInterstitialToAPlayerWho
     for (const Case& c : cases) {
         SCOPED_TRACE("paid " + std::to_string(c.monetization));
         kestrane::StandInCalls::Clear();
+        desktop::DesktopAppLovinManager::reset();
         oxb::GameUtils::GetInstance()->setLobbyReturnCount(0);
         user_->setMonetizationCount(c.monetization);
         for (std::size_t entry = 0; entry < c.returnCounts.size(); ++entry) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <thread>
 
+#include "app/desktop/DesktopTapjoyManager.h"
 #include "LMREngine/ErrorTracking/KEInhouseErrorEvents.h"
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Utils/LMRJSONParser.h"
@@ -236,6 +237,13 @@ TEST_F(PurchaseResultsTest, OfferWallPointsConfirmOnlyAWholeNumberInTheIntRange)
         post("TAPJOY_RESPONSE_RECEIVED", engine::String::create(c.text));
         EXPECT_EQ(confirmations(), c.confirmed);
         EXPECT_EQ(user_->getCoins(), coins);  // the confirmation credits, not the HUD
+        // The points confirmed are spent, so the wall does not report them again.
+        std::vector<std::string> spent;
+        for (const desktop::RecordedCall& call : desktop::DesktopTapjoyManager::calls()) {
+            if (call.method == "SpendTapPoints") spent.push_back("PurchaseConfirmationScreen " + call.texts.at(0) + " 0 0 TAPJOY");
+        }
+        EXPECT_EQ(spent, c.confirmed);
+        desktop::DesktopTapjoyManager::reset();
     }
 }
 

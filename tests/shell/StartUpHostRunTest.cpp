@@ -8,6 +8,7 @@
 
 #include "game/shell/lobby/MachineSelectionScreen.h"
 #include "tests/support/LocalGameServer.h"
+#include "tests/support/PythonReference.h"
 #include "tests/support/ShellTestSupport.h"
 #include "tests/support/TempDocuments.h"
 
@@ -86,26 +87,29 @@ TEST_F(StartUpHostRunTest, SplashFadesThroughLoadingToTheLoginScreenAndItsLaterB
     EXPECT_TRUE(near(lobby, 280, 100, 4, 8, 16, 3));
     EXPECT_TRUE(near(lobby, 240, 88, 0, 180, 90));
     EXPECT_EQ(server.requests("GameData.getMachineConfig").size(), 1u);
-    // The daily bonus's delay counts from the server's clock: only its call is compared.
-    const std::string dailyBonus = "LocalNotificationManager::FireNotificationForDailyBonus";
-    for (std::string& call : journal) {
-        if (call.compare(0, dailyBonus.size(), dailyBonus) == 0) call = dailyBonus;
+    // Loading has completed: the background scheduled the notifications of the server's sheet.
+    const std::vector<std::string> scheduled = testing_support::outputLines(run.document("LocalNotifications.log"));
+    const std::vector<std::string> expectedNotifications = {
+        R"({"message":"Your free coins are waiting in Glimmerhall!","method":"SetLocalNotificationForFreshInstallWithTimeRemaining","seconds":900})",
+        R"({"end":3,"key":"20","message":"We miss you! Come back for free coins.","method":"SetLocalNotificationWithSpecificMessageswithStartDateAndEndDate","start":2})",
+        R"({"end":7,"key":"40","message":"It has been a while. Free coins inside!","method":"SetLocalNotificationWithSpecificMessageswithStartDateAndEndDate","start":4})",
+    };
+    ASSERT_GE(scheduled.size(), expectedNotifications.size()) << run.document("LocalNotifications.log");
+    EXPECT_EQ(std::vector<std::string>(scheduled.begin(), scheduled.begin() + 3), expectedNotifications);
+    // The daily bonus's delay counts from the server's clock: only its key is compared.
+    for (std::size_t i = 3; i < scheduled.size(); ++i) {
+        EXPECT_NE(scheduled[i].find(R"("key":"DAILY_BONUS_KEY")"), std::string::npos) << scheduled[i];
     }
     EXPECT_EQ(journal, (std::vector<std::string>{
                            "AnalyticManager::Initialize",
                            "KELoadingStub::SetDeploymentMode 1",
                            "KELoadingStub::ApplicationDidFinishLaunching",
-                           "AppLovinAdapter::InitializeApplovinSDK",
                            "KELoadingStub::LoadGame",
                            "KEInAppManager::Initialize 1 com.kestrane 1 1",
                            "KEInAppManager::LoadProducts",
                            "TournamentsManager::GetLobbyData",
                            "LTEventManager::InitWithPlatform android 0.1.0",
                            "KEFacebookAdapter::PopulateInvitableFriendsDetails",
-                           // Loading has completed: the background schedules the notifications.
-                           "LocalNotificationManager::FireNotificationsForNonPlayingUsers",
-                           "LocalNotificationManager::FireNotificationsForPlayingUsers",
-                           dailyBonus,
                            "KELoadingStub::ApplicationDidEnterBackground",
                            "KELoadingStub::ApplicationWillEnterForeground",
                        }));

@@ -19,12 +19,15 @@ protected:
     void SetUp() override {
         previousBackend_ = engine::JavaPart::setBackend(nullptr);
         javaPart_ = desktop::installDesktopJavaPart();
+        desktop::resetDesktopStandIns();
         lumora::LMRFileSaverAdapter::ForgetDocumentsPathForTesting();
         previousPackage_ = engine::FileUtils::packagePath();
         engine::FileUtils::setPackagePath(GLH_TEST_PACKAGE);
     }
     void TearDown() override {
         engine::FileUtils::setPackagePath(previousPackage_);
+        javaPart_->waitForCallbacks();
+        desktop::resetDesktopStandIns();
         engine::JavaPart::setBackend(previousBackend_);
         lumora::LMRFileSaverAdapter::ForgetDocumentsPathForTesting();
     }

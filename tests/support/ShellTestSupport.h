@@ -409,6 +409,8 @@ public:
         return code;
     }
     const std::string& output() const { return output_; }
+    // A file the run left in its documents folder; empty when there is none.
+    std::string document(const std::string& name) const { return documents_.read(name); }
     HostShot shot(int frame) const {
         char name[64];
         std::snprintf(name, sizeof name, "shots/frame_%06d.png", frame);

@@ -1,3 +1,4 @@
+#include "game/platform/TapjoyAdapter.h"
 #include "game/shell/hud/HUD.h"
 
 #include <algorithm>
@@ -1015,6 +1016,8 @@ void HUD::GetTapPointsResponse(engine::Object* object) {
         return;
     }
     pushPopUp(new PurchaseConfirmationScreen(points, 0, 0, kTapjoyPackName));
+    // Credited: the offer wall must not report these points again.
+    TapjoyAdapter::GetInstance()->spendTapPoints(points);
 }
 
 }  // namespace oxb

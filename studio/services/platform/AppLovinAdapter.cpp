@@ -1,15 +1,13 @@
 #include "studio/services/platform/AppLovinAdapter.h"
 
-#include "studio/services/common/StandInCalls.h"
+#include "engine/java/JavaPart.h"
 
 namespace kestrane {
 
-void AppLovinAdapter::InitializeApplovinSDK() {
-    StandInCalls::Record("AppLovinAdapter::InitializeApplovinSDK");
-}
+void AppLovinAdapter::InitializeApplovinSDK() {}
 
 void AppLovinAdapter::DisplayInterstitial() {
-    StandInCalls::Record("AppLovinAdapter::DisplayInterstitial");
+    engine::JavaPart::callStaticVoid(kJavaClass, "DisplayInterstitial", "()V");
 }
 
 }  // namespace kestrane

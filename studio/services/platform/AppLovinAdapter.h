@@ -1,15 +1,21 @@
 #pragma once
 
+#include "engine/base/Object.h"
+
 namespace kestrane {
 
-// The interstitial-advert adapter. This build starts no advert SDK: the initialisation at launch
-// and the interstitial do nothing but note their calls in the stand-in journal.
-class AppLovinAdapter {
+// The interstitial adverts, shown by the game's Java class "com/kestrane/glimmerhall/AppLovinManager";
+// nothing is shown when the class is missing. Static operations; GL thread.
+class AppLovinAdapter : public engine::Object {
 public:
-    AppLovinAdapter() = delete;
+    static constexpr const char* kJavaClass = "com/kestrane/glimmerhall/AppLovinManager";
 
+    // The advert service needs no native start: this does nothing and calls no Java method.
     static void InitializeApplovinSDK();
     static void DisplayInterstitial();
+
+private:
+    AppLovinAdapter() = default;
 };
 
 }  // namespace kestrane

@@ -3,15 +3,29 @@
 #include <cstdint>
 
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
+#include "LMREngine/Utils/Network/ServerAddresses.h"
 #include "engine/java/JavaPart.h"
 
-namespace kestrane {
+namespace lumora {
 namespace {
 
-constexpr const char* kText = "Ljava/lang/String;";
+constexpr const char* kClass = KEGenericUtils::kJavaClass;
+constexpr const char* kTextResult = "()Ljava/lang/String;";
+constexpr const char* kOneText = "(Ljava/lang/String;)V";
+
+// Process-wide, as the store never changes while the app runs.
+std::int32_t applicationPlatform = KEGenericUtils::kPlatformUnknown;
 
 engine::JavaValue text(const std::string& value) {
     return engine::JavaValue::text(value);
+}
+
+std::string askText(const char* method) {
+    return engine::JavaPart::callStaticText(kClass, method, kTextResult);
+}
+
+void call(const char* method) {
+    engine::JavaPart::callStaticVoid(kClass, method, "()V");
 }
 
 // RFC 4648 with "=" padding.
@@ -32,19 +46,34 @@ std::string base64(const std::string& bytes) {
     return out;
 }
 
+// RFC 3986: everything but the unreserved characters as %XX.
+std::string percentEncoded(const std::string& value) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(value.size());
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                                (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                                byte == '~';
+        if (unreserved) {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
+KEGenericUtils::KEGenericUtils() : socialAppId_(askText("GetFacebookAppID")) {}
+
 KEGenericUtils* KEGenericUtils::GetInstance() {
-    static KEGenericUtils instance;
-    return &instance;
-}
-
-bool KEGenericUtils::IsConnectedToNetwork() const {
-    return engine::JavaPart::callStaticBoolean(kJavaClass, "IsConnectedToNetwork", "()Z");
-}
-
-void KEGenericUtils::OpenURL(const std::string& url) const {
-    engine::JavaPart::callStaticVoid(kJavaClass, "OpenURL", "(Ljava/lang/String;)V", {text(url)});
+    static KEGenericUtils* instance = new KEGenericUtils();  // lives until the process ends
+    return instance;
 }
 
 void KEGenericUtils::ShowWebView(const std::string& url) const {
@@ -52,23 +81,47 @@ void KEGenericUtils::ShowWebView(const std::string& url) const {
 }
 
 std::string KEGenericUtils::GetGameVersion() const {
-    return engine::JavaPart::callStaticText(kJavaClass, "GetGameVersion", "()Ljava/lang/String;");
+    return askText("GetGameVersion");
+}
+
+std::string KEGenericUtils::GetPlatform() const {
+    return askText("GetPlatform");
 }
 
 std::string KEGenericUtils::GetDeviceModel() const {
-    return engine::JavaPart::callStaticText(kJavaClass, "GetDeviceModel", "()Ljava/lang/String;");
+    return askText("GetDeviceModel");
+}
+
+std::int32_t KEGenericUtils::GetApplicationPlatform() const {
+    if (applicationPlatform == kPlatformUnknown) {
+        applicationPlatform = GetPlatform() == "amazon" ? kPlatformAmazon : kPlatformGooglePlay;
+    }
+    return applicationPlatform;
+}
+
+std::string KEGenericUtils::GetIdentifierForVendor() const {
+    return askText("GetDeviceIdentifier");
+}
+
+std::string KEGenericUtils::GetAdvertisingIdentifier() const {
+    return askText("GetAdvertisingIdentifier");
+}
+
+bool KEGenericUtils::IsConnectedToNetwork() const {
+    return engine::JavaPart::callStaticBoolean(kClass, "IsConnectedToNetwork", "()Z");
 }
 
 void KEGenericUtils::SetAutomaticSleepModeDisable(bool disable) const {
-    engine::JavaPart::callStaticVoid(kJavaClass, "SetAutomaticSleepModeDisable", "(Z)V",
+    engine::JavaPart::callStaticVoid(kClass, "SetAutomaticSleepModeDisable", "(Z)V",
                                      {engine::JavaValue::boolean(disable)});
 }
 
 void KEGenericUtils::ShowNativeForceUpdateAlert(const std::string& title, const std::string& message,
                                                 const std::string& button, const std::string& url) const {
-    engine::JavaPart::callStaticVoid(kJavaClass, "ShowNativeForceUpdateAlert",
-                                     std::string("(") + kText + kText + kText + kText + ")V",
-                                     {text(title), text(message), text(button), text(url)});
+    engine::JavaPart::callStaticVoid(
+        kClass, "ShowNativeForceUpdateAlert",
+        "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+        {text(title), text(message), text(button), text(url)});
 }
 
 void KEGenericUtils::ShowNativeMaintenanceModeAlert(const std::string& title, const std::string& message) const {
@@ -76,47 +129,78 @@ void KEGenericUtils::ShowNativeMaintenanceModeAlert(const std::string& title, co
 }
 
 void KEGenericUtils::ShowAlert(const std::string& title, const std::string& message) const {
-    engine::JavaPart::callStaticVoid(kJavaClass, "ShowAlert", std::string("(") + kText + kText + ")V",
+    engine::JavaPart::callStaticVoid(kClass, "ShowAlert", "(Ljava/lang/String;Ljava/lang/String;)V",
                                      {text(title), text(message)});
 }
 
 void KEGenericUtils::HideAlert() const {
-    engine::JavaPart::callStaticVoid(kJavaClass, "HideAlertView", "()V");
+    call("HideAlertView");
 }
 
-void KEGenericUtils::ShowQuitAlert() const {
-    engine::JavaPart::callStaticVoid(kJavaClass, "ShowQuitAlert", "()V");
+void KEGenericUtils::ShowWebView(const std::string& url) const {
+    engine::JavaPart::callStaticVoid(kClass, "ShowWebView", kOneText, {text(url)});
 }
 
 std::string KEGenericUtils::SupportTicketAddress(const std::string& userId) const {
-    // Values go in as they are: the page takes them unescaped.
-    return supportSite_ + "open.php?appid=" + getFacebookAppID() + "_" + GetPlatform() + "&uid=" + userId +
-           "&ver=" + GetGameVersion() + "&info=" + base64(lumora::LMRFileSaverAdapter::GetUserAgent());
+    const std::string store = GetPlatform();
+    const std::string version = GetGameVersion();
+    const std::string agent = LMRFileSaverAdapter::GetUserAgent();
+    return ServerAddresses::supportSite() + "open.php?appid=" + percentEncoded(getFacebookAppID() + "_" + store) +
+           "&uid=" + percentEncoded(userId) + "&ver=" + percentEncoded(version) +
+           "&info=" + percentEncoded(base64(agent));
 }
 
 void KEGenericUtils::ShowSupportTicket(const std::string& userId) const {
-    engine::JavaPart::callStaticVoid(kJavaClass, "ShowSupportTicket", "(Ljava/lang/String;)V",
-                                     {text(SupportTicketAddress(userId))});
+    engine::JavaPart::callStaticVoid(kClass, "ShowSupportTicket", kOneText, {text(SupportTicketAddress(userId))});
 }
 
-std::string KEGenericUtils::GetPlatform() const {
-    ++platformQueries_;
-    return platform_;
+void KEGenericUtils::OpenURL(const std::string& url) const {
+    engine::JavaPart::callStaticVoid(kClass, "OpenURL", kOneText, {text(url)});
 }
 
 void KEGenericUtils::ShowLoader() {
-    ++loaderCount_;
-}
-
-void KEGenericUtils::HideLoader() {
-    // More hides than shows must not leave the next show unseen.
-    if (loaderCount_ > 0) {
-        --loaderCount_;
+    if (loaderCount_++ == 0) {
+        call("ShowLoader");
     }
 }
 
-void KEGenericUtils::Reset() {
-    *this = KEGenericUtils();
+void KEGenericUtils::HideLoader() {
+    --loaderCount_;
+    if (loaderCount_ == 0) {
+        call("HideLoader");
+    } else if (loaderCount_ < 0) {
+        loaderCount_ = 0;  // more hides than shows must not leave the next show unseen
+    }
 }
 
-}  // namespace kestrane
+std::string KEGenericUtils::GetVersionName() const {
+    return askText("GetVersionName");
+}
+
+void KEGenericUtils::ShowQuitAlert() const {
+    call("ShowQuitAlert");
+}
+
+void KEGenericUtils::QuitGame() const {
+    call("QuitGame");
+}
+
+std::string KEGenericUtils::GetPushNotificationRegistrationID() const {
+    return askText("GetPushRegistrationID");
+}
+
+std::string KEGenericUtils::GetDeviceDetails() const {
+    return askText("GetDeviceDetails");
+}
+
+bool KEGenericUtils::IsAppInstalled(const std::string& name) const {
+    return engine::JavaPart::callStaticBoolean(kClass, "IsAppInstalled", "(Ljava/lang/String;)Z", {text(name)});
+}
+
+void KEGenericUtils::Reset() {
+    socialAppId_ = askText("GetFacebookAppID");
+    loaderCount_ = 0;
+    applicationPlatform = kPlatformUnknown;
+}
+
+}  // namespace lumora

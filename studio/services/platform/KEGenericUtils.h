@@ -1,89 +1,80 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-namespace kestrane {
+#include "engine/base/Object.h"
 
-// The device utilities. Some answer with facts set by the host (or a test) until the platform
-// bridge asks the app's Java part for them (the host keeps a vendor id of its own in the documents
-// folder, so a second start is the same device); the others already call its utility class.
-class KEGenericUtils {
+namespace lumora {
+
+// The device's facts and small native services, each one call of a static method of the app's Java
+// utility class; a method that cannot be found answers an empty text or false and does nothing.
+// Three operations hold logic of their own: the support-ticket address, the loader counter and the
+// store code. GL thread.
+class KEGenericUtils : public engine::Object {
 public:
     static constexpr const char* kJavaClass = "com/lumora/lmrjavalib/KEGenericUtils";
+    // Store codes of GetApplicationPlatform.
+    static constexpr std::int32_t kPlatformUnknown = 1001;
+    static constexpr std::int32_t kPlatformGooglePlay = 1003;
+    static constexpr std::int32_t kPlatformAmazon = 1004;
 
+    // The first call asks the Java part for the social-network app id, kept for the process.
     static KEGenericUtils* GetInstance();
 
-    // Whether the device has a network connection; false when the Java part cannot be asked.
-    bool IsConnectedToNetwork() const;
-    // Opens a link outside the game.
-    void OpenURL(const std::string& url) const;
-    // Shows a page in the Java part's in-app web view.
-    void ShowWebView(const std::string& url) const;
+    virtual std::string getFacebookAppID() const { return socialAppId_; }
 
-    // Asked of the Java part; empty when it cannot be asked.
     std::string GetGameVersion() const;
+    // The store's name ("amazon" for the Amazon build).
+    std::string GetPlatform() const;
+    // Always "android", without asking the Java part.
+    std::string GetOS() const { return "android"; }
     std::string GetDeviceModel() const;
-
+    // 1004 for the Amazon store, 1003 for any other; the store name is asked once per process.
+    std::int32_t GetApplicationPlatform() const;
+    std::string GetIdentifierForVendor() const;
+    std::string GetAdvertisingIdentifier() const;
+    bool IsConnectedToNetwork() const;
     // True keeps the screen awake, false lets it sleep again.
     void SetAutomaticSleepModeDisable(bool disable) const;
-    // The native alerts; the texts pass unchanged.
+    // The texts pass unchanged and in this order.
     void ShowNativeForceUpdateAlert(const std::string& title, const std::string& message,
                                     const std::string& button, const std::string& url) const;
     void ShowNativeMaintenanceModeAlert(const std::string& title, const std::string& message) const;
     void ShowAlert(const std::string& title, const std::string& message) const;
     void HideAlert() const;
-    void ShowQuitAlert() const;
-    // Opens the support-ticket page of the player: the support site's "open.php" with the app id
-    // and store, the user id, the game version and the base64 user agent as its query.
+    void ShowWebView(const std::string& url) const;
+    // Opens the support-ticket page (SupportTicketAddress) of the player.
     void ShowSupportTicket(const std::string& userId) const;
+    // The support site's "open.php" with the app id and store, the user id, the game version and the
+    // base64 user agent as its query, each value percent-encoded so that base64's "+", "/" and "="
+    // and an "&" in an id arrive as sent.
     std::string SupportTicketAddress(const std::string& userId) const;
-    // The support site's scheme and host, ending in "/".
-    const std::string& GetSupportSite() const { return supportSite_; }
-    void SetSupportSite(const std::string& site) { supportSite_ = site; }
-
-    // The store platform's name.
-    std::string GetPlatform() const;
-    void SetPlatform(const std::string& platform) { platform_ = platform; }
-    // The operating-system name.
-    std::string GetOS() const { return os_; }
-    void SetOS(const std::string& os) { os_ = os; }
-
-    std::string GetIdentifierForVendor() const { return vendorId_; }
-    void SetIdentifierForVendor(const std::string& id) { vendorId_ = id; }
-    std::string GetAdvertisingIdentifier() const { return advertisingId_; }
-    void SetAdvertisingIdentifier(const std::string& id) { advertisingId_ = id; }
-    // Empty when the device has no push registration.
-    std::string GetPushNotificationRegistrationID() const { return pushRegistrationId_; }
-    void SetPushNotificationRegistrationID(const std::string& id) { pushRegistrationId_ = id; }
-    std::string GetVersionName() const { return versionName_; }
-    void SetVersionName(const std::string& name) { versionName_ = name; }
-    // The social-network app id.
-    std::string getFacebookAppID() const { return socialAppId_; }
-    void SetFacebookAppID(const std::string& id) { socialAppId_ = id; }
-
-    // The native loading indicator, shown while at least one request for it is outstanding.
+    void OpenURL(const std::string& url) const;
+    // The modal loading indicator: shown by the first of nested requests, hidden by the hide that
+    // matches the last; surplus hides are absorbed.
     void ShowLoader();
     void HideLoader();
-    int loaderCount() const { return loaderCount_; }
-    bool isLoaderShown() const { return loaderCount_ > 0; }
+    std::string GetVersionName() const;
+    void ShowQuitAlert() const;
+    void QuitGame() const;
+    std::string GetPushNotificationRegistrationID() const;
+    std::string GetDeviceDetails() const;
+    bool IsAppInstalled(const std::string& name) const;
 
-    int platformQueries() const { return platformQueries_; }
-    // Back to the answers at creation. For tests.
+    int loaderCount() const { return loaderCount_; }
+    // The state of a new process: the app id asked again, the loader and store code unknown. Tests.
     void Reset();
 
 private:
-    KEGenericUtils() = default;
+    KEGenericUtils();
 
-    std::string platform_ = "android";
-    std::string os_ = "android";
-    std::string vendorId_;
-    std::string advertisingId_;
-    std::string pushRegistrationId_;
-    std::string versionName_;
     std::string socialAppId_;
-    std::string supportSite_ = "https://support.glimmerhall.example/";
-    int loaderCount_ = 0;
-    mutable int platformQueries_ = 0;
+    std::int32_t loaderCount_ = 0;
 };
 
+}  // namespace lumora
+
+namespace kestrane {
+using lumora::KEGenericUtils;
 }  // namespace kestrane

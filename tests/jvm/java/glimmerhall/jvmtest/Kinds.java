@@ -55,4 +55,21 @@ public final class Kinds {
     public static int fails() {
         throw new IllegalStateException("the Java part failed");
     }
+
+    // A dictionary as it crosses: two parallel arrays; "k=v;" per entry, or "mismatch".
+    public static String entries(String[] keys, String[] values) {
+        if (keys.length != values.length) {
+            return "mismatch";
+        }
+        StringBuilder out = new StringBuilder();
+        for (int i = 0; i < keys.length; ++i) {
+            out.append(keys[i]).append('=').append(values[i]).append(';');
+        }
+        return out.toString();
+    }
+
+    // A static call with eight texts, for the call-cost benchmark and the many-calls check.
+    public static int eight(String a, String b, String c, String d, String e, String f, String g, String h) {
+        return a.length() + b.length() + c.length() + d.length() + e.length() + f.length() + g.length() + h.length();
+    }
 }
