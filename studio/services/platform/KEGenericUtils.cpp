@@ -76,10 +76,6 @@ KEGenericUtils* KEGenericUtils::GetInstance() {
     return instance;
 }
 
-void KEGenericUtils::ShowWebView(const std::string& url) const {
-    engine::JavaPart::callStaticVoid(kJavaClass, "ShowWebView", "(Ljava/lang/String;)V", {text(url)});
-}
-
 std::string KEGenericUtils::GetGameVersion() const {
     return askText("GetGameVersion");
 }
