@@ -20,6 +20,7 @@
 #include "LMREngine/Tweens/LMRTweener.h"
 #include "LMREngine/Tweens/Tweener.h"
 #include "app/desktop/DesktopJavaPart.h"
+#include "app/desktop/DesktopDeviceUtils.h"
 #include "app/host/HostDevice.h"
 #include "app/host/HostScript.h"
 #include "app/host/HostTestScreen.h"
@@ -213,6 +214,10 @@ bool playScriptEvent(const ScriptEvent& event, engine::Application& application,
             break;
         case ScriptEvent::Kind::Foreground:
             application.applicationWillEnterForeground();
+            break;
+        case ScriptEvent::Kind::Offline:
+        case ScriptEvent::Kind::Online:
+            desktop::DesktopDeviceUtils::setConnected(event.kind == ScriptEvent::Kind::Online);
             break;
         case ScriptEvent::Kind::Quit:
             return false;

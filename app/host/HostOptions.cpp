@@ -150,7 +150,7 @@ std::string HostOptions::usage() {
            "                        of sheets, or a folder of NAME.json sheets (server/data/sheets)\n"
            "  --script FILE         replay touches and keys, one event a line:\n"
            "                        FRAME down|move|up|cancel ID X Y [ID X Y ...]   (window pixels, y down)\n"
-           "                        FRAME back | background | foreground | quit\n";
+           "                        FRAME back | background | foreground | offline | online | quit\n";
 }
 
 }  // namespace host

@@ -40,6 +40,10 @@ bool HostScript::parse(const std::string& text, std::string& error) {
             event.kind = ScriptEvent::Kind::Background;
         } else if (command == "foreground") {
             event.kind = ScriptEvent::Kind::Foreground;
+        } else if (command == "offline") {
+            event.kind = ScriptEvent::Kind::Offline;
+        } else if (command == "online") {
+            event.kind = ScriptEvent::Kind::Online;
         } else if (command == "quit") {
             event.kind = ScriptEvent::Kind::Quit;
         } else if (command == "down" || command == "move" || command == "up" || command == "cancel") {

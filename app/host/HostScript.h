@@ -11,11 +11,11 @@ namespace host {
 
 // Touches and keys replayed at given frames. One event a line:
 //   FRAME down|move|up|cancel ID X Y [ID X Y ...]   one touch set, window pixels, origin top left
-//   FRAME back | background | foreground | quit
+//   FRAME back | background | foreground | offline | online | quit
 // Frames count from 1; an event at frame F happens just before frame F is drawn. Blank lines and
 // lines starting with '#' are skipped. Events keep their file order within a frame.
 struct ScriptEvent {
-    enum class Kind { Touch, Back, Background, Foreground, Quit };
+    enum class Kind { Touch, Back, Background, Foreground, Offline, Online, Quit };
 
     std::uint64_t frame = 0;
     Kind kind = Kind::Touch;

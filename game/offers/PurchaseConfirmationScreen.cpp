@@ -1,5 +1,7 @@
 #include "game/offers/PurchaseConfirmationScreen.h"
 
+#include "game/platform/TapjoyAdapter.h"
+
 namespace oxb {
 
 PurchaseConfirmationScreen::PurchaseConfirmationScreen(int coins, int tokens, int points, const std::string& name)
@@ -8,6 +10,11 @@ PurchaseConfirmationScreen::PurchaseConfirmationScreen(int coins, int tokens, in
       coins_(coins),
       tokens_(tokens),
       points_(points),
-      name_(name) {}
+      name_(name) {
+    // Offer-wall points are spent on the wall as they are confirmed, so it does not report them again.
+    if (name_ == kOfferWallName && coins_ > 0) {
+        TapjoyAdapter::GetInstance()->spendTapPoints(coins_);
+    }
+}
 
 }  // namespace oxb

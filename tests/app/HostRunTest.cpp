@@ -60,11 +60,13 @@ TEST(HostScript, ReadsEventsInFrameOrderAndRejectsBadLines) {
                      "3 down 1 10.5 20 2 30 40\n"
                      "5 back\n"
                      "  9 quit\n"
-                     "3 background\n",
+                     "3 background\n"
+                     "7 offline\n"
+                     "8 online\n",
                      error))
         << error;
     const auto& events = script.events();
-    ASSERT_EQ(events.size(), 5u);
+    ASSERT_EQ(events.size(), 7u);
     EXPECT_EQ(events[0].frame, 3u);
     EXPECT_EQ(events[0].kind, host::ScriptEvent::Kind::Touch);
     EXPECT_EQ(events[0].phase, engine::TouchPhase::Began);
@@ -73,7 +75,9 @@ TEST(HostScript, ReadsEventsInFrameOrderAndRejectsBadLines) {
     EXPECT_EQ(events[1].kind, host::ScriptEvent::Kind::Background);  // file order kept within frame 3
     EXPECT_EQ(events[2].phase, engine::TouchPhase::Ended);
     EXPECT_EQ(events[3].kind, host::ScriptEvent::Kind::Back);
-    EXPECT_EQ(events[4].kind, host::ScriptEvent::Kind::Quit);
+    EXPECT_EQ(events[4].kind, host::ScriptEvent::Kind::Offline);
+    EXPECT_EQ(events[5].kind, host::ScriptEvent::Kind::Online);
+    EXPECT_EQ(events[6].kind, host::ScriptEvent::Kind::Quit);
 
     const struct {
         const char* text;

@@ -1,4 +1,3 @@
-#include "game/platform/TapjoyAdapter.h"
 #include "game/shell/hud/HUD.h"
 
 #include <algorithm>
@@ -1016,8 +1015,6 @@ void HUD::GetTapPointsResponse(engine::Object* object) {
         return;
     }
     pushPopUp(new PurchaseConfirmationScreen(points, 0, 0, kTapjoyPackName));
-    // Credited: the offer wall must not report these points again.
-    TapjoyAdapter::GetInstance()->spendTapPoints(points);
 }
 
 }  // namespace oxb

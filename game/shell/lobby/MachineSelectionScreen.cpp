@@ -1,3 +1,4 @@
+#include "game/platform/TapjoyAdapter.h"
 #include "game/shell/lobby/MachineSelectionScreen.h"
 
 #include <algorithm>
@@ -103,6 +104,8 @@ lumora::LMRNotificationCenter* centre() {
 MachineSelectionScreen::MachineSelectionScreen(bool openedForUnlock)
     : isOpenedForUnlock_(openedForUnlock), machineList_(new engine::Array()), tournamentButton_(new TournamentButton()) {
     liveLobby = this;
+    // The points earned on the offer wall come back as the HUD's confirmation.
+    TapjoyAdapter::GetInstance()->getTapPoints();
 }
 
 MachineSelectionScreen::~MachineSelectionScreen() {
