@@ -3,6 +3,7 @@
 // grid dragged and flung, and a machine's store and Home, then the new lobby's own buttons.
 #include <gtest/gtest.h>
 
+#include "app/desktop/DesktopLeanplumManager.h"
 #include "studio/services/platform/LeanplumAdapter.h"
 #include "tests/shell/HUDTestSupport.h"
 
@@ -125,8 +126,8 @@ TEST_F(HUDButtonsHostRunTest, AMachinesStoreAndHomeThenTheLobbysButtons) {
         kestrane::KEFacebookAdapter::GetInstance()->SetLoggedIn(true);
         testing_support::setHUDSheet("mobileDefaults", R"([{"id":1,"xpFactor":10,"giftingActive":true,)"
                                                        R"("leanplumActive":true,"krcEnabled":true}])");
-        kestrane::LeanplumAdapter::SetDailyDeal(true, "DEAL");
-        kestrane::LeanplumAdapter::SetDDValues("");
+        desktop::DesktopLeanplumManager::setContent(R"({"dailyDealActive":true,"dailyDealButtonText":"DEAL"})");
+        desktop::DesktopLeanplumManager::setText("ddValues", "");
     }));
     ASSERT_EQ(run.run(), 0) << run.output();
     const HostShot store = run.shot(50);
@@ -146,7 +147,7 @@ TEST_F(HUDButtonsHostRunTest, AMachinesStoreAndHomeThenTheLobbysButtons) {
                              "PurchaseScreen 0 DDC", "InviteFriendsPopUp"}) {
         EXPECT_NE(std::find(opened.begin(), opened.end(), call), opened.end()) << call;
     }
-    kestrane::LeanplumAdapter::Reset();
+    desktop::DesktopLeanplumManager::reset();
 }
 
 TEST_F(HUDButtonsHostRunTest, TheBarsStoreClubAndGiftButtonsInTheLobby) {
