@@ -213,19 +213,8 @@ TEST_F(TransformationBonusTableTest, ALayoutWithoutTheBoxParticleOrAStepStillPla
     const fs::path folder = fs::path(documents_.path()) / "WildAnimation";
     std::string layout = readText(folder / "TransformationBonusTable_layout_iPhone4.json");
     for (const char* name : {"\"Box\"", "\"Particle\"", "\"Overlay16\"", "\"Text16\""}) {
-        const std::size_t at = layout.find(name);
-        ASSERT_NE(at, std::string::npos) << name;
-        const std::size_t open = layout.rfind('{', at);
-        std::size_t close = layout.find('}', at) + 1;
-        if (layout[close] == ',') {
-            ++close;
-        }
-        layout.erase(open, close - open);
+        eraseJsonObjectWith(layout, name);
     }
-    // The last object kept has no comma after it.
-    const std::size_t end = layout.rfind(']');
-    const std::size_t last = layout.rfind('}', end);
-    layout.erase(last + 1, end - last - 1);
     std::ofstream(folder / "Partial_layout_iPhone4.json") << layout;
     PanelScreen* screen = panel("WildAnimation/Partial");
     TransformationBonusTable* table = screen->table;

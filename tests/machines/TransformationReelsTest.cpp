@@ -1,8 +1,12 @@
 // The hold-and-respin machine's reels: the diagonal stop order, the moving strips of free, held and
 // anticipated reels, the anticipation decisions, the velocity and settling trace, the quick stop,
-// "spin_completed" after all sixteen, and each cell drawn clipped to itself.
+// "spin_completed" after all sixteen, each cell drawn clipped to itself, and the win animations of a
+// mixed win without art of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -206,6 +210,32 @@ TEST_F(TransformationReelsTest, AQuickStopNeverShortensTheAnticipatedReelNorAnyA
     EXPECT_TRUE(someShortened);
 }
 
+TEST_F(TransformationReelsTest, AHeldReelWhoseStripHasNoBonusSymbolStillLandsOnIt) {
+    engine::Array* plain = engine::Array::create();
+    for (const char* id : {"7", "8", "11"}) {
+        plain->addObject(engine::String::create(id));
+    }
+    reels->ReplaceReel(3, plain);
+    start(lossWith({}), {0, 1, 2, 3, 4});
+    // The landing entry (after the one above it) is the bonus symbol the strip lacks.
+    EXPECT_EQ(reels->GetMovingStrip(3)[1], 0);
+    for (int frame = 0; frame < 600 && reels->getIsSpinning(); ++frame) {
+        reels->Update();
+    }
+    EXPECT_EQ(reels->GetCurrentGrid()[3], 0);
+}
+
+TEST_F(TransformationReelsTest, ReelZerosAnticipationWaitsOnNoReel) {
+    start(lossWith({}), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+    ASSERT_TRUE(reels->IsReelAnticipated(0));
+    clearSounds();
+    frames(1);
+    EXPECT_EQ(reels->GetAnticipationReel(), 0);
+    frames(3);
+    const std::vector<std::string> played = effects();
+    EXPECT_EQ(std::count(played.begin(), played.end(), "anticipation.wav"), 1);
+}
+
 class TransformationStopOrderTest : public TransformationTest {};
 
 TEST_F(TransformationStopOrderTest, ThePlayedReelsStopAlongTheDiagonalsAndEachCellIsClippedToItself) {
@@ -236,6 +266,45 @@ TEST_F(TransformationStopOrderTest, ThePlayedReelsStopAlongTheDiagonalsAndEachCe
     const std::vector<int> order(std::begin(TransformationReelTweener::kStopOrder),
                                  std::end(TransformationReelTweener::kStopOrder));
     EXPECT_EQ(machine->stops, order);
+}
+
+}  // namespace
+}  // namespace machines_test
+
+namespace machines_test {
+namespace {
+
+// The fixture without art for the mixes (records 9 and 10) nor for symbol 3, and with a win
+// animation for symbol 1 as for 2.
+void withoutMixedArt(const fs::path& documents) {
+    const fs::path file = documents / "TRANSFORMATION" / "SymbolDefinition.json";
+    std::string definition = readText(file);
+    for (const char* id : {"\"id\": \"9\"", "\"id\": \"10\"", "\"id\": \"3\""}) {
+        eraseJsonObjectWith(definition, id);
+    }
+    const std::size_t one = definition.find("\"id\": \"1\"");
+    const std::size_t animation = definition.find("\"winAnim\": \"null\"", one);
+    definition.replace(animation, std::strlen("\"winAnim\": \"null\""), "\"winAnim\": \"win2\"");
+    std::ofstream(file) << definition;
+}
+
+TEST_F(TransformationTest, AMixedWinWithoutArtOfItsOwnAnimatesEachCellWithItsOwnSymbolWhereItHasOne) {
+    withoutMixedArt(fs::path(documents_.path()));
+    TestTransformation* machine = loadTransformation();
+    ASSERT_FALSE(machine->IsRefused());
+    scriptGrids({{"mixed"}});  // line 0 (cells 0, 4, 8, 12) of 1, 2, 1, 3 pays as 9
+    machine->SpinButtonAction();
+    ASSERT_TRUE(untilReelsStop(machine));
+    oxb::TransformationReelTweener* reels = machine->reels();
+    for (int frame = 0; frame < 200 && !reels->getHasWinAnimation(); ++frame) {
+        frames(1);
+    }
+    ASSERT_TRUE(reels->getHasWinAnimation());
+    for (int reel = 0; reel < 16; ++reel) {
+        // Symbol 3 on cell 12 has no record: that cell plays nothing, the others of the line do.
+        EXPECT_EQ(reels->HasOwnWinAnimation(reel), reel == 0 || reel == 4 || reel == 8) << "reel " << reel;
+    }
+    EXPECT_EQ(reels->GetReelAnimationObject(0)->GetAnimSpeed(), 0.35f);
 }
 
 }  // namespace

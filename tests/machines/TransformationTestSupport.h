@@ -36,6 +36,25 @@ inline int transformationStop(const std::string& name) {
     return stops.at(name);
 }
 
+// Removes from a JSON text the object of an array holding the needle, with the comma that
+// separated it from its neighbour.
+inline void eraseJsonObjectWith(std::string& text, const std::string& needle) {
+    const std::size_t at = text.find(needle);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << needle << " not in the text";
+        return;
+    }
+    const std::size_t open = text.rfind('{', at);
+    const std::size_t close = text.find('}', at) + 1;
+    if (text[close] == ',') {
+        text.erase(open, close + 1 - open);
+        return;
+    }
+    // The last of its array: the comma before it goes with it.
+    const std::size_t comma = text.rfind(',', open);
+    text.erase(comma, close - comma);
+}
+
 // The prize multipliers of the twelve steps (ids 1 to 12).
 constexpr int kPrizeMultipliers[12] = {1, 2, 3, 5, 8, 10, 15, 20, 30, 50, 100, 200};
 
@@ -102,9 +121,12 @@ protected:
             lumora::LMRTextureCache::LoadTexture(static_cast<const engine::String*>(name)->text(), false, "png");
         }
         machine->RequestTestMode(testMode);
+        machine->retain();  // a refused machine leaves the stack at once: its reason first
         push(machine);
         frames(1);
+        EXPECT_FALSE(machine->IsRefused()) << machine->GetRefusal();
         machine->skipLevelUpPopup = true;
+        machine->release();
         return machine;
     }
     // The next spins' stops: per spin, sixteen window names, or one for every reel.

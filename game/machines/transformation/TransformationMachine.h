@@ -49,7 +49,7 @@ public:
     // The prize panel's intro is over: the respins start.
     void OnBonusAnimComplete();
     // Pays the panel's prize and ends the bonus.
-    void OnBonusSpinsComplete();
+    virtual void OnBonusSpinsComplete();
     void AddTextureNames();
 
     TransformationReelTweener* GetTransformationReels() const;
