@@ -13,17 +13,15 @@
 
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "bench/support/FrameMeasure.h"
+#include "bench/support/GamePlayer.h"
 #include "bench/support/MachineStage.h"
 #include "engine/files/DocumentsFolder.h"
 #include "engine/files/FileUtils.h"
-#include "engine/platform/Random.h"
 #include "game/machines/ExpandingWildsMachine.h"
 #include "game/machines/GenericGlimmerhallMachine.h"
 #include "game/state/GameData.h"
 #include "game/state/GameUtils.h"
-#include "game/state/User.h"
 #include "studio/services/gamedata/KEGameDataManager.h"
-#include "studio/services/userdata/KEUserDataManager.h"
 #include "studio/slots/SlotEngineConstants.h"
 #include "studio/slots/SlotMachineDataManager.h"
 
@@ -68,12 +66,7 @@ struct GameMachineStage : bench_support::MachineStage {
         openStage(context);
         kestrane::KEGameDataManager::GetInstance()->setGameData(static_cast<engine::Dictionary*>(
             lumora::LMRJSONParser::ParseData(readText(fixtures / ".." / "gamedata" / "content.json"))));
-        auto* user = new oxb::User();
-        kestrane::KEUserDataManager::GetInstance()->setKEUserObject(user);
-        user->release();
-        user->AddCoins(1000000000);
-        oxb::GameUtils::GetInstance()->setDefaultBetPopupShown(true);
-        engine::Random::seedAll(7);
+        bench_support::installPlayer(1000000000);
     }
 };
 
