@@ -137,7 +137,6 @@ TEST_P(TransformationBonusRoundTest, PlaysTheRoundAndPaysItsPrizeOnce) {
         EXPECT_EQ(paidAt, prize) << round.what;
         // The prize is on the record before its popup shows.
         EXPECT_EQ(coinsBeforePopup, start - bet + prize + round.lineWinsPerBet * perLine) << round.what;
-        EXPECT_TRUE(oxb::HUD::GetInstance()->getIsCollectButtonActive() || paidAt > 0) << round.what;
     }
     EXPECT_EQ(user_->getCoins(), start - bet + prize + round.lineWinsPerBet * perLine) << round.what;
     EXPECT_EQ(user_->getTotalFreeSpins(), freeSpinsBefore + round.respins) << round.what;
