@@ -54,22 +54,28 @@ public:
 };
 
 // The served machine folders and shared art in a scratch documents folder, the bench fixtures'
-// content sheets, a player record, and the machine in test mode on the stack.
+// served sheets, a player record, and the machine in test mode on the stack.
 template <typename Machine>
 struct MathsBench : bench_support::MachineStage {
     MathsBench(engine::HeadlessContext* context, const std::string& name, oxb::GameUtils::machineTypes type)
         : MachineStage("glh-bench-machine-maths") {
         const fs::path pack(GLH_BENCH_SERVED_PACK);
         fs::create_directories(root / "documents");
-        for (const std::string folder : {name, std::string("SymbolsAndAnimations"), std::string("WildAnimation")}) {
+        for (const std::string& folder : {name, std::string("SymbolsAndAnimations"), std::string("WildAnimation")}) {
             fs::copy(pack / folder, root / "documents" / folder, fs::copy_options::recursive);
         }
         engine::DocumentsFolder::setPath((root / "documents").string());
         engine::FileUtils::setAssetFolders({GLH_BENCH_SHELL_FONTS, std::string(GLH_BENCH_MACHINE_FIXTURES) + "/package"});
         openStage(context);
-        kestrane::KEGameDataManager::GetInstance()->setGameData(static_cast<engine::Dictionary*>(
-            lumora::LMRJSONParser::ParseData(readText(fs::path(GLH_BENCH_MACHINE_FIXTURES) / ".." / "gamedata" /
-                                                      "content.json"))));
+        // The sheets the server hands out (bets, prize steps) as the game's data.
+        std::string content = "{";
+        for (const auto& entry : fs::directory_iterator(GLH_BENCH_SERVED_SHEETS)) {
+            if (entry.path().extension() == ".json") {
+                content += (content.size() > 1 ? ",\"" : "\"") + entry.path().stem().string() + "\":" + readText(entry.path());
+            }
+        }
+        kestrane::KEGameDataManager::GetInstance()->setGameData(
+            static_cast<engine::Dictionary*>(lumora::LMRJSONParser::ParseData(content + "}")));
         auto* user = new oxb::User();
         kestrane::KEUserDataManager::GetInstance()->setKEUserObject(user);
         user->release();

@@ -337,6 +337,18 @@ using Report = kestrane::TestModeReport;
 
 class MachineMathsSimulation : public ServedMachineTest {
 protected:
+    // The sheets the server hands out (bets, prize steps) as the game's data.
+    void SetUp() override {
+        ServedMachineTest::SetUp();
+        Json::Value content(Json::objectValue);
+        for (const auto& entry : fs::directory_iterator(kSheets)) {
+            if (entry.path().extension() == ".json") content[entry.path().stem().string()] = readJson(entry.path());
+        }
+        kestrane::KEGameDataManager::GetInstance()->setGameData(
+            testing_support::parseObject(Json::writeString(Json::StreamWriterBuilder(), content)));
+        oxb::GameData::DropInstanceForTesting();
+    }
+
     template <typename Machine = oxb::ExpandingWildsMachine>
     TestRun run(const std::string& name, oxb::GameUtils::machineTypes type, std::int64_t spins, std::uint32_t seed,
                 int lines = 30) {
