@@ -1,7 +1,8 @@
 // Each machine's test mode over the test mode's own 20,000,000 paid spins, on the folders the server
 // hands out (optimised build): the long check behind the machine-maths tests' shorter runs. Reports
 // the total return with its 3-sigma half-width, the base, free-spin and bonus returns, the hit
-// frequency of the paid spins and the spins simulated per second.
+// frequency of the paid spins and the spins simulated per second; the bonus machines are run on
+// their own, for their return per bonus spin at multiplier 1.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "engine/files/FileUtils.h"
 #include "game/machines/ExpandingWildsMachine.h"
 #include "game/machines/ZivaDurudMachine.h"
+#include "game/machines/transformation/TransformationMachine.h"
 #include "game/state/GameUtils.h"
 #include "game/state/User.h"
 #include "studio/services/gamedata/KEGameDataManager.h"
@@ -154,6 +156,21 @@ BENCHMARK_CAPTURE(BM_ColdWildsMachine, ICEAGE, "ICEAGE", oxb::GameUtils::TypeIce
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_ColdWildsMachine, HARMONY, "HARMONY", oxb::GameUtils::TypeHarmony)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// The bonus machines on their own, at multiplier 1: their return per bonus spin.
+BENCHMARK_CAPTURE(BM_ColdWildsMachine, glh_mac_FireBonus, "glh_mac_FireBonus", oxb::GameUtils::TypeRuvirozuv)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_ColdWildsMachine, glh_mac_IceBonus, "glh_mac_IceBonus", oxb::GameUtils::TypeIceAge)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+void BM_TransformationMachine(benchmark::State& state, const char* name, oxb::GameUtils::machineTypes type) {
+    BM_MachineMaths<oxb::TransformationMachine>(state, name, type);
+}
+BENCHMARK_CAPTURE(BM_TransformationMachine, TRANSFORMATION, "TRANSFORMATION", oxb::GameUtils::TypeTransformation)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -13,6 +13,8 @@
 #include "game/machines/ExpandingWildsMachine.h"
 #include "game/machines/MachineMaths.h"
 #include "game/machines/ZivaDurudMachine.h"
+#include "game/machines/transformation/TransformationEvaluator.h"
+#include "game/machines/transformation/TransformationMachine.h"
 #include "studio/slots/SymbolDefinition.h"
 #include "studio/slots/TestModeReport.h"
 #include "tests/machines/GameMachineTestSupport.h"
@@ -204,6 +206,28 @@ TEST_F(MachineMathsTest, ExactFiguresAgreeWithTheReference) {
             EXPECT_LT(reference[""].at("bonus_chance"), 1.0 / 100);
         }
     }
+}
+
+// Transformation: sixteen one-cell reels scored by the machine's own evaluator, and its
+// hold-and-respin bonus priced from the held count, against the reference.
+TEST_F(MachineMathsTest, TransformationFiguresAgreeWithTheReference) {
+    const std::string folder = kPack + "/TRANSFORMATION";
+    loadPayTable(folder, 16, 1);
+    auto* evaluator = new oxb::TransformationEvaluator();
+    const MachineMaths::OneCellFigures figures = MachineMaths::OneCellReels(
+        stripsOf(readJson(definitionPath("TRANSFORMATION"))), *evaluator, oxb::TransformationEvaluator::kCellsPerLine,
+        oxb::TransformationEvaluator::kLineCount, transformationBonus());
+    evaluator->release();
+    auto reference = referenceFigures({"transformation", definitionPath("TRANSFORMATION"),
+                                       kSheets + "TransformationBonus.json", "40"});
+    EXPECT_NEAR(figures.lineReturn, reference["40"].at("line_return"), 1e-12);
+    EXPECT_NEAR(figures.bonusChance, reference[""].at("bonus_chance"), 1e-12);
+    ASSERT_TRUE(figures.bonusPriced);
+    EXPECT_NEAR(figures.prizeReturn, reference[""].at("prize_return"), 1e-12);
+    EXPECT_NEAR(figures.expectedRespins, reference[""].at("expected_respins"), 1e-12);
+    // The respins' own line wins come on top, and stay small: lines through held cells pay nothing.
+    EXPECT_GT(figures.lineReturn + figures.prizeReturn, 0.80);
+    EXPECT_LT(figures.lineReturn + figures.prizeReturn, 0.96);
 }
 
 // The rules the machines' code relies on, as a table over the shipped strips and pay tables.
@@ -455,6 +479,39 @@ TEST_F(MachineMathsSimulation, ColdWildsMachinesReturnWithinTheirBand) {
                     c.name, total.value, 3 * total.error, base.value, 3 * base.error, exact.lineReturn, free.value,
                     games.value, exact.bonusChance, hitFrequency);
     }
+}
+
+// Transformation: its paid spins pay lines, and in the CSV its prizes join them in the base return;
+// the respins are its free spins.
+TEST_F(MachineMathsSimulation, TransformationReturnsWhatItsStripsAndPrizesPromise) {
+    loadPayTable(kPack + "/TRANSFORMATION", 16, 1);
+    auto* evaluator = new oxb::TransformationEvaluator();
+    const MachineMaths::OneCellFigures exact = MachineMaths::OneCellReels(
+        stripsOf(readJson(definitionPath("TRANSFORMATION"))), *evaluator, oxb::TransformationEvaluator::kCellsPerLine,
+        oxb::TransformationEvaluator::kLineCount, transformationBonus());
+    evaluator->release();
+    // Its prizes are rarer and larger than line wins: more spins for the same bound.
+    constexpr std::int64_t kSpins = 320000;
+    const TestRun sim =
+        run<oxb::TransformationMachine>("TRANSFORMATION", oxb::GameUtils::TypeTransformation, kSpins, 20261227, 40);
+    ASSERT_EQ(sim.spins, kSpins);
+    const Report::Share total = sim.report.ShareOf({{Report::CoinsWon, 1}});
+    const Report::Share base = sim.report.ShareOf({{Report::CoinsWon, 1},
+                                                   {Report::FreespinPayout, -1},
+                                                   {Report::FreeSpinBonus, -1},
+                                                   {Report::BonusGamePayout, -1}});
+    const Report::Share respins = sim.report.ShareOf({{Report::FreespinsWon, 1}}, true);
+    const double hitFrequency = static_cast<double>(sim.hits) / static_cast<double>(sim.spins);
+    EXPECT_LE(3 * total.error, 0.02);
+    EXPECT_GE(total.value - 3 * total.error, 0.85);
+    EXPECT_LE(total.value + 3 * total.error, 0.98);
+    EXPECT_NEAR(base.value, exact.lineReturn + exact.prizeReturn, 4 * base.error);
+    EXPECT_NEAR(respins.value, exact.expectedRespins, 4 * respins.error);
+    EXPECT_GT(hitFrequency, 0.10);
+    std::printf("TRANSFORMATION: RTP %.4f +- %.4f, base %.4f +- %.4f (exact lines + prizes %.4f), respins %.5f (exact "
+                "%.5f), hit %.4f\n",
+                total.value, 3 * total.error, base.value, 3 * base.error, exact.lineReturn + exact.prizeReturn,
+                respins.value, exact.expectedRespins, hitFrequency);
 }
 
 // The same seed gives the same CSV, row for row; another seed another one, within the bound.
