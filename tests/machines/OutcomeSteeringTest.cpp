@@ -4,6 +4,7 @@
 // check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,35 @@ TEST_F(OutcomeSteeringTest, TheNewPlayerAssistRewritesTheSecondReelOnItsSpinsWhi
     EXPECT_EQ(machine->grid(), filled(6));
     EXPECT_EQ(machine->coinsSpent, 1000);
     machine->isTestMode = false;
+}
+
+// The assisted second reel (8, 3, 7, 9 in some rotation) is no window of its strip, which holds
+// no 3: the reels still show exactly it once they rest.
+TEST_F(OutcomeSteeringTest, TheReelsShowTheAssistedSecondReel) {
+    SteeringMachine* machine = loadSteering();
+    user_->setTotalSpin(5);  // the next paid spin is the sixth
+    machine->coinsWon = 0;
+    machine->coinsSpent = 1000;
+    script({{"loss"}});
+    machine->SpinButtonAction();
+    const std::vector<int> assisted = machine->grid();
+    const std::vector<int> column = {assisted[1], assisted[6], assisted[11], assisted[16]};
+    const std::vector<std::vector<int>> rotations = {{8, 3, 7, 9}, {3, 7, 9, 8}, {7, 9, 8, 3}, {9, 8, 3, 7}};
+    ASSERT_NE(std::find(rotations.begin(), rotations.end(), column), rotations.end()) << testing::PrintToString(column);
+    for (int i = 0; i < 3000 && !machine->getReelStripSimulator()->getIsSettled(); ++i) {
+        frames(1);
+    }
+    readBack();
+    for (int row = 0; row < 4; ++row) {
+        const int cell = row * 5 + 1;
+        const std::string key = machine->reels()->GetSymbolKeyForReel(1, assisted[static_cast<std::size_t>(cell)], 0);
+        const auto look = symbolLooks().find(key);
+        ASSERT_NE(look, symbolLooks().end()) << key;
+        const engine::Point at = machine->reels()->GetPositionOfSymbol(cell);
+        const testing_support::Rgba pixel = designPixel(at.x, at.y);
+        EXPECT_TRUE(testing_support::rgbNear(pixel, look->second[0], look->second[1], look->second[2], 8))
+            << "row " << row << " key " << key << " shows " << testing_support::describe(pixel);
+    }
 }
 
 // Five known strips: each cheat starts its reels at the first place of its symbol, the last place
