@@ -76,5 +76,5 @@ BENCHMARK(BM_EightTextCallLookupPerCall)->Unit(benchmark::kMicrosecond)->Repetit
 
 int main(int argc, char** argv) {
     return bench_support::runWithComparisons(
-        argc, argv, {{"BM_EightTextCallCachedIds", "BM_EightTextCallLookupPerCall", 1.0 / 3.0}});
+        argc, argv, {{"BM_EightTextCallCachedIds/repeats:3", "BM_EightTextCallLookupPerCall/repeats:3", 1.0 / 3.0}});
 }

@@ -56,7 +56,9 @@ void runBurst(benchmark::State& state) {
     center->removeObserver(counter, lumora::MiscAdapter::kSupportMailNotification);
     counter->release();
     state.SetItemsProcessed(state.iterations() * kCallbacks);
-    state.counters["goal_ms"] = 5.0;
+    if (!kWholeBurst) {
+        state.counters["goal_ms"] = 5.0;
+    }
 }
 
 // The frame that delivers the burst: the number the goal is about.

@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 
+#include <optional>
 #include <vector>
 
 #include "engine/java/JavaSignature.h"
@@ -95,6 +96,22 @@ jstring newString(JNIEnv* env, const std::string& text, const CallName& call) {
     return cleared(env, &call) ? nullptr : made;
 }
 
+// The result kind at the end of a signature the seam has already checked.
+std::optional<JavaValue::Kind> resultKindOf(const std::string& signature) {
+    const std::size_t close = signature.rfind(')');
+    if (close == std::string::npos) {
+        return std::nullopt;
+    }
+    using Kind = JavaValue::Kind;
+    for (const Kind kind : {Kind::Void, Kind::Boolean, Kind::Int, Kind::Long, Kind::Float, Kind::Double, Kind::Text,
+                            Kind::TextArray}) {
+        if (signature.compare(close + 1, std::string::npos, jniTypeName(kind)) == 0) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
 // The local references made for one call go with its local frame.
 class LocalFrame {
 public:
@@ -172,7 +189,7 @@ std::pair<jclass, jmethodID> JniJavaBackend::lookUp(JNIEnv* env, const std::stri
         }
         return {local, id};
     }
-    const auto key = std::make_tuple(classPath, method, signature);
+    const MethodKeyRef key{classPath, method, signature};
     jclass type = nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -208,16 +225,17 @@ std::pair<jclass, jmethodID> JniJavaBackend::lookUp(JNIEnv* env, const std::stri
         return {type, nullptr};
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    methods_.emplace(key, id);
+    methods_.emplace(MethodKey{classPath, method, signature}, id);
     return {type, id};
 }
 
 std::optional<JavaValue> JniJavaBackend::callStatic(const std::string& classPath, const std::string& method,
                                                     const std::string& signature,
                                                     const std::vector<JavaValue>& arguments) {
-    const auto parsed = JavaSignature::parse(signature);
+    // The seam has checked the arguments against the signature; only the result's kind is needed.
+    const auto resultKind = resultKindOf(signature);
     JNIEnv* env = environment();
-    if (!parsed || env == nullptr) {
+    if (!resultKind || env == nullptr) {
         return std::nullopt;
     }
     const CallName call{classPath, method, signature};
@@ -289,7 +307,7 @@ std::optional<JavaValue> JniJavaBackend::callStatic(const std::string& classPath
 
     const jvalue* args = values.empty() ? nullptr : values.data();
     std::optional<JavaValue> result;
-    switch (parsed->result) {
+    switch (*resultKind) {
         case JavaValue::Kind::Void:
             env->CallStaticVoidMethodA(type, id, args);
             result = JavaValue();

@@ -54,11 +54,28 @@ private:
     std::pair<jclass, jmethodID> lookUp(JNIEnv* env, const std::string& classPath, const std::string& method,
                                         const std::string& signature);
 
+    // A cached method's key; looked up by references to the call's texts, so a call copies none.
+    struct MethodKey {
+        std::string classPath, method, signature;
+    };
+    struct MethodKeyRef {
+        const std::string& classPath;
+        const std::string& method;
+        const std::string& signature;
+    };
+    struct MethodKeyLess {
+        using is_transparent = void;
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            return std::tie(a.classPath, a.method, a.signature) < std::tie(b.classPath, b.method, b.signature);
+        }
+    };
+
     JavaVM* vm_;
     Lookups lookups_;
     std::mutex mutex_;
-    std::map<std::string, jclass> classes_;
-    std::map<std::tuple<std::string, std::string, std::string>, jmethodID> methods_;
+    std::map<std::string, jclass, std::less<>> classes_;
+    std::map<MethodKey, jmethodID, MethodKeyLess> methods_;
 };
 
 }  // namespace engine
