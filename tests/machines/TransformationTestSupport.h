@@ -112,6 +112,13 @@ protected:
         GameMachineTest::SetUp();
         installTransformationFixture(fs::path(documents_.path()));
         user_->AddCoins(1000000 - kStartCoins);
+        // As the lobby opens this machine; the first machine's new-player assist would otherwise
+        // rewrite the second reel of some of the first 30 played spins.
+        oxb::GameUtils::GetInstance()->setCurrentMachineType(oxb::GameUtils::TypeTransformation);
+    }
+    void TearDown() override {
+        oxb::GameUtils::GetInstance()->setCurrentMachineType(oxb::GameUtils::TypeCreation);
+        GameMachineTest::TearDown();
     }
 
     // The machine pushed and loaded, its screen textures loaded first as the transition does.
