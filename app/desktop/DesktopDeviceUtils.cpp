@@ -256,6 +256,8 @@ void DesktopDeviceUtils::startServerProbe(const std::string& url, int intervalMi
     std::lock_guard<std::mutex> lock(state().mutex);
     state().probing = true;
     state().lastProbeReached = true;
+    state().probesStarted = 0;
+    state().probesFinished = 0;
     state().probe = std::thread(runProbe, url, intervalMilliseconds);
 }
 
@@ -281,6 +283,11 @@ bool DesktopDeviceUtils::waitForNextProbe() {
     const std::uint64_t after = state().probesStarted;
     state().probeSignal.wait(lock, [after] { return !state().probing || state().probesFinished > after; });
     return state().probesFinished > after;
+}
+
+int DesktopDeviceUtils::probesFinished() {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    return static_cast<int>(state().probesFinished);
 }
 
 void DesktopDeviceUtils::reset() {

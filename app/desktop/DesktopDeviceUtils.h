@@ -56,6 +56,8 @@ public:
     static void stopServerProbe();
     // Waits for a probe that starts after this call to finish; false when no probe runs.
     static bool waitForNextProbe();
+    // How many probes have finished since the probe started.
+    static int probesFinished();
 
     // Connected again, the facts of a new process, nothing asked, opened or shown, no probe.
     static void reset();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -171,6 +173,20 @@ TEST_F(KEGenericUtilsTest, ConnectivityIsTheSwitchAndTheLastProbeOfTheGameServer
     DesktopDeviceUtils::startServerProbe(server.baseUrl(), 20);
     ASSERT_TRUE(DesktopDeviceUtils::waitForNextProbe());
     EXPECT_TRUE(device()->IsConnectedToNetwork());
+    // A probe the server holds back: the caller gets the last answer at once, the probe still out.
+    server.clearRequests();
+    Json::Value slow(Json::objectValue);
+    slow["delayMs"] = 1500;
+    server.addFault("/", "delay", 1, slow);
+    bool held = false;
+    for (int tries = 0; tries < 200 && !held; ++tries) {
+        held = server.requests().size() > 0;
+        if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(held);
+    const int finished = DesktopDeviceUtils::probesFinished();
+    EXPECT_TRUE(device()->IsConnectedToNetwork());
+    EXPECT_EQ(DesktopDeviceUtils::probesFinished(), finished);
     // The answer stays the last probe's until the next one has finished.
     server.stop();
     ASSERT_TRUE(DesktopDeviceUtils::waitForNextProbe());
