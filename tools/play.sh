@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the local game server and the game host from a release build: the game in a window where a
-# display exists, otherwise a headless tour of sixteen seconds (960 frames at 60 fps) that taps as
-# tools/play-tour.script says (the splash, the loading screen, the login screen, the lobby), writing
-# screenshots into a folder it names.
+# display exists, otherwise a headless tour of about 27 seconds (1600 frames at 60 fps) that taps as
+# tools/play-tour.script says (the splash, the loading screen, the login screen, the lobby with the
+# new player's welcome and tutorial, the first machine's first spin), writing screenshots into a
+# folder it names.
 # Extra arguments go to the host.
 set -euo pipefail
 build_dir=${1:-build/release}
@@ -24,7 +25,7 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 shots="$(dirname "$build_dir")/screenshots"
 rm -rf "$shots"
-echo "No display: a headless tour of 960 frames (tools/play-tour.script); screenshots go to $shots"
-"$host" --headless --frames 960 --screenshot-every 30 --screenshots "$shots" \
+echo "No display: a headless tour of 1600 frames (tools/play-tour.script); screenshots go to $shots"
+"$host" --headless --frames 1600 --screenshot-every 30 --screenshots "$shots" \
   --script "$(dirname "$0")/play-tour.script" "$@"
 ls "$shots"

@@ -14,7 +14,9 @@
 namespace {
 
 using oxb::MachineSelectionScreen;
+using testing_support::downloadSaleButton;
 using testing_support::LobbyPopUpsTest;
+using testing_support::saleOffer;
 
 class LobbyPopUpQueueTest : public LobbyPopUpsTest {
 protected:

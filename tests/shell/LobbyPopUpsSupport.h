@@ -52,6 +52,43 @@ inline std::string screenKind(const lumora::LMRGameScreen* screen) {
     return "other";
 }
 
+// A limited-time event arriving, as the event manager enables it ("data" is the offer); the caller
+// holds the event, which the game state does not.
+inline kestrane::LTEMEventVO* arriveEvent(const std::string& eventId, const std::string& offerJson,
+                                          long long remainingTime = 7200) {
+    auto* event = new kestrane::LTEMEventVO();
+    event->InitWithDictionary(parseObject(R"({"eventId": ")" + eventId + R"(", "type": "popup", "remainingTime": )" +
+                                          std::to_string(remainingTime) + R"(, "data": )" + offerJson + "}"));
+    oxb::GameUtils::GetInstance()->GetLTEventData(event);
+    return event;
+}
+
+// A sale offer of a type, with the fixture's button at (440, 70) and its countdown from (300, 70),
+// below the tiles.
+inline std::string saleOffer(int type, const std::string& more = "", const char* texture = "sale_button") {
+    return R"({"offerType": )" + std::to_string(type) + R"(, "saleButtonTexture": ")" + texture +
+           R"(", "saleButtonName": "SaleButton", "saleButtonPosX": 440, "saleButtonPosY": 70,)"
+           R"( "expireInTextPosX": 300, "expireInTextPosY": 70)" +
+           (more.empty() ? "" : ", " + more) + "}";
+}
+
+// The event resources' sale-button sheet, downloaded into the documents' "LtemResources".
+inline void downloadSaleButton() {
+    const std::string folder = lumora::LMRFileSaverAdapter::GetFilePathInDocuments("LtemResources");
+    std::filesystem::create_directories(folder);
+    for (const char* file : {"sale_button-hd.png", "sale_button-hd.json"}) {
+        std::filesystem::copy_file(std::string(GLH_FIXTURES_DIR) + "/events/" + file, folder + "/" + file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+// The sheets the lobby's popups read: a welcome bonus of 25,000, kept by the game data.
+inline void setWelcomeSheets() {
+    setShellSheets(R"({"mobileDefaults": [{"id": 1, "welcomeBonus": 25000}]})");
+    oxb::GameData::GetInstance()->setMobileDefaults(
+        kestrane::KEGameDataManager::GetVOArray<kestrane::MobileDefaultsVO>("mobileDefaults"));
+}
+
 // A shell test of the lobby and the popups it queues.
 class LobbyPopUpsTest : public ShellTest {
 protected:
@@ -66,9 +103,7 @@ protected:
         desktop::DesktopDeviceUtils::setGameVersion("1.0");
         oxb::MachineAssetJobs::SetForTesting(&jobs_);
         configureLobbyStrip(jobs_, "PPP");
-        setShellSheets(R"({"mobileDefaults": [{"id": 1, "welcomeBonus": 25000}]})");
-        oxb::GameData::GetInstance()->setMobileDefaults(
-            kestrane::KEGameDataManager::GetVOArray<kestrane::MobileDefaultsVO>("mobileDefaults"));
+        setWelcomeSheets();
     }
     void TearDown() override {
         lumora::LMRLoadingScreen::GetInstance()->Reset();
@@ -90,28 +125,9 @@ protected:
     // An event arriving, as the event manager enables it ("data" is the offer).
     kestrane::LTEMEventVO* arrive(const std::string& eventId, const std::string& offerJson,
                                   long long remainingTime = 7200) {
-        auto* event = new kestrane::LTEMEventVO();
-        event->InitWithDictionary(parseObject(R"({"eventId": ")" + eventId + R"(", "type": "popup", "remainingTime": )" +
-                                              std::to_string(remainingTime) + R"(, "data": )" + offerJson + "}"));
+        kestrane::LTEMEventVO* event = arriveEvent(eventId, offerJson, remainingTime);
         events_.push_back(event);
-        oxb::GameUtils::GetInstance()->GetLTEventData(event);
         return event;
-    }
-    // A sale offer of a type, with the fixture's button at (400, 250) and its countdown at (380, 225).
-    static std::string saleOffer(int type, const std::string& more = "", const char* texture = "sale_button") {
-        return R"({"offerType": )" + std::to_string(type) + R"(, "saleButtonTexture": ")" + texture +
-               R"(", "saleButtonName": "SaleButton", "saleButtonPosX": 400, "saleButtonPosY": 250,)"
-               R"( "expireInTextPosX": 380, "expireInTextPosY": 225)" +
-               (more.empty() ? "" : ", " + more) + "}";
-    }
-    // The event resources' sale-button sheet, downloaded.
-    static void downloadSaleButton() {
-        const std::string folder = lumora::LMRFileSaverAdapter::GetFilePathInDocuments("LtemResources");
-        std::filesystem::create_directories(folder);
-        for (const char* file : {"sale_button-hd.png", "sale_button-hd.json"}) {
-            std::filesystem::copy_file(std::string(GLH_FIXTURES_DIR) + "/events/" + file, folder + "/" + file,
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
     }
 
     // A lobby entry: content loaded and its first frame, which takes the first queue step.

@@ -15,7 +15,9 @@
 namespace {
 
 using oxb::MachineSelectionScreen;
+using testing_support::downloadSaleButton;
 using testing_support::LobbyPopUpsTest;
+using testing_support::saleOffer;
 
 constexpr std::int64_t kDuration = 3600;
 
@@ -193,7 +195,7 @@ TEST_F(LobbySaleOfferTest, ThePressOpensTheOfferWhileItLastsAndNothingAfter) {
         MachineSelectionScreen* lobby = enterLobby();
         ASSERT_TRUE(buttonShown(lobby));
         // Through the stack's touch road, at the button's place.
-        tapDesign(400.0f, 250.0f);
+        tapDesign(440.0f, 70.0f);
         frames(1);
         EXPECT_EQ(topKind(), c.opened);
         testing_support::ScreenStackScope::reset();
