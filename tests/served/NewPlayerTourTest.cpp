@@ -24,8 +24,8 @@ struct Spot {
 };
 constexpr Spot kCollect{390, 450};     // the welcome popup's button
 constexpr Spot kLogin{850, 600};       // the lobby's login button, under the popups' covers
-constexpr Spot kFirstTile{60, 330};    // CREATION's tile
-constexpr Spot kSecondTile{370, 330};  // COOLDOWN's
+constexpr Spot kFirstTile{50, 330};    // CREATION's tile frame
+constexpr Spot kSecondTile{360, 330};  // COOLDOWN's
 constexpr Spot kMeter{520, 22};        // the HUD's level meter in a machine
 constexpr Spot kTokens{690, 36};       // the HUD's token display
 constexpr Spot kSpin{840, 560};        // the tutorial's spin button
