@@ -14,30 +14,15 @@
 #include "app/desktop/DesktopJavaPart.h"
 #include "bench/support/FrameMeasure.h"
 #include "bench/support/GameScene.h"
+#include "bench/support/InstalledJobs.h"
 #include "engine/files/FileUtils.h"
-#include "game/shell/lobby/MachineAssetJobs.h"
 #include "game/shell/lobby/MachineInfo.h"
 #include "game/state/GameData.h"
-#include "studio/services/downloads/AssetHolder.h"
 #include "tests/support/LobbyTileScreen.h"
 
 namespace {
 
 constexpr int kTiles = 20;
-
-// Every machine's files installed; no job runs.
-class InstalledJobs : public oxb::MachineAssetJobs {
-public:
-    int DownloadAndExtractToFolder(const std::string&, engine::Array*, bool) override {
-        return kestrane::kAssetJobReady;
-    }
-    int getCurrentStatus() override { return kestrane::kAssetJobNone; }
-    float getCurrentProgress() override { return 0.0f; }
-    void CloseCurrentDownloadAndExtract() override {}
-    void CloseFailedDownloadAndExtract() override {}
-    void ExtractDirectly(const std::string&, engine::Array*) override {}
-    bool IsDownloadingAssetsTo(const std::string&) override { return false; }
-};
 
 void runTiles(benchmark::State& state, bool scrolling) {
     auto context = bench_support::openHeadlessContext(state);
@@ -46,7 +31,7 @@ void runTiles(benchmark::State& state, bool scrolling) {
     }
     auto javaPart = desktop::installDesktopJavaPart();
     engine::FileUtils::setAssetFolders({GLH_BENCH_SHELL_FIXTURES, GLH_BENCH_SHELL_FONTS});
-    InstalledJobs jobs;
+    bench_support::InstalledJobs jobs;
     oxb::MachineAssetJobs::SetForTesting(&jobs);
     std::ifstream in(std::string(GLH_BENCH_SHELL_FIXTURES) + "/LobbyMachines.json");
     std::stringstream text;
