@@ -7,6 +7,7 @@
 #include "LMREngine/Settings/EngineUtils.h"
 #include "LMREngine/Text/LMRBMFontLabel.h"
 #include "LMREngine/Utils/LMRUserDefaults.h"
+#include "engine/platform/Clock.h"
 #include "engine/text/BitmapFontLabel.h"
 #include "game/machines/ExpandingWildsMachine.h"
 #include "game/machines/GHMachineLoadingScreen.h"
@@ -349,19 +350,29 @@ TEST_F(LobbyTest, TheFirstLobbyOfARunChoosesTheRigFromTheRecordAndCountsTheLogIn
         long long away;  // seconds since the last login; negative rows stay clear of the clock's tick
         oxb::GameUtils::riggingType type;
         const char* mode;
+        bool creationRow;  // the sheets hold CREATION's steering row for position 3
+        int spins;         // the record's steered spins after the lobby, from 5
     };
     const Case cases[] = {
-        {"onLoss", -60, oxb::GameUtils::RigOnLoss, "onLoss"},
-        {"firstUser", -60, oxb::GameUtils::RigFirstUser, "firstUser"},
-        {"onPurchase", -60, oxb::GameUtils::RigOnPurchase, "onPurchase"},
-        {"sometimes", -60, oxb::GameUtils::RigNone, ""},
-        {"", -60, oxb::GameUtils::RigNone, ""},
-        {"onLoss", kThreeDays, oxb::GameUtils::RigOnReturn, "onReturn"},
+        {"onLoss", -60, oxb::GameUtils::RigOnLoss, "onLoss", true, 5},
+        {"firstUser", -60, oxb::GameUtils::RigFirstUser, "firstUser", true, 5},
+        {"onPurchase", -60, oxb::GameUtils::RigOnPurchase, "onPurchase", true, 5},
+        {"sometimes", -60, oxb::GameUtils::RigNone, "", true, 5},
+        {"", -60, oxb::GameUtils::RigNone, "", true, 5},
+        {"onLoss", kThreeDays, oxb::GameUtils::RigOnReturn, "onReturn", true, 12},
+        {"onLoss", kThreeDays, oxb::GameUtils::RigOnReturn, "onReturn", false, 5},
     };
-    testing_support::setShellSheets(R"({"mobileDefaults": [{"rigReturnLimit": "86400"}]})");
+    // Rows of other positions and machines around the one the return reads.
+    const std::string rows =
+        R"({"machineName": "CREATION", "rigPosition": 2, "numSpins": 30},)"
+        R"({"machineName": "COOLDOWN", "rigPosition": 3, "numSpins": 40})";
     configure("PPPPPPP");
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.stored) + " away " + std::to_string(c.away));
+        SCOPED_TRACE(std::string(c.stored) + " away " + std::to_string(c.away) + (c.creationRow ? "" : " no row"));
+        testing_support::setShellSheets(
+            R"({"mobileDefaults": [{"rigReturnLimit": "86400"}], "superChargedReels": [)" + rows +
+            (c.creationRow ? R"(, {"machineName": "CREATION", "rigPosition": 3, "numSpins": 12})" : "") + "]}");
+        user_->setRiggedSpinsLeft(5);
         oxb::GameUtils::DropInstanceForTesting();  // a new run
         kestrane::KEUserDataManager::GetInstance()->SetServerTime(kNow);
         user_->setLastLogin(static_cast<long long>(kNow) - c.away);
@@ -369,6 +380,7 @@ TEST_F(LobbyTest, TheFirstLobbyOfARunChoosesTheRigFromTheRecordAndCountsTheLogIn
         open();
         EXPECT_EQ(oxb::GameUtils::GetInstance()->getActiveRigType(), c.type);
         EXPECT_EQ(user_->getRigModeActive(), c.mode);
+        EXPECT_EQ(user_->getRiggedSpinsLeft(), c.spins);
         EXPECT_FALSE(oxb::GameUtils::GetInstance()->getFirstLogin());
         EXPECT_NEAR(static_cast<double>(user_->getLastLogin()), kNow, 5.0) << "the log-in is stored";
 
@@ -425,6 +437,48 @@ TEST_F(LobbyTest, EntriesOfARunDecideTheWelcomeRateUsAndCrossPromotionAndCountTh
     testing_support::ScreenStackScope::reset();
     state->crossPromoEvent = nullptr;
     event->release();
+}
+
+// The daily bonus's clock as the record's reply sets it: "Syncing..." until the reply, then the
+// time left each second, then "Ready!" with the bonus animation once it has run out; a new
+// request syncs again and stops the animation.
+TEST_F(LobbyTest, TheBonusCountdownFollowsTheRecordsClock) {
+    constexpr double kNow = 1800000000.0;
+    engine::Clock::setFixedMilliseconds(1000000);
+    kestrane::KEUserDataManager::GetInstance()->SetServerTime(kNow);
+    user_->setWelcomeBonusAwarded(true);
+    oxb::GameUtils* state = oxb::GameUtils::GetInstance();
+    state->setDailyBonusInSync(false);
+    state->setDailyBonusActive(false);
+    MachineSelectionScreen* lobby = openAt("PPPPPPP", 0);
+    auto text = [lobby] {
+        const lumora::LMRBMFontLabel* label = lobby->getBonusTimerLabel();
+        return label != nullptr && label->getEngineLabel() != nullptr ? label->getEngineLabel()->string()
+                                                                      : std::string("<none>");
+    };
+    EXPECT_EQ(text(), "Syncing...");
+    EXPECT_FALSE(lobby->getPlayBonusAnim());
+
+    // The server says 1 h 1 min 2 s are left.
+    auto* reply = testing_support::parseObject(R"({"data": {"remainingTime": "3662"}})");
+    user_->GetDailyBonusTimeRemainingSuccess(reply);
+    frames(1);
+    EXPECT_EQ(text(), "Ready in 01:01:02");
+    engine::Clock::advanceMilliseconds(1000);
+    frames(1);
+    EXPECT_EQ(text(), "Ready in 01:01:01");
+    EXPECT_FALSE(lobby->getPlayBonusAnim());
+
+    engine::Clock::advanceMilliseconds(3661 * 1000);
+    frames(2);
+    EXPECT_EQ(text(), "Ready!");
+    EXPECT_TRUE(lobby->getPlayBonusAnim());
+
+    state->setDailyBonusInSync(false);
+    state->setDailyBonusActive(false);
+    frames(1);
+    EXPECT_EQ(text(), "Syncing...");
+    EXPECT_FALSE(lobby->getPlayBonusAnim());
 }
 
 TEST_F(LobbyTest, TheReelAnimationMovesOnEveryHundredAndTwentyFramesAndAfterASnap) {
