@@ -7,27 +7,20 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "LMREngine/Utils/LMRJSONParser.h"
 #include "bench/support/FrameMeasure.h"
 #include "bench/support/GamePlayer.h"
-#include "bench/support/MachineStage.h"
-#include "engine/files/DocumentsFolder.h"
-#include "engine/files/FileUtils.h"
+#include "bench/support/GameMachineStage.h"
 #include "game/machines/ExpandingWildsMachine.h"
 #include "game/machines/GenericGlimmerhallMachine.h"
 #include "game/state/GameData.h"
 #include "game/state/GameUtils.h"
-#include "studio/services/gamedata/KEGameDataManager.h"
 #include "studio/slots/SlotEngineConstants.h"
 #include "studio/slots/SlotMachineDataManager.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 // The expanding-wilds machines' grid: 4 rows of 5 reels, free-spin symbol 10.
 class BenchMachine : public oxb::GenericGlimmerhallMachine {
@@ -43,36 +36,10 @@ public:
     kestrane::SlotMachineDataManager* data() const { return slotMachineDataManager; }
 };
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A documents folder holding the fixture's machine (under the given folder name) and shared art,
-// the shell fonts, the packaged border, the content sheets and a rich player record.
-struct GameMachineStage : bench_support::MachineStage {
-    GameMachineStage(engine::HeadlessContext* context, const std::string& folder)
-        : MachineStage("glh-bench-game-machine") {
-        const fs::path fixtures(GLH_BENCH_MACHINE_FIXTURES);
-        fs::create_directories(root / "documents");
-        fs::copy(fixtures / "Game", root / "documents" / folder, fs::copy_options::recursive);
-        for (const char* shared : {"SymbolsAndAnimations", "WildAnimation"}) {
-            fs::copy(fixtures / shared, root / "documents" / shared, fs::copy_options::recursive);
-        }
-        engine::DocumentsFolder::setPath((root / "documents").string());
-        engine::FileUtils::setAssetFolders({GLH_BENCH_SHELL_FONTS, (fixtures / "package").string()});
-        openStage(context);
-        kestrane::KEGameDataManager::GetInstance()->setGameData(static_cast<engine::Dictionary*>(
-            lumora::LMRJSONParser::ParseData(readText(fixtures / ".." / "gamedata" / "content.json"))));
-        bench_support::installPlayer(1000000000);
-    }
-};
-
 // The game's base machine on the stack.
-struct GameMachineBench : GameMachineStage {
-    GameMachineBench(engine::HeadlessContext* context, bool testMode) : GameMachineStage(context, "Game") {
+struct GameMachineBench : bench_support::GameMachineStage {
+    GameMachineBench(engine::HeadlessContext* context, bool testMode)
+        : GameMachineStage(context, "Game", "glh-bench-game-machine") {
         machine = new BenchMachine("Game");
         addMachine(machine, testMode);
         playOnFrames(machine);
@@ -83,9 +50,9 @@ struct GameMachineBench : GameMachineStage {
 
 // The expanding-wilds machine of a lobby name, with its machine type set as the lobby sets it.
 template <oxb::GameUtils::machineTypes Type>
-struct WildsMachineBench : GameMachineStage {
+struct WildsMachineBench : bench_support::GameMachineStage {
     static const char* name() { return Type == oxb::GameUtils::TypeCreation ? "CREATION" : "COOLDOWN"; }
-    WildsMachineBench(engine::HeadlessContext* context, bool testMode) : GameMachineStage(context, name()) {
+    WildsMachineBench(engine::HeadlessContext* context, bool testMode) : GameMachineStage(context, name(), "glh-bench-game-machine") {
         oxb::GameUtils::GetInstance()->setCurrentMachineType(Type);
         machine = new oxb::ExpandingWildsMachine(name());
         addMachine(machine, testMode);

@@ -425,6 +425,15 @@ void ZivaDurudMachine::StepBirds(bool settled) {
     }
 }
 
+void ZivaDurudMachine::UpdateCurrentState() {
+    // Free spins wait while the wild is held: the respins come first, as in the simulation, else a
+    // free spin started the moment a celebration closed would take the respin's place.
+    if (spinCycleState == kestrane::FreeSpinResult && fireWildHeld) {
+        return;
+    }
+    ExpandingWildsMachine::UpdateCurrentState();
+}
+
 void ZivaDurudMachine::StepRespin() {
     if ((spinCycleState != kestrane::Idle && spinCycleState != kestrane::FreeSpinResult) || !fireWildHeld ||
         iceWildTransformed || !IsMachineTheTopScreen()) {
@@ -488,6 +497,7 @@ void ZivaDurudMachine::OnSpinCompletion() {
     if (win <= 0 && bonusReady && state->getCurrentMachineType() == GameUtils::TypeHarmony &&
         !state->fireBonusPending && !state->iceBonusPending && user != nullptr) {
         user->setTotalNonWinningSpins(user->getTotalNonWinningSpins() + 1);
+        user->SaveUserDataToLocal();  // the count outlives the session
         const long long count = user->getTotalNonWinningSpins();
         const int frequency = state->GetFrequencyOfInstantMoneyForBet(data->GetBetAmountPerLine());
         // A frequency of 0 or less means no instant money.
@@ -507,19 +517,24 @@ void ZivaDurudMachine::OnSpinCompletion() {
         return;
     }
     // The level-up popup follows the instant-money game: queued once the pick has closed.
-    if (instantMoneyOpened) {
-        return;
+    if (!instantMoneyOpened) {
+        ShowLevelUpAfterPopups();
     }
+}
+
+void ZivaDurudMachine::ShowLevelUpAfterPopups() {
     HUD::GetInstance()->AddLevelUpPopUp();
-    DisplayPopUps();
+    // A celebration on show already shows the queue's next popup when it is dismissed.
+    if (spinCycleState != ShowingPopups) {
+        DisplayPopUps();
+    }
 }
 
 void ZivaDurudMachine::OnInstantMoneyCompletion() {
     if (User* user = User::GetInstance()) {
         user->SetAchievementUnlock("ach_025");
     }
-    HUD::GetInstance()->AddLevelUpPopUp();
-    DisplayPopUps();
+    ShowLevelUpAfterPopups();
 }
 
 void ZivaDurudMachine::TournamentPopUpDisplay(engine::Object* notification) {

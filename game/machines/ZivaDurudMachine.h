@@ -38,6 +38,8 @@ public:
     void PreSpinGeneration() override;
     void PostEvaluation() override;
     void SpinCompleted() override;
+    // A held wild's respin comes before a waiting free spin.
+    void UpdateCurrentState() override;
     void OnSpinCompletion() override;
     void OnFreeSpinCompletion() override;
     void PostMachineDraw() override;
@@ -97,6 +99,7 @@ private:
     void StepVariant();
     void TestModeBirds();
     void ReleaseVariant();
+    void ShowLevelUpAfterPopups();
     // The result step of the bases with the completion of a losing free spin held back: it runs
     // once, when the result after the birds has shown.
     void BaseSpinCompleted(bool holdCompletion);

@@ -2,8 +2,11 @@
 // The cold-wilds machine on the machine fixture: its folder under the machine's name, the wild
 // and bird sheets of "WildAnimation" loaded as the machine's loading would, the player record, and
 // sheets with a chosen instant-money frequency and prize list.
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "engine/textures/Image.h"
 
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
 #include "LMREngine/Textures/LMRTextureCache.h"
@@ -70,9 +73,13 @@ protected:
     static void setType(oxb::GameUtils::machineTypes type) {
         oxb::GameUtils::GetInstance()->setCurrentMachineType(type);
     }
-    // The content fixture with the instant-money frequency and prizes given (none: the fixture's).
-    static void setSheets(int instantMoneyRounds, const std::vector<int>& prizes) {
+    // The content fixture with the instant-money frequency and prizes given (none: the fixture's),
+    // with or without its level table.
+    static void setSheets(int instantMoneyRounds, const std::vector<int>& prizes, bool levels = true) {
         std::string text = readText(fs::path(GLH_FIXTURES_DIR) / "gamedata" / "content.json");
+        if (!levels) {
+            text.replace(text.find("\"ruinRate\""), 10, "\"noLevels\"");
+        }
         const std::string rounds = "\"instantMoneyRounds\": 40";
         text.replace(text.find(rounds), rounds.size(), "\"instantMoneyRounds\": " + std::to_string(instantMoneyRounds));
         if (!prizes.empty()) {
@@ -107,6 +114,16 @@ protected:
     }
     bool unlocked(const char* id) const {
         return user_->getAchievements() != nullptr && user_->getAchievements()->objectForKey(id) != nullptr;
+    }
+    // The last read-back as a PNG under $GLH_SHELL_SHOTS (when set) or the test's temp folder.
+    std::string saveShot(const std::string& name) const {
+        const char* keep = std::getenv("GLH_SHELL_SHOTS");
+        const fs::path folder = keep != nullptr ? fs::path(keep) / "cold-wilds" : fs::path(testing::TempDir());
+        fs::create_directories(folder);
+        const std::string path = (folder / (name + ".png")).string();
+        engine::Image::writePng(path, testing_support::kShellWidth, testing_support::kShellHeight,
+                                gl_.pixels().data(), true);
+        return path;
     }
     static std::size_t calls(const std::string& prefix) { return kestrane::StandInCalls::CallsOf(prefix).size(); }
 };

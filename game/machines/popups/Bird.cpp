@@ -16,6 +16,7 @@ namespace {
 constexpr float kSpeed = 0.5f;
 constexpr int kPlayOnce = 0;
 constexpr const char* kFont = "BatmanForeverAlternate_22";
+constexpr float kLabelScale = 0.45f;
 
 // The machine that opens the pick keeps these sheets loaded; looked up here, never loaded.
 lumora::LMRTexture2D* textureOf(const char* sheet) {
@@ -39,7 +40,7 @@ Bird::Bird(int prize, int x, int y)
     stepX = (x - startX) / kFlightFrames;
     stepY = (y - startY) / kFlightFrames;
     label = new lumora::LMRBMFontLabel(kFont, sprite->GetWidth(), 1);
-    label->SetScalingFactor(0.45f);
+    label->SetScalingFactor(kLabelScale);
     label->SetOrigin({static_cast<float>(x), static_cast<float>(y)});
     char text[32];
     std::snprintf(text, sizeof text, "$%d.00", value);
@@ -87,7 +88,7 @@ bool Bird::BirdTouched(int x, int y) {
     }
     revealed = true;
     label->SetColor(1.0f, 1.0f, 0.0f, 1.0f);
-    label->SetScaleFromCenter(1.2f);
+    label->SetScaleFromCenter(kLabelScale * 1.2f);  // grows by a fifth from its own scale
     sprite->UnPause();
     return true;
 }
