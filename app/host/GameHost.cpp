@@ -22,6 +22,7 @@
 #include "app/desktop/DesktopJavaPart.h"
 #include "app/desktop/DesktopDeviceUtils.h"
 #include "app/host/HostDevice.h"
+#include "app/host/HostRunRecorder.h"
 #include "app/host/HostScript.h"
 #include "app/host/HostTestScreen.h"
 #include "app/host/TestScene.h"
@@ -42,6 +43,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/text/SoftKeyboard.h"
 #include "engine/textures/TextureCache.h"
+#include "studio/services/platform/KEFacebookAdapter.h"
 
 namespace host {
 namespace {
@@ -219,10 +221,42 @@ bool playScriptEvent(const ScriptEvent& event, engine::Application& application,
         case ScriptEvent::Kind::Online:
             desktop::DesktopDeviceUtils::setConnected(event.kind == ScriptEvent::Kind::Online);
             break;
+        case ScriptEvent::Kind::Clock:
+            // A window keeps the wall clock: only a headless run's fixed clock can jump.
+            if (engine::Clock::isFixed()) {
+                engine::Clock::advanceMilliseconds(event.clockSeconds * 1000);
+            }
+            break;
         case ScriptEvent::Kind::Quit:
             return false;
     }
     return true;
+}
+
+// The social session the game finds at launch, as a phone would have it.
+void scriptSocialSession(HostOptions::Social social) {
+    kestrane::KEFacebookAdapter* adapter = kestrane::KEFacebookAdapter::GetInstance();
+    switch (social) {
+        case HostOptions::Social::None:
+            break;
+        case HostOptions::Social::Token:
+            adapter->SetCachedTokenLoaded(true);
+            break;
+        case HostOptions::Social::Login: {
+            adapter->SetLoggedIn(true);
+            adapter->ScriptLogin(kestrane::KEFacebookAdapter::Answer::Succeeds);
+            kestrane::SocialProfile profile;
+            profile.userId = "100000000000045";
+            profile.firstName = "Robin";
+            profile.lastName = "Hale";
+            profile.userName = "robin.hale";
+            profile.gender = "female";
+            profile.email = "robin.hale@example.com";
+            adapter->SetProfile(profile);
+            adapter->SetGrantedPermissions({"public_profile", "email", "user_friends"});
+            break;
+        }
+    }
 }
 
 }  // namespace
@@ -230,7 +264,7 @@ bool playScriptEvent(const ScriptEvent& event, engine::Application& application,
 GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
                                                  engine::WindowContext* window,
                                                  engine::Application& application, const HostScript& script,
-                                                 desktop::DesktopJavaPart& javaPart) {
+                                                 desktop::DesktopJavaPart& javaPart, HostRunRecorder& recorder) {
     engine::Director& director = engine::Director::instance();
     const std::vector<ScriptEvent>& events = script.events();
     std::size_t nextEvent = 0;
@@ -239,6 +273,7 @@ GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
     FrameLoopResult result;
     while (options_.frames == 0 || result.frames < options_.frames) {
         const std::uint64_t frame = result.frames + 1;
+        recorder.beginFrame(frame);
         if (window && !pumpWindowEvents(*window, application, javaPart)) {
             return result;
         }
@@ -255,7 +290,9 @@ GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
         if (!machineRefusal_.empty()) {
             return result;
         }
-        const bool last = options_.frames != 0 && frame == options_.frames;
+        // The named screen on top ends the run with this frame, as the frame count would.
+        const bool untilReached = recorder.frameDrawn(frame);
+        const bool last = (options_.frames != 0 && frame == options_.frames) || untilReached;
         if (options_.screenshotEvery > 0 && (frame % options_.screenshotEvery == 0 || last)) {
             char name[64];
             std::snprintf(name, sizeof name, "/frame_%06llu.png", static_cast<unsigned long long>(frame));
@@ -265,6 +302,9 @@ GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
         }
         if (!director.isPaused()) {
             surface.present();
+        }
+        if (untilReached) {
+            return result;
         }
         if (!window) {
             // Whole milliseconds that add up to exactly 1/60 s per frame over time.
@@ -303,6 +343,14 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
         if (!script.load(options_.scriptFile, error)) {
             err << "glimmerhall: script " << options_.scriptFile << ": " << error << "\n";
             return 2;
+        }
+    }
+    HostRunRecorder recorder(options_.screenLogFile, options_.untilScreen, options_.startupReportFile);
+    {
+        std::string error;
+        if (!recorder.open(error)) {
+            err << "glimmerhall: " << error << "\n";
+            return 1;
         }
     }
     if (!options_.screenshotsFolder.empty()) {
@@ -386,13 +434,17 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
         application = ownApplication.get();
     }
 
+    scriptSocialSession(options_.social);
     int exitCode = 0;
     FrameLoopResult result;
-    if (!application->applicationDidFinishLaunching()) {
+    recorder.launching();
+    const bool launched = application->applicationDidFinishLaunching();
+    recorder.launched();
+    if (!launched) {
         err << "glimmerhall: the application did not start\n";
         exitCode = 1;
     } else {
-        result = runFrameLoop(*surface, window.get(), *application, script, *javaPartScope.installed);
+        result = runFrameLoop(*surface, window.get(), *application, script, *javaPartScope.installed, recorder);
     }
 
     shutDownFramework();
@@ -412,6 +464,13 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
     if (!machineRefusal_.empty()) {
         err << "glimmerhall: machine " << options_.machine << " refused: " << machineRefusal_ << "\n";
         exitCode = 2;
+    }
+    {
+        std::string error;
+        if (!recorder.finish(result.frames, error)) {
+            err << "glimmerhall: " << error << "\n";
+            exitCode = exitCode != 0 ? exitCode : 1;
+        }
     }
     out << "frames: " << result.frames << "\n";
     if (!options_.screenshotsFolder.empty()) {

@@ -21,6 +21,7 @@ class DesktopJavaPart;
 
 namespace host {
 
+class HostRunRecorder;
 class HostScript;
 
 // Starts the engine for the options given and runs the frame loop. Output goes to the given stream
@@ -57,7 +58,7 @@ private:
     // means headless: the clock advances 1/60 s per frame instead of waiting.
     FrameLoopResult runFrameLoop(engine::RenderContext& surface, engine::WindowContext* window,
                                  engine::Application& application, const HostScript& script,
-                                 desktop::DesktopJavaPart& javaPart);
+                                 desktop::DesktopJavaPart& javaPart, HostRunRecorder& recorder);
 
     HostOptions options_;
     std::function<engine::Scene*()> sceneFactory_;

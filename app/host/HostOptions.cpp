@@ -111,6 +111,30 @@ HostOptions HostOptions::parse(const std::vector<std::string>& arguments) {
                     options.error = "--coins takes a whole number from 0 to 9223372036854775807";
                 }
             }
+        } else if (argument == "--screen-log") {
+            if (value(text)) {
+                options.screenLogFile = text;
+            }
+        } else if (argument == "--until-screen") {
+            if (value(text)) {
+                options.untilScreen = text;
+            }
+        } else if (argument == "--startup-report") {
+            if (value(text)) {
+                options.startupReportFile = text;
+            }
+        } else if (argument == "--social") {
+            if (value(text)) {
+                if (text == "none") {
+                    options.social = Social::None;
+                } else if (text == "token") {
+                    options.social = Social::Token;
+                } else if (text == "login") {
+                    options.social = Social::Login;
+                } else {
+                    options.error = "--social takes none, token or login";
+                }
+            }
         } else if (argument == "--script") {
             if (value(text)) {
                 options.scriptFile = text;
@@ -132,6 +156,8 @@ std::string HostOptions::usage() {
     return "usage: glimmerhall [--headless] [--documents DIR] [--frames N] [--seed N] [--size WxH]\n"
            "                  [--screenshot-every K] [--screenshots DIR] [--script FILE]\n"
            "                  [--machine NAME [--machine-type T] [--coins N] [--sheets PATH]] [--version]\n"
+           "                  [--social none|token|login] [--screen-log FILE] [--until-screen NAME]\n"
+           "                  [--startup-report FILE]\n"
            "  --headless            render off-screen (no window), with a fixed 1/60 s frame clock\n"
            "  --documents DIR       the writable documents folder\n"
            "                        (default: $GLH_DOCUMENTS or the user's data folder)\n"
@@ -150,7 +176,14 @@ std::string HostOptions::usage() {
            "                        of sheets, or a folder of NAME.json sheets (server/data/sheets)\n"
            "  --script FILE         replay touches and keys, one event a line:\n"
            "                        FRAME down|move|up|cancel ID X Y [ID X Y ...]   (window pixels, y down)\n"
-           "                        FRAME back | background | foreground | offline | online | quit\n";
+           "                        FRAME back | background | foreground | offline | online | quit\n"
+           "                        FRAME clock +S   (headless: the clock jumps S seconds)\n"
+           "  --social MODE         the game's social session: none (a guest, the default), token (a\n"
+           "                        cached login token), login (an open session)\n"
+           "  --screen-log FILE     one line per change of the top screen: FRAME CLASS\n"
+           "  --until-screen NAME   end after the first frame drawn with screen class NAME on top\n"
+           "  --startup-report FILE JSON timings of the start-up: launch, loading steps, transitions,\n"
+           "                        the splash's hand-over and the first frame of --until-screen\n";
 }
 
 }  // namespace host

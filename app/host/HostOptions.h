@@ -31,6 +31,16 @@ struct HostOptions {
     int machineType = -1;
     // The configuration sheets a game machine plays with (a file or a folder); empty: none.
     std::string sheets;
+    // One line per change of the top screen ("FRAME ClassName"); empty: none.
+    std::string screenLogFile;
+    // Ends the run after the first frame drawn with a screen of this class on top; empty: never.
+    std::string untilScreen;
+    // Where the start-up's timings go as JSON (launch, loading steps, transitions, hand-overs).
+    std::string startupReportFile;
+    // The scripted social session the game starts with: none (a guest), token (a login token cached
+    // from an earlier session), login (an open session that logs in again).
+    enum class Social { None, Token, Login };
+    Social social = Social::None;
     std::string error;       // set when the line cannot be understood
 
     static HostOptions parse(const std::vector<std::string>& arguments);

@@ -1,7 +1,9 @@
 #include "app/host/HostScript.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <stdexcept>
 #include <fstream>
 #include <sstream>
 
@@ -44,6 +46,24 @@ bool HostScript::parse(const std::string& text, std::string& error) {
             event.kind = ScriptEvent::Kind::Offline;
         } else if (command == "online") {
             event.kind = ScriptEvent::Kind::Online;
+        } else if (command == "clock") {
+            event.kind = ScriptEvent::Kind::Clock;
+            std::string amount;
+            // At most about 300 years, so that the clock's milliseconds cannot overflow.
+            constexpr long long kMaxSeconds = 10'000'000'000LL;
+            long long seconds = -1;
+            std::size_t used = 0;
+            if (words >> amount && amount.size() > 1 && amount[0] == '+' && std::isdigit(static_cast<unsigned char>(amount[1]))) {
+                try {
+                    seconds = std::stoll(amount.substr(1), &used);
+                } catch (const std::exception&) {
+                    seconds = -1;
+                }
+            }
+            if (seconds < 0 || used != amount.size() - 1 || seconds > kMaxSeconds) {
+                return fail("clock takes +S, whole seconds from 0 to 10000000000");
+            }
+            event.clockSeconds = seconds;
         } else if (command == "quit") {
             event.kind = ScriptEvent::Kind::Quit;
         } else if (command == "down" || command == "move" || command == "up" || command == "cancel") {
@@ -76,7 +96,8 @@ bool HostScript::parse(const std::string& text, std::string& error) {
         }
         std::string extra;
         if (event.kind != ScriptEvent::Kind::Touch && (words >> extra)) {
-            return fail(command + " takes no arguments");
+            return fail(event.kind == ScriptEvent::Kind::Clock ? "clock takes +S and nothing more"
+                                                               : command + " takes no arguments");
         }
         events_.push_back(std::move(event));
     }

@@ -12,16 +12,18 @@ namespace host {
 // Touches and keys replayed at given frames. One event a line:
 //   FRAME down|move|up|cancel ID X Y [ID X Y ...]   one touch set, window pixels, origin top left
 //   FRAME back | background | foreground | offline | online | quit
+//   FRAME clock +S                                  the clock jumps S whole seconds (headless runs)
 // Frames count from 1; an event at frame F happens just before frame F is drawn. Blank lines and
 // lines starting with '#' are skipped. Events keep their file order within a frame.
 struct ScriptEvent {
-    enum class Kind { Touch, Back, Background, Foreground, Offline, Online, Quit };
+    enum class Kind { Touch, Back, Background, Foreground, Offline, Online, Clock, Quit };
 
     std::uint64_t frame = 0;
     Kind kind = Kind::Touch;
     engine::TouchPhase phase = engine::TouchPhase::Began;
     std::vector<int> ids;
     std::vector<engine::Point> locations;
+    std::int64_t clockSeconds = 0;  // Clock: how far the clock jumps
 };
 
 class HostScript {

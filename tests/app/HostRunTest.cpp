@@ -31,7 +31,16 @@ TEST(HostOptions, SizeScreenshotsAndScript) {
     EXPECT_EQ(options.screenshotsFolder, "/s");
     EXPECT_EQ(options.scriptFile, "/x.txt");
     EXPECT_EQ(host::HostOptions::parse({"--screenshots", "/s"}).screenshotEvery, 60u);
+    const auto measuring = host::HostOptions::parse({"--social", "login", "--screen-log", "/l.txt", "--until-screen",
+                                                     "FBLoginScreen", "--startup-report", "/r.json"});
+    EXPECT_TRUE(measuring.error.empty()) << measuring.error;
+    EXPECT_EQ(measuring.social, host::HostOptions::Social::Login);
+    EXPECT_EQ(measuring.screenLogFile, "/l.txt");
+    EXPECT_EQ(measuring.untilScreen, "FBLoginScreen");
+    EXPECT_EQ(measuring.startupReportFile, "/r.json");
+    EXPECT_EQ(host::HostOptions::parse({"--social", "token"}).social, host::HostOptions::Social::Token);
     const auto defaults = host::HostOptions::parse({});
+    EXPECT_EQ(defaults.social, host::HostOptions::Social::None);
     EXPECT_EQ(defaults.width, 960);
     EXPECT_EQ(defaults.height, 640);
     EXPECT_EQ(defaults.screenshotEvery, 0u);
@@ -44,6 +53,8 @@ TEST(HostOptions, SizeScreenshotsAndScript) {
                                                {"--size", "-5x10"},
                                                {"--screenshot-every", "0", "--screenshots", "/s"},
                                                {"--screenshot-every", "3"},
+                                               {"--social", "facebook"},
+                                               {"--until-screen"},
                                                {"--script"}}) {
         EXPECT_FALSE(host::HostOptions::parse(bad).error.empty())
             << bad[0] << " " << (bad.size() > 1 ? bad[1] : "");
@@ -62,11 +73,12 @@ TEST(HostScript, ReadsEventsInFrameOrderAndRejectsBadLines) {
                      "  9 quit\n"
                      "3 background\n"
                      "7 offline\n"
-                     "8 online\n",
+                     "8 online\n"
+                     "8 clock +3601\n",
                      error))
         << error;
     const auto& events = script.events();
-    ASSERT_EQ(events.size(), 7u);
+    ASSERT_EQ(events.size(), 8u);
     EXPECT_EQ(events[0].frame, 3u);
     EXPECT_EQ(events[0].kind, host::ScriptEvent::Kind::Touch);
     EXPECT_EQ(events[0].phase, engine::TouchPhase::Began);
@@ -77,7 +89,9 @@ TEST(HostScript, ReadsEventsInFrameOrderAndRejectsBadLines) {
     EXPECT_EQ(events[3].kind, host::ScriptEvent::Kind::Back);
     EXPECT_EQ(events[4].kind, host::ScriptEvent::Kind::Offline);
     EXPECT_EQ(events[5].kind, host::ScriptEvent::Kind::Online);
-    EXPECT_EQ(events[6].kind, host::ScriptEvent::Kind::Quit);
+    EXPECT_EQ(events[6].kind, host::ScriptEvent::Kind::Clock);
+    EXPECT_EQ(events[6].clockSeconds, 3601);
+    EXPECT_EQ(events[7].kind, host::ScriptEvent::Kind::Quit);
 
     const struct {
         const char* text;
@@ -91,6 +105,12 @@ TEST(HostScript, ReadsEventsInFrameOrderAndRejectsBadLines) {
         {"1 down 1 10\n", "line 1: a touch is ID X Y"},
         {"1 move 1 10 20 x\n", "line 1: a touch is ID X Y"},
         {"1 back now\n", "line 1: back takes no arguments"},
+        {"1 clock\n", "line 1: clock takes +S"},
+        {"1 clock 60\n", "line 1: clock takes +S"},
+        {"1 clock +-5\n", "line 1: clock takes +S"},
+        {"1 clock +1.5\n", "line 1: clock takes +S"},
+        {"1 clock +99999999999999999999\n", "line 1: clock takes +S"},
+        {"1 clock +5 6\n", "line 1: clock takes +S and nothing more"},
         {"1 down 0 1 1 1 1 1 2 1 1 3 1 1 4 1 1 5 1 1 6 1 1 7 1 1 8 1 1 9 1 1 10 1 1\n", "at most 10 touches"},
     };
     for (const auto& c : bad) {

@@ -302,6 +302,32 @@ TEST_F(SequenceController, AQueueNeverStartedStartsNothingAndAPurgedControllerCo
     script->release();
 }
 
+// The trace sees every start attempt (a retry again) and each completion, numbered by the step's
+// place in its own queue, interleaved with the callbacks it precedes; the hook removed, it sees
+// nothing more.
+TEST_F(SequenceController, TheTraceHookSeesEachStartAttemptAndCompletionByQueueAndStep) {
+    auto* script = new Script();
+    script->add("A", "a", "FD");
+    script->add("B", "x", "D");
+    script->add("A", "b", "D");
+    std::vector<std::string> trace;
+    KESequenceController::SetTraceHook(
+        [&trace](KESequenceController::TracePoint point, const std::string& key, int step) {
+            trace.push_back(std::string(point == KESequenceController::TracePoint::Start ? "start " : "end ") +
+                            key + std::to_string(step));
+        });
+    controller()->StartKESequencedProcess("A");
+    controller()->StartKESequencedProcess("B");
+    script->frame();
+    script->frame();
+    KESequenceController::SetTraceHook({});
+    script->frame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"start A1", "start B1", "start A1", "end B1", "end A1",
+                                                "start A2"}));
+    EXPECT_FALSE(controller()->HaveSequence("A"));
+    script->release();
+}
+
 // Queues in group "G", whose completion notice "G done" is written down as "notice G".
 class ParallelGroups : public SequenceController {
 protected:

@@ -8,6 +8,10 @@ namespace lumora {
 namespace {
 
 KESequenceController* instance = nullptr;
+KESequenceController::TraceHook& traceHook() {
+    static KESequenceController::TraceHook hook;
+    return hook;
+}
 
 // A report may come from a worker thread, where nothing may be handed to the frame's pool: the
 // notification holds the only reference.
@@ -24,6 +28,16 @@ const std::string* keyText(const engine::Object* payload) {
 }
 
 }  // namespace
+
+void KESequenceController::SetTraceHook(TraceHook hook) {
+    traceHook() = std::move(hook);
+}
+
+void KESequenceController::Trace(TracePoint point, const std::string& sequenceKey, int step) {
+    if (traceHook()) {
+        traceHook()(point, sequenceKey, step);
+    }
+}
 
 KESequenceController* KESequenceController::GetInstance() {
     if (!instance) {
@@ -118,6 +132,7 @@ void KESequenceController::AddToSequencer(engine::Object* target, LMRNotificatio
     }
     auto* process = new KESequencedProcess(target, startCallback, completedCallback, sequenceKey);
     sequence->AddProcess(process);
+    process->setStepNumber(static_cast<int>(sequence->StepsAdded()));
     process->release();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <type_traits>
 
@@ -28,6 +29,14 @@ public:
     static KESequenceController* GetInstance();
     // Gives up the controller without running any callback; the next GetInstance makes a new one.
     static void PurgeKESequenceController();
+
+    // Sees each step start (every attempt) and each step's completed callback, by sequence key and
+    // the step's place in its queue (1 for the first step ever added to it); for measuring where a
+    // loading spends its time. Off (empty) by default; one hook, an empty one removes it.
+    enum class TracePoint { Start, Completed };
+    using TraceHook = std::function<void(TracePoint point, const std::string& sequenceKey, int step)>;
+    static void SetTraceHook(TraceHook hook);
+    static void Trace(TracePoint point, const std::string& sequenceKey, int step);
 
     // Notification names of the two reports, each with an engine string of the sequence key.
     static const std::string& ProcessCompletedEvent();

@@ -1,6 +1,7 @@
 #include "LMREngine/Sequencer/KESequencedProcess.h"
 
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
+#include "LMREngine/Sequencer/KESequenceController.h"
 #include "LMREngine/Utils/LMRString.h"
 
 namespace lumora {
@@ -35,12 +36,14 @@ void KESequencedProcess::StartParallelProcess() {
 
 void KESequencedProcess::callStart() {
     ++retryCount_;
+    KESequenceController::Trace(KESequenceController::TracePoint::Start, sequenceKey_, stepNumber_);
     if (target_ && startCallback_) {
         (target_->*startCallback_)(nullptr);
     }
 }
 
 void KESequencedProcess::CallCompletedCallback() {
+    KESequenceController::Trace(KESequenceController::TracePoint::Completed, sequenceKey_, stepNumber_);
     if (target_ && completedCallback_) {
         (target_->*completedCallback_)(nullptr);
     }

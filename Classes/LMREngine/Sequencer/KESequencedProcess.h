@@ -29,11 +29,15 @@ public:
 
     int getRetryCount() const { return retryCount_; }
     const std::string& getSequenceKey() const { return sequenceKey_; }
+    // The step's place in its queue, for the controller's trace; 0 until the queue numbers it.
+    int getStepNumber() const { return stepNumber_; }
+    void setStepNumber(int number) { stepNumber_ = number; }
 
 private:
     void callStart();
 
     int retryCount_ = 0;
+    int stepNumber_ = 0;
     engine::Object* target_;
     LMRNotificationCallback startCallback_;
     LMRNotificationCallback completedCallback_;

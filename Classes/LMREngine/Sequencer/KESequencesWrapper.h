@@ -36,6 +36,7 @@ public:
     bool HaveProcess() const { return !processes_->empty(); }
     KESequencedProcess* CurrentProcess() const;
     std::size_t ProcessCount() const { return processes_->count(); }
+    std::size_t StepsAdded() const { return static_cast<std::size_t>(stepsAdded_); }
     // 1 - steps left / steps ever added.
     float GetProgress() const;
 

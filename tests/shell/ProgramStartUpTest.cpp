@@ -1,0 +1,421 @@
+// The real program with the game's own package, headless (and once in an off-screen window),
+// loading from the real local server: what the player meets on a first and a second start, with
+// a cached login token, without a network, with a failing server, in maintenance and after an
+// absence. Each test has its own documents and server state; the screen log, the server's request
+// log, the printed lines and the screenshots are what the tests read. Frames in the scripts leave
+// room for a slow machine: loading takes as many frames as the server makes it wait.
+#include <gtest/gtest.h>
+#include <json/json.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LMREngine/Utils/LMRUserDefaults.h"
+#include "tests/support/LocalGameServer.h"
+#include "tests/support/PythonReference.h"
+#include "tests/support/ShellTestSupport.h"
+#include "tests/support/TempDocuments.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::describe;
+using testing_support::HostShot;
+using testing_support::LocalGameServer;
+using testing_support::rgbNear;
+
+// The game program as a child process, its standard output read through a pipe.
+class GameProgram {
+public:
+    GameProgram(const LocalGameServer& server, const testing_support::TempDocuments& folder,
+                std::vector<std::string> arguments, std::vector<std::string> environment = {})
+        : folder_(folder) {
+        int out[2];
+        if (pipe(out) != 0) {
+            ADD_FAILURE() << "no pipe";
+            return;
+        }
+        environment.push_back("GLH_SERVER_URL=" + server.baseUrl());
+        environment.push_back("GLH_PACKAGE=" GLH_GAME_PACKAGE);
+        environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+        const std::string errors = folder.file("stderr.txt");
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            std::FILE* err = std::fopen(errors.c_str(), "w");
+            if (err != nullptr) dup2(fileno(err), STDERR_FILENO);
+            close(out[0]);
+            close(out[1]);
+            for (std::string& variable : environment) putenv(variable.data());
+            std::vector<char*> argv{const_cast<char*>(GLH_GAME_EXE)};
+            for (std::string& argument : arguments) argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        output_ = out[0];
+    }
+    ~GameProgram() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (output_ >= 0) close(output_);
+    }
+
+    // Reads output until a line holds the text; false when the program ends or the time runs out.
+    bool waitForLine(const std::string& text, int timeoutMs = 60000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end) {
+            const std::string line = testing_support::readOutputLine(output_, 1000);
+            if (!line.empty()) {
+                lines_.push_back(line);
+                if (line.find(text) != std::string::npos) return true;
+            } else if (exited()) {
+                return false;
+            }
+        }
+        return false;
+    }
+    // Waits for the end (at most a few minutes); the exit code, -1 when it did not end well.
+    int finish() {
+        while (true) {
+            const std::string line = testing_support::readOutputLine(output_, 2000);
+            if (!line.empty()) {
+                lines_.push_back(line);
+            } else if (exited()) {
+                break;
+            }
+        }
+        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
+    const std::vector<std::string>& lines() const { return lines_; }
+    std::string errors() const { return folder_.read("stderr.txt"); }
+
+private:
+    bool exited() {
+        if (pid_ <= 0) return true;
+        if (waitpid(pid_, &status_, WNOHANG) == pid_) {
+            pid_ = -1;
+            // What is still in the pipe.
+            for (std::string line; !(line = testing_support::readOutputLine(output_, 200)).empty();) {
+                lines_.push_back(line);
+            }
+            return true;
+        }
+        return false;
+    }
+
+    const testing_support::TempDocuments& folder_;
+    pid_t pid_ = -1;
+    int output_ = -1;
+    int status_ = 0;
+    std::vector<std::string> lines_;
+};
+
+class ProgramStartUpTest : public testing::Test {
+protected:
+    // A headless run: the documents folder `docs`, the screen log, screenshots every 10 frames.
+    std::vector<std::string> headless(const std::string& docs, const std::string& script, int frames,
+                                      const std::string& untilScreen) {
+        folder_.write(docs + ".script", script);
+        std::vector<std::string> arguments{"--headless", "--documents", folder_.file(docs),
+                                           "--frames", std::to_string(frames), "--screen-log",
+                                           folder_.file(docs + ".screens"), "--script", folder_.file(docs + ".script"),
+                                           "--screenshots", folder_.file(docs + "-shots"), "--screenshot-every", "10"};
+        if (!untilScreen.empty()) {
+            arguments.insert(arguments.end(), {"--until-screen", untilScreen});
+        }
+        return arguments;
+    }
+    // The screen log's class names in order, and the frame of each.
+    std::vector<std::string> screens(const std::string& docs) const {
+        std::vector<std::string> names;
+        for (const std::string& line : testing_support::outputLines(folder_.read(docs + ".screens"))) {
+            names.push_back(line.substr(line.find(' ') + 1));
+        }
+        return names;
+    }
+    std::uint64_t frameOf(const std::string& docs, const std::string& screen, std::size_t nth = 1) const {
+        for (const std::string& line : testing_support::outputLines(folder_.read(docs + ".screens"))) {
+            if (line.substr(line.find(' ') + 1) == screen && --nth == 0) return std::stoull(line);
+        }
+        return 0;
+    }
+    HostShot shot(const std::string& docs, std::uint64_t frame) const {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame_%06llu.png", static_cast<unsigned long long>(frame));
+        return HostShot(folder_.file(docs + "-shots") + name);
+    }
+    std::string storedSetting(const std::string& docs, const std::string& key) const {
+        Json::Value settings;
+        std::ifstream(folder_.file(docs + "/" + lumora::LMRUserDefaults::kFileName)) >> settings;
+        return settings.isObject() ? settings[key].asString() : std::string();
+    }
+    // JSON-RPC calls as "Method(type,type,...)", oldest first.
+    static std::vector<std::string> calls(const LocalGameServer& server) {
+        std::vector<std::string> methods;
+        for (const Json::Value& request : server.requests()) {
+            const std::string method = request["method"].asString();
+            if (method.empty()) continue;
+            std::string text = method + "(";
+            for (const Json::Value& type : request["paramTypes"]) text += type.asString() + ",";
+            if (text.back() == ',') text.pop_back();
+            methods.push_back(text + ")");
+        }
+        return methods;
+    }
+    static std::size_t count(const LocalGameServer& server, const std::string& method) {
+        return server.requests(method).size();
+    }
+    static std::string joined(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines) text += line + "\n";
+        return text;
+    }
+
+    testing_support::TempDocuments folder_;
+};
+
+// A tap in window pixels: the login screen's later button is at (480, 500), the popups' button at
+// (480, 440).
+std::string tapAt(int frame, int x, int y) {
+    return std::to_string(frame) + " down 0 " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+           std::to_string(frame + 1) + " up 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+}
+
+const std::vector<std::string> kLoadingCalls = {
+    "User.getGameId(string,string,string,string,string,null)",
+    "GameData.getGameConfig(number,string,number,null)",
+    "User.setRewardPoints(number,number,null)",
+    "GameData.getGameData(number,string,number,null)",
+    "User.getServerTime(null)",
+    "User.getData(number,null)",
+    "GameData.getMachineConfig(string,string,number,string,number,null)",
+};
+
+// The loading's calls: every call up to the machine configuration but the record's first save,
+// which runs beside the steps.
+std::vector<std::string> loadingCallsOf(const std::vector<std::string>& calls) {
+    std::vector<std::string> loading;
+    for (const std::string& call : calls) {
+        if (call.rfind("User.setData(", 0) == 0) continue;
+        loading.push_back(call);
+        if (call.rfind("GameData.getMachineConfig(", 0) == 0) break;
+    }
+    return loading;
+}
+
+TEST_F(ProgramStartUpTest, AGuestLoadsToTheLoginPromptThenTheLobbyAndComesBackAsTheSamePlayer) {
+    LocalGameServer server;
+    ASSERT_TRUE(server.start());
+    // The later button is tapped long after the login prompt can have come; the run ends with
+    // the lobby's first frame.
+    GameProgram first(server, folder_, headless("docs", tapAt(1500, 480, 500), 4000, "MachineSelectionScreen"));
+    ASSERT_EQ(first.finish(), 0) << first.errors();
+    EXPECT_EQ(screens("docs"),
+              (std::vector<std::string>{"SplashScreen", "KELoadingScreen", "FBLoginScreen", "MachineSelectionScreen"}));
+    EXPECT_EQ(frameOf("docs", "MachineSelectionScreen") > 1501, true);
+    EXPECT_EQ(loadingCallsOf(calls(server)), kLoadingCalls);
+    const std::string playerId = storedSetting("docs", "USER_ID_KEY");
+    EXPECT_FALSE(playerId.empty());
+
+    // The bar under way, 70 frames into the loading: the meter's orange from its left end, its
+    // frame's grey still at the right.
+    const std::uint64_t loading = frameOf("docs", "KELoadingScreen");
+    ASSERT_GT(loading, 0u);
+    const HostShot underWay = shot("docs", (loading + 70) / 10 * 10);
+    ASSERT_TRUE(underWay.ok());
+    EXPECT_TRUE(rgbNear(underWay.at(190, 440), 224, 96, 32, 8)) << describe(underWay.at(190, 440));
+    EXPECT_TRUE(rgbNear(underWay.at(700, 440), 48, 56, 72, 8)) << describe(underWay.at(700, 440));
+
+    // A second start on the same documents and server: no new game id, the same player.
+    server.clearRequests();
+    GameProgram second(server, folder_, headless("docs", tapAt(1500, 480, 500), 4000, "MachineSelectionScreen"));
+    ASSERT_EQ(second.finish(), 0) << second.errors();
+    EXPECT_EQ(count(server, "User.getGameId"), 0u);
+    EXPECT_EQ(storedSetting("docs", "USER_ID_KEY"), playerId);
+    const Json::Value records = server.paramsOf("User.getData");
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records[0][0].asString(), playerId);
+    EXPECT_EQ(screens("docs").back(), "MachineSelectionScreen");
+}
+
+TEST_F(ProgramStartUpTest, ACachedLoginTokenGoesFromTheSplashStraightToTheLobby) {
+    LocalGameServer server;
+    ASSERT_TRUE(server.start());
+    std::vector<std::string> arguments = headless("docs", "", 4000, "MachineSelectionScreen");
+    arguments.insert(arguments.end(), {"--social", "token", "--startup-report", folder_.file("report.json")});
+    GameProgram program(server, folder_, arguments);
+    ASSERT_EQ(program.finish(), 0) << program.errors();
+    EXPECT_EQ(screens("docs"), (std::vector<std::string>{"SplashScreen", "KELoadingScreen", "MachineSelectionScreen"}));
+    EXPECT_EQ(loadingCallsOf(calls(server)), kLoadingCalls);
+
+    // The report: the splash hands over at update 204, every main loading step starts and ends
+    // in order, the lobby's first frame ends the run.
+    Json::Value report;
+    std::ifstream(folder_.file("report.json")) >> report;
+    ASSERT_TRUE(report.isObject()) << folder_.read("report.json");
+    EXPECT_TRUE(report["untilReached"].asBool());
+    std::vector<std::string> marks;
+    int lastStep = 0;
+    for (const Json::Value& mark : report["marks"]) {
+        const std::string kind = mark["kind"].asString();
+        const std::string what = mark["what"].asString();
+        if (kind == "step" && what.rfind("KELoadingEvents::BasicLoading ", 0) == 0 && mark["point"] == "end") {
+            const int step = std::stoi(what.substr(what.rfind(' ') + 1));
+            EXPECT_EQ(step, lastStep + 1) << what;
+            lastStep = step;
+        } else if (kind != "step") {
+            marks.push_back(kind + " " + what + " " + mark["point"].asString() + " " + mark["frame"].asString());
+        }
+    }
+    EXPECT_EQ(lastStep, 23);
+    ASSERT_GE(marks.size(), 5u);
+    EXPECT_EQ(marks[0], "launch  start 0");
+    EXPECT_EQ(marks[2], "screen SplashScreen  1");
+    EXPECT_EQ(marks[3], "transition KELoadingScreen start 204");
+    EXPECT_EQ(marks[4], "handover SplashScreen  204");
+    EXPECT_EQ(marks.back(), "first-frame MachineSelectionScreen  " + std::to_string(report["frames"].asUInt64()));
+}
+
+// Offline from the first frame: the connection-lost popup over the splash; online again, the
+// loading goes on to the login prompt.
+TEST_F(ProgramStartUpTest, WithoutANetworkTheConnectionLostPopupComesAndTheLoadingWaitsForIt) {
+    LocalGameServer server;
+    ASSERT_TRUE(server.start());
+    GameProgram program(server, folder_, headless("docs", "1 offline\n400 online\n", 4000, "FBLoginScreen"));
+    ASSERT_EQ(program.finish(), 0) << program.errors();
+    EXPECT_EQ(screens("docs"),
+              (std::vector<std::string>{"SplashScreen", "NoNetworkScreen", "KELoadingScreen", "FBLoginScreen"}));
+    EXPECT_GT(frameOf("docs", "FBLoginScreen"), 400u);
+    const HostShot popup = shot("docs", 100);
+    ASSERT_TRUE(popup.ok());
+    // Its button and its frame's yellow over the dimmed splash.
+    EXPECT_TRUE(rgbNear(popup.at(395, 415), 30, 45, 100, 8)) << describe(popup.at(395, 415));
+    EXPECT_TRUE(rgbNear(popup.at(220, 300), 212, 212, 0, 8)) << describe(popup.at(220, 300));
+    EXPECT_EQ(loadingCallsOf(calls(server)), kLoadingCalls);
+}
+
+// Three failed configuration sheets: the retry popup over the loading screen, nothing more asked
+// until its button is tapped, then the rest of the loading.
+TEST_F(ProgramStartUpTest, AFailingServerBringsTheRetryPopupAndItsButtonLoadsTheRest) {
+    LocalGameServer server;
+    ASSERT_TRUE(server.start());
+    server.addFault("GameData.getGameData", "error", 3);
+    GameProgram program(server, folder_, headless("docs", tapAt(1500, 480, 440), 4000, "FBLoginScreen"));
+    ASSERT_EQ(program.finish(), 0) << program.errors();
+    EXPECT_EQ(screens("docs"), (std::vector<std::string>{"SplashScreen", "KELoadingScreen", "NoNetworkScreen",
+                                                         "KELoadingScreen", "FBLoginScreen"}));
+    EXPECT_EQ(count(server, "GameData.getGameData"), 4u);
+    EXPECT_GT(frameOf("docs", "KELoadingScreen", 2), 1500u);  // the popup closed by the tap
+    const std::vector<std::string> all = calls(server);
+    std::vector<std::string> withoutRetries;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].rfind("GameData.getGameData(", 0) == 0 && i + 1 < all.size() && all[i + 1] == all[i]) continue;
+        withoutRetries.push_back(all[i]);
+    }
+    EXPECT_EQ(loadingCallsOf(withoutRetries), kLoadingCalls) << joined(all);
+}
+
+// Away from the lobby for more than an hour: the splash again in reload mode, the loading's
+// fetches again, the lobby. A minute: the game resumes, asking only the server's time.
+TEST_F(ProgramStartUpTest, ALongAbsenceReloadsFromTheSplashAndAShortOneOnlyAsksTheServerTime) {
+    struct Case {
+        int seconds;
+        int frames;
+        std::vector<std::string> screens;
+        std::size_t fetches;  // of each loading call but the game id
+        std::size_t serverTimes;
+    };
+    // A new player's welcome popup comes over each lobby. The foreground asks the server's time
+    // in both cases; the reload's loading asks it once more.
+    const Case cases[] = {
+        {3601,
+         3300,
+         {"SplashScreen", "KELoadingScreen", "MachineSelectionScreen", "WelcomeScreen", "SplashScreen",
+          "KELoadingScreen", "MachineSelectionScreen", "WelcomeScreen"},
+         2,
+         3},
+        {60, 2300, {"SplashScreen", "KELoadingScreen", "MachineSelectionScreen", "WelcomeScreen"}, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        LocalGameServer server;
+        ASSERT_TRUE(server.start());
+        const std::string docs = "docs" + std::to_string(c.seconds);
+        std::vector<std::string> arguments = headless(
+            docs, "2000 background\n2001 clock +" + std::to_string(c.seconds) + "\n2002 foreground\n", c.frames, "");
+        arguments.insert(arguments.end(), {"--social", "token"});
+        GameProgram program(server, folder_, arguments);
+        ASSERT_EQ(program.finish(), 0) << program.errors();
+        EXPECT_EQ(screens(docs), c.screens);
+        EXPECT_LT(frameOf(docs, "MachineSelectionScreen"), 2000u) << "the lobby came before the background";
+        if (c.fetches == 2) {
+            EXPECT_GE(frameOf(docs, "SplashScreen", 2), 2002u);
+        }
+        for (const char* method : {"GameData.getGameConfig", "GameData.getGameData", "User.getData",
+                                   "GameData.getMachineConfig"}) {
+            EXPECT_EQ(count(server, method), c.fetches) << method;
+        }
+        EXPECT_EQ(count(server, "User.getServerTime"), c.serverTimes);
+    }
+}
+
+// Maintenance in the configuration: the alert printed and the loading held after the
+// configuration, with no later call; lifted on the server and the game brought back from the
+// background, the reload reaches the lobby.
+TEST_F(ProgramStartUpTest, MaintenanceHoldsTheLoadingUntilTheGameComesBackAfterItIsLifted) {
+    const std::string data = folder_.file("data");
+    fs::copy(GLH_SERVER_DATA_DIR, data, fs::copy_options::recursive);
+    Json::Value config;
+    std::ifstream(data + "/gameConfig.json") >> config;
+    const Json::Value original = config;
+    config["config"]["isMaintenance"] = true;
+    std::ofstream(data + "/gameConfig.json") << config;
+    LocalGameServer server(data);
+    ASSERT_TRUE(server.start());
+    std::vector<std::string> arguments =
+        headless("docs", "3000 background\n3001 foreground\n", 6000, "MachineSelectionScreen");
+    arguments.insert(arguments.end(), {"--social", "token"});
+    GameProgram program(server, folder_, arguments);
+    ASSERT_TRUE(program.waitForLine("alert: Maintenance | We are polishing the machines. Back soon!"))
+        << joined(program.lines()) << program.errors();
+    // Held: a second later nothing more was asked.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(loadingCallsOf(calls(server)), (std::vector<std::string>(kLoadingCalls.begin(), kLoadingCalls.begin() + 2)));
+    std::ofstream(data + "/gameConfig.json") << original;
+    server.reloadData();
+    ASSERT_EQ(program.finish(), 0) << program.errors();
+    EXPECT_EQ(screens("docs"), (std::vector<std::string>{"SplashScreen", "KELoadingScreen", "SplashScreen",
+                                                         "KELoadingScreen", "MachineSelectionScreen"}));
+    EXPECT_GT(frameOf("docs", "SplashScreen", 2), 3000u);
+    EXPECT_EQ(count(server, "GameData.getGameConfig"), 2u);
+    EXPECT_EQ(count(server, "GameData.getMachineConfig"), 1u);
+}
+
+// A window on SDL's off-screen driver, at the real 60 Hz pace, reaches the login prompt.
+TEST_F(ProgramStartUpTest, InAnOffscreenWindowTheGameReachesTheLoginPrompt) {
+    LocalGameServer server;
+    ASSERT_TRUE(server.start());
+    folder_.write("empty.script", "");
+    GameProgram program(server, folder_,
+                        {"--documents", folder_.file("docs"), "--frames", "3600", "--screen-log",
+                         folder_.file("docs.screens"), "--until-screen", "FBLoginScreen"},
+                        {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(program.finish(), 0) << program.errors();
+    EXPECT_EQ(screens("docs"), (std::vector<std::string>{"SplashScreen", "KELoadingScreen", "FBLoginScreen"}));
+    EXPECT_EQ(loadingCallsOf(calls(server)), kLoadingCalls);
+}
+
+}  // namespace
