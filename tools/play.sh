@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Runs the local game server and the game host from a release build: the game in a window where a
-# display exists, otherwise a headless tour of about 27 seconds (1600 frames at 60 fps) that taps as
-# tools/play-tour.script says (the splash, the loading screen, the login screen, the lobby with the
-# new player's welcome and tutorial, the first machine's first spin), writing screenshots into a
-# folder it names.
+# display exists, otherwise the headless tour of tools/play-tour.script (it taps through the screens
+# and ends with its own quit) on a fresh documents folder, in strict-asset mode, so any missing asset
+# fails it (exit code 3, each missing asset listed), writing screenshots into a folder it names.
 # Extra arguments go to the host.
 set -euo pipefail
 build_dir=${1:-build/release}
@@ -25,7 +24,11 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 shots="$(dirname "$build_dir")/screenshots"
 rm -rf "$shots"
-echo "No display: a headless tour of 1600 frames (tools/play-tour.script); screenshots go to $shots"
-"$host" --headless --frames 1600 --screenshot-every 30 --screenshots "$shots" \
-  --script "$(dirname "$0")/play-tour.script" "$@"
+documents=$(mktemp -d)
+trap 'rm -rf "$documents"; kill -TERM "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true' EXIT
+echo "No display: the headless tour (tools/play-tour.script); screenshots go to $shots"
+status=0
+"$host" --headless --strict-assets --seed 1 --documents "$documents" --screenshot-every 30 --screenshots "$shots" \
+  --script "$(dirname "$0")/play-tour.script" "$@" || status=$?
 ls "$shots"
+exit "$status"

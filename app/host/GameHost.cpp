@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "GlimmerhallVersion.h"
+#include "LMREngine/Assets/MissingAssetWatch.h"
 #include "LMREngine/Screens/LMRActivityCallbacks.h"
 #include "LMREngine/Screens/LMRGameLayer.h"
 #include "LMREngine/Screens/LMRGameScene.h"
@@ -229,6 +230,8 @@ bool playScriptEvent(const ScriptEvent& event, engine::Application& application,
             break;
         case ScriptEvent::Kind::Quit:
             return false;
+        case ScriptEvent::Kind::Screenshot:
+            break;  // taken by the frame loop once the frame is drawn
     }
     return true;
 }
@@ -268,6 +271,7 @@ GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
     engine::Director& director = engine::Director::instance();
     const std::vector<ScriptEvent>& events = script.events();
     std::size_t nextEvent = 0;
+    std::vector<const ScriptEvent*> namedShots;
     const std::uint32_t frameMs = static_cast<std::uint32_t>(director.animationInterval() * 1000.0);
     std::uint32_t nextTick = window ? SDL_GetTicks() : 0;
     FrameLoopResult result;
@@ -277,8 +281,12 @@ GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
         if (window && !pumpWindowEvents(*window, application, javaPart)) {
             return result;
         }
+        namedShots.clear();
         while (nextEvent < events.size() && events[nextEvent].frame <= frame) {
-            if (!playScriptEvent(events[nextEvent++], application, javaPart)) {
+            const ScriptEvent& event = events[nextEvent++];
+            if (event.kind == ScriptEvent::Kind::Screenshot) {
+                namedShots.push_back(&event);
+            } else if (!playScriptEvent(event, application, javaPart)) {
                 return result;
             }
         }
@@ -289,6 +297,13 @@ GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
         }
         if (!machineRefusal_.empty()) {
             return result;
+        }
+        if (!options_.screenshotsFolder.empty()) {
+            for (const ScriptEvent* shot : namedShots) {
+                if (engine::captureFrame(surface, options_.screenshotsFolder + "/" + shot->name + ".png")) {
+                    ++result.screenshots;
+                }
+            }
         }
         // The named screen on top ends the run with this frame, as the frame count would.
         const bool untilReached = recorder.frameDrawn(frame);
@@ -437,6 +452,9 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
     scriptSocialSession(options_.social);
     int exitCode = 0;
     FrameLoopResult result;
+    // Watches from the launch on, so the first screen's art counts too, and stops with the last frame:
+    // the shutdown releases but asks for nothing.
+    auto watch = options_.strictAssets ? std::make_unique<lumora::MissingAssetWatch>() : nullptr;
     recorder.launching();
     const bool launched = application->applicationDidFinishLaunching();
     recorder.launched();
@@ -446,6 +464,11 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
     } else {
         result = runFrameLoop(*surface, window.get(), *application, script, *javaPartScope.installed, recorder);
     }
+    if (watch && watch->any()) {
+        err << "glimmerhall: missing assets (count, sign):\n" << watch->report();
+        exitCode = exitCode == 0 ? 3 : exitCode;
+    }
+    watch.reset();
 
     shutDownFramework();
     director.end();

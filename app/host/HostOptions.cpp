@@ -38,6 +38,8 @@ HostOptions HostOptions::parse(const std::vector<std::string>& arguments) {
         unsigned long long number = 0;
         if (argument == "--headless") {
             options.headless = true;
+        } else if (argument == "--strict-assets") {
+            options.strictAssets = true;
         } else if (argument == "--help" || argument == "-h") {
             options.showHelp = true;
         } else if (argument == "--version") {
@@ -154,7 +156,7 @@ HostOptions HostOptions::parse(const std::vector<std::string>& arguments) {
 
 std::string HostOptions::usage() {
     return "usage: glimmerhall [--headless] [--documents DIR] [--frames N] [--seed N] [--size WxH]\n"
-           "                  [--screenshot-every K] [--screenshots DIR] [--script FILE]\n"
+           "                  [--screenshot-every K] [--screenshots DIR] [--script FILE] [--strict-assets]\n"
            "                  [--machine NAME [--machine-type T] [--coins N] [--sheets PATH]] [--version]\n"
            "                  [--social none|token|login] [--screen-log FILE] [--until-screen NAME]\n"
            "                  [--startup-report FILE]\n"
@@ -174,6 +176,8 @@ std::string HostOptions::usage() {
            "  --coins N             the machine's balance (default 10000)\n"
            "  --sheets PATH         the game's configuration sheets for a game machine: a JSON object\n"
            "                        of sheets, or a folder of NAME.json sheets (server/data/sheets)\n"
+           "  --strict-assets       count every missing frame, sheet, font, sound or laid-out object;\n"
+           "                        at exit list each with its count and end with exit code 3\n"
            "  --script FILE         replay touches and keys, one event a line:\n"
            "                        FRAME down|move|up|cancel ID X Y [ID X Y ...]   (window pixels, y down)\n"
            "                        FRAME back | background | foreground | offline | online | quit\n"

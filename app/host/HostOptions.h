@@ -41,6 +41,8 @@ struct HostOptions {
     // from an earlier session), login (an open session that logs in again).
     enum class Social { None, Token, Login };
     Social social = Social::None;
+    // Counts the missing-asset signs and, at exit, lists them and ends with exit code 3 when any.
+    bool strictAssets = false;
     std::string error;       // set when the line cannot be understood
 
     static HostOptions parse(const std::vector<std::string>& arguments);

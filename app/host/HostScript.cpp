@@ -66,6 +66,13 @@ bool HostScript::parse(const std::string& text, std::string& error) {
             event.clockSeconds = seconds;
         } else if (command == "quit") {
             event.kind = ScriptEvent::Kind::Quit;
+        } else if (command == "screenshot") {
+            event.kind = ScriptEvent::Kind::Screenshot;
+            // One path segment of letters, digits, '-' and '_', so the name stays in its folder.
+            if (!(words >> event.name) || event.name.find_first_not_of(
+                    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") != std::string::npos) {
+                return fail("screenshot takes a NAME of letters, digits, '-' and '_'");
+            }
         } else if (command == "down" || command == "move" || command == "up" || command == "cancel") {
             event.kind = ScriptEvent::Kind::Touch;
             event.phase = command == "down"   ? engine::TouchPhase::Began
@@ -96,8 +103,9 @@ bool HostScript::parse(const std::string& text, std::string& error) {
         }
         std::string extra;
         if (event.kind != ScriptEvent::Kind::Touch && (words >> extra)) {
-            return fail(event.kind == ScriptEvent::Kind::Clock ? "clock takes +S and nothing more"
-                                                               : command + " takes no arguments");
+            return fail(event.kind == ScriptEvent::Kind::Clock        ? "clock takes +S and nothing more"
+                        : event.kind == ScriptEvent::Kind::Screenshot ? command + " takes one NAME"
+                                                                      : command + " takes no arguments");
         }
         events_.push_back(std::move(event));
     }

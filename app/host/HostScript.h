@@ -13,10 +13,11 @@ namespace host {
 //   FRAME down|move|up|cancel ID X Y [ID X Y ...]   one touch set, window pixels, origin top left
 //   FRAME back | background | foreground | offline | online | quit
 //   FRAME clock +S                                  the clock jumps S whole seconds (headless runs)
+//   FRAME screenshot NAME   after frame F is drawn, NAME.png in the screenshots folder (if any)
 // Frames count from 1; an event at frame F happens just before frame F is drawn. Blank lines and
 // lines starting with '#' are skipped. Events keep their file order within a frame.
 struct ScriptEvent {
-    enum class Kind { Touch, Back, Background, Foreground, Offline, Online, Clock, Quit };
+    enum class Kind { Touch, Back, Background, Foreground, Offline, Online, Clock, Quit, Screenshot };
 
     std::uint64_t frame = 0;
     Kind kind = Kind::Touch;
@@ -24,6 +25,7 @@ struct ScriptEvent {
     std::vector<int> ids;
     std::vector<engine::Point> locations;
     std::int64_t clockSeconds = 0;  // Clock: how far the clock jumps
+    std::string name;  // a screenshot's
 };
 
 class HostScript {

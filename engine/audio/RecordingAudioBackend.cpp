@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/files/FileUtils.h"
+#include "engine/platform/Log.h"
 
 namespace engine {
 namespace {
@@ -18,7 +23,21 @@ bool RecordingAudioBackend::missing(const std::string& file) const {
     return std::find(missing_.begin(), missing_.end(), file) != missing_.end();
 }
 
+void RecordingAudioBackend::lookUp(const std::string& file) {
+    auto known = found_.find(file);
+    if (known == found_.end()) {
+        // The SDL backend reads a path on disk as it stands, else an asset by name.
+        std::error_code failed;
+        const bool found = std::filesystem::is_regular_file(file, failed) || FileUtils::assetExists(file);
+        known = found_.emplace(file, found).first;
+    }
+    if (!known->second || missing(file)) {
+        log(LogPriority::Error, "engine", "audio: cannot read %s", file.c_str());
+    }
+}
+
 bool RecordingAudioBackend::playMusic(const std::string& file, bool loop) {
+    lookUp(file);
     calls_.push_back("playMusic " + file + (loop ? " loop" : " once"));
     musicActive_ = !missing(file);
     return musicActive_;
@@ -42,6 +61,7 @@ void RecordingAudioBackend::setMusicVolume(float volume) {
 }
 
 int RecordingAudioBackend::playEffect(const std::string& file, bool loop) {
+    lookUp(file);
     calls_.push_back("playEffect " + file + (loop ? " loop" : " once"));
     if (missing(file)) {
         return -1;

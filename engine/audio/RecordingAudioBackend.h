@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,10 @@
 namespace engine {
 
 // Plays nothing and writes down every call as a line ("playMusic theme.ogg loop", "stopEffect 3",
-// "musicVolume 0.50"). Used by tests and whenever no audio device opens.
+// "musicVolume 0.50"). Used by tests and whenever no audio device opens. Each file played is looked
+// up as the SDL backend would read it, and one that is found nowhere gets that backend's
+// "audio: cannot read" line, so a silent run still notices a missing sound; the play itself
+// succeeds unless the file is among the missing files set below.
 class RecordingAudioBackend : public AudioBackend {
 public:
     const char* name() const override { return "recording"; }
@@ -37,9 +41,11 @@ public:
 
 private:
     bool missing(const std::string& file) const;
+    void lookUp(const std::string& file);
 
     std::vector<std::string> calls_;
     std::vector<std::string> missing_;
+    std::map<std::string, bool> found_;  // each file is looked up once
     bool musicActive_ = false;
     int nextHandle_ = 1;
 };

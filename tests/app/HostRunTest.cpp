@@ -44,6 +44,8 @@ TEST(HostOptions, SizeScreenshotsAndScript) {
     EXPECT_EQ(defaults.width, 960);
     EXPECT_EQ(defaults.height, 640);
     EXPECT_EQ(defaults.screenshotEvery, 0u);
+    EXPECT_FALSE(defaults.strictAssets);
+    EXPECT_TRUE(host::HostOptions::parse({"--strict-assets"}).strictAssets);
 
     for (const auto& bad :
          std::vector<std::vector<std::string>>{{"--size", "320"},
@@ -74,11 +76,12 @@ TEST(HostScript, ReadsEventsInFrameOrderAndRejectsBadLines) {
                      "3 background\n"
                      "7 offline\n"
                      "8 online\n"
-                     "8 clock +3601\n",
+                     "8 clock +3601\n"
+                     "8 screenshot lobby-2_a\n",
                      error))
         << error;
     const auto& events = script.events();
-    ASSERT_EQ(events.size(), 8u);
+    ASSERT_EQ(events.size(), 9u);
     EXPECT_EQ(events[0].frame, 3u);
     EXPECT_EQ(events[0].kind, host::ScriptEvent::Kind::Touch);
     EXPECT_EQ(events[0].phase, engine::TouchPhase::Began);
@@ -91,7 +94,9 @@ TEST(HostScript, ReadsEventsInFrameOrderAndRejectsBadLines) {
     EXPECT_EQ(events[5].kind, host::ScriptEvent::Kind::Online);
     EXPECT_EQ(events[6].kind, host::ScriptEvent::Kind::Clock);
     EXPECT_EQ(events[6].clockSeconds, 3601);
-    EXPECT_EQ(events[7].kind, host::ScriptEvent::Kind::Quit);
+    EXPECT_EQ(events[7].kind, host::ScriptEvent::Kind::Screenshot);
+    EXPECT_EQ(events[7].name, "lobby-2_a");
+    EXPECT_EQ(events[8].kind, host::ScriptEvent::Kind::Quit);
 
     const struct {
         const char* text;
@@ -111,6 +116,9 @@ TEST(HostScript, ReadsEventsInFrameOrderAndRejectsBadLines) {
         {"1 clock +1.5\n", "line 1: clock takes +S"},
         {"1 clock +99999999999999999999\n", "line 1: clock takes +S"},
         {"1 clock +5 6\n", "line 1: clock takes +S and nothing more"},
+        {"1 screenshot\n", "line 1: screenshot takes a NAME"},
+        {"1 screenshot ../up\n", "line 1: screenshot takes a NAME"},
+        {"1 screenshot a b\n", "line 1: screenshot takes one NAME"},
         {"1 down 0 1 1 1 1 1 2 1 1 3 1 1 4 1 1 5 1 1 6 1 1 7 1 1 8 1 1 9 1 1 10 1 1\n", "at most 10 touches"},
     };
     for (const auto& c : bad) {

@@ -9,6 +9,9 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/files/FileUtils.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDocuments.h"
 
 namespace {
 
@@ -90,6 +93,25 @@ TEST_F(AudioEngineTest, EffectsGetIdsAndMinusOneStopsNothing) {
               (Calls{"playEffect coin.wav once", "playEffect reel.wav loop", "playEffect missing.wav once",
                      "stopEffect " + std::to_string(second), "pauseAllEffects", "resumeAllEffects",
                      "stopAllEffects"}));
+}
+
+// A silent run notices a missing sound as the SDL backend would: by its log line, once per play.
+TEST_F(AudioEngineTest, TheRecorderLooksEachFileUpAndLogsOneItCannotRead) {
+    testing_support::TempDocuments folder;
+    folder.write("found.wav", "RIFF");
+    const std::vector<std::string> previousFolders = engine::FileUtils::assetFolders();
+    engine::FileUtils::setAssetFolders({folder.path()});
+    testing_support::LogCapture log;
+    audio().playBackgroundMusic("found.wav", true);
+    audio().playEffect("found.wav");
+    audio().playEffect(folder.file("found.wav"));
+    EXPECT_FALSE(log.contains("audio:"));
+    audio().playBackgroundMusic("lost.ogg", true);
+    audio().playEffect("lost.wav");
+    audio().playEffect("lost.wav");
+    EXPECT_EQ(log.count("audio: cannot read lost.ogg"), 1u);
+    EXPECT_EQ(log.count("audio: cannot read lost.wav"), 2u);
+    engine::FileUtils::setAssetFolders(previousFolders);
 }
 
 TEST_F(AudioEngineTest, VolumesAreClampedAndCarryOverToANewBackend) {
