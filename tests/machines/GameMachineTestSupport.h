@@ -226,6 +226,10 @@ protected:
         for (const Json::Value& row : config["ColdWildsBonusGames"]) {
             put(row["assetsName"].asString(), row["folderName"].asString());
         }
+        // The sounds the machines play come with the app, as in the game.
+        std::vector<std::string> folders = engine::FileUtils::assetFolders();
+        folders.push_back(GLH_GAME_PACK_DIR);
+        engine::FileUtils::setAssetFolders(folders);
     }
 };
 
