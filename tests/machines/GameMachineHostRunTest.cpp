@@ -93,22 +93,12 @@ public:
     }
 };
 
-class GameMachineHostRunTest : public testing_support::ShellHostTest {
+class GameMachineHostRunTest : public machines_test::MachineHostRunTest {
 protected:
     void SetUp() override {
-        ShellHostTest::SetUp();
+        MachineHostRunTest::SetUp();
         lastRest = LastRest{};
-        kestrane::KEGameDataManager::GetInstance()->setGameData(
-            testing_support::parseObject(readText(fs::path(GLH_FIXTURES_DIR) / "gamedata" / "content.json")));
-        oxb::GameData::DropInstanceForTesting();
     }
-    void TearDown() override {
-        kestrane::SlotMachineUtils::GetInstance()->getReelStopGenerator().ScriptDraws({});
-        kestrane::KEUserDataManager::GetInstance()->Reset();
-        oxb::GameData::DropInstanceForTesting();
-        ShellHostTest::TearDown();
-    }
-    slots_test::SlotStateGuard engineState_;
 };
 
 TEST_F(GameMachineHostRunTest, TenSwipesAndTapsEndAtRestOnTheEvaluatedGrid) {

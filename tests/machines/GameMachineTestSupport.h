@@ -51,6 +51,30 @@ inline std::string readText(const fs::path& path) {
     return text.str();
 }
 
+// The fixture content sheets as the game's configuration, under a fresh game data.
+inline void useContentSheets() {
+    kestrane::KEGameDataManager::GetInstance()->setGameData(
+        testing_support::parseObject(readText(fs::path(GLH_FIXTURES_DIR) / "gamedata" / "content.json")));
+    oxb::GameData::DropInstanceForTesting();
+}
+
+// A machine played by the real host: the content sheets in, and afterwards the scripted reel draws,
+// the record and the engine's slot state undone.
+class MachineHostRunTest : public testing_support::ShellHostTest {
+protected:
+    void SetUp() override {
+        ShellHostTest::SetUp();
+        useContentSheets();
+    }
+    void TearDown() override {
+        kestrane::SlotMachineUtils::GetInstance()->getReelStopGenerator().ScriptDraws({});
+        kestrane::KEUserDataManager::GetInstance()->Reset();
+        oxb::GameData::DropInstanceForTesting();
+        ShellHostTest::TearDown();
+    }
+    slots_test::SlotStateGuard engineState_;
+};
+
 // The stop of each named window of the fixture's strips ("loss" 0, "fives" 4, ...).
 inline int windowStop(const std::string& name) {
     static const std::map<std::string, int> stops = [] {
@@ -104,9 +128,7 @@ protected:
         for (const char* folder : {"Game", "SymbolsAndAnimations"}) {
             fs::copy(fixtureDir() / folder, fs::path(documents_.path()) / folder, fs::copy_options::recursive);
         }
-        kestrane::KEGameDataManager::GetInstance()->setGameData(
-            testing_support::parseObject(readText(fs::path(GLH_FIXTURES_DIR) / "gamedata" / "content.json")));
-        oxb::GameData::DropInstanceForTesting();
+        useContentSheets();
         oxb::AnalyticManager::GetInstance()->Reset();
         user_ = new oxb::User();
         kestrane::KEUserDataManager::GetInstance()->setKEUserObject(user_);

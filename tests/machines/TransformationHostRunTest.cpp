@@ -84,24 +84,14 @@ public:
     static lumora::LMRScreenManager* stack() { return lumora::EngineUtils::GetInstance()->screenManager; }
 };
 
-class TransformationHostRunTest : public testing_support::ShellHostTest {
+class TransformationHostRunTest : public machines_test::MachineHostRunTest {
 protected:
     void SetUp() override {
-        ShellHostTest::SetUp();
+        MachineHostRunTest::SetUp();
         moments = Moments{};
-        kestrane::KEGameDataManager::GetInstance()->setGameData(
-            testing_support::parseObject(readText(fs::path(GLH_FIXTURES_DIR) / "gamedata" / "content.json")));
-        oxb::GameData::DropInstanceForTesting();
-    }
-    void TearDown() override {
-        kestrane::SlotMachineUtils::GetInstance()->getReelStopGenerator().ScriptDraws({});
-        kestrane::KEUserDataManager::GetInstance()->Reset();
-        oxb::GameData::DropInstanceForTesting();
-        ShellHostTest::TearDown();
     }
     // The screenshot at or just after the frame (one every 5 frames, counted from the first update).
     static int shotAfter(int frame) { return (frame / 5 + 1) * 5; }
-    slots_test::SlotStateGuard engineState_;
 };
 
 TEST_F(TransformationHostRunTest, AFiveSymbolTriggerPlaysItsBonusToThePrizePopup) {
