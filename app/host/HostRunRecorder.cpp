@@ -121,6 +121,9 @@ bool HostRunRecorder::finish(std::uint64_t frames, std::string& error) {
     Json::Value report{Json::objectValue};
     report["frames"] = Json::UInt64(frames);
     report["wallMs"] = wallMs();
+    // The launch on the machine's monotonic clock, so that a measuring parent can add the time
+    // from its spawn of the program.
+    report["steadyMsAtLaunch"] = std::chrono::duration<double, std::milli>(start_.time_since_epoch()).count();
     report["untilScreen"] = untilScreen_;
     report["untilReached"] = untilReached_;
     Json::Value& marks = report["marks"] = Json::Value{Json::arrayValue};

@@ -1,0 +1,344 @@
+// The game's cold start as a player meets it: the built local server and the built host as
+// processes, fresh server state and documents per iteration, from the host's spawn to the first
+// frame of the screen the loading hands over to. Headless for a guest (the login prompt), a fresh
+// install with a cached login token (the lobby) and a returning player with an open login (the
+// social steps run; an untimed first start makes it a returning player), each also with 50 ms
+// added to every server call; and in a window at the 60 Hz pace (SDL's off-screen driver, or
+// xvfb-run when installed). The host's start-up report gives the split printed after the run:
+// wall milliseconds and frames of the splash, each loading step, each transition and the bar's
+// own waiting once the steps are done, with the goals.
+#include <benchmark/benchmark.h>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <json/json.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+fs::path freshFolder(const std::string& name) {
+    const fs::path path = fs::temp_directory_path() / ("glh-bench-startup-" + std::to_string(getpid())) / name;
+    fs::remove_all(path);
+    fs::create_directories(path);
+    return path;
+}
+
+// Forks and runs the program; stdout to a pipe when asked (its read end is returned), else to
+// /dev/null; stderr to /dev/null.
+pid_t spawn(std::vector<std::string> arguments, const std::vector<std::string>& environment, int* output) {
+    int pipeEnds[2] = {-1, -1};
+    if (output != nullptr && pipe(pipeEnds) != 0) {
+        return -1;
+    }
+    std::vector<std::string> variables = environment;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        dup2(output != nullptr ? pipeEnds[1] : devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
+        if (output != nullptr) {
+            close(pipeEnds[0]);
+            close(pipeEnds[1]);
+        }
+        for (std::string& variable : variables) putenv(variable.data());
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    if (output != nullptr) {
+        close(pipeEnds[1]);
+        *output = pipeEnds[0];
+    }
+    return pid;
+}
+
+// The real server on a free loopback port with its control endpoint.
+class Server {
+public:
+    explicit Server(const fs::path& state) {
+        int output = -1;
+        pid_ = spawn({GLH_BENCH_SERVER_EXE, "--port", "0", "--state", state.string(), "--control"}, {}, &output);
+        std::string line;
+        pollfd waiting{output, POLLIN, 0};
+        char c = 0;
+        while (poll(&waiting, 1, 5000) > 0 && read(output, &c, 1) == 1 && c != '\n') line += c;
+        close(output);
+        const std::size_t colon = line.rfind(':');
+        if (line.rfind("listening on ", 0) == 0 && colon != std::string::npos) {
+            port_ = std::atoi(line.c_str() + colon + 1);
+            base_ = "http://127.0.0.1:" + std::to_string(port_) + "/";
+        }
+    }
+    ~Server() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& base() const { return base_; }
+    // A delay on each of the methods the start-up calls, for the whole run.
+    bool delayEveryCall(int milliseconds) const {
+        for (const char* method :
+             {"User.getGameId", "GameData.getGameConfig", "User.setRewardPoints", "GameData.getGameData",
+              "User.getServerTime", "User.getData", "User.setData", "GameData.getMachineConfig",
+              "TimeEventData.getEvents", "User.getDailyBonusTime", "User.syncFacebookData", "User.getFriends"}) {
+            const std::string body = std::string("{\"target\":\"") + method +
+                                     "\",\"kind\":\"delay\",\"delayMs\":" + std::to_string(milliseconds) + "}";
+            if (!post("/control/faults", body)) return false;
+        }
+        return true;
+    }
+
+private:
+    // One POST on a fresh loopback connection; true on a 200.
+    bool post(const std::string& path, const std::string& body) const {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port_));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bool ok = false;
+        if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            const std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                                        "Content-Type: application/json\r\nContent-Length: " +
+                                        std::to_string(body.size()) + "\r\n\r\n" + body;
+            char reply[64] = {0};
+            ok = send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size()) &&
+                 recv(fd, reply, sizeof reply - 1, 0) > 12 && std::string(reply).find(" 200 ") != std::string::npos;
+        }
+        if (fd >= 0) close(fd);
+        return ok;
+    }
+
+    pid_t pid_ = -1;
+    int port_ = 0;
+    std::string base_;
+};
+
+struct Scenario {
+    const char* social;     // --social
+    const char* screen;     // the screen loading hands over to
+    bool returning;         // an untimed first start on the same documents and state
+    int delayMs;            // added to every server call
+    bool window;            // at the 60 Hz pace
+};
+
+// One run's split out of its report.
+struct Split {
+    double coldStartMs = 0;  // spawn to the first frame of the screen
+    double frames = 0;
+    double designedFrames = 0;  // what the splash, the transitions and the bar take at the least
+    std::map<std::string, std::pair<double, double>> parts;  // name: wall ms, frames
+};
+
+bool parseReport(const fs::path& file, double spawnedAtMs, Split& split) {
+    Json::Value report;
+    std::ifstream(file) >> report;
+    if (!report.isObject() || !report["untilReached"].asBool()) return false;
+    // The marks count from the launch; its steady time places the launch after the spawn.
+    const double launchMs = report["steadyMsAtLaunch"].asDouble() - spawnedAtMs;
+    std::map<std::string, std::pair<double, double>> stepStarts;  // the first attempt's ms, frame
+    std::string transition;  // the one under way
+    std::pair<double, double> transitionStart;
+    double handover = 0, loadingScreen = 0, lastTransition = 0;
+    std::pair<double, double> stepsDone{0, 0};
+    for (const Json::Value& mark : report["marks"]) {
+        const std::string kind = mark["kind"].asString();
+        const std::string what = mark["what"].asString();
+        const bool start = mark["point"].asString() == "start";
+        const std::pair<double, double> at{mark["ms"].asDouble(), mark["frame"].asDouble()};
+        const auto since = [&at](const std::pair<double, double>& from) {
+            return std::make_pair(at.first - from.first, at.second - from.second);
+        };
+        if (kind == "handover") {
+            handover = at.second;
+            split.parts["0 splash, spawn to hand-over"] = {launchMs + at.first, at.second};
+        } else if (kind == "step" && start) {
+            stepStarts.emplace(what, at);
+        } else if (kind == "step") {
+            split.parts["step " + what] = since(stepStarts[what]);
+            if (what.rfind("KELoadingEvents::BasicLoading ", 0) == 0) stepsDone = at;
+        } else if (kind == "transition" && start) {
+            transition = "transition to " + what;
+            transitionStart = at;
+            lastTransition = at.second;
+            if (stepsDone.second > 0) split.parts["bar's own waiting, steps done to hand-over"] = since(stepsDone);
+        } else if (kind == "transition" && !transition.empty()) {
+            split.parts[transition] = since(transitionStart);
+            transition.clear();
+        } else if (kind == "screen" && what == "KELoadingScreen" && loadingScreen == 0) {
+            loadingScreen = at.second;
+        } else if (kind == "first-frame") {
+            split.coldStartMs = launchMs + at.first;
+            split.frames = at.second;
+            // The splash's 204 updates, the cover to the loading screen (its fade and texture
+            // loads), the bar's 200 frames, and the cover to the screen loading hands over to.
+            split.designedFrames = handover + (loadingScreen - handover) + 200 + (at.second - lastTransition);
+        }
+    }
+    return split.frames > 0;
+}
+
+std::map<std::string, std::vector<Split>>& results() {
+    static std::map<std::string, std::vector<Split>> all;
+    return all;
+}
+
+bool runHost(const Server& server, const fs::path& docs, const Scenario& scenario, const fs::path& report,
+             double& spawnedAtMs, bool measured) {
+    std::vector<std::string> arguments{GLH_BENCH_GAME_EXE, "--documents", docs.string(), "--social", scenario.social,
+                                       "--until-screen", scenario.screen, "--frames", "6000"};
+    std::vector<std::string> environment{"GLH_SERVER_URL=" + server.base()};
+    if (scenario.window) {
+        environment.push_back("SDL_AUDIODRIVER=dummy");
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) {
+            arguments.insert(arguments.begin(), {"xvfb-run", "-a"});
+        } else {
+            environment.push_back("SDL_VIDEODRIVER=offscreen");
+        }
+    } else {
+        arguments.insert(arguments.begin() + 1, "--headless");
+    }
+    if (measured) {
+        arguments.insert(arguments.end(), {"--startup-report", report.string()});
+    }
+    spawnedAtMs = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+    const pid_t pid = spawn(arguments, environment, nullptr);
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_ColdStart(benchmark::State& state, Scenario scenario) {
+    int iteration = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string name = "run" + std::to_string(iteration++);
+        const fs::path folder = freshFolder(name);
+        Server server(folder / "state");
+        if (server.base().empty()) {
+            state.SkipWithError("the server did not start");
+            break;
+        }
+        if (scenario.delayMs > 0 && !server.delayEveryCall(scenario.delayMs)) {
+            state.SkipWithError("the server took no delay");
+            break;
+        }
+        double spawnedAtMs = 0;
+        if (scenario.returning && !runHost(server, folder / "docs", scenario, folder / "first.json", spawnedAtMs, false)) {
+            state.SkipWithError("the first start failed");
+            break;
+        }
+        state.ResumeTiming();
+        const bool ran = runHost(server, folder / "docs", scenario, folder / "report.json", spawnedAtMs, true);
+        state.PauseTiming();
+        Split split;
+        if (!ran || !parseReport(folder / "report.json", spawnedAtMs, split)) {
+            state.SkipWithError("the host did not reach its screen");
+            break;
+        }
+        results()[state.name()].push_back(split);
+        state.SetIterationTime(split.coldStartMs / 1000.0);
+        fs::remove_all(folder);
+        state.ResumeTiming();
+    }
+    const std::vector<Split>& runs = results()[state.name()];
+    if (!runs.empty()) {
+        double frames = 0, designed = 0;
+        for (const Split& run : runs) {
+            frames += run.frames;
+            designed += run.designedFrames;
+        }
+        state.counters["frames"] = frames / static_cast<double>(runs.size());
+        state.counters["designed"] = designed / static_cast<double>(runs.size());
+    }
+}
+
+void printSplits() {
+    for (const auto& [name, runs] : results()) {
+        if (runs.empty()) continue;
+        const double n = static_cast<double>(runs.size());
+        double coldMs = 0, frames = 0, designed = 0;
+        std::map<std::string, std::pair<double, double>> parts;
+        for (const Split& run : runs) {
+            coldMs += run.coldStartMs / n;
+            frames += run.frames / n;
+            designed += run.designedFrames / n;
+            for (const auto& [part, value] : run.parts) {
+                parts[part].first += value.first / n;
+                parts[part].second += value.second / n;
+            }
+        }
+        const bool window = name.find("window") != std::string::npos;
+        // Headless: 2 s and the designed frames plus 30. In a window the frames are paced: the
+        // designed frames at 60 Hz plus half a second.
+        const double goalMs = window ? designed / 60.0 * 1000.0 + 500.0 : 2000.0;
+        const bool delayed = name.find("delay") != std::string::npos;
+        std::printf("\n%s (mean of %zu): cold start %.0f ms (goal %s%.0f ms), %.0f frames (designed %.0f, goal %s%.0f)\n",
+                    name.c_str(), runs.size(), coldMs, delayed ? "reported, " : "<= ", goalMs, frames, designed,
+                    delayed ? "reported, " : "<= ", designed + 30);
+        if (!delayed) {
+            std::printf("  goals: %s\n", coldMs <= goalMs && (window || frames <= designed + 30) ? "met" : "NOT MET");
+        }
+        std::printf("  %-56s %9s %7s\n", "part", "wall ms", "frames");
+        for (const auto& [part, value] : parts) {
+            std::printf("  %-56s %9.1f %7.1f\n", part.c_str(), value.first, value.second);
+        }
+    }
+}
+
+const Scenario kGuest{"none", "FBLoginScreen", false, 0, false};
+const Scenario kCachedToken{"token", "MachineSelectionScreen", false, 0, false};
+const Scenario kReturning{"login", "MachineSelectionScreen", true, 0, false};
+
+Scenario delayed(Scenario scenario) {
+    scenario.delayMs = 50;
+    return scenario;
+}
+
+Scenario inWindow(Scenario scenario) {
+    scenario.window = true;
+    return scenario;
+}
+
+BENCHMARK_CAPTURE(BM_ColdStart, guest, kGuest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ColdStart, cached_token, kCachedToken)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ColdStart, returning_login, kReturning)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ColdStart, guest_delay50, delayed(kGuest))->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_ColdStart, cached_token_delay50, delayed(kCachedToken))->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_ColdStart, returning_login_delay50, delayed(kReturning))->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_ColdStart, cached_token_window, inWindow(kCachedToken))->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printSplits();
+    fs::remove_all(fs::temp_directory_path() / ("glh-bench-startup-" + std::to_string(getpid())));
+    return 0;
+}
