@@ -33,10 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 fs::path freshFolder(const std::string& name) {
     const fs::path path = fs::temp_directory_path() / ("glh-bench-startup-" + std::to_string(getpid())) / name;
     fs::remove_all(path);
@@ -139,6 +135,7 @@ private:
 };
 
 struct Scenario {
+    std::string name;       // the split's heading
     const char* social;     // --social
     const char* screen;     // the screen loading hands over to
     bool returning;         // an untimed first start on the same documents and state
@@ -259,12 +256,12 @@ void BM_ColdStart(benchmark::State& state, Scenario scenario) {
             state.SkipWithError("the host did not reach its screen");
             break;
         }
-        results()[state.name()].push_back(split);
+        results()[scenario.name].push_back(split);
         state.SetIterationTime(split.coldStartMs / 1000.0);
         fs::remove_all(folder);
         state.ResumeTiming();
     }
-    const std::vector<Split>& runs = results()[state.name()];
+    const std::vector<Split>& runs = results()[scenario.name];
     if (!runs.empty()) {
         double frames = 0, designed = 0;
         for (const Split& run : runs) {
@@ -309,17 +306,19 @@ void printSplits() {
     }
 }
 
-const Scenario kGuest{"none", "FBLoginScreen", false, 0, false};
-const Scenario kCachedToken{"token", "MachineSelectionScreen", false, 0, false};
-const Scenario kReturning{"login", "MachineSelectionScreen", true, 0, false};
+const Scenario kGuest{"guest", "none", "FBLoginScreen", false, 0, false};
+const Scenario kCachedToken{"cached token", "token", "MachineSelectionScreen", false, 0, false};
+const Scenario kReturning{"returning, open login", "login", "MachineSelectionScreen", true, 0, false};
 
 Scenario delayed(Scenario scenario) {
     scenario.delayMs = 50;
+    scenario.name += ", 50 ms delay";
     return scenario;
 }
 
 Scenario inWindow(Scenario scenario) {
     scenario.window = true;
+    scenario.name += ", window";
     return scenario;
 }
 
