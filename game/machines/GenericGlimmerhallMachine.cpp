@@ -239,6 +239,9 @@ void GenericGlimmerhallMachine::LoadContent() {
     HUD::GetInstance()->SetCurrentScreen(ScreenMachine);
     GenericSlotMachine::LoadContent();
     if (IsRefused()) {
+        // The skin loader tore its elements down with the refusal.
+        winLabel = lastWinLabel = messageLabel = lineWinLabel = nullptr;
+        winLineDisplay = nullptr;
         return;
     }
     char sound[48];
@@ -247,6 +250,8 @@ void GenericGlimmerhallMachine::LoadContent() {
     Play(sound);
     kestrane::SlotEngineConstants::minSymbolsForFreespin = 4;
     kestrane::SlotEngineConstants::numSymbolsForBonus = 4;
+    // The game's bonuses are played (and simulated) for real: no stand-in pay for a bonus result.
+    kestrane::SlotEngineConstants::bonusPayoutFactor = 0;
     kestrane::SlotEngineConstants::winAnimDuration = 70;
     lumora::LMRLoadingScreen::GetInstance()->delegate = nullptr;
     UpdatePossibleBetAmounts();
@@ -302,6 +307,9 @@ void GenericGlimmerhallMachine::UpdatePossibleBetAmounts() {
 // ---- Frame step and drawing ----
 
 void GenericGlimmerhallMachine::Update(std::int64_t milliseconds) {
+    if (IsRefused()) {
+        return;  // it leaves the stack at the next step
+    }
     GameUtils* state = GameUtils::GetInstance();
     if (state->getTutorialActive() && !tutorialShown) {
         state->setDefaultBetPopupShown(true);

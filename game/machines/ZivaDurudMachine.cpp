@@ -11,9 +11,12 @@
 #include "game/competition/ProgressiveJackpot.h"
 #include "game/competition/TournamentLeaderBoard.h"
 #include "game/competition/TournamentsManager.h"
+#include "LMREngine/Textures/LMRTextureCache.h"
+#include "game/machines/ColdWildsBonusMachine.h"
 #include "game/machines/CustomReelTweener.h"
 #include "game/machines/GHExpandingWildsAnimation.h"
 #include "game/machines/WildFireBirdsController.h"
+#include "game/machines/popups/BonusGameIntro.h"
 #include "game/machines/popups/InstantMoneyScreen.h"
 #include "game/shell/hud/HUD.h"
 #include "game/state/GameData.h"
@@ -48,6 +51,25 @@ int cellValue(const engine::Object* cell) {
 }
 
 std::int64_t winOf(const kestrane::ResultObject* result) { return result != nullptr ? result->totalWin : 0; }
+
+// The story posted when a machine's fire or ice bonus starts; 0 for none.
+int bonusStory(const std::string& machineName, bool ice) {
+    static constexpr struct {
+        const char* name;
+        int fire;
+        int ice;
+    } kStories[] = {{"RUVIROZUV", 13, 0}, {"ICEAGE", 14, 34}, {"HARMONY", 10, 30}};
+    for (const auto& row : kStories) {
+        if (machineName == row.name) {
+            return ice ? row.ice : row.fire;
+        }
+    }
+    return 0;
+}
+
+// The test mode's bonus machines: they stay for the whole process once made.
+ColdWildsBonusMachine* preloadedFire = nullptr;
+ColdWildsBonusMachine* preloadedIce = nullptr;
 
 }  // namespace
 
@@ -116,6 +138,51 @@ void ZivaDurudMachine::LoadContent() {
     if (isJackpotMachine && !IsRefused()) {
         UpdateBetValues();
     }
+    if (isTestMode && !isBonusMachine_ && !IsRefused()) {
+        PreloadBonusMachines();
+    }
+}
+
+ColdWildsBonusMachine* ZivaDurudMachine::GetPreloadedBonusMachine(bool ice) {
+    return ice ? preloadedIce : preloadedFire;
+}
+
+void ZivaDurudMachine::ReleasePreloadedBonusMachines() {
+    for (ColdWildsBonusMachine** machine : {&preloadedFire, &preloadedIce}) {
+        if (*machine != nullptr) {
+            (*machine)->UnloadContent();
+            (*machine)->release();
+            *machine = nullptr;
+        }
+    }
+}
+
+void ZivaDurudMachine::PreloadBonusMachines() {
+    if (preloadedFire == nullptr) {
+        kestrane::SlotMachineUtils* utils = kestrane::SlotMachineUtils::GetInstance();
+        // Nothing of theirs is on screen: the play-time sign of an open bonus stays as it was.
+        const bool bonusOnScreen = utils->isBonusMachineActive;
+        preloadedFire = new FireBonusMachine();
+        preloadedIce = new IceBonusMachine();
+        for (ColdWildsBonusMachine* machine : {preloadedFire, preloadedIce}) {
+            machine->RequestTestMode(true);
+            machine->LoadContent();
+        }
+        utils->isBonusMachineActive = bonusOnScreen;
+    }
+    GameUtils* state = GameUtils::GetInstance();
+    state->setCurrentBetAmount(slotMachineDataManager->GetBetAmountPerLine());
+    state->setCurrentBetLines(slotMachineDataManager->GetBetLines());
+    InstallAsEvaluatingMachine();
+}
+
+void ZivaDurudMachine::InstallAsEvaluatingMachine() {
+    if (reelStripSimulator == nullptr || IsRefused()) {
+        return;
+    }
+    // The engine's pay table is the last loaded machine's; a bonus machine loads its own.
+    reelStripSimulator->SetPayTableData();
+    kestrane::SlotMachineUtils::GetInstance()->setCurrentReelStripSimulator(reelStripSimulator);
 }
 
 void ZivaDurudMachine::UnloadContent() {
@@ -191,8 +258,54 @@ void ZivaDurudMachine::MarkColumnsWithWilds() {
 
 void ZivaDurudMachine::PostEvaluation() {
     ExpandingWildsMachine::PostEvaluation();
-    if (isTestMode) {
-        TestModeBirds();
+    if (!isTestMode) {
+        return;
+    }
+    if (!isBonusMachine_ && lastSpinResult != nullptr && lastSpinResult->hasBonus) {
+        testBirdsDeferred_ = true;  // they fly after the bonus games, as in play
+        return;
+    }
+    TestModeBirds();
+}
+
+void ZivaDurudMachine::TestModeUpdate() {
+    testBirdsDeferred_ = false;
+    ExpandingWildsMachine::TestModeUpdate();
+    if (testBirdsDeferred_) {
+        testBirdsDeferred_ = false;
+        SimulateLandedBonuses();
+    }
+}
+
+void ZivaDurudMachine::SimulateLandedBonuses() {
+    GameUtils* state = GameUtils::GetInstance();
+    const struct {
+        bool landed;
+        int spins;
+        bool ice;
+    } bonuses[] = {{state->fireBonusPending, state->fireBonusFreeSpins, false},
+                   {state->iceBonusPending, state->iceBonusFreeSpins, true}};
+    state->fireBonusPending = state->iceBonusPending = false;
+    state->fireBonusFreeSpins = state->iceBonusFreeSpins = 0;
+    state->setCurrentBetAmount(slotMachineDataManager->GetBetAmountPerLine());
+    state->setCurrentBetLines(slotMachineDataManager->GetBetLines());
+    for (const auto& bonus : bonuses) {
+        if (!bonus.landed) {
+            continue;
+        }
+        ColdWildsBonusMachine* machine = GetPreloadedBonusMachine(bonus.ice);
+        testFreeSpinsWon += bonus.spins;
+        const std::int64_t win = machine != nullptr ? machine->SimulateFreespinSession(bonus.spins) : 0;
+        testFreeSpinPayout += win;
+        testCoinsWon += win;
+    }
+    InstallAsEvaluatingMachine();
+    const std::int64_t drawn = winOf(lastSpinResult);
+    TestModeBirds();
+    const std::int64_t gained = winOf(lastSpinResult) - drawn;
+    testCoinsWon += gained;
+    if (isFreeSpinMode) {
+        testFreeSpinPayout += gained;
     }
 }
 
@@ -287,6 +400,9 @@ void ZivaDurudMachine::SpinCompleted() {
     const bool lost = winOf(lastSpinResult) == 0;
     // Birds are coming: their result, not this one, completes the spin.
     BaseSpinCompleted(birdsDone || (wildColumns[kIceReel] && lost && !isTestMode));
+    if (lastSpinResult != nullptr && lastSpinResult->hasBonus && bonusReady && !isBonusMachine_) {
+        LandBonus();
+    }
     if ((wildColumns[kFireReel] || wildColumns[kIceReel]) && (!fireWildHeld || wildColumns[kIceReel])) {
         HoldForAnimations();
         if (kestrane::SlotsButton* button = getSpinButton()) {
@@ -356,11 +472,100 @@ void ZivaDurudMachine::EndBirds() {
     stateCountdown = kestrane::SlotEngineConstants::winAnimDuration;
 }
 
+// ---- The bonus games ----
+
+void ZivaDurudMachine::LandBonus() {
+    bonusReady = false;
+    WriteDataToHistoryFile("Bonus spins landed, Calling clean up textures");
+    lumora::LMRTextureCache::CleanUpTextures();
+    WriteDataToHistoryFile("Done cleaning up textures");
+    // The landing spin's win stays out of the counted balance until the bonus games are over.
+    userCoins -= winOf(lastSpinResult);
+    if (kestrane::SlotsButton* button = getSpinButton()) {
+        button->setCurrentState(kestrane::ButtonDisabled);
+    }
+    setTouchState(false);
+    bonusIntroPending = true;
+    bonusIntroFrames = 0;
+}
+
+void ZivaDurudMachine::StepBonusIntro() {
+    const int frame = bonusIntroFrames++;
+    if (frame != kIntroFrame) {
+        return;
+    }
+    const GameUtils* state = GameUtils::GetInstance();
+    if (!state->fireBonusPending && !state->iceBonusPending) {
+        return;
+    }
+    const bool ice = !state->fireBonusPending;
+    PlaySoundEffectSimple(ice ? "ice_bonus_intro.wav" : "fire_bonus_intro.wav", false);
+    lumora::EngineUtils::GetInstance()->screenManager->AddScreen(
+        new BonusGameIntro(ice ? BonusIntroIce : BonusIntroFire, this, &ZivaDurudMachine::OnBonusAnimationCompleted));
+}
+
+void ZivaDurudMachine::OnBonusAnimationCompleted() {
+    GameUtils* state = GameUtils::GetInstance();
+    state->setCurrentBetAmount(slotMachineDataManager->GetBetAmountPerLine());
+    state->setCurrentBetLines(slotMachineDataManager->GetBetLines());
+    state->setBonusMachineName(getSlotMachineName());
+    ColdWildsBonusMachine* bonus = nullptr;
+    bool ice = false;
+    if (state->fireBonusPending) {
+        bonus = new FireBonusMachine();
+        state->fireBonusPending = false;
+        // The ice bonus of the same landing plays next; the fire bonus's birds clear the flags.
+        iceBonusQueued_ = state->iceBonusPending;
+        iceBonusQueuedSpins_ = state->iceBonusFreeSpins;
+        state->iceBonusPending = false;
+    } else if (state->iceBonusPending) {
+        bonus = new IceBonusMachine();
+        state->iceBonusPending = false;
+        ice = true;
+    }
+    if (bonus == nullptr) {
+        ResumeAfterBonusGame();  // nothing left to play
+        return;
+    }
+    if (const int story = bonusStory(getSlotMachineName(), ice)) {
+        state->PublishOGStoryToFB(story, 0, 0);
+    }
+    if (User* user = User::GetInstance()) {
+        user->setBonusRounds(user->getBonusRounds() + 1);
+        user->SaveUserDataToLocal();
+    }
+    // Pushed straight on: it loads at once, and a folder it cannot play ends it at once.
+    lumora::EngineUtils::GetInstance()->screenManager->AddScreen(bonus);
+}
+
+void ZivaDurudMachine::ResumeAfterBonusGame() {
+    InstallAsEvaluatingMachine();
+    if (iceBonusQueued_) {
+        // The landing's ice bonus, as a landing of its own: the intro on its third frame.
+        iceBonusQueued_ = false;
+        GameUtils* state = GameUtils::GetInstance();
+        state->iceBonusPending = true;
+        state->iceBonusFreeSpins = iceBonusQueuedSpins_;
+        bonusIntroPending = true;
+        bonusIntroFrames = 0;
+        if (const User* user = User::GetInstance()) {
+            userCoins = user->getCoins();  // the landing win still held out
+        }
+        return;
+    }
+    bonusReady = true;
+    bonusIntroPending = false;
+    bonusIntroFrames = 0;
+    setTouchState(true);
+    const User* user = User::GetInstance();
+    userCoins = (user != nullptr ? user->getCoins() : 0) + winOf(lastSpinResult);
+}
+
 // ---- The frame step ----
 
 void ZivaDurudMachine::Update(std::int64_t milliseconds) {
     if (bonusIntroPending) {
-        ++bonusIntroFrames;  // the bonus games' intro counts here
+        StepBonusIntro();  // nothing else runs until the bonus games are over
         return;
     }
     ExpandingWildsMachine::Update(milliseconds);

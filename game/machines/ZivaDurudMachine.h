@@ -7,6 +7,7 @@
 
 namespace oxb {
 
+class ColdWildsBonusMachine;
 class ProgressiveJackpot;
 class TournamentLeaderBoard;
 class WildFireBirdsController;
@@ -16,8 +17,11 @@ class WildFireBirdsController;
 // is held, the machine respinning for free with reel 2 wild until a spin wins; an ice wild on
 // reel 4 turns to fire and sends birds, one at a time, each turning a cell wild and scoring the
 // grid again, until the spin pays or twelve have flown. HARMONY opens the instant-money pick every
-// n-th losing spin, THEBATTLE feeds its tournament board, RUVIROZUV its jackpot meter. The test
-// mode (the return simulator) plays by the same rules. GL thread only.
+// n-th losing spin, THEBATTLE feeds its tournament board, RUVIROZUV its jackpot meter. On
+// RUVIROZUV, ICEAGE and HARMONY four or more fire or ice bonus symbols stop the machine for the
+// bonus intro and the fire-bonus or ice-bonus game, which hands back when it is over; the landing
+// spin's win stays out of the counted balance until then. The test mode (the return simulator)
+// plays by the same rules, the bonus games on two bonus machines it preloads. GL thread only.
 class ZivaDurudMachine : public ExpandingWildsMachine {
 public:
     static constexpr const char* kTournamentMachine = "THEBATTLE";
@@ -45,14 +49,31 @@ public:
     void PostMachineDraw() override;
     void MarkColumnsWithWilds() override;
     void SetMultiplierForEvaluation() override {}
+    // One simulated spin, then the bonus games it landed, played on the preloaded bonus machines.
+    void TestModeUpdate() override;
 
     void TournamentPopUpDisplay(engine::Object* notification);
     void OnInstantMoneyCompletion();
+    // The intro is over: the bet is handed over and the bonus machine pushed (fire first).
+    void OnBonusAnimationCompleted();
+    // The bonus machine is over: the next bonus of the same landing, or back to play.
+    void ResumeAfterBonusGame();
+    // This machine's pay table and reel display become the engine's current ones again.
+    void InstallAsEvaluatingMachine();
+
+    static constexpr int kIntroFrame = 2;
+    // The test mode's bonus machines, made by the first cold-wilds machine loaded in test mode;
+    // null before. Released only by ReleasePreloadedBonusMachines.
+    static ColdWildsBonusMachine* GetPreloadedBonusMachine(bool ice);
+    static void ReleasePreloadedBonusMachines();
 
     bool IsFireWildHeld() const { return fireWildHeld; }
     bool IsIceWildTransformed() const { return iceWildTransformed; }
     bool IsFireWildTransformed() const { return fireWildTransformed; }
     bool IsBirdInFlight() const { return birdInFlight; }
+    bool IsBonusIntroPending() const { return bonusIntroPending; }
+    bool IsBonusReady() const { return bonusReady; }
+    int GetBonusIntroFrames() const { return bonusIntroFrames; }
     bool AreBirdsDone() const { return birdsDone; }
     bool IsTournamentMachine() const { return isTournamentMachine; }
     bool IsJackpotMachine() const { return isJackpotMachine; }
@@ -63,6 +84,8 @@ public:
 protected:
     // Bonus machines pass true: they never register as the machine that started them.
     ZivaDurudMachine(const std::string& machineName, bool isBonusMachine);
+    bool IsFreeSpinCompletionHeld() const { return holdFreeSpinCompletion_; }
+    void ResetHeldWild() { fireWildHeld = fireWildFresh = false; }
 
     bool iceWildTransformed = false;
     bool fireWildTransformed = false;
@@ -98,6 +121,11 @@ private:
     void StepRespin();
     void StepVariant();
     void TestModeBirds();
+    void LandBonus();
+    void StepBonusIntro();
+    void PreloadBonusMachines();
+    // The simulated sessions of the bonuses the spin landed (fire first), then its deferred birds.
+    void SimulateLandedBonuses();
     void ReleaseVariant();
     void ShowLevelUpAfterPopups();
     // The result step of the bases with the completion of a losing free spin held back: it runs
@@ -107,6 +135,12 @@ private:
     bool isBonusMachine_ = false;
     bool holdFreeSpinCompletion_ = false;
     int birdsThisSpin_ = 0;
+    // An ice bonus that landed with the fire bonus waits here while the fire bonus plays (a bird
+    // inside it clears the session state's flags).
+    bool iceBonusQueued_ = false;
+    int iceBonusQueuedSpins_ = 0;
+    // Test mode: the landing spin's birds fly after its simulated bonus games, as in play.
+    bool testBirdsDeferred_ = false;
 };
 
 }  // namespace oxb

@@ -75,16 +75,19 @@ protected:
     slots_test::SlotStateGuard engineState_;
 };
 
+// A fixture's "windows.json": the stop of each named window.
+inline std::map<std::string, int> readWindowStops(const fs::path& file) {
+    std::map<std::string, int> table;
+    engine::Dictionary* parsed = testing_support::parseObject(readText(file));
+    for (const engine::Dictionary::Entry& entry : *parsed) {
+        table[entry.key] = static_cast<const engine::String*>(entry.value)->intValue();
+    }
+    return table;
+}
+
 // The stop of each named window of the fixture's strips ("loss" 0, "fives" 4, ...).
 inline int windowStop(const std::string& name) {
-    static const std::map<std::string, int> stops = [] {
-        std::map<std::string, int> table;
-        engine::Dictionary* parsed = testing_support::parseObject(readText(fixtureDir() / "Game" / "windows.json"));
-        for (const engine::Dictionary::Entry& entry : *parsed) {
-            table[entry.key] = static_cast<const engine::String*>(entry.value)->intValue();
-        }
-        return table;
-    }();
+    static const std::map<std::string, int> stops = readWindowStops(fixtureDir() / "Game" / "windows.json");
     return stops.at(name);
 }
 

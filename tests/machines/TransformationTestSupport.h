@@ -24,15 +24,8 @@ inline fs::path transformationDir() { return fs::path(GLH_FIXTURES_DIR) / "trans
 
 // The fixture's windows by name: stop k of every strip shows window k's cell of that reel.
 inline int transformationStop(const std::string& name) {
-    static const std::map<std::string, int> stops = [] {
-        std::map<std::string, int> table;
-        engine::Dictionary* parsed =
-            testing_support::parseObject(readText(transformationDir() / "TRANSFORMATION" / "windows.json"));
-        for (const engine::Dictionary::Entry& entry : *parsed) {
-            table[entry.key] = static_cast<const engine::String*>(entry.value)->intValue();
-        }
-        return table;
-    }();
+    static const std::map<std::string, int> stops =
+        readWindowStops(transformationDir() / "TRANSFORMATION" / "windows.json");
     return stops.at(name);
 }
 
