@@ -1,5 +1,5 @@
-// glimmerhall-server: the local game server. Its first line of output names the address it took;
-// SIGTERM or SIGINT stop it cleanly.
+// glimmerhall-server: the local game server. Its first line of output names the address it took,
+// a second the HTTPS one when it serves HTTPS; SIGTERM or SIGINT stop it cleanly.
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -36,6 +36,10 @@ int main(int argc, char** argv) {
         server::GameServer gameServer(*options);
         int port = gameServer.start();
         std::cout << "listening on " << options->bindAddress << ":" << port << std::endl;
+        if (options->tls()) {
+            std::cout << "listening for https on " << options->bindAddress << ":" << gameServer.httpsPort()
+                      << std::endl;
+        }
         int signal = 0;
         sigwait(&stopSignals, &signal);
         gameServer.stop();

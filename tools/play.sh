@@ -15,8 +15,11 @@ exec 3< <(bash "$(dirname "$0")/run-server.sh" "$build_dir")
 server_pid=$!
 trap 'kill -TERM "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true' EXIT
 read -r GLH_SERVER_URL <&3 || { echo "play.sh: the game server did not start" >&2; exit 1; }
-export GLH_SERVER_URL
-echo "game server: $GLH_SERVER_URL"
+read -r secure_url <&3 && read -r GLH_CA_BUNDLE <&3 || { echo "play.sh: the game server did not start" >&2; exit 1; }
+# The trackers go over HTTPS, checked against the local server's own CA.
+GLH_TRACKER_HOST=$secure_url GLH_EVENT_TRACKER_HOST=$secure_url GLH_ERROR_TRACKER_HOST=$secure_url
+export GLH_SERVER_URL GLH_TRACKER_HOST GLH_EVENT_TRACKER_HOST GLH_ERROR_TRACKER_HOST GLH_CA_BUNDLE
+echo "game server: $GLH_SERVER_URL, trackers: $secure_url"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   "$host" "$@"

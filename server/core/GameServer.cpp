@@ -1,10 +1,13 @@
 #include "server/core/GameServer.h"
 
 #include <httplib.h>
+#include <openssl/ssl.h>
 #include <sys/socket.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -93,6 +96,32 @@ Json::Value formFields(const std::string& body) {
     return fields;
 }
 
+// A client's key for an upload: letters, digits, "-" and "_", at most 64.
+bool isUploadKey(const std::string& text) {
+    if (text.empty() || text.size() > 64) {
+        return false;
+    }
+    for (char c : text) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Takes a trailing "&NAME=KEY" off the body and gives the key; empty (the body untouched) when the
+// body does not end so.
+std::string takeTrailingKey(std::string& body, const std::string& name) {
+    const std::string marker = "&" + name + "=";
+    const std::size_t at = body.rfind(marker);
+    if (at == std::string::npos || !isUploadKey(body.substr(at + marker.size()))) {
+        return std::string();
+    }
+    std::string key = body.substr(at + marker.size());
+    body.erase(at);
+    return key;
+}
+
 Json::Value uploadsJson(const std::vector<StoredUpload>& uploads) {
     Json::Value list(Json::arrayValue);
     for (const StoredUpload& upload : uploads) {
@@ -122,27 +151,38 @@ GameServer::GameServer(ServerOptions options) : options_(std::move(options)) {
         std::make_unique<PlayerStore>((std::filesystem::path(options_.stateDir) / kDatabaseFile).string());
     data_ = std::make_unique<DataFolder>(options_.dataDir);
     methods_ = std::make_unique<GameMethods>(*store_, *data_, clock_);
+    http_ = makeListener(nullptr, listenSocket_);
+    registerRoutes(*http_);
+    if (options_.tls()) {
+        SSL_CTX* context = HttpServer::loadTlsContext(options_.tlsCertificateFile, options_.tlsKeyFile);
+        https_ = makeListener(context, httpsListenSocket_);
+        SSL_CTX_free(context);
+        registerRoutes(*https_);
+    }
+}
+
+std::unique_ptr<HttpServer> GameServer::makeListener(SSL_CTX* tls, int& listenSocket) {
     HttpServer::Guards guards;
     guards.requestDeadline = options_.requestTimeout;
     guards.busyConnections = kRequestThreads;
-    http_ = std::make_unique<HttpServer>(guards);
-    http_->new_task_queue = [] { return new RequestThreads(kRequestThreads, kMaxRequestThreads); };
-    http_->set_payload_max_length(kMaxBodyBytes);
-    http_->set_keep_alive_timeout(1);
-    http_->set_keep_alive_max_count(1000);
+    auto http = tls != nullptr ? std::make_unique<HttpServer>(guards, tls) : std::make_unique<HttpServer>(guards);
+    http->new_task_queue = [] { return new RequestThreads(kRequestThreads, kMaxRequestThreads); };
+    http->set_payload_max_length(kMaxBodyBytes);
+    http->set_keep_alive_timeout(1);
+    http->set_keep_alive_max_count(1000);
     // Replies go out as headers and body in two writes; without this each reply waits on a delayed ACK.
-    http_->set_tcp_nodelay(true);
-    http_->set_socket_options([this](socket_t sock) {
+    http->set_tcp_nodelay(true);
+    http->set_socket_options([&listenSocket](socket_t sock) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        listenSocket_ = sock;
+        listenSocket = sock;
     });
-    http_->set_read_timeout(10, 0);
-    http_->set_write_timeout(10, 0);
-    http_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+    http->set_read_timeout(10, 0);
+    http->set_write_timeout(10, 0);
+    http->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         reply(res, 500, "internal error", kTextContentType);
     });
-    registerRoutes();
+    return http;
 }
 
 GameServer::~GameServer() {
@@ -150,33 +190,43 @@ GameServer::~GameServer() {
 }
 
 int GameServer::start() {
-    int bound = options_.port == 0
-                    ? http_->bind_to_any_port(options_.bindAddress)
-                    : (http_->bind_to_port(options_.bindAddress, options_.port) ? options_.port : -1);
-    if (bound <= 0) {
-        throw std::runtime_error("cannot listen on " + options_.bindAddress + ":" +
-                                 std::to_string(options_.port));
-    }
-    port_ = bound;
-    // httplib listens with a backlog of 5, too short for a burst of clients connecting at once;
-    // listening again on the socket raises it.
-    if (listenSocket_ >= 0) {
-        ::listen(listenSocket_, kListenBacklog);
-    }
+    port_ = startListener(*http_, options_.port, listenSocket_, listener_);
     methods_->setBaseUrl(baseUrl());
-    listener_ = std::thread([this] { http_->listen_after_bind(); });
+    if (https_) {
+        try {
+            httpsPort_ = startListener(*https_, 0, httpsListenSocket_, httpsListener_);
+        } catch (...) {
+            stop();
+            throw;
+        }
+    }
+    return port_;
+}
+
+int GameServer::startListener(HttpServer& http, int port, const int& listenSocket, std::thread& thread) {
+    const int bound = port == 0 ? http.bind_to_any_port(options_.bindAddress)
+                                : (http.bind_to_port(options_.bindAddress, port) ? port : -1);
+    if (bound <= 0) {
+        throw std::runtime_error("cannot listen on " + options_.bindAddress + ":" + std::to_string(port));
+    }
+    // httplib listens with a backlog of 5, too short for a burst of clients connecting at once;
+    // listening again on the socket raises it. The socket was noted while binding.
+    if (listenSocket >= 0) {
+        ::listen(listenSocket, kListenBacklog);
+    }
+    thread = std::thread([&http] { http.listen_after_bind(); });
     // httplib's stop() does nothing until the accept loop runs; a stop right after start must not
     // be lost.
     auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!http_->is_running()) {
+    while (!http.is_running()) {
         if (std::chrono::steady_clock::now() > limit) {
-            http_->stop();
-            listener_.join();
+            http.stop();
+            thread.join();
             throw std::runtime_error("the server did not start listening");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return port_;
+    return bound;
 }
 
 void GameServer::stop() {
@@ -189,10 +239,18 @@ void GameServer::stop() {
         http_->stop();
         listener_.join();
     }
+    if (httpsListener_.joinable()) {
+        https_->stop();
+        httpsListener_.join();
+    }
 }
 
 std::string GameServer::baseUrl() const {
     return "http://" + options_.bindAddress + ":" + std::to_string(port_) + "/";
+}
+
+std::string GameServer::httpsBaseUrl() const {
+    return "https://" + options_.bindAddress + ":" + std::to_string(httpsPort_) + "/";
 }
 
 void GameServer::pause(std::int64_t milliseconds) {
@@ -204,6 +262,7 @@ void GameServer::record(const httplib::Request& req, const std::string& rpcMetho
                         const Json::Value& paramTypes) {
     RecordedRequest entry;
     entry.timeMs = clock_.nowMilliseconds();
+    entry.scheme = httpsPort_ != 0 && req.local_port == httpsPort_ ? "https" : "http";
     entry.httpMethod = req.method;
     entry.path = req.path;
     const std::size_t question = req.target.find('?');
@@ -223,27 +282,43 @@ void GameServer::record(const httplib::Request& req, const std::string& rpcMetho
     requests_.add(std::move(entry));
 }
 
-void GameServer::registerRoutes() {
+void GameServer::registerRoutes(httplib::Server& http) {
     if (options_.control) {
-        registerControl();
+        registerControl(http);
     }
     auto rpc = [this](const httplib::Request& req, httplib::Response& res) { handleRpc(req, res); };
-    http_->Post("/jsonrpc/v1/", rpc);
-    http_->Post("/jsonrpc/v1", rpc);
-    http_->Post("/tpc-tracker.php", [this](const httplib::Request& req, httplib::Response& res) {
-        handleInHouseAnalytics(req, res);
-    });
-    http_->Post("/eventtracker.php", [this](const httplib::Request& req, httplib::Response& res) {
-        handleEventTracker(req, res);
-    });
-    http_->Post("/error_tracker.php", [this](const httplib::Request& req, httplib::Response& res) {
-        handleErrorTracker(req, res);
-    });
+    http.Post("/jsonrpc/v1/", rpc);
+    http.Post("/jsonrpc/v1", rpc);
+    // The trackers' form bodies are read here: httplib's own reading refuses a form past 8 KB.
+    auto form = [](std::function<void(const httplib::Request&, httplib::Response&)> handler) {
+        return [handler](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
+            std::string body;
+            const bool whole = read([&body](const char* data, size_t length) {
+                if (body.size() + length > kMaxBodyBytes) {
+                    return false;
+                }
+                body.append(data, length);
+                return true;
+            });
+            if (!whole) {
+                reply(res, 413, "too large", kTextContentType);
+                return;
+            }
+            const_cast<httplib::Request&>(req).body = std::move(body);
+            handler(req, res);
+        };
+    };
+    http.Post("/tpc-tracker.php",
+              form([this](const httplib::Request& req, httplib::Response& res) { handleInHouseAnalytics(req, res); }));
+    http.Post("/eventtracker.php",
+              form([this](const httplib::Request& req, httplib::Response& res) { handleEventTracker(req, res); }));
+    http.Post("/error_tracker.php",
+              form([this](const httplib::Request& req, httplib::Response& res) { handleErrorTracker(req, res); }));
     auto time = [this](const httplib::Request& req, httplib::Response& res) { handleTime(req, res); };
-    http_->Post("/time.php", time);
-    http_->Get("/time.php", time);
-    http_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { handleFile(req, res); });
-    http_->Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
+    http.Post("/time.php", time);
+    http.Get("/time.php", time);
+    http.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { handleFile(req, res); });
+    http.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
         forgetRanges(req);
         record(req, "", Json::Value(Json::arrayValue));
         reply(res, 404, "not found", kTextContentType);
@@ -429,23 +504,37 @@ void GameServer::handleInHouseAnalytics(const httplib::Request& req, httplib::Re
     if (fault && applyCommonFault(*fault, res, kTextContentType)) {
         return;
     }
-    // "KestraneAnalyticsTracker=[record,record,...]", sent without percent-encoding.
+    // "KestraneAnalyticsTracker=[record,record,...]", the array raw or percent-encoded, maybe
+    // followed by the batch's key, "&batchId=KEY".
     const std::string field = "KestraneAnalyticsTracker=";
+    std::string body = req.body;
+    const std::string key = takeTrailingKey(body, "batchId");
     Json::Value records;
-    bool wellFormed = req.body.compare(0, field.size(), field) == 0 &&
-                      parseJson(req.body.substr(field.size()), records) && records.isArray();
+    bool wellFormed = false;
+    if (body.compare(0, field.size(), field) == 0) {
+        std::string value = body.substr(field.size());
+        if (value.empty() || value[0] != '[') {
+            value = formDecode(value);
+        }
+        wellFormed = parseJson(value, records) && records.isArray();
+    }
     Json::Value fields(Json::objectValue);
     if (wellFormed) {
         fields["records"] = records;
     }
+    if (!key.empty()) {
+        fields["batchId"] = key;
+    }
+    // A reply that begins with "1" confirms the batch; anything else makes the client send it again.
+    std::string answer;
     try {
-        store_->storeUpload(req.path, clock_.nowMilliseconds(), req.body, writeJson(fields));
+        answer = store_->storeUploadOnce(req.path, key, clock_.nowMilliseconds(), req.body, writeJson(fields),
+                                         wellFormed ? "1" : "0");
     } catch (const StoreError&) {
         reply(res, 500, "0", kTextContentType);
         return;
     }
-    // A reply that begins with "1" confirms the batch; anything else makes the client send it again.
-    reply(res, 200, wellFormed ? "1" : "0", kTextContentType);
+    reply(res, 200, answer, kTextContentType);
 }
 
 void GameServer::handleEventTracker(const httplib::Request& req, httplib::Response& res) {
@@ -459,20 +548,23 @@ void GameServer::handleEventTracker(const httplib::Request& req, httplib::Respon
     // may hold any character, so each field ends where the next one's name begins.
     static const char* names[] = {"sessionID",   "recordCount", "appID",           "userID",
                                   "appPlatform", "appVersion",  "sessionDuration", "events"};
+    // The report's key, when it has one, comes last: "&reportID=KEY".
+    std::string body = req.body;
+    const std::string key = takeTrailingKey(body, "reportID");
     Json::Value fields(Json::objectValue);
     size_t pos = 0;
     for (size_t i = 0; i < 8; ++i) {
-        std::string key = std::string(i == 0 ? "" : "&") + names[i] + "=";
-        if (req.body.compare(pos, key.size(), key) != 0) {
+        const std::string name = std::string(i == 0 ? "" : "&") + names[i] + "=";
+        if (body.compare(pos, name.size(), name) != 0) {
             break;
         }
-        size_t valueStart = pos + key.size();
+        size_t valueStart = pos + name.size();
         size_t valueEnd =
-            i + 1 < 8 ? req.body.find(std::string("&") + names[i + 1] + "=", valueStart) : req.body.size();
+            i + 1 < 8 ? body.find(std::string("&") + names[i + 1] + "=", valueStart) : body.size();
         if (valueEnd == std::string::npos) {
             break;
         }
-        fields[names[i]] = req.body.substr(valueStart, valueEnd - valueStart);
+        fields[names[i]] = body.substr(valueStart, valueEnd - valueStart);
         pos = valueEnd;
     }
     if (fields.isMember("events")) {
@@ -490,13 +582,17 @@ void GameServer::handleEventTracker(const httplib::Request& req, httplib::Respon
         }
         fields["eventLines"] = lines;
     }
+    if (!key.empty()) {
+        fields["reportID"] = key;
+    }
+    std::string answer;
     try {
-        store_->storeUpload(req.path, clock_.nowMilliseconds(), req.body, writeJson(fields));
+        answer = store_->storeUploadOnce(req.path, key, clock_.nowMilliseconds(), req.body, writeJson(fields), "OK");
     } catch (const StoreError&) {
         reply(res, 500, "ERROR", kTextContentType);
         return;
     }
-    reply(res, 200, "OK", kTextContentType);
+    reply(res, 200, answer, kTextContentType);
 }
 
 void GameServer::handleErrorTracker(const httplib::Request& req, httplib::Response& res) {
@@ -506,13 +602,19 @@ void GameServer::handleErrorTracker(const httplib::Request& req, httplib::Respon
     if (fault && applyCommonFault(*fault, res, kTextContentType)) {
         return;
     }
+    // A report filed with a key ("report_id") is stored once, however often it is sent.
+    const Json::Value fields = formFields(req.body);
+    const std::string key = fields.isMember("report_id") && isUploadKey(fields["report_id"].asString())
+                                ? fields["report_id"].asString()
+                                : std::string();
+    std::string answer;
     try {
-        store_->storeUpload(req.path, clock_.nowMilliseconds(), req.body, writeJson(formFields(req.body)));
+        answer = store_->storeUploadOnce(req.path, key, clock_.nowMilliseconds(), req.body, writeJson(fields), "1");
     } catch (const StoreError&) {
         reply(res, 500, "0", kTextContentType);
         return;
     }
-    reply(res, 200, "1", kTextContentType);
+    reply(res, 200, answer, kTextContentType);
 }
 
 void GameServer::handleTime(const httplib::Request& req, httplib::Response& res) {
@@ -525,7 +627,7 @@ void GameServer::handleTime(const httplib::Request& req, httplib::Response& res)
     reply(res, 200, std::to_string(clock_.nowSeconds()), kTextContentType);
 }
 
-void GameServer::registerControl() {
+void GameServer::registerControl(httplib::Server& http) {
     auto readBody = [](const httplib::Request& req, httplib::Response& res, Json::Value& out) {
         std::string error;
         if (!parseJson(req.body, out, &error) || !out.isObject()) {
@@ -536,27 +638,27 @@ void GameServer::registerControl() {
         }
         return true;
     };
-    http_->Get("/control/requests", [this](const httplib::Request& req, httplib::Response& res) {
+    http.Get("/control/requests", [this](const httplib::Request& req, httplib::Response& res) {
         forgetRanges(req);
         replyJson(res, 200, requests_.toJson());
     });
-    http_->Delete("/control/requests", [this](const httplib::Request& req, httplib::Response& res) {
+    http.Delete("/control/requests", [this](const httplib::Request& req, httplib::Response& res) {
         forgetRanges(req);
         requests_.clear();
         replyJson(res, 200, Json::Value(Json::objectValue));
     });
-    http_->Get("/control/uploads", [this](const httplib::Request& req, httplib::Response& res) {
+    http.Get("/control/uploads", [this](const httplib::Request& req, httplib::Response& res) {
         forgetRanges(req);
         replyJson(res, 200, uploadsJson(store_->uploads(req.get_param_value("endpoint"))));
     });
-    http_->Get("/control/clock", [this](const httplib::Request& req, httplib::Response& res) {
+    http.Get("/control/clock", [this](const httplib::Request& req, httplib::Response& res) {
         forgetRanges(req);
         Json::Value now(Json::objectValue);
         now["time"] = Json::Int64(clock_.nowSeconds());
         replyJson(res, 200, now);
     });
     // {"time": seconds since 1970} sets the clock, {"advance": seconds} moves it.
-    http_->Post("/control/clock", [this, readBody](const httplib::Request& req, httplib::Response& res) {
+    http.Post("/control/clock", [this, readBody](const httplib::Request& req, httplib::Response& res) {
         forgetRanges(req);
         Json::Value body;
         if (!readBody(req, res, body)) {
@@ -594,7 +696,7 @@ void GameServer::registerControl() {
     });
     // Reads the data folder again (a test lifts maintenance that way); a folder that no longer
     // reads leaves the data as it was.
-    http_->Post("/control/reload-data", [this](const httplib::Request& req, httplib::Response& res) {
+    http.Post("/control/reload-data", [this](const httplib::Request& req, httplib::Response& res) {
         forgetRanges(req);
         try {
             DataFolder fresh(options_.dataDir);
@@ -608,11 +710,11 @@ void GameServer::registerControl() {
         }
         replyJson(res, 200, Json::Value(Json::objectValue));
     });
-    http_->Get("/control/faults", [this](const httplib::Request& req, httplib::Response& res) {
+    http.Get("/control/faults", [this](const httplib::Request& req, httplib::Response& res) {
         forgetRanges(req);
         replyJson(res, 200, faults_.toJson());
     });
-    http_->Post("/control/faults", [this, readBody](const httplib::Request& req, httplib::Response& res) {
+    http.Post("/control/faults", [this, readBody](const httplib::Request& req, httplib::Response& res) {
         forgetRanges(req);
         Json::Value body;
         if (!readBody(req, res, body)) {
@@ -627,7 +729,7 @@ void GameServer::registerControl() {
         }
         replyJson(res, 200, faults_.toJson());
     });
-    http_->Delete("/control/faults", [this](const httplib::Request& req, httplib::Response& res) {
+    http.Delete("/control/faults", [this](const httplib::Request& req, httplib::Response& res) {
         forgetRanges(req);
         faults_.clear();
         replyJson(res, 200, faults_.toJson());

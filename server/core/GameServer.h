@@ -15,6 +15,8 @@
 #include "server/core/ServerClock.h"
 #include "server/core/ServerOptions.h"
 
+typedef struct ssl_ctx_st SSL_CTX;
+
 namespace httplib {
 class Server;
 struct Request;
@@ -23,9 +25,13 @@ struct Response;
 
 namespace server {
 
+class HttpServer;
+
 // The local game server: JSON-RPC at "/jsonrpc/v1/", static files with byte ranges, the tracker
 // uploads, and (with --control) the control endpoint under "/control/" that tests use to read what
-// was asked, set the clock, inject faults and read the data folder again.
+// was asked, set the clock, inject faults and read the data folder again. With a certificate and key
+// an HTTPS listener on a port of its own serves the same routes through the same handlers, fault
+// plan and request log, under the same connection guards.
 class GameServer {
 public:
     // Opens the state folder's database and reads the data folder; throws StoreError or DataError.
@@ -34,8 +40,9 @@ public:
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;
 
-    // Binds and starts serving on a thread of its own; returns the port (a free one for port 0).
-    // Throws std::runtime_error when the address cannot be bound.
+    // Binds and starts serving on a thread of its own (and HTTPS on another, on a free port);
+    // returns the plain port (a free one for port 0). Throws std::runtime_error when an address
+    // cannot be bound.
     int start();
     // Stops accepting, ends delayed answers early and waits for the request threads.
     void stop();
@@ -43,6 +50,10 @@ public:
     int port() const { return port_; }
     // "http://ADDRESS:PORT/"
     std::string baseUrl() const;
+    // 0 without TLS.
+    int httpsPort() const { return httpsPort_; }
+    // "https://ADDRESS:PORT/"
+    std::string httpsBaseUrl() const;
 
     ServerClock& clock() { return clock_; }
     RequestLog& requests() { return requests_; }
@@ -54,8 +65,12 @@ public:
     static constexpr const char* kDatabaseFile = "glimmerhall.sqlite3";
 
 private:
-    void registerRoutes();
-    void registerControl();
+    // Guards, request threads and limits of one listener.
+    std::unique_ptr<HttpServer> makeListener(SSL_CTX* tls, int& listenSocket);
+    void registerRoutes(httplib::Server& http);
+    void registerControl(httplib::Server& http);
+    // Binds the listener (the port, or a free one for 0) and runs it on the thread; returns the port.
+    int startListener(HttpServer& http, int port, const int& listenSocket, std::thread& thread);
     void handleRpc(const httplib::Request& req, httplib::Response& res);
     void handleFile(const httplib::Request& req, httplib::Response& res);
     void handleInHouseAnalytics(const httplib::Request& req, httplib::Response& res);
@@ -78,10 +93,14 @@ private:
     // Readers of the data folder share it; reading the folder again swaps its contents alone.
     mutable std::shared_mutex dataLock_;
     std::unique_ptr<GameMethods> methods_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<HttpServer> http_;
     std::thread listener_;
     int port_ = 0;
     int listenSocket_ = -1;
+    std::unique_ptr<HttpServer> https_;
+    std::thread httpsListener_;
+    int httpsPort_ = 0;
+    int httpsListenSocket_ = -1;
 
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;

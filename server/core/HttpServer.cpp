@@ -1,7 +1,10 @@
 #include "server/core/HttpServer.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,7 +12,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace server {
@@ -55,16 +61,43 @@ void describe(const sockaddr_storage& address, std::string& ip, int& port) {
     ip = text;
 }
 
+// Waits for what a TLS call asked for; false when the time came first or the call failed for good.
+bool waitForTls(SSL* ssl, int fd, int result, Clock::time_point until) {
+    switch (SSL_get_error(ssl, result)) {
+        case SSL_ERROR_WANT_READ:
+            return waitUntil(fd, POLLIN, until);
+        case SSL_ERROR_WANT_WRITE:
+            return waitUntil(fd, POLLOUT, until);
+        default:
+            return false;
+    }
+}
+
+// The server side of the handshake on a non-blocking socket, by the deadline.
+bool acceptTls(SSL* ssl, int fd, Clock::time_point deadline) {
+    for (;;) {
+        const int result = SSL_accept(ssl);
+        if (result == 1) {
+            return true;
+        }
+        if (!waitForTls(ssl, fd, result, deadline)) {
+            return false;
+        }
+    }
+}
+
 // A connection's socket as httplib reads and writes it, with reads buffered as httplib's own stream
 // does (it reads the headers a byte at a time) and held to the deadline of the request being read.
+// Plain, or TLS once a handshake has succeeded.
 class ConnectionStream : public httplib::Stream {
 public:
     ConnectionStream(int fd, std::chrono::microseconds readTimeout, std::chrono::microseconds writeTimeout)
         : fd_(fd), readTimeout_(readTimeout), writeTimeout_(writeTimeout) {}
 
+    void useTls(SSL* ssl) { ssl_ = ssl; }
     // The request that begins now must be read by the deadline.
     void beginRequest(Clock::time_point deadline) { deadline_ = deadline; }
-    bool hasBufferedBytes() const { return offset_ < filled_; }
+    bool hasBufferedBytes() const { return offset_ < filled_ || (ssl_ != nullptr && SSL_pending(ssl_) > 0); }
     // True once a read ran out of time. httplib may still answer such a request (400), and would
     // then read the rest of a trickle as further requests: the connection must close instead.
     bool timedOut() const { return timedOut_; }
@@ -79,8 +112,8 @@ public:
     bool is_writable() const override { return waitUntil(fd_, POLLOUT, Clock::now() + writeTimeout_); }
 
     ssize_t read(char* ptr, size_t size) override {
-        if (!hasBufferedBytes()) {
-            if (!waitUntil(fd_, POLLIN, readLimit())) {
+        if (offset_ >= filled_) {
+            if (!hasBufferedBytes() && !waitUntil(fd_, POLLIN, readLimit())) {
                 timedOut_ = true;
                 return -1;
             }
@@ -101,6 +134,9 @@ public:
     }
 
     ssize_t write(const char* ptr, size_t size) override {
+        if (ssl_ != nullptr) {
+            return writeTls(ptr, size);
+        }
         if (!is_writable()) {
             return -1;
         }
@@ -133,6 +169,9 @@ private:
     Clock::time_point readLimit() const { return std::min(Clock::now() + readTimeout_, deadline_); }
 
     ssize_t receive(char* into, std::size_t size) {
+        if (ssl_ != nullptr) {
+            return receiveTls(into, size);
+        }
         ssize_t got = 0;
         do {
             got = recv(fd_, into, size, 0);
@@ -140,7 +179,39 @@ private:
         return got;
     }
 
+    ssize_t receiveTls(char* into, std::size_t size) {
+        const auto limit = readLimit();
+        for (;;) {
+            const int got = SSL_read(ssl_, into, static_cast<int>(std::min<std::size_t>(size, INT_MAX)));
+            if (got > 0) {
+                return got;
+            }
+            if (SSL_get_error(ssl_, got) == SSL_ERROR_ZERO_RETURN) {
+                return 0;
+            }
+            // A record arrives in pieces: the rest is waited for under the same limit.
+            if (!waitForTls(ssl_, fd_, got, limit)) {
+                timedOut_ = timedOut_ || Clock::now() >= limit;
+                return -1;
+            }
+        }
+    }
+
+    ssize_t writeTls(const char* ptr, std::size_t size) {
+        const auto until = Clock::now() + writeTimeout_;
+        for (;;) {
+            const int sent = SSL_write(ssl_, ptr, static_cast<int>(std::min<std::size_t>(size, INT_MAX)));
+            if (sent > 0) {
+                return sent;
+            }
+            if (!waitForTls(ssl_, fd_, sent, until)) {
+                return -1;
+            }
+        }
+    }
+
     const int fd_;
+    SSL* ssl_ = nullptr;
     const std::chrono::microseconds readTimeout_;
     const std::chrono::microseconds writeTimeout_;
     Clock::time_point deadline_ = Clock::time_point::max();
@@ -151,6 +222,41 @@ private:
 };
 
 }  // namespace
+
+HttpServer::HttpServer(Guards guards, SSL_CTX* tls) : guards_(guards), tls_(tls) {
+    SSL_CTX_up_ref(tls_);
+    // A client gone mid-reply must not end the process: TLS writes cannot ask send() for
+    // MSG_NOSIGNAL as the plain ones do.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+HttpServer::~HttpServer() {
+    if (tls_ != nullptr) {
+        SSL_CTX_free(tls_);
+    }
+}
+
+SSL_CTX* HttpServer::loadTlsContext(const std::string& certificateFile, const std::string& keyFile) {
+    SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+    if (context == nullptr) {
+        throw std::runtime_error("no TLS context");
+    }
+    SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
+    std::string failure;
+    if (SSL_CTX_use_certificate_chain_file(context, certificateFile.c_str()) != 1) {
+        failure = "the certificate " + certificateFile + " does not load";
+    } else if (SSL_CTX_use_PrivateKey_file(context, keyFile.c_str(), SSL_FILETYPE_PEM) != 1) {
+        failure = "the key " + keyFile + " does not load";
+    } else if (SSL_CTX_check_private_key(context) != 1) {
+        failure = "the key " + keyFile + " does not match the certificate";
+    }
+    if (!failure.empty()) {
+        ERR_clear_error();
+        SSL_CTX_free(context);
+        throw std::runtime_error(failure);
+    }
+    return context;
+}
 
 bool HttpServer::process_and_close_socket(socket_t sock) {
     ++connections_;
@@ -181,13 +287,38 @@ bool HttpServer::process_and_close_socket(socket_t sock) {
         return false;
     };
     bool answered = false;
-    for (std::size_t left = keep_alive_max_count_; left > 0 && waitForRequest(); --left) {
-        stream.beginRequest(Clock::now() + guards_.requestDeadline);
+    SSL* ssl = nullptr;
+    // The first request's deadline; with TLS it began with the handshake.
+    std::optional<Clock::time_point> firstDeadline;
+    if (tls_ != nullptr) {
+        if (waitForRequest()) {
+            firstDeadline = Clock::now() + guards_.requestDeadline;
+            ssl = SSL_new(tls_);
+            fcntl(sock, F_SETFL, fcntl(sock, F_GETFL) | O_NONBLOCK);
+            if (ssl != nullptr && SSL_set_fd(ssl, sock) == 1 && acceptTls(ssl, sock, *firstDeadline)) {
+                stream.useTls(ssl);
+            } else {
+                ERR_clear_error();
+                firstDeadline.reset();
+            }
+        }
+    }
+    const bool serving = tls_ == nullptr || firstDeadline.has_value();
+    for (std::size_t left = keep_alive_max_count_; serving && left > 0 && waitForRequest(); --left) {
+        stream.beginRequest(firstDeadline ? *firstDeadline : Clock::now() + guards_.requestDeadline);
+        firstDeadline.reset();
         bool closed = false;
         answered = process_request(stream, left == 1, closed, nullptr);
         if (!answered || closed || stream.timedOut()) {
             break;
         }
+    }
+    if (ssl != nullptr) {
+        if (serving) {
+            SSL_shutdown(ssl);  // one try: the close notify, not waiting for the client's
+        }
+        SSL_free(ssl);
+        ERR_clear_error();
     }
     shutdown(sock, SHUT_RDWR);
     close(sock);

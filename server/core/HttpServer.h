@@ -5,6 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
+#include <string>
+
+typedef struct ssl_ctx_st SSL_CTX;
 
 namespace server {
 
@@ -14,6 +18,9 @@ namespace server {
 // within the request deadline from its first byte, and while more connections are open than
 // `busyConnections` a connection waiting for its next request is closed after `busyIdleGrace`
 // instead of the keep-alive time.
+//
+// With a TLS context the same loop speaks HTTPS: the handshake starts the first request's deadline
+// (a handshake trickled in byte by byte is cut like a trickled request).
 class HttpServer : public httplib::Server {
 public:
     struct Guards {
@@ -23,6 +30,13 @@ public:
     };
 
     explicit HttpServer(Guards guards) : guards_(guards) {}
+    // Serves HTTPS with the context's certificate and key; the server takes a reference on it.
+    HttpServer(Guards guards, SSL_CTX* tls);
+    ~HttpServer() override;
+
+    // A server context of a PEM certificate (chain) and key; throws std::runtime_error, saying
+    // why, when either does not load or they do not match.
+    static SSL_CTX* loadTlsContext(const std::string& certificateFile, const std::string& keyFile);
 
     // Connections being served or waiting for their next request.
     std::size_t openConnections() const { return connections_.load(); }
@@ -33,6 +47,7 @@ private:
     bool process_and_close_socket(socket_t sock) override;
 
     const Guards guards_;
+    SSL_CTX* tls_ = nullptr;
     std::atomic<std::size_t> connections_{0};
 };
 

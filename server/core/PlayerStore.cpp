@@ -160,6 +160,9 @@ void PlayerStore::createSchema() {
     execute(
         "CREATE TABLE IF NOT EXISTS uploads (id INTEGER PRIMARY KEY AUTOINCREMENT, endpoint TEXT NOT NULL,"
         " received_at INTEGER NOT NULL, body BLOB NOT NULL, fields TEXT NOT NULL)");
+    execute(
+        "CREATE TABLE IF NOT EXISTS upload_keys (endpoint TEXT NOT NULL, upload_key TEXT NOT NULL,"
+        " reply TEXT NOT NULL, PRIMARY KEY (endpoint, upload_key))");
 }
 
 PlayerStore::~PlayerStore() {
@@ -403,6 +406,31 @@ void PlayerStore::storeUpload(const std::string& endpoint, std::int64_t received
     insert.bind(1, endpoint).bind(2, receivedAtMs).bindBlob(3, body).bind(4, fieldsJson);
     insert.run();
     transaction.commit();
+}
+
+std::string PlayerStore::storeUploadOnce(const std::string& endpoint, const std::string& key,
+                                         std::int64_t receivedAtMs, const std::string& body,
+                                         const std::string& fieldsJson, const std::string& reply) {
+    if (key.empty()) {
+        storeUpload(endpoint, receivedAtMs, body, fieldsJson);
+        return reply;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    Transaction transaction(db_);
+    Statement known(db_, "SELECT reply FROM upload_keys WHERE endpoint = ?1 AND upload_key = ?2");
+    known.bind(1, endpoint).bind(2, key);
+    if (known.step()) {
+        return known.text(0);
+    }
+    Statement insert(db_,
+                     "INSERT INTO uploads (endpoint, received_at, body, fields) VALUES (?1, ?2, ?3, ?4)");
+    insert.bind(1, endpoint).bind(2, receivedAtMs).bindBlob(3, body).bind(4, fieldsJson);
+    insert.run();
+    Statement remember(db_, "INSERT INTO upload_keys (endpoint, upload_key, reply) VALUES (?1, ?2, ?3)");
+    remember.bind(1, endpoint).bind(2, key).bind(3, reply);
+    remember.run();
+    transaction.commit();
+    return reply;
 }
 
 std::vector<StoredUpload> PlayerStore::uploads(const std::string& endpointFilter) {

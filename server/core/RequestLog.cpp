@@ -54,6 +54,7 @@ Json::Value RequestLog::toJson() const {
         Json::Value item(Json::objectValue);
         item["sequence"] = Json::Int64(sequences_[i]);
         item["time"] = Json::Int64(entry.timeMs);
+        item["scheme"] = entry.scheme;
         item["httpMethod"] = entry.httpMethod;
         item["path"] = entry.path;
         item["query"] = entry.query;

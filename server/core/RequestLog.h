@@ -13,6 +13,7 @@ namespace server {
 
 struct RecordedRequest {
     std::int64_t timeMs = 0;  // server clock
+    std::string scheme = "http";  // "https" for the TLS listener
     std::string httpMethod;
     std::string path;
     std::string query;                         // what followed "?" in the target, as sent

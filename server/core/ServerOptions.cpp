@@ -83,6 +83,14 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
                 error = "--request-timeout takes seconds from 0.001 to 3600";
                 return std::nullopt;
             }
+        } else if (argument == "--tls-cert") {
+            if (!value(options.tlsCertificateFile)) {
+                return std::nullopt;
+            }
+        } else if (argument == "--tls-key") {
+            if (!value(options.tlsKeyFile)) {
+                return std::nullopt;
+            }
         } else if (argument == "--control") {
             options.control = true;
         } else {
@@ -90,19 +98,26 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             return std::nullopt;
         }
     }
+    if (options.tlsCertificateFile.empty() != options.tlsKeyFile.empty()) {
+        error = "--tls-cert and --tls-key go together";
+        return std::nullopt;
+    }
     return options;
 }
 
 const char* ServerOptions::usage() {
     return "usage: glimmerhall-server [--port N] [--state DIR] [--data DIR] [--control] [--bind ADDRESS]\n"
-           "                          [--request-timeout SECONDS]\n"
+           "                          [--request-timeout SECONDS] [--tls-cert FILE --tls-key FILE]\n"
            "  --port N      port to listen on; 0 (the default) takes a free one\n"
            "  --state DIR   folder of the player database and the stored uploads\n"
            "  --data DIR    folder of the configuration sheets, machine configuration, events and files\n"
            "  --control     enables the control endpoint under /control/ (tests only)\n"
            "  --bind ADDR   address to listen on (default 127.0.0.1)\n"
            "  --request-timeout SECONDS\n"
-           "                time a request's headers and body may take to arrive (default 5)\n";
+           "                time a request's headers and body may take to arrive (default 5)\n"
+           "  --tls-cert FILE --tls-key FILE\n"
+           "                also serve HTTPS with this PEM certificate (chain) and key, on a port of\n"
+           "                its own, announced on a second line\n";
 }
 
 }  // namespace server

@@ -9,7 +9,7 @@ namespace server {
 
 // What the command line sets. Defaults: a free port, state in the working folder's
 // "glimmerhall-server-state", the data folder the build assembles from server/data, no control
-// endpoint, loopback only, five seconds for a request's headers and body to arrive.
+// endpoint, loopback only, five seconds for a request's headers and body to arrive, no HTTPS.
 struct ServerOptions {
     std::string bindAddress = "127.0.0.1";
     int port = 0;
@@ -17,6 +17,11 @@ struct ServerOptions {
     std::string dataDir = GLH_SERVER_DEFAULT_DATA_DIR;
     bool control = false;
     std::chrono::milliseconds requestTimeout{5000};
+    // Both set: an HTTPS listener with the same routes on a port of its own.
+    std::string tlsCertificateFile;
+    std::string tlsKeyFile;
+
+    bool tls() const { return !tlsCertificateFile.empty(); }
 
     // Parses argv[1..]; on a bad command line returns nothing and says why in error.
     static std::optional<ServerOptions> parse(const std::vector<std::string>& arguments, std::string& error);

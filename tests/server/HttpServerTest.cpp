@@ -9,9 +9,12 @@
 #include <string>
 #include <thread>
 
+#include <openssl/ssl.h>
+
 #include "server/core/HttpServer.h"
 #include "server/core/RequestThreads.h"
 #include "tests/server/ServerTestFixture.h"
+#include "tests/support/TempDocuments.h"
 
 namespace server_tests {
 namespace {
@@ -132,6 +135,51 @@ TEST(HttpServerTest, AConnectionIdlingBetweenRequestsIsClosedEarlyOnlyWhileTheSe
         }
         close(fd);
     }
+}
+
+// The same guards over TLS: a handshake trickled in a byte at a time counts toward the request's
+// deadline and is cut there.
+TEST(HttpServerTest, ATlsHandshakeTricklingPastTheDeadlineIsCut) {
+    testing_support::TempDocuments folder;
+    const std::string certificate = folder.file("certificate.pem");
+    const std::string key = folder.file("key.pem");
+    int status = -1;
+    runCommand("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
+               " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" +
+                   certificate + "' 2>&1",
+               &status);
+    ASSERT_EQ(status, 0);
+    SSL_CTX* context = server::HttpServer::loadTlsContext(certificate, key);
+    server::HttpServer http(guards(100), context);
+    SSL_CTX_free(context);
+    http.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("echo " + req.body, "text/plain");
+    });
+    http.new_task_queue = [] { return new server::RequestThreads(4, 16); };
+    const int port = http.bind_to_any_port("127.0.0.1");
+    std::thread listener([&] { http.listen_after_bind(); });
+    while (!http.is_running()) {
+        std::this_thread::sleep_for(1ms);
+    }
+
+    // A TLS record header announcing a ClientHello, then its body one byte every 50 ms.
+    const int fd = connectLoopback(port);
+    ASSERT_GE(fd, 0);
+    const unsigned char header[] = {0x16, 0x03, 0x01, 0x02, 0x00, 0x01};
+    send(fd, header, sizeof header, MSG_NOSIGNAL);
+    const auto start = Clock::now();
+    bool cut = false;
+    for (int i = 0; i < 60 && !cut; ++i) {
+        send(fd, "\x00", 1, MSG_NOSIGNAL);
+        cut = closedByServer(fd, Clock::now() + 50ms);
+    }
+    EXPECT_TRUE(cut);
+    EXPECT_LT(Clock::now() - start, 2s);
+    close(fd);
+    http.stop();
+    listener.join();
+
+    EXPECT_THROW(server::HttpServer::loadTlsContext(key, certificate), std::runtime_error);
 }
 
 TEST(RequestThreadsTest, GrowsWhileEveryThreadIsBusyAndShrinksBackWhenIdle) {

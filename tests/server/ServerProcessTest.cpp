@@ -113,6 +113,10 @@ TEST(ServerProcessTest, BadCommandLinesAndUnusableDataEndWithAnError) {
         {{"--port", "70000"}, 2},
         {{"--port"}, 2},
         {{"--frobnicate"}, 2},
+        {{"--tls-cert", folder.path() + "/c.pem"}, 2},
+        {{"--state", folder.path() + "/s", "--tls-cert", folder.path() + "/none.pem", "--tls-key",
+          folder.path() + "/none.key"},
+         1},
         {{"--state", folder.path() + "/s", "--data", folder.path() + "/no-such-data"}, 1},
     };
     for (const Case& c : cases) {
@@ -127,8 +131,9 @@ TEST(ServerProcessTest, BadCommandLinesAndUnusableDataEndWithAnError) {
     }
 }
 
-// The script make play runs: its one line is the URL of the server it started (not what an earlier
-// run left in the log), and SIGTERM stops it and the server.
+// The script make play runs: its first line is the URL of the server it started (not what an earlier
+// run left in the log), the next two its HTTPS URL and the CA that HTTPS clients trust (made at the
+// first start), and SIGTERM stops it and the server.
 TEST(ServerProcessTest, RunServerScriptNamesTheServerItStartedAndStopsIt) {
     testing_support::TempDocuments folder;
     const std::string state = folder.path() + "/state";
@@ -150,6 +155,20 @@ TEST(ServerProcessTest, RunServerScriptNamesTheServerItStartedAndStopsIt) {
     if (named) {
         auto response = httplib::Client("127.0.0.1", port).Get("/time.php");
         EXPECT_TRUE(response && response->status == 200);
+    }
+    const std::string secure = readLine(child.output, std::chrono::seconds(20));
+    const std::string ca = readLine(child.output, std::chrono::seconds(5));
+    EXPECT_EQ(secure.rfind("https://127.0.0.1:", 0), 0u) << secure;
+    EXPECT_EQ(ca, state + "/tls/ca.pem");
+    if (!ca.empty() && secure.size() > 18) {
+        // The server's certificate is the CA's, for this address and for localhost.
+        int verified = -1;
+        const std::string hostPort = secure.substr(8, secure.size() - 9);
+        const std::string check = runCommand("echo | openssl s_client -connect " + hostPort + " -CAfile '" + ca +
+                                                 "' -verify_return_error -verify_ip 127.0.0.1 2>&1",
+                                             &verified);
+        EXPECT_EQ(verified, 0) << check;
+        EXPECT_FALSE(std::filesystem::exists(state + "/tls/server.csr"));
     }
 
     EXPECT_EQ(stopWithSigterm(child), 0);

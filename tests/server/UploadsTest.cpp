@@ -1,5 +1,8 @@
 // The analytics, event-tracker and error-tracker uploads: answered as their clients expect and kept
 // for reading back.
+#include <cctype>
+#include <cstdio>
+
 #include "server/core/JsonText.h"
 #include "tests/server/ServerTestFixture.h"
 
@@ -95,6 +98,62 @@ TEST_F(UploadsTest, TimeIsTheServerClockInSeconds) {
     auto response = client().Post("/time.php", "", "application/x-www-form-urlencoded");
     ASSERT_TRUE(response);
     EXPECT_NEAR(std::stod(response->body), 1800000000.0, 2.0);
+}
+
+// An upload that carries a key is stored once per endpoint however often it comes, each repeat
+// answered as the first was; the in-house field may come raw or percent-encoded.
+TEST_F(UploadsTest, KeyedUploadsAreStoredOncePerEndpointAndRepeatsGetTheFirstAnswer) {
+    const std::string records = R"([{"app_id":"a","other":"1 + 1 = 2 & 100%"}])";
+    std::string encoded;
+    for (const char c : records) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            encoded += c;
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            encoded += hex;
+        }
+    }
+    struct Case {
+        std::string endpoint;
+        std::string body;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"/tpc-tracker.php", "KestraneAnalyticsTracker=" + records + "&batchId=k1", "1"},
+        {"/tpc-tracker.php", "KestraneAnalyticsTracker=" + encoded + "&batchId=k2", "1"},
+        {"/tpc-tracker.php", "KestraneAnalyticsTracker=[{&batchId=k3", "0"},
+        {"/eventtracker.php",
+         "sessionID=s&recordCount=1&appID=a&userID=u&appPlatform=p&appVersion=v&sessionDuration=1"
+         "&events=1|APPSTARTUP|a&b|||1&reportID=k1",
+         "OK"},
+        {"/error_tracker.php", "error_message=m&error_tag=t&owner_id=&report_id=k1", "1"},
+    };
+    for (const Case& c : cases) {
+        for (int send = 0; send < 3; ++send) {
+            auto response = client().Post(c.endpoint.c_str(), c.body, "application/x-www-form-urlencoded");
+            ASSERT_TRUE(response);
+            EXPECT_EQ(response->body, c.answer) << c.body << " send " << send;
+        }
+    }
+    const Json::Value inHouse = uploads(client(), "/tpc-tracker.php");
+    ASSERT_EQ(inHouse.size(), 3u);
+    for (Json::ArrayIndex i = 0; i < 2; ++i) {
+        EXPECT_EQ(inHouse[i]["fields"]["records"][0]["other"].asString(), "1 + 1 = 2 & 100%");
+        EXPECT_EQ(inHouse[i]["fields"]["batchId"].asString(), "k" + std::to_string(i + 1));
+    }
+    const Json::Value events = uploads(client(), "/eventtracker.php");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["fields"]["events"].asString(), "1|APPSTARTUP|a&b|||1");
+    EXPECT_EQ(events[0]["fields"]["reportID"].asString(), "k1");
+    EXPECT_EQ(uploads(client(), "/error_tracker.php").size(), 1u);
+
+    // Keys are kept across a restart of the server.
+    stopServer();
+    startServer();
+    auto again = client().Post("/error_tracker.php", cases[4].body, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(uploads(client(), "/error_tracker.php").size(), 1u);
 }
 
 TEST_F(UploadsTest, UploadsSurviveARestart) {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -63,8 +64,20 @@ std::string readOutputLine(int fd, int timeoutMs) {
     return line;
 }
 
-LocalGameServer::LocalGameServer(std::string dataDir)
-    : folder_(makeUniqueTempFolder("server")), dataDir_(std::move(dataDir)) {
+LocalGameServer::LocalGameServer(std::string dataDir) : LocalGameServer(Options{std::move(dataDir), false}) {}
+
+LocalGameServer::LocalGameServer(Options options)
+    : folder_(makeUniqueTempFolder("server")), dataDir_(std::move(options.dataDir)), tls_(options.tls) {
+    if (tls_) {
+        caFile_ = folder_ + "/certificate.pem";
+        keyFile_ = folder_ + "/key.pem";
+        const std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
+                                    " -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1,DNS:localhost"
+                                    " -keyout '" + keyFile_ + "' -out '" + caFile_ + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) {
+            ADD_FAILURE() << "openssl could not make the server's certificate";
+        }
+    }
     start();
 }
 
@@ -81,6 +94,9 @@ bool LocalGameServer::start() {
     std::vector<std::string> arguments = {GLH_SERVER_EXE, "--port", "0", "--state", stateDir(), "--control"};
     if (!dataDir_.empty()) {
         arguments.insert(arguments.end(), {"--data", dataDir_});
+    }
+    if (tls_) {
+        arguments.insert(arguments.end(), {"--tls-cert", caFile_, "--tls-key", keyFile_});
     }
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) {
@@ -109,6 +125,16 @@ bool LocalGameServer::start() {
         return false;
     }
     port_ = std::stoi(line.substr(prefix.size()));
+    if (tls_) {
+        const std::string secure = readOutputLine(output_, kStartLimitMs);
+        const std::string securePrefix = "listening for https on 127.0.0.1:";
+        if (secure.rfind(securePrefix, 0) != 0) {
+            ADD_FAILURE() << "the server did not start HTTPS: \"" << secure << "\"";
+            stop();
+            return false;
+        }
+        httpsPort_ = std::stoi(secure.substr(securePrefix.size()));
+    }
     return true;
 }
 
@@ -135,11 +161,16 @@ int LocalGameServer::stop() {
     pid_ = -1;
     output_ = -1;
     port_ = 0;
+    httpsPort_ = 0;
     return result;
 }
 
 std::string LocalGameServer::baseUrl() const {
     return "http://127.0.0.1:" + std::to_string(port_) + "/";
+}
+
+std::string LocalGameServer::httpsBaseUrl() const {
+    return "https://127.0.0.1:" + std::to_string(httpsPort_) + "/";
 }
 
 Json::Value LocalGameServer::Reply::json() const {
@@ -234,6 +265,10 @@ Json::Value LocalGameServer::paramsOf(const std::string& rpcMethod) const {
         list.append(body["params"]);
     }
     return list;
+}
+
+Json::Value LocalGameServer::uploads(const std::string& endpoint) const {
+    return control("GET", "/control/uploads?endpoint=" + endpoint, Json::Value()).json()["uploads"];
 }
 
 long long LocalGameServer::clock() const {

@@ -13,10 +13,19 @@ namespace testing_support {
 // with its control endpoint, a state folder of its own and optionally a data folder of the test's
 // own. Start-up and control calls wait at most a few seconds; the server stops with SIGTERM when
 // the object goes (or on stop()), and start() again brings it back on the same state.
+//
+// With `tls` it also serves HTTPS, with a self-signed certificate for 127.0.0.1 and localhost made
+// with the openssl command at construction; clients trust it as their extra CA bundle (caFile()).
 class LocalGameServer {
 public:
+    struct Options {
+        std::string dataDir;  // empty: the server's own data
+        bool tls = false;
+    };
+
     // Starts at once; dataDir empty means the server's own data.
     explicit LocalGameServer(std::string dataDir = std::string());
+    explicit LocalGameServer(Options options);
     ~LocalGameServer();
     LocalGameServer(const LocalGameServer&) = delete;
     LocalGameServer& operator=(const LocalGameServer&) = delete;
@@ -30,6 +39,10 @@ public:
     int port() const { return port_; }
     // "http://127.0.0.1:PORT/", the game server's base address.
     std::string baseUrl() const;
+    // With TLS: "https://127.0.0.1:PORT/" and the certificate to trust; else 0 and empty.
+    int httpsPort() const { return httpsPort_; }
+    std::string httpsBaseUrl() const;
+    const std::string& caFile() const { return caFile_; }
     std::string stateDir() const { return folder_ + "/state"; }
 
     struct Reply {
@@ -51,6 +64,9 @@ public:
     // The "params" of each recorded call of the method, parsed from its body, oldest first.
     Json::Value paramsOf(const std::string& rpcMethod) const;
 
+    // The stored uploads of one endpoint ("uploads" of /control/uploads), oldest first.
+    Json::Value uploads(const std::string& endpoint) const;
+
     long long clock() const;
     void setClock(long long secondsSince1970) const;
     void advanceClock(long long seconds) const;
@@ -71,6 +87,10 @@ private:
     // Not a TempDocuments: the documents folder of the test stays where it is.
     std::string folder_;
     std::string dataDir_;
+    bool tls_ = false;
+    std::string caFile_;
+    std::string keyFile_;
+    int httpsPort_ = 0;
     pid_t pid_ = -1;
     int output_ = -1;
     int port_ = 0;
