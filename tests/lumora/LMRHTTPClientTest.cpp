@@ -36,10 +36,10 @@ protected:
     }
 
     // Posts and runs frames until the reply notification arrives; the caller keeps no object.
-    std::string postAndWait(const std::string& url, const std::string& body,
-                            const std::string& userAgent = "") {
+    std::string postAndWait(const std::string& url, const std::string& body, const std::string& userAgent = "",
+                            LMRHTTPClient::Replies replies = LMRHTTPClient::Replies::AnyStatus) {
         recorder->calls.clear();
-        LMRHTTPClient::SendDataToServer(url, userAgent, body, kName);
+        LMRHTTPClient::SendDataToServer(url, userAgent, body, kName, replies);
         // The object belongs to this frame; the reply must arrive even once it is gone.
         engine::AutoreleasePool::instance().drain();
         EXPECT_TRUE(pumpFramesUntil([&] { return !recorder->calls.empty(); })) << url;
@@ -68,7 +68,8 @@ TEST_F(OneShotHttp, PostsTheBodyWithUserAgentOnlyWhenGiven) {
     EXPECT_EQ(requests[1].body, "c=3");
 }
 
-TEST_F(OneShotHttp, ReplyTextWhateverTheStatus) {
+// The reply text whatever the status; asked for success only, a status other than 2xx is "ERROR".
+TEST_F(OneShotHttp, ReplyTextWhateverTheStatusUnlessSuccessOnly) {
     HttpTestServer server;
     std::string large(150000, 'x');
     for (std::size_t i = 0; i < large.size(); i += 1000) {
@@ -77,22 +78,29 @@ TEST_F(OneShotHttp, ReplyTextWhateverTheStatus) {
     struct Case {
         HttpReply reply;
         std::string posted;
+        std::string postedSuccessOnly;
     };
     HttpReply trickled = HttpReply::text(200, "");
     trickled.parts = {"one,", "two,", "three"};
     trickled.partIntervalMs = 5;
+    HttpReply moved = HttpReply::text(302, "moved");
+    moved.headers = {{"Location", "/elsewhere"}};
     const Case cases[] = {
-        {HttpReply::text(200, large), large},
-        {HttpReply::text(200, std::string("before\0after", 12)), "before"},
-        {HttpReply::text(500, "server trouble"), "server trouble"},
-        {HttpReply::text(204, "", ""), ""},
-        {trickled, "one,two,three"},
+        {HttpReply::text(200, large), large, large},
+        {HttpReply::text(200, std::string("before\0after", 12)), "before", "before"},
+        {HttpReply::text(500, "server trouble"), "server trouble", "ERROR"},
+        {HttpReply::text(404, "<html>not found</html>"), "<html>not found</html>", "ERROR"},
+        {moved, "moved", "ERROR"},
+        {HttpReply::text(204, "", ""), "", ""},
+        {trickled, "one,two,three", "one,two,three"},
     };
     for (const Case& c : cases) {
         server.setReply(c.reply);
         const std::string posted = postAndWait(server.url(), "q=1");
         EXPECT_EQ(posted.size(), c.posted.size());
         EXPECT_TRUE(posted == c.posted) << "status " << c.reply.status;
+        const std::string checked = postAndWait(server.url(), "q=1", "", LMRHTTPClient::Replies::SuccessOnly);
+        EXPECT_TRUE(checked == c.postedSuccessOnly) << "status " << c.reply.status << " success only";
     }
 }
 

@@ -309,11 +309,14 @@ TEST_F(ProgramStartUpTest, WithoutANetworkTheConnectionLostPopupComesAndTheLoadi
 
 // Three failed configuration sheets: the retry popup over the loading screen, nothing more asked
 // until its button is tapped, then the rest of the loading.
+// The failures are reported to the error tracker, which the deployment puts on the server's HTTPS
+// listener behind its own CA.
 TEST_F(ProgramStartUpTest, AFailingServerBringsTheRetryPopupAndItsButtonLoadsTheRest) {
-    LocalGameServer server;
+    LocalGameServer server(LocalGameServer::Options{"", true});
     ASSERT_TRUE(server.start());
     server.addFault("GameData.getGameData", "error", 3);
-    GameProgram program(server, folder_, headless("docs", tapAt(1500, 480, 440), 4000, "FBLoginScreen"));
+    GameProgram program(server, folder_, headless("docs", tapAt(1500, 480, 440), 4000, "FBLoginScreen"),
+                        {"GLH_ERROR_TRACKER_HOST=" + server.httpsBaseUrl(), "GLH_CA_BUNDLE=" + server.caFile()});
     ASSERT_EQ(program.finish(), 0) << program.errors();
     EXPECT_EQ(screens("docs"), (std::vector<std::string>{"SplashScreen", "KELoadingScreen", "NoNetworkScreen",
                                                          "KELoadingScreen", "FBLoginScreen"}));
@@ -326,6 +329,15 @@ TEST_F(ProgramStartUpTest, AFailingServerBringsTheRetryPopupAndItsButtonLoadsThe
         withoutRetries.push_back(all[i]);
     }
     EXPECT_EQ(loadingCallsOf(withoutRetries), kLoadingCalls) << joined(all);
+
+    const Json::Value reports = server.uploads("/error_tracker.php");
+    ASSERT_GE(reports.size(), 1u);
+    EXPECT_FALSE(reports[0]["fields"]["user_id"].asString().empty());
+    for (const Json::Value& request : server.requests()) {
+        if (request["path"].asString() == "/error_tracker.php") {
+            EXPECT_EQ(request["scheme"].asString(), "https");
+        }
+    }
 }
 
 // Away from the lobby for more than an hour: the splash again in reload mode, the loading's

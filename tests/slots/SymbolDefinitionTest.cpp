@@ -9,6 +9,7 @@
 #include "studio/slots/SymbolDefinition.h"
 #include "tests/slots/SlotTestSupport.h"
 #include "tests/support/AssetgenRun.h"
+#include "tests/support/ErrorReportText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDocuments.h"
 
@@ -124,7 +125,7 @@ TEST_F(SymbolDefinitionTest, RefusesMachineDataBeyondTheEnginesTables) {
 
     // Each refusal also files an error report.
     struct Reports : engine::Object {
-        void onAdd(engine::Object* report) { texts.push_back(lumora::LMRJSONParser::GetJsonString(report)); }
+        void onAdd(engine::Object* report) { texts.push_back(testing_support::errorReportJson(report)); }
         std::vector<std::string> texts;
     };
     auto* reports = new Reports();

@@ -14,6 +14,7 @@
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileUtils.h"
+#include "tests/support/ErrorReportText.h"
 
 namespace testing_support {
 
@@ -58,7 +59,7 @@ public:
         lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications();
         engine::AutoreleasePool::instance().drain();
     }
-    void onReport(engine::Object* report) { texts.push_back(lumora::LMRJSONParser::GetJsonString(report)); }
+    void onReport(engine::Object* report) { texts.push_back(testing_support::errorReportJson(report)); }
 
     std::vector<std::string> texts;
 };

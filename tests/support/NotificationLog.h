@@ -6,12 +6,13 @@
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "engine/base/String.h"
+#include "tests/support/ErrorReportText.h"
 
 namespace testing_support {
 
 // Records every delivery of the named notifications, in order, as "name" or "name:payload" (an
-// engine string's text, a container's JSON text). Header-only: the suites that use it link the
-// framework.
+// engine string's text, a container's JSON text, an error report's JSON text without its random
+// key). Header-only: the suites that use it link the framework.
 class NotificationLog {
 public:
     explicit NotificationLog(std::vector<std::string> names) {
@@ -50,6 +51,8 @@ private:
                 entries->push_back(name);
             } else if (const auto* text = dynamic_cast<const engine::String*>(payload)) {
                 entries->push_back(name + ":" + text->text());
+            } else if (errorReportOf(payload)) {
+                entries->push_back(name + ":" + errorReportJson(payload));
             } else {
                 entries->push_back(name + ":" + lumora::LMRJSONParser::GetJsonString(payload));
             }

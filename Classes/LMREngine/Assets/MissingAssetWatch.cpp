@@ -2,6 +2,7 @@
 
 #include "LMREngine/Assets/MissingAssetSigns.h"
 #include "LMREngine/ErrorTracking/KEInhouseErrorEvents.h"
+#include "LMREngine/ErrorTracking/KEInhouseErrorQueueObject.h"
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
@@ -21,7 +22,8 @@ public:
             this, kestrane::KEInhouseErrorEvents::AddToQueue());
     }
     void heard(engine::Object* payload) {
-        const auto* report = dynamic_cast<const engine::Dictionary*>(payload);
+        const auto* queued = dynamic_cast<const kestrane::KEInhouseErrorQueueObject*>(payload);
+        const engine::Dictionary* report = queued ? queued->getParams() : nullptr;
         if (report == nullptr) {
             return;
         }

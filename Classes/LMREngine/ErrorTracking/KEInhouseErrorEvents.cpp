@@ -7,4 +7,14 @@ const std::string& KEInhouseErrorEvents::AddToQueue() {
     return name;
 }
 
+const std::string& KEInhouseErrorEvents::CallErrorTracking() {
+    static const std::string name = "KEInhouseErrorEvents::CallErrorTracking";
+    return name;
+}
+
+const std::string& KEInhouseErrorEvents::ErrorTrackingCalled() {
+    static const std::string name = "KEInhouseErrorEvents::ErrorTrackingCalled";
+    return name;
+}
+
 }  // namespace kestrane

@@ -552,6 +552,19 @@ LMRString* LMRJSONParser::CreateObject(const Json::Value& value, const std::stri
     }
 }
 
+std::string LMRJSONParser::UnescapeString(const std::string& held) {
+    if (held.find('\\') == std::string::npos) {
+        return held;
+    }
+    thread_local const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+    const std::string quoted = "\"" + held + "\"";
+    Json::Value value;
+    if (!reader->parse(quoted.data(), quoted.data() + quoted.size(), &value, nullptr) || !value.isString()) {
+        return held;
+    }
+    return value.asString();
+}
+
 std::string LMRJSONParser::EscapeString(const char* text, std::size_t length) {
     std::string out;
     out.reserve(length);

@@ -32,6 +32,9 @@ public:
     static std::string EscapeString(const std::string& text) {
         return EscapeString(text.data(), text.size());
     }
+    // The text a held form stands for; a held text that is not a valid escaped form comes back
+    // unchanged.
+    static std::string UnescapeString(const std::string& held);
 
     // Reading side, one value at a time. `source` is the text the value was read from; numbers
     // that need their exact digits are taken from it.

@@ -1,9 +1,5 @@
 #include "LMREngine/Utils/LMRUserDefaults.h"
 
-#include <json/reader.h>
-
-#include <memory>
-
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "LMREngine/Utils/LMRString.h"
@@ -17,21 +13,6 @@ constexpr const char kTag[] = "LMRUserDefaults";
 LMRUserDefaults*& instance() {
     static LMRUserDefaults* store = nullptr;
     return store;
-}
-
-// The text a held (JSON-escaped) text stands for. A held text that is not a valid escaped form
-// comes back unchanged.
-std::string unescaped(const std::string& held) {
-    if (held.find('\\') == std::string::npos) {
-        return held;
-    }
-    static const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-    const std::string quoted = "\"" + held + "\"";
-    Json::Value value;
-    if (!reader->parse(quoted.data(), quoted.data() + quoted.size(), &value, nullptr) || !value.isString()) {
-        return held;
-    }
-    return value.asString();
 }
 
 }  // namespace
@@ -141,7 +122,7 @@ std::string LMRUserDefaults::getString(const std::string& key, const std::string
     }
     const auto* framework = dynamic_cast<const LMRString*>(value);
     if (framework && framework->isString() && !framework->isBool()) {
-        return unescaped(value->text());
+        return LMRJSONParser::UnescapeString(value->text());
     }
     return value->text();
 }

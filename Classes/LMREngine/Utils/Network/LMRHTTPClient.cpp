@@ -32,25 +32,27 @@ size_t writefunc(char* data, size_t size, size_t count, void* text) {
 }
 
 LMRHTTPClient* LMRHTTPClient::SendDataToServer(const std::string& url, const std::string& userAgent,
-                                               const std::string& body, const std::string& notificationName) {
-    return engine::autoreleased(new LMRHTTPClient(url, userAgent, body, notificationName));
+                                               const std::string& body, const std::string& notificationName,
+                                               Replies replies) {
+    return engine::autoreleased(new LMRHTTPClient(url, userAgent, body, notificationName, replies));
 }
 
 LMRHTTPClient* LMRHTTPClient::SendDataToServer(const std::string& url, const std::string& body,
-                                               const std::string& notificationName) {
-    return SendDataToServer(url, "", body, notificationName);
+                                               const std::string& notificationName, Replies replies) {
+    return SendDataToServer(url, "", body, notificationName, replies);
 }
 
 LMRHTTPClient::LMRHTTPClient(const std::string& url, const std::string& userAgent, const std::string& body,
-                             const std::string& notificationName)
+                             const std::string& notificationName, Replies replies)
     : url_(url), userAgent_(userAgent), notificationName_(notificationName) {
     engine::log(engine::LogPriority::Debug, kTag, "LMRHTTPClient::LMRHTTPClient");
     NetworkSettings::initialiseLibrary();
-    std::thread(&LMRHTTPClient::MethodForThread, url, userAgent, body, notificationName).detach();
+    std::thread(&LMRHTTPClient::MethodForThread, url, userAgent, body, notificationName, replies).detach();
 }
 
 int LMRHTTPClient::MethodForThread(const std::string& url, const std::string& userAgent,
-                                   const std::string& body, const std::string& notificationName) {
+                                   const std::string& body, const std::string& notificationName,
+                                   Replies replies) {
     NetworkSettings::TransferScope transfer;
     CURL* handle = curl_easy_init();
     if (!handle) {
@@ -75,8 +77,13 @@ int LMRHTTPClient::MethodForThread(const std::string& url, const std::string& us
         curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent.c_str());
     }
     const CURLcode code = curl_easy_perform(handle);
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     if (code != CURLE_OK) {
         std::fprintf(stderr, "curl_easy_perform() failed: %s\n", curl_easy_strerror(code));
+        post(notificationName, kError);
+    } else if (replies == Replies::SuccessOnly && (status < 200 || status > 299)) {
+        engine::log(engine::LogPriority::Warn, kTag, "HTTP status %ld from %s", status, url.c_str());
         post(notificationName, kError);
     } else {
         post(notificationName, reply);
