@@ -1,0 +1,120 @@
+// The cost of queueing one analytics event with a long queue waiting. The in-house client's
+// TrackInhouseAnalytics with 10,000 records queued may cost at most 10 times what it costs with 100
+// (each record is in the queue file when the call returns); the event tracker's AddEventToQueue with
+// 10,000 lines queued and a 100 KB settings store has a goal of under 1 ms per event (each event is
+// in the settings file when the call returns).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "LMREngine/Analytics/LMRAnalyticsEvent.h"
+#include "LMREngine/Files/LMRFileSaverAdapter.h"
+#include "LMREngine/Utils/LMRString.h"
+#include "LMREngine/Utils/LMRUserDefaults.h"
+#include "app/desktop/DesktopJavaPart.h"
+#include "bench/support/Comparisons.h"
+#include "engine/base/Array.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/files/DocumentsFolder.h"
+#include "studio/services/analytics/KEAdvanceAnalyticsManager.h"
+#include "studio/services/analytics/KEInHouseAnalytics.h"
+
+namespace {
+
+// A fresh documents folder with the desktop Java part, for one benchmark.
+class Documents {
+public:
+    explicit Documents(const std::string& name)
+        : folder_(std::filesystem::temp_directory_path() / ("glh_bench_" + name)) {
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        engine::DocumentsFolder::setPath(folder_.string());
+        engine::AutoreleasePool::instance().bindToCurrentThread();
+        javaPart_ = desktop::installDesktopJavaPart();
+        lumora::LMRFileSaverAdapter::ForgetDocumentsPathForTesting();
+        lumora::LMRUserDefaults::DropStandardUserDefaultsForTesting();
+    }
+    ~Documents() {
+        lumora::LMRUserDefaults::DropStandardUserDefaultsForTesting();
+        engine::AutoreleasePool::instance().drain();
+        std::filesystem::remove_all(folder_);
+    }
+    std::uintmax_t size(const std::string& name) const { return std::filesystem::file_size(folder_ / name); }
+
+private:
+    std::filesystem::path folder_;
+    std::shared_ptr<desktop::DesktopJavaPart> javaPart_;
+};
+
+// A record as the game makes them: short texts and a few numbers.
+void trackSpin(kestrane::KEInHouseAnalytics* client, int i) {
+    client->TrackInhouseAnalytics("game_action", "spin", "CREATION", std::to_string(i), "25", "0",
+                                  std::to_string(1'000'000 + i), "12", "lines=25");
+}
+
+void BM_TrackInhouseAnalytics(benchmark::State& state) {
+    Documents documents("inhouse_" + std::to_string(state.range(0)));
+    auto* client = new kestrane::KEInHouseAnalytics();
+    client->Initialize("app-7", "player-1", "Android", "https://127.0.0.1:1/tpc-tracker.php", "1.4.0");
+    // The queue waiting, as it would after a long time offline: copies of one record.
+    trackSpin(client, 0);
+    engine::Object* record = client->getQueueData()->lastObject();
+    engine::Array* waiting = new engine::Array();
+    for (int i = 0; i < state.range(0); ++i) {
+        waiting->addObject(record);
+    }
+    client->setQueueData(waiting);
+    engine::AutoreleasePool::instance().drain();
+    int i = 0;
+    for (auto _ : state) {
+        trackSpin(client, i++);
+        state.PauseTiming();
+        // Back to the queue's length for the next call.
+        client->setQueueData(waiting);
+        engine::AutoreleasePool::instance().drain();
+        state.ResumeTiming();
+    }
+    state.counters["queue_file_bytes"] =
+        static_cast<double>(documents.size(kestrane::KEInHouseAnalytics::kQueueFileName));
+    waiting->release();
+    client->release();
+}
+BENCHMARK(BM_TrackInhouseAnalytics)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_AddEventToQueue(benchmark::State& state) {
+    Documents documents("events");
+    // A settings store of 100 KB besides the tracker's state.
+    auto* settings = lumora::LMRUserDefaults::standardUserDefaults();
+    for (int i = 0; i < 1000; ++i) {
+        settings->setString(std::string(80, static_cast<char>('a' + i % 26)), "setting_" + std::to_string(i));
+    }
+    auto* tracker = new kestrane::KEAdvanceAnalyticsManager();
+    tracker->Initialize("app-7", "Android", "player-1", "1.4.0", 30);
+    tracker->StartSession();
+    tracker->SetManualFlushEnabled(true);
+    for (int i = 0; tracker->queuedEvents() < 10000; ++i) {
+        tracker->TrackLevelUp(i, 100, 0);
+        engine::AutoreleasePool::instance().drain();
+    }
+    tracker->SetManualFlushEnabled(false);
+    tracker->flushData();
+    int level = 0;
+    for (auto _ : state) {
+        tracker->AddEventToQueue(engine::autoreleased(
+            new aam::LMRAnalyticsEvent(aam::LMRAnalyticsEvent::LEVEL_UP, std::to_string(level++), "100", "0", 1, 0)));
+        state.PauseTiming();
+        engine::AutoreleasePool::instance().drain();
+        state.ResumeTiming();
+    }
+    state.counters["settings_bytes"] = static_cast<double>(documents.size(lumora::LMRUserDefaults::kFileName));
+    tracker->release();
+}
+BENCHMARK(BM_AddEventToQueue)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return bench_support::runWithComparisons(
+        argc, argv, {{"BM_TrackInhouseAnalytics/10000", "BM_TrackInhouseAnalytics/100", 10.0}});
+}
