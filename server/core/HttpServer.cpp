@@ -265,12 +265,12 @@ bool HttpServer::process_and_close_socket(socket_t sock) {
         std::chrono::seconds(write_timeout_sec_) + std::chrono::microseconds(write_timeout_usec_));
     // Until the next request's first byte: at most the keep-alive time, and only the grace while the
     // server is busy. False when none came or the server stops.
-    auto waitForRequest = [&] {
+    auto waitForRequest = [&](std::chrono::milliseconds idleLimit) {
         if (stream.hasBufferedBytes()) {
             return true;  // a pipelined request, already read
         }
         const auto idleSince = Clock::now();
-        const auto keepAliveEnd = idleSince + std::chrono::seconds(keep_alive_timeout_sec_);
+        const auto keepAliveEnd = idleSince + idleLimit;
         while (svr_sock_ != INVALID_SOCKET) {
             auto until = keepAliveEnd;
             if (connections_.load() > guards_.busyConnections) {
@@ -290,8 +290,12 @@ bool HttpServer::process_and_close_socket(socket_t sock) {
     SSL* ssl = nullptr;
     // The first request's deadline; with TLS it began with the handshake.
     std::optional<Clock::time_point> firstDeadline;
+    const std::chrono::milliseconds keepAlive = std::chrono::seconds(keep_alive_timeout_sec_);
     if (tls_ != nullptr) {
-        if (waitForRequest()) {
+        // A TLS client sets up its trust before its first byte, which may take longer than the
+        // keep-alive time on a loaded machine: the first byte may take as long as a request.
+        if (waitForRequest(std::max(keepAlive, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                   guards_.requestDeadline)))) {
             firstDeadline = Clock::now() + guards_.requestDeadline;
             ssl = SSL_new(tls_);
             fcntl(sock, F_SETFL, fcntl(sock, F_GETFL) | O_NONBLOCK);
@@ -304,7 +308,7 @@ bool HttpServer::process_and_close_socket(socket_t sock) {
         }
     }
     const bool serving = tls_ == nullptr || firstDeadline.has_value();
-    for (std::size_t left = keep_alive_max_count_; serving && left > 0 && waitForRequest(); --left) {
+    for (std::size_t left = keep_alive_max_count_; serving && left > 0 && waitForRequest(keepAlive); --left) {
         stream.beginRequest(firstDeadline ? *firstDeadline : Clock::now() + guards_.requestDeadline);
         firstDeadline.reset();
         bool closed = false;

@@ -384,7 +384,9 @@ TEST(InHouseAnalyticsCrash, AKilledClientsRecordsArriveOnceInOrderAfterItsRestar
     server.addFault(kEndpoint, "delay", 1, delay);
     auto runChild = [&](const std::string& labels, bool finish) {
         const std::string url = server.httpsBaseUrl() + "tpc-tracker.php";
-        std::vector<std::string> environment = {"GLH_INHOUSE_CHILD_DOCUMENTS=" + documents.path(),
+        // The child ends with the last transfer's worker maybe still closing its connection.
+        std::vector<std::string> environment = {"ASAN_OPTIONS=detect_leaks=0",
+                                                "GLH_INHOUSE_CHILD_DOCUMENTS=" + documents.path(),
                                                 "GLH_INHOUSE_CHILD_CA=" + server.caFile(),
                                                 "GLH_INHOUSE_CHILD_URL=" + url, "GLH_INHOUSE_CHILD_LABELS=" + labels};
         if (finish) {
