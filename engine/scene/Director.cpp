@@ -79,6 +79,10 @@ void Director::drawFrame() {
         if (running_) {
             running_->visit();
         }
+        // A headless context never swaps, and a software GL keeps every queued draw (with its copy
+        // of our client-side vertex arrays) until something flushes: unflushed, a long headless run
+        // grew by gigabytes.
+        glFlush();
     }
     if (frameHandler_) {
         frameHandler_();
