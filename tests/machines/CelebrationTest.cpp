@@ -9,6 +9,7 @@
 #include "game/offers/NPSPopUp.h"
 #include "game/offers/OutOfCoinsScreen.h"
 #include "game/offers/PurchaseScreen.h"
+#include "game/shell/popups/LevelUpScreen.h"
 #include "game/shell/popups/RateUsScreen.h"
 #include "game/social/ExplicitOGPopUp.h"
 #include "LMREngine/Text/LMRBMFontLabel.h"
@@ -141,17 +142,55 @@ TEST_F(CelebrationTest, WinsBeyondFloatPrecisionAreJudgedExactly) {
     EXPECT_STREQ(oxb::GenericGlimmerhallMachine::CelebrationFor(huge * 8, huge).sound, "1a_mix_a.wav");
 }
 
-TEST_F(CelebrationTest, ALosingSpinEmptiesTheLastWinAndQueuesNothing) {
-    TestMachine* machine = loadAtBet300();
-    machine->lastWinLabel->SetText("1,234");
-    result(machine, 0);
-    const std::size_t depth = stack()->GetScreenCount();
-    machine->spinCycleState = kestrane::ShowingResult;
-    machine->OnSpinCompletion();
-    EXPECT_EQ(machine->spinCycleState, kestrane::ShowingResult);  // an empty queue leaves the state
-    frames(1);
-    EXPECT_EQ(labelText(machine->lastWinLabel), "");
-    EXPECT_EQ(stack()->GetScreenCount(), depth);
+// A losing spin empties the last-win text; it shows the level-up popup alone when the spin's
+// experience gained a level, and nothing otherwise. The engine's after-spin step runs the
+// completion and then sets Idle, so the machine is idle either way, under the popup if one came.
+TEST_F(CelebrationTest, ALosingSpinEmptiesTheLastWinAndShowsOnlyALevelGained) {
+    // The content fixture's sheets with a level table: level 2 from 100 experience.
+    engine::Dictionary* sheets =
+        testing_support::parseObject(readText(fs::path(GLH_FIXTURES_DIR) / "gamedata" / "content.json"));
+    sheets->setObject(testing_support::parseObject(R"({"rows": [{"id": 1, "xpRequired": 100},)"
+                                                   R"({"id": 2, "xpRequired": 1000}, {"id": 3, "xpRequired": 5000}]})")
+                          ->objectForKey("rows"),
+                      "ruinRate");
+    kestrane::KEGameDataManager::GetInstance()->setGameData(sheets);
+    for (bool levelGained : {false, true}) {
+        SCOPED_TRACE(levelGained ? "a level gained" : "no level gained");
+        TestMachine* machine = loadAtBet300();
+        machine->skipLevelUpPopup = false;
+        oxb::HUD::GetInstance()->CalculateProgressFactors();
+        if (levelGained) {
+            user_->AddXP(150);
+            oxb::HUD::GetInstance()->CalculateProgressFactors();
+        }
+        machine->lastWinLabel->SetText("1,234");
+        result(machine, 0);
+        const std::size_t depth = stack()->GetScreenCount();
+        // An empty queue leaves the state as it is.
+        machine->spinCycleState = kestrane::ShowingResult;
+        machine->DisplayPopUps();
+        EXPECT_EQ(machine->spinCycleState, kestrane::ShowingResult);
+        // The result's last frame: the engine's after-spin step.
+        machine->stateCountdown = 1;
+        frames(1);
+        EXPECT_EQ(labelText(machine->lastWinLabel), "");
+        EXPECT_EQ(queue()->count(), 0u);
+        EXPECT_EQ(machine->spinCycleState, kestrane::Idle);
+        if (levelGained) {
+            ASSERT_EQ(stack()->GetScreenCount(), depth + 1);
+            auto* levelUp = dynamic_cast<oxb::LevelUpScreen*>(top());
+            ASSERT_NE(levelUp, nullptr);
+            EXPECT_EQ(levelUp->level(), 2);
+            dismissTop();
+            EXPECT_EQ(top(), machine);
+            EXPECT_EQ(machine->spinCycleState, kestrane::Idle);
+        } else {
+            EXPECT_EQ(stack()->GetScreenCount(), depth);
+            EXPECT_EQ(top(), machine);
+        }
+        testing_support::ScreenStackScope::reset();
+        queue()->removeAllObjects();
+    }
 }
 
 // "BigWinCount" over six big wins, the prompt queued right after the fifth big win's popup, and
