@@ -1,5 +1,3 @@
-// Left out of the suite for now: after the new player's tour reached the machines, the played
-// runs below stopped reaching an idle machine (under investigation).
 // The cold-wilds machine over many spins: coins are conserved through holds, birds and instant
 // money, and a frame-stepped run spends and wins what test mode (the return simulator) does, spin
 // by spin, from the same seed.
@@ -52,6 +50,9 @@ private:
 
 class ColdWildsPlayTest : public ColdWildsTest {
 protected:
+    // Nothing here reads pixels back: a tenth of the shell's surface each way fills a hundredth of
+    // the pixels (the software rasteriser's share of a frame), for the same frames and draw calls.
+    ColdWildsPlayTest() : ColdWildsTest(testing_support::kShellWidth / 10, testing_support::kShellHeight / 10) {}
     // Real-time constants scaled down: the results show for two frames (a held wild's respin
     // comes in the frame after its change, before a waiting free spin), the reels stop at once.
     static void quicken(ColdMachine* machine) {
@@ -122,62 +123,10 @@ protected:
         }
         return user_->getCoins() - before;
     }
-    int picks_ = 0;
-    bool levelUpAfterPick_ = false;
-};
-
-// HARMONY with the pick every second losing spin, over seeded spins with holds and birds: the
-// balance is the start less the charges plus the final wins and the prizes (no level table, so no
-// level bonus).
-TEST_F(ColdWildsPlayTest, DISABLED_CoinsAreConservedThroughHoldsBirdsAndInstantMoney) {
-    setType(oxb::GameUtils::TypeHarmony);
-    setSheets(2, std::vector<int>(12, 250), false);
-    kestrane::SlotMachineUtils::GetInstance()->SeedStreams(9090);
-    user_->AddCoins(1000000);
-    const long long start = user_->getCoins();
-    auto* machine = push(new LedgerMachine("HARMONY"));
-    frames(1);
-    quicken(machine);
-    std::int64_t extra = 0;
-    ASSERT_TRUE(play(machine, 100, extra));
-    const SpinLedger& ledger = machine->ledger;
-    ASSERT_EQ(ledger.wins.size(), ledger.charges.size());
-    std::int64_t charged = 0;
-    std::int64_t won = 0;
-    for (std::size_t i = 0; i < ledger.charges.size(); ++i) {
-        charged += ledger.charges[i];
-        won += ledger.wins[i];
-    }
-    EXPECT_GT(picks_, 0);
-    EXPECT_GT(std::count(ledger.charges.begin(), ledger.charges.end(), 0), 0) << "no free respin";
-    EXPECT_EQ(user_->getCoins(), start - charged + won + extra);
-}
-
-// The level-up popup that a losing HARMONY spin brings waits for the pick to close.
-TEST_F(ColdWildsPlayTest, DISABLED_TheLevelUpPopupFollowsThePick) {
-    setType(oxb::GameUtils::TypeHarmony);
-    setSheets(1, std::vector<int>(12, 100));
-    kestrane::SlotMachineUtils::GetInstance()->SeedStreams(77);
-    auto* machine = push(new LedgerMachine("HARMONY"));
-    frames(1);
-    quicken(machine);
-    std::int64_t extra = 0;
-    for (int spins = 1; spins <= 40 && !levelUpAfterPick_; ++spins) {
-        const std::int32_t loss = windowStop("loss");
-        stops({loss, loss, loss, loss, loss});
-        ASSERT_TRUE(play(machine, static_cast<std::size_t>(spins), extra));
-    }
-    EXPECT_GT(picks_, 0);
-    EXPECT_TRUE(levelUpAfterPick_);
-}
-
-// The same seed, frame by frame and in test mode: the same charges and wins, spin by spin.
-TEST_F(ColdWildsPlayTest, DISABLED_PlayAndTestModeAgreeSpinBySpin) {
-    for (const auto& [name, type] : {std::pair<const char*, oxb::GameUtils::machineTypes>{"THEBATTLE", oxb::GameUtils::TypeTheBattle},
-                                     {"ICEAGE", oxb::GameUtils::TypeIceAge}}) {
-        SCOPED_TRACE(name);
+    // Frame-stepped spins are slow under the sanitizers: 200 of the machine, then its test mode
+    // from the same seed.
+    void agree(const char* name, oxb::GameUtils::machineTypes type) {
         setType(type);
-        // Frame-stepped spins are slow under the sanitizers: 200 of each machine.
         constexpr std::size_t kSpins = 200;
         user_->AddCoins(100000000);
         kestrane::SlotMachineUtils::GetInstance()->SeedStreams(31337);
@@ -211,6 +160,63 @@ TEST_F(ColdWildsPlayTest, DISABLED_PlayAndTestModeAgreeSpinBySpin) {
         simulated->ExitScreen();
         frames(2);
     }
+    int picks_ = 0;
+    bool levelUpAfterPick_ = false;
+};
+
+// HARMONY with the pick every second losing spin, over seeded spins with holds and birds: the
+// balance is the start less the charges plus the final wins and the prizes (no level table, so no
+// level bonus).
+TEST_F(ColdWildsPlayTest, CoinsAreConservedThroughHoldsBirdsAndInstantMoney) {
+    setType(oxb::GameUtils::TypeHarmony);
+    setSheets(2, std::vector<int>(12, 250), false);
+    kestrane::SlotMachineUtils::GetInstance()->SeedStreams(9090);
+    user_->AddCoins(1000000);
+    const long long start = user_->getCoins();
+    auto* machine = push(new LedgerMachine("HARMONY"));
+    frames(1);
+    quicken(machine);
+    std::int64_t extra = 0;
+    ASSERT_TRUE(play(machine, 100, extra));
+    const SpinLedger& ledger = machine->ledger;
+    ASSERT_EQ(ledger.wins.size(), ledger.charges.size());
+    std::int64_t charged = 0;
+    std::int64_t won = 0;
+    for (std::size_t i = 0; i < ledger.charges.size(); ++i) {
+        charged += ledger.charges[i];
+        won += ledger.wins[i];
+    }
+    EXPECT_GT(picks_, 0);
+    EXPECT_GT(std::count(ledger.charges.begin(), ledger.charges.end(), 0), 0) << "no free respin";
+    EXPECT_EQ(user_->getCoins(), start - charged + won + extra);
+}
+
+// The level-up popup that a losing HARMONY spin brings waits for the pick to close.
+TEST_F(ColdWildsPlayTest, TheLevelUpPopupFollowsThePick) {
+    setType(oxb::GameUtils::TypeHarmony);
+    setSheets(1, std::vector<int>(12, 100));
+    kestrane::SlotMachineUtils::GetInstance()->SeedStreams(77);
+    auto* machine = push(new LedgerMachine("HARMONY"));
+    frames(1);
+    quicken(machine);
+    std::int64_t extra = 0;
+    for (int spins = 1; spins <= 40 && !levelUpAfterPick_; ++spins) {
+        const std::int32_t loss = windowStop("loss");
+        stops({loss, loss, loss, loss, loss});
+        ASSERT_TRUE(play(machine, static_cast<std::size_t>(spins), extra));
+    }
+    EXPECT_GT(picks_, 0);
+    EXPECT_TRUE(levelUpAfterPick_);
+}
+
+// The same seed, frame by frame and in test mode: the same charges and wins, spin by spin. One
+// test per machine, so each stays well inside the per-test time limit on a loaded machine.
+TEST_F(ColdWildsPlayTest, TheBattlePlaysAsItsTestModeSpinBySpin) {
+    agree("THEBATTLE", oxb::GameUtils::TypeTheBattle);
+}
+
+TEST_F(ColdWildsPlayTest, IceAgePlaysAsItsTestModeSpinBySpin) {
+    agree("ICEAGE", oxb::GameUtils::TypeIceAge);
 }
 
 }  // namespace

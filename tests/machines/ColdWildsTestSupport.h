@@ -48,6 +48,7 @@ inline std::vector<int> cellsOf(const engine::Array* array) {
 
 class ColdWildsTest : public GameMachineTest {
 protected:
+    using GameMachineTest::GameMachineTest;
     static constexpr const char* kSheets[] = {"WildAnimation/RandomWildBirdFireAnimation",
                                               "SymbolsAndAnimations/FireBird"};
 

@@ -121,6 +121,7 @@ public:
 
 class GameMachineTest : public testing_support::ShellTest {
 protected:
+    using ShellTest::ShellTest;
     static constexpr long long kStartCoins = 12345;
 
     void SetUp() override {

@@ -200,6 +200,11 @@ inline int soundCallCount(const std::string& call) {
 // or of the game's application, overrides enterScene).
 class ShellTest : public DesktopFilesTest {
 protected:
+    ShellTest() = default;
+    // Another surface size, for long frame-stepped runs that read no pixels back: the same frames,
+    // updates and draw calls, with far fewer pixels for the software rasteriser to fill.
+    ShellTest(int width, int height) : gl_{width, height} {}
+
     void SetUp() override {
         DesktopFilesTest::SetUp();
         ASSERT_TRUE(gl_.ok()) << gl_.error();
