@@ -4,12 +4,17 @@
 // from what the code asks for, not from the sources, so a source that loses an object fails its row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/textures/Image.h"
 #include "tests/pack/GamePack.h"
 
 namespace {
@@ -794,6 +799,57 @@ TEST_F(PackContents, ThePayTablesGiveEveryMachineItsPagesWithTheirButtons) {
             EXPECT_EQ(back[page], page > 0 ? 1 : 0) << "Back buttons on page " << page;
         }
     }
+}
+
+// The unlock popup shows a served lobby icon at half its pixel size, centred on the layout's world
+// point, and paints only its button again above it: the icon must leave the texts, the token
+// balance and the button clear. Left-aligned labels start a quarter of their rect's width left of
+// its centre and run half its width; the rest take their rect.
+TEST_F(PackContents, TheUnlockPopupsIconLeavesItsTextsClear) {
+    struct Box {
+        float left, bottom, right, top;
+        bool meets(const Box& other) const {
+            return left < other.right && other.left < right && bottom < other.top && other.bottom < top;
+        }
+    };
+    int icons = 0;
+    int side = 0;
+    const std::string folder = std::string(GLH_SERVER_DATA_DIR) + "/files/icons";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        engine::Image image;
+        ASSERT_TRUE(image.decodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
+            << entry.path();
+        side = std::max({side, image.width(), image.height()});
+        ++icons;
+    }
+    ASSERT_EQ(icons, 7);
+    const Json::Value& objects = pack.manifest().root()["layouts"]["MachineUnlockScreen"]["objects"];
+    std::optional<Box> icon;
+    for (const Json::Value& object : objects) {
+        if (object["type"].asString() == "world") {
+            const float x = object["x"].asFloat(), y = object["y"].asFloat(), half = side / 4.0f;
+            icon = Box{x - half, y - half, x + half, y + half};
+        }
+    }
+    ASSERT_TRUE(icon.has_value()) << "no icon point";
+    int checked = 0;
+    for (const Json::Value& object : objects) {
+        const std::string name = object["name"].asString();
+        const std::string type = object["type"].asString();
+        if (type != "rect" && type != "button" && type != "icon" && name != "ZephToken") {
+            continue;
+        }
+        const float x = object["x"].asFloat(), y = object["y"].asFloat();
+        const float w = object["w"].asFloat(), h = object["h"].asFloat();
+        const bool leftAligned = holds(name, "Text1") || holds(name, "Text2");
+        const Box box = leftAligned ? Box{x - w / 4, y - h / 2, x + w / 4, y + h / 2}
+                                    : Box{x - w / 2, y - h / 2, x + w / 2, y + h / 2};
+        EXPECT_FALSE(box.meets(*icon)) << name << " lies under the machine's icon";
+        ++checked;
+    }
+    EXPECT_GE(checked, 8);
 }
 
 // The texture cache keys a texture by its last path component, and the frame cache an animation by

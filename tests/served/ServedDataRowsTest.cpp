@@ -58,6 +58,18 @@ TEST(ServedEvents, EachEventsResourceHoldsItsPopupAndSaleButton) {
         EXPECT_EQ(served_test::filesBelow(folder), sorted);
         EXPECT_EQ(frameNames(folder + "/" + button + "-hd.json").count(button + "/" + data["saleButtonName"].asString() + ".png"),
                   1u);
+        // The lobby places the button and its countdown in world units (480 x 320, y up): the whole
+        // button and the countdown's origin on screen.
+        for (const Json::Value& frame : served_test::readJson(folder + "/" + button + "-hd.json")["frames"]) {
+            const float halfWidth = frame["sourceSize"]["w"].asFloat() / 4;
+            const float halfHeight = frame["sourceSize"]["h"].asFloat() / 4;
+            const float x = data["saleButtonPosX"].asFloat(), y = data["saleButtonPosY"].asFloat();
+            EXPECT_TRUE(x - halfWidth >= 0 && x + halfWidth <= 480 && y - halfHeight >= 0 && y + halfHeight <= 320)
+                << "sale button at (" << x << ", " << y << ")";
+        }
+        const int timerX = data["expireInTextPosX"].asInt(), timerY = data["expireInTextPosY"].asInt();
+        EXPECT_TRUE(timerX >= 0 && timerX < 480 && timerY >= 0 && timerY < 320)
+            << "countdown at (" << timerX << ", " << timerY << ")";
 
         const Json::Value layout = served_test::readJson(folder + "/" + resource + "_layout_iPhone4.json");
         EXPECT_EQ(layout["screenName"].asString(), resource);
