@@ -51,10 +51,9 @@ TEST_F(ServedMachines, EachFiveReelFolderOpensWithItsOwnArtAtRest) {
             const testing_support::ManifestFrame art = manifest.frame(frame);
             ASSERT_TRUE(art.found) << frame;
             // The probe square's centre in design points (y up), from the element's centre and size.
-            const float x = element["x"].asFloat() - element["width"].asFloat() / 2 +
-                            (static_cast<float>(art.probeX) + art.probeSize / 2.0f) / 2.0f;
-            const float y = element["y"].asFloat() + element["height"].asFloat() / 2 -
-                            (static_cast<float>(art.probeY) + art.probeSize / 2.0f) / 2.0f;
+            float x = 0, y = 0;
+            testing_support::PackManifest::probeInDesign(art, element["x"].asFloat(), element["y"].asFloat(),
+                                                          element["width"].asFloat(), element["height"].asFloat(), x, y);
             const testing_support::Rgba pixel = designPixel(x, y);
             EXPECT_TRUE(testing_support::rgbNear(pixel, static_cast<std::uint8_t>(art.r), static_cast<std::uint8_t>(art.g),
                                                  static_cast<std::uint8_t>(art.b), 6))

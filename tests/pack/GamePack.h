@@ -21,7 +21,9 @@ public:
     static constexpr const char* kMachineNames[] = {"CREATION", "COOLDOWN", "THEBATTLE",     "RUVIROZUV",
                                                     "ICEAGE",   "HARMONY",  "TRANSFORMATION"};
 
-    GamePack() : manifest_(folder()) {
+    GamePack() : GamePack(folder()) {}
+    // Another generated folder of the same kind: a served event resource, say.
+    explicit GamePack(const std::string& where) : manifest_(where) {
         const Json::Value& sheets = manifest_.root()["sheets"];
         for (const std::string& sheet : sheets.getMemberNames()) {
             for (const Json::Value& frame : sheets[sheet]["frames"]) {

@@ -649,6 +649,50 @@ protected:
     GamePack pack;
 };
 
+// The object a screen's code needs, in a layout of `pack` (the screen's own, or one that stands in
+// for it).
+void expectNeed(const GamePack& pack, const Json::Value& layout, const Need& need) {
+    const bool hud = layout["form"].asString() == "hud";
+    const std::string sheet = layout["sheet"].asString();
+    const Json::Value* found = nullptr;
+    for (const Json::Value& object : layout["objects"]) {
+        const std::string name = object["name"].asString();
+        const std::string type = object["type"].asString();
+        const std::string fullName = hud ? name : sheet + "/" + name;
+        const bool exact = need.word[0] == '=';
+        const bool named = hud     ? name == need.word
+                           : exact ? name == need.word + 1
+                                   : holds(fullName, need.word);
+        if (!named || (!hud && !typeMatches(need.type, type))) {
+            continue;
+        }
+        const std::string* first = hud ? nullptr : firstWord(need, type, fullName);
+        if (first != nullptr && *first != need.word) {
+            continue;  // another row's object: it passes an earlier test of the hook
+        }
+        found = &object;
+        break;
+    }
+    if (found == nullptr) {
+        ADD_FAILURE() << need.screen << " has no object \"" << need.word << "\""
+                      << (need.type ? std::string(" of type ") + need.type : std::string());
+        return;
+    }
+    const std::string art = (*found)["art"].asString();
+    const std::string kind = art == "button" ? "animation" : art;
+    if (need.art != nullptr) {
+        EXPECT_EQ(kind, need.art) << need.screen << " object " << (*found)["name"].asString();
+    }
+    if (kind == "animation" && need.frames != 0) {
+        const int frames = pack.animationFrames(sheet + "/" + (*found)["name"].asString());
+        if (need.frames > 0) {
+            EXPECT_EQ(frames, need.frames) << need.screen << " object " << (*found)["name"].asString();
+        } else {
+            EXPECT_GE(frames, -need.frames) << need.screen << " object " << (*found)["name"].asString();
+        }
+    }
+}
+
 TEST_F(PackContents, EveryScreenHoldsTheObjectsItsCodeReads) {
     ASSERT_TRUE(pack.manifest().ok()) << GamePack::folder();
     const Json::Value& layouts = pack.manifest().root()["layouts"];
@@ -656,44 +700,31 @@ TEST_F(PackContents, EveryScreenHoldsTheObjectsItsCodeReads) {
         SCOPED_TRACE(std::string(need.screen) + ": object \"" + need.word + "\"");
         const Json::Value& layout = layouts[need.screen];
         ASSERT_TRUE(layout.isObject()) << "no layout " << need.screen;
-        const bool hud = layout["form"].asString() == "hud";
-        const std::string sheet = layout["sheet"].asString();
-        const Json::Value* found = nullptr;
-        for (const Json::Value& object : layout["objects"]) {
-            const std::string name = object["name"].asString();
-            const std::string type = object["type"].asString();
-            const std::string fullName = hud ? name : sheet + "/" + name;
-            const bool exact = need.word[0] == '=';
-            const bool named = hud     ? name == need.word
-                               : exact ? name == need.word + 1
-                                       : holds(fullName, need.word);
-            if (!named || (!hud && !typeMatches(need.type, type))) {
-                continue;
-            }
-            const std::string* first = hud ? nullptr : firstWord(need, type, fullName);
-            if (first != nullptr && *first != need.word) {
-                continue;  // another row's object: it passes an earlier test of the hook
-            }
-            found = &object;
-            break;
+        expectNeed(pack, layout, need);
+    }
+}
+
+// A strike-out sale's store cart comes with its event and the store lays it out in place of its
+// own: it needs every object of the store's layout.
+TEST_F(PackContents, TheStrikeOutCartHoldsEveryObjectOfTheStore) {
+    const GamePack cart(std::string(GLH_SERVED_PACK_DIR) + "/events/strikeout_cart");
+    ASSERT_TRUE(cart.manifest().ok());
+    const Json::Value& layout = cart.manifest().root()["layouts"]["strikeout_cart"];
+    ASSERT_TRUE(layout.isObject());
+    int needs = 0;
+    for (const Need& need : kNeeds) {
+        if (std::string(need.screen) == "PurchaseScreen") {
+            SCOPED_TRACE(std::string("strikeout_cart: object \"") + need.word + "\"");
+            expectNeed(cart, layout, need);
+            ++needs;
         }
-        if (found == nullptr) {
-            ADD_FAILURE() << need.screen << " has no object \"" << need.word << "\""
-                          << (need.type ? std::string(" of type ") + need.type : std::string());
-            continue;
-        }
-        const std::string art = (*found)["art"].asString();
-        const std::string kind = art == "button" ? "animation" : art;
-        if (need.art != nullptr) {
-            EXPECT_EQ(kind, need.art) << need.screen << " object " << (*found)["name"].asString();
-        }
-        if (kind == "animation" && need.frames != 0) {
-            const int frames = pack.animationFrames(sheet + "/" + (*found)["name"].asString());
-            if (need.frames > 0) {
-                EXPECT_EQ(frames, need.frames) << need.screen << " object " << (*found)["name"].asString();
-            } else {
-                EXPECT_GE(frames, -need.frames) << need.screen << " object " << (*found)["name"].asString();
-            }
+    }
+    EXPECT_GT(needs, 20);
+    const std::string sheet = layout["sheet"].asString();
+    for (const Json::Value& object : layout["objects"]) {
+        const std::string name = sheet + "/" + object["name"].asString();
+        if (object["art"].asString() != "none") {
+            EXPECT_TRUE(cart.hasStill(name) || cart.animationFrames(name) > 0) << name;
         }
     }
 }
