@@ -31,6 +31,7 @@
 #include "bench/support/FrameMeasure.h"
 #include "bench/support/GameScene.h"
 #include "bench/support/InstalledJobs.h"
+#include "bench/support/LobbyMachines.h"
 #include "engine/files/DocumentsFolder.h"
 #include "engine/files/FileUtils.h"
 #include "engine/platform/Clock.h"
@@ -82,24 +83,8 @@ struct Stage {
         user->release();
 
         oxb::MachineAssetJobs::SetForTesting(&jobs);
-        std::ifstream in(std::string(GLH_BENCH_SHELL_FIXTURES) + "/LobbyMachines.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        auto* fixture = dynamic_cast<engine::Dictionary*>(parse(text.str()));
-        auto* rows = static_cast<engine::Array*>(fixture->objectForKey("machines"));
         // The server's machines over and over, all installed and playable.
-        auto* machines = new engine::Array();
-        for (int i = 0; i < kTiles; ++i) {
-            auto* row = static_cast<engine::Dictionary*>(rows->objectAt(static_cast<std::size_t>(i % 7))->copy());
-            row->setObject(engine::String::create("1"), "unlockedMachine");
-            machines->addObject(row);
-            row->release();
-        }
-        auto* config = new engine::Dictionary();
-        config->setObject(machines, "machines");
-        machines->release();
-        oxb::GameData::GetInstance()->setMachineConfig(config);
-        config->release();
+        bench_support::configureLobbyMachines(GLH_BENCH_SHELL_FIXTURES, kTiles, false);
 
         event = new kestrane::LTEMEventVO();
         event->InitWithDictionary(dynamic_cast<engine::Dictionary*>(parse(

@@ -1,8 +1,12 @@
 // Twenty lobby tiles laid out from the lobby layout of the shell fixtures, each updated and painted
-// every frame, headless at 960x640: at rest, and with one tile's reels scrolling. Reports the frame
-// time and the heap allocations per frame (goal: none).
+// every frame, headless at 960x640: at rest, and with one tile's reels scrolling. Then the lobby
+// itself with 7 and 20 machines while its arrows scroll the strip back and forth (camera easing,
+// one tile's reels turning, the daily-bonus countdown running): the frame, the lobby's own Update
+// and its content load. Reports the times and the heap allocations per frame (goal: none).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,8 +19,13 @@
 #include "bench/support/FrameMeasure.h"
 #include "bench/support/GameScene.h"
 #include "bench/support/InstalledJobs.h"
+#include "bench/support/LobbyMachines.h"
 #include "engine/files/FileUtils.h"
 #include "game/shell/lobby/MachineInfo.h"
+#include "game/shell/lobby/MachineSelectionScreen.h"
+#include "game/state/GameUtils.h"
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/HUDStage.h"
 #include "game/state/GameData.h"
 #include "tests/support/LobbyTileScreen.h"
 
@@ -76,5 +85,117 @@ void BM_TwentyTilesOneScrolling(benchmark::State& state) {
     runTiles(state, true);
 }
 BENCHMARK(BM_TwentyTilesOneScrolling)->Unit(benchmark::kMillisecond);
+
+// The lobby, timing its own Update.
+class TimedLobby : public oxb::MachineSelectionScreen {
+public:
+    TimedLobby() : MachineSelectionScreen(false) {}
+    void Update(std::int64_t milliseconds) override {
+        const auto start = std::chrono::steady_clock::now();
+        MachineSelectionScreen::Update(milliseconds);
+        updateSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++updates;
+    }
+    double updateSeconds = 0.0;
+    long updates = 0;
+};
+
+// A returning player whose daily bonus is a day away, so that the countdown runs.
+void preparePlayer() {
+    oxb::User* user = bench_support::installHUDPlayer();
+    user->setWelcomeBonusAwarded(true);
+    oxb::GameUtils* state = oxb::GameUtils::GetInstance();
+    state->setFirstLogin(false);
+    state->setDailyBonusInSync(true);
+    state->setDailyBonusActive(false);
+    state->setNextDailyBonusTime(
+        static_cast<long long>(kestrane::KEUserDataManager::GetInstance()->GetCurrentServerTime()) + 86000);
+}
+
+// The headless context, the desktop Java part, installed jobs, a returning player and `count`
+// machines, in the game scene; the scene closed and the configuration dropped at the end.
+struct LobbyStage {
+    LobbyStage(benchmark::State& state, int count) : context(bench_support::openHeadlessContext(state)) {
+        if (!context) {
+            return;
+        }
+        javaPart = desktop::installDesktopJavaPart();
+        oxb::MachineAssetJobs::SetForTesting(&jobs);
+        preparePlayer();
+        bench_support::configureLobbyMachines(GLH_BENCH_SHELL_FIXTURES, count, true);
+        bench_support::openGameScene(context.get());
+    }
+    ~LobbyStage() {
+        if (!context) {
+            return;
+        }
+        bench_support::closeGameScene([] {
+            oxb::GameData::GetInstance()->setMachineConfig(nullptr);
+            oxb::MachineAssetJobs::SetForTesting(nullptr);
+            bench_support::removeHUDPlayer();
+        });
+    }
+    std::unique_ptr<engine::HeadlessContext> context;
+    std::shared_ptr<desktop::DesktopJavaPart> javaPart;
+    bench_support::InstalledJobs jobs;
+};
+
+void runLobby(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    LobbyStage stage(state, count);
+    if (!stage.context) {
+        return;
+    }
+    auto* lobby = new TimedLobby();
+    lumora::EngineUtils::GetInstance()->screenManager->AddScreen(lobby);
+    bench_support::drawFrames(2);
+    if (lumora::EngineUtils::GetInstance()->screenManager->GetTopScreen() != lobby) {
+        state.SkipWithError("a popup came over the lobby");
+    }
+    // The arrows scroll one tile at a time to the strip's end and back.
+    bool right = true;
+    auto scroll = [lobby, count, &right] {
+        if (lobby->getIsArrowScrolling() || lobby->getIsDragging()) {
+            return;
+        }
+        // The strip's last view shows the last three tiles.
+        const int last = (count - 2) * oxb::MachineSelectionScreen::kTileSpacing;
+        if (lobby->getTargetCameraX() >= std::max(0, last)) {
+            right = false;
+        } else if (lobby->getTargetCameraX() <= 0) {
+            right = true;
+        }
+        if (right) {
+            lobby->OnRightButtonPushed();
+        } else {
+            lobby->OnLeftButtonPushed();
+        }
+    };
+    bench_support::measureFrames(state, 10, scroll);
+    state.counters["update_ms"] =
+        lobby->updates > 0 ? 1000.0 * lobby->updateSeconds / static_cast<double>(lobby->updates) : 0.0;
+}
+
+void BM_LobbyScrolling(benchmark::State& state) {
+    runLobby(state);
+}
+BENCHMARK(BM_LobbyScrolling)->Arg(7)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// The lobby's construction and content load (its layout, tiles and HUD) onto the stack.
+void BM_LobbyLoadContent(benchmark::State& state) {
+    LobbyStage stage(state, static_cast<int>(state.range(0)));
+    if (!stage.context) {
+        return;
+    }
+    lumora::LMRScreenManager* stack = lumora::EngineUtils::GetInstance()->screenManager;
+    for (auto _ : state) {
+        stack->AddScreen(new TimedLobby());
+        state.PauseTiming();
+        stack->RemoveAllScreens();
+        bench_support::drawFrames(1);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LobbyLoadContent)->Arg(7)->Arg(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
