@@ -7,6 +7,13 @@
 // xvfb-run when installed). The host's start-up report gives the split printed after the run:
 // wall milliseconds and frames of the splash, each loading step, each transition and the bar's
 // own waiting once the steps are done, with the goals.
+//
+// Headless frames are not paced (a frame takes about a tenth of a millisecond), so while the bar
+// has caught up with the last progress report every millisecond of a server's answer costs about
+// ten frames; at the player's 60 Hz the same answer costs a frame or none. The frame goal is
+// therefore judged at the 60 Hz pace: each spell the bar is held counts its wall time in 60 Hz
+// frames, or its own frames where those were slower (an upper bound: the paced bar would have been
+// further behind and waited less).
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -18,7 +25,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -148,6 +157,8 @@ struct Split {
     double coldStartMs = 0;  // spawn to the first frame of the screen
     double frames = 0;
     double designedFrames = 0;  // what the splash, the transitions and the bar take at the least
+    double heldFrames = 0;      // frames the bar waited on a step
+    double pacedFrames = 0;     // the frames with each hold counted at 60 Hz
     std::map<std::string, std::pair<double, double>> parts;  // name: wall ms, frames
 };
 
@@ -162,6 +173,10 @@ bool parseReport(const fs::path& file, double spawnedAtMs, Split& split) {
     std::pair<double, double> transitionStart;
     double handover = 0, loadingScreen = 0, lastTransition = 0;
     std::pair<double, double> stepsDone{0, 0};
+    std::vector<std::string> openSteps;  // the innermost last
+    std::string holder;                  // the step under way when the bar stopped
+    std::pair<double, double> heldSince;
+    double pacedHeld = 0;
     for (const Json::Value& mark : report["marks"]) {
         const std::string kind = mark["kind"].asString();
         const std::string what = mark["what"].asString();
@@ -175,8 +190,10 @@ bool parseReport(const fs::path& file, double spawnedAtMs, Split& split) {
             split.parts["0 splash, spawn to hand-over"] = {launchMs + at.first, at.second};
         } else if (kind == "step" && start) {
             stepStarts.emplace(what, at);
+            openSteps.push_back(what);
         } else if (kind == "step") {
             split.parts["step " + what] = since(stepStarts[what]);
+            openSteps.erase(std::remove(openSteps.begin(), openSteps.end(), what), openSteps.end());
             if (what.rfind("KELoadingEvents::BasicLoading ", 0) == 0) stepsDone = at;
         } else if (kind == "transition" && start) {
             transition = "transition to " + what;
@@ -188,6 +205,16 @@ bool parseReport(const fs::path& file, double spawnedAtMs, Split& split) {
             transition.clear();
         } else if (kind == "screen" && what == "KELoadingScreen" && loadingScreen == 0) {
             loadingScreen = at.second;
+        } else if (kind == "bar" && mark["point"].asString() == "held") {
+            holder = openSteps.empty() ? "no step" : openSteps.back();
+            heldSince = at;
+        } else if (kind == "bar") {
+            const std::pair<double, double> held = since(heldSince);
+            std::pair<double, double>& part = split.parts["bar held in " + holder];
+            part.first += held.first;
+            part.second += held.second;
+            split.heldFrames += held.second;
+            pacedHeld += std::min(held.second, std::ceil(held.first * 60.0 / 1000.0));
         } else if (kind == "first-frame") {
             split.coldStartMs = launchMs + at.first;
             split.frames = at.second;
@@ -196,6 +223,7 @@ bool parseReport(const fs::path& file, double spawnedAtMs, Split& split) {
             split.designedFrames = handover + (loadingScreen - handover) + 200 + (at.second - lastTransition);
         }
     }
+    split.pacedFrames = split.frames - split.heldFrames + pacedHeld;
     return split.frames > 0;
 }
 
@@ -263,13 +291,15 @@ void BM_ColdStart(benchmark::State& state, Scenario scenario) {
     }
     const std::vector<Split>& runs = results()[scenario.name];
     if (!runs.empty()) {
-        double frames = 0, designed = 0;
+        double frames = 0, designed = 0, paced = 0;
         for (const Split& run : runs) {
             frames += run.frames;
             designed += run.designedFrames;
+            paced += run.pacedFrames;
         }
         state.counters["frames"] = frames / static_cast<double>(runs.size());
         state.counters["designed"] = designed / static_cast<double>(runs.size());
+        state.counters["paced"] = paced / static_cast<double>(runs.size());
     }
 }
 
@@ -277,27 +307,30 @@ void printSplits() {
     for (const auto& [name, runs] : results()) {
         if (runs.empty()) continue;
         const double n = static_cast<double>(runs.size());
-        double coldMs = 0, frames = 0, designed = 0;
+        double coldMs = 0, frames = 0, designed = 0, held = 0, paced = 0;
         std::map<std::string, std::pair<double, double>> parts;
         for (const Split& run : runs) {
             coldMs += run.coldStartMs / n;
             frames += run.frames / n;
             designed += run.designedFrames / n;
+            held += run.heldFrames / n;
+            paced += run.pacedFrames / n;
             for (const auto& [part, value] : run.parts) {
                 parts[part].first += value.first / n;
                 parts[part].second += value.second / n;
             }
         }
         const bool window = name.find("window") != std::string::npos;
-        // Headless: 2 s and the designed frames plus 30. In a window the frames are paced: the
-        // designed frames at 60 Hz plus half a second.
+        // Headless: 2 s, and the designed frames plus 30 with the bar's holds at the 60 Hz pace.
+        // In a window the frames are paced: the designed frames at 60 Hz plus half a second.
         const double goalMs = window ? designed / 60.0 * 1000.0 + 500.0 : 2000.0;
         const bool delayed = name.find("delay") != std::string::npos;
-        std::printf("\n%s (mean of %zu): cold start %.0f ms (goal %s%.0f ms), %.0f frames (designed %.0f, goal %s%.0f)\n",
-                    name.c_str(), runs.size(), coldMs, delayed ? "reported, " : "<= ", goalMs, frames, designed,
-                    delayed ? "reported, " : "<= ", designed + 30);
+        std::printf("\n%s (mean of %zu): cold start %.0f ms (goal %s%.0f ms), %.0f frames of which the bar held %.0f;"
+                    " at the 60 Hz pace %.0f frames (designed %.0f, goal %s%.0f)\n",
+                    name.c_str(), runs.size(), coldMs, delayed ? "reported, " : "<= ", goalMs, frames, held, paced,
+                    designed, delayed ? "reported, " : "<= ", designed + 30);
         if (!delayed) {
-            std::printf("  goals: %s\n", coldMs <= goalMs && (window || frames <= designed + 30) ? "met" : "NOT MET");
+            std::printf("  goals: %s\n", coldMs <= goalMs && paced <= designed + 30 ? "met" : "NOT MET");
         }
         std::printf("  %-56s %9s %7s\n", "part", "wall ms", "frames");
         for (const auto& [part, value] : parts) {

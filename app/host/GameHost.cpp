@@ -361,6 +361,7 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
         }
     }
     HostRunRecorder recorder(options_.screenLogFile, options_.untilScreen, options_.startupReportFile);
+    recorder.setBarProbe(barProbe_);
     {
         std::string error;
         if (!recorder.open(error)) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/host/HostOptions.h"
+#include "app/host/HostRunRecorder.h"
 #include "app/host/HostTestScreen.h"
 
 namespace engine {
@@ -21,7 +22,6 @@ class DesktopJavaPart;
 
 namespace host {
 
-class HostRunRecorder;
 class HostScript;
 
 // Starts the engine for the options given and runs the frame loop. Output goes to the given stream
@@ -46,6 +46,9 @@ public:
     // machine screen plays the folder.
     void setMachineFactory(MachineFactory factory) { machineFactory_ = std::move(factory); }
 
+    // Reads the game's loading bar for the start-up report.
+    void setLoadingBarProbe(HostRunRecorder::BarProbe probe) { barProbe_ = std::move(probe); }
+
     // The process's exit code.
     int run(std::ostream& out, std::ostream& err);
 
@@ -64,6 +67,7 @@ private:
     std::function<engine::Scene*()> sceneFactory_;
     std::function<void()> startHook_;
     MachineFactory machineFactory_;
+    HostRunRecorder::BarProbe barProbe_;
     HostLauncher* launcher_ = nullptr;  // the application's, while it runs
     // Why the machine of --machine was refused; empty while it plays.
     std::string machineRefusal_;

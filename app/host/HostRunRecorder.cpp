@@ -105,12 +105,28 @@ bool HostRunRecorder::frameDrawn(std::uint64_t frame) {
         }
         mark("screen", topName_, "");
     }
+    watchBar(top);
     if (!untilReached_ && !untilScreen_.empty() && top != nullptr && topName_ == untilScreen_) {
         untilReached_ = true;
         mark("first-frame", topName_, "");
         return true;
     }
     return false;
+}
+
+// The bar is held while it has caught up with the last progress report short of full: it waits on
+// a step. Headless frames are not paced, so a measure needs the hold's wall time, not its frames.
+void HostRunRecorder::watchBar(const lumora::LMRGameScreen* top) {
+    if (reportFile_.empty() || !barProbe_) {
+        return;
+    }
+    float shown = 0.0f;
+    float target = 0.0f;
+    const bool held = top != nullptr && barProbe_(top, shown, target) && shown > target && target < 100.0f;
+    if (held != barHeld_) {
+        barHeld_ = held;
+        mark("bar", "", held ? "held" : "moving");
+    }
 }
 
 bool HostRunRecorder::finish(std::uint64_t frames, std::string& error) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@ namespace host {
 // What a run of the host writes down for tests and measurements: the screen log (one line per
 // change of the top screen), the frame that ends the run once a named screen is on top, and the
 // start-up report (wall time and frame of the launch, of each loading step's start and end, of
-// each loading transition, of the splash's hand-over and of the named screen's first frame).
+// each loading transition, of the splash's hand-over, of the loading bar's holds and of the named
+// screen's first frame).
 // Looks at the screen stack and the transition once a frame, after the frame is drawn; writes
 // to disk only when the top screen changes and at the end.
 class HostRunRecorder {
@@ -27,6 +29,11 @@ public:
 
     // False (and why) when the screen log cannot be written.
     bool open(std::string& error);
+
+    // Answers the loading bar's shown and target percent when the screen is the game's loading
+    // screen (the host does not know the game's classes).
+    using BarProbe = std::function<bool(const lumora::LMRGameScreen* screen, float& shown, float& target)>;
+    void setBarProbe(BarProbe probe) { barProbe_ = std::move(probe); }
 
     // The class name of a screen without its namespaces ("SplashScreen").
     static std::string screenName(const lumora::LMRGameScreen* screen);
@@ -43,7 +50,7 @@ public:
 
 private:
     struct Mark {
-        std::string kind;  // "launch", "step", "transition", "screen", "handover", "first-frame"
+        std::string kind;  // "launch", "step", "transition", "screen", "handover", "bar", "first-frame"
         std::string what;
         std::string point;  // "start" / "end" where there is one
         std::uint64_t frame;
@@ -51,6 +58,7 @@ private:
     };
     void mark(const std::string& kind, const std::string& what, const std::string& point);
     double wallMs() const;
+    void watchBar(const lumora::LMRGameScreen* top);
 
     std::string screenLogFile_;
     std::string untilScreen_;
@@ -63,6 +71,8 @@ private:
     bool transitionRunning_ = false;
     bool handedOver_ = false;
     bool untilReached_ = false;
+    BarProbe barProbe_;
+    bool barHeld_ = false;
     std::vector<Mark> marks_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "app/host/GameHost.h"
 #include "app/host/HostOptions.h"
+#include "game/loading/KELoadingScreen.h"
 #include "game/machines/GameMachineFactory.h"
 #include "game/machines/GenericGlimmerhallMachine.h"
 #include "game/shell/app/GlimmerhallApplication.h"
@@ -20,6 +21,15 @@ int main(int argc, char** argv) {
     }
     host::GameHost gameHost(options);
     gameHost.setMachineFactory(&oxb::GameMachineFactory::CreateForHost);
+    gameHost.setLoadingBarProbe([](const lumora::LMRGameScreen* screen, float& shown, float& target) {
+        const auto* loading = dynamic_cast<const kestrane::KELoadingScreen*>(screen);
+        if (loading == nullptr) {
+            return false;
+        }
+        shown = loading->shownPercent();
+        target = loading->targetPercent();
+        return true;
+    });
     const int code = gameHost.run(std::cout, std::cerr);
     game.reset();
     return code;

@@ -262,12 +262,14 @@ TEST_F(ProgramStartUpTest, ACachedLoginTokenGoesFromTheSplashStraightToTheLobby)
     EXPECT_EQ(loadingCallsOf(calls(server)), kLoadingCalls);
 
     // The report: the splash hands over at update 204, every main loading step starts and ends
-    // in order, the lobby's first frame ends the run.
+    // in order, the bar's holds, the lobby's first frame ends the run.
     Json::Value report;
     std::ifstream(folder_.file("report.json")) >> report;
     ASSERT_TRUE(report.isObject()) << folder_.read("report.json");
     EXPECT_TRUE(report["untilReached"].asBool());
     std::vector<std::string> marks;
+    std::vector<std::pair<std::string, std::uint64_t>> bars;  // held / moving, frame
+    std::uint64_t loadingAt = 0, handOverAt = 0;
     int lastStep = 0;
     for (const Json::Value& mark : report["marks"]) {
         const std::string kind = mark["kind"].asString();
@@ -276,9 +278,21 @@ TEST_F(ProgramStartUpTest, ACachedLoginTokenGoesFromTheSplashStraightToTheLobby)
             const int step = std::stoi(what.substr(what.rfind(' ') + 1));
             EXPECT_EQ(step, lastStep + 1) << what;
             lastStep = step;
+        } else if (kind == "bar") {
+            bars.emplace_back(mark["point"].asString(), mark["frame"].asUInt64());
         } else if (kind != "step") {
             marks.push_back(kind + " " + what + " " + mark["point"].asString() + " " + mark["frame"].asString());
         }
+        if (kind == "screen" && what == "KELoadingScreen") loadingAt = mark["frame"].asUInt64();
+        if (kind == "transition" && what == "MachineSelectionScreen") handOverAt = mark["frame"].asUInt64();
+    }
+    // The bar's holds, as many as the server's answers make: each one ends, all while the loading
+    // screen shows.
+    ASSERT_EQ(bars.size() % 2, 0u);
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        EXPECT_EQ(bars[i].first, i % 2 == 0 ? "held" : "moving") << i;
+        EXPECT_GT(bars[i].second, loadingAt) << i;
+        EXPECT_LE(bars[i].second, handOverAt) << i;
     }
     EXPECT_EQ(lastStep, 23);
     ASSERT_GE(marks.size(), 5u);
