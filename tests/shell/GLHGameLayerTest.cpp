@@ -1,13 +1,16 @@
 // The game's root layer: icon registration one per frame, the start of the cross-promotion icons,
 // the touch gate through the engine's dispatcher, and the connection-lost popup on a lost
-// connection.
+// connection, also after a transition swept it away.
 #include <gtest/gtest.h>
 
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
+#include "LMREngine/Screens/LMRLoadingScreen.h"
+#include "app/desktop/DesktopDeviceUtils.h"
 #include "game/shell/app/GLHGameLayer.h"
 #include "game/shell/popups/NoNetworkScreen.h"
 #include "game/state/GameData.h"
 #include "studio/services/loading/KENetworkEvents.h"
+#include "studio/services/loading/KENetworkManager.h"
 #include "tests/support/ShellTestSupport.h"
 
 namespace {
@@ -21,6 +24,12 @@ public:
     void HandleTouchMoveAtX(int, int) override { log.push_back("move"); }
     void HandleTouchEndAtX(int, int) override { log.push_back("up"); }
     std::vector<std::string> log;
+};
+
+// A screen the transition brings: ready once laid out.
+class RevealedScreen : public lumora::LMRGameScreen {
+public:
+    void LoadContent() override { RevealScreen(); }
 };
 
 class GLHGameLayerTest : public testing_support::ShellTest {
@@ -50,7 +59,24 @@ protected:
         lumora::LMRNotificationCenter::sharedNotificationCenter()->postNotification(name);
     }
     static int retries() { return kestrane::KELoadingStub::GetInstance()->internetChecks(); }
+    // The device's connection as the poll finds it now (posting the loss or the gain).
+    static void connect(bool online) {
+        desktop::DesktopDeviceUtils::setConnected(online);
+        kestrane::KENetworkManager::updateStatus();
+    }
+    static std::vector<std::string> stackNames() {
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < stack()->GetScreenCount(); ++i) {
+            const lumora::LMRGameScreen* screen = stack()->GetScreenAt(i);
+            names.push_back(dynamic_cast<const oxb::NoNetworkScreen*>(screen) != nullptr ? "popup"
+                            : dynamic_cast<const RevealedScreen*>(screen) != nullptr ? "revealed"
+                                                                                     : "other");
+        }
+        return names;
+    }
     void TearDown() override {
+        connect(true);
+        kestrane::KENetworkManager::Reset();
         oxb::GameData::GetInstance()->setMachineConfig(nullptr);
         ShellTest::TearDown();
     }
@@ -173,6 +199,43 @@ TEST_F(GLHGameLayerTest, ALostConnectionShowsOnePopupAndTheGainRetriesOnce) {
     post(kestrane::KENetworkEvents::NetworkConnectionGain());
     frames(1);
     EXPECT_EQ(retries(), 1);
+}
+
+// A transition empties the stack, the connection-lost popup with it: still offline when it is
+// over, a new popup comes over the screen it brought and the gain closes it; with the network
+// back meanwhile, none comes.
+TEST_F(GLHGameLayerTest, APopupSweptAwayByATransitionComesBackWhileStillOffline) {
+    struct Case {
+        bool backDuringTransition;
+        std::vector<std::string> stackAfter;
+    };
+    const Case cases[] = {{false, {"revealed", "popup"}}, {true, {"revealed"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.backDuringTransition);
+        push(new testing_support::ColourScreen(1, 1, 1));
+        connect(false);
+        frames(1);
+        ASSERT_EQ(stackNames(), (std::vector<std::string>{"other", "popup"}));
+        lumora::LMRLoadingScreen* transition = lumora::LMRLoadingScreen::GetInstance();
+        transition->LoadScreen(new RevealedScreen());
+        frames(1);
+        if (c.backDuringTransition) {
+            connect(true);
+        }
+        for (int frame = 0; frame < 200 && transition->IsLoadingSomething(); ++frame) {
+            frames(1);
+        }
+        ASSERT_FALSE(transition->IsLoadingSomething());
+        frames(2);
+        EXPECT_EQ(stackNames(), c.stackAfter);
+        // The new popup observes the gain as the first did.
+        connect(true);
+        frames(10);
+        EXPECT_EQ(stackNames(), std::vector<std::string>{"revealed"});
+        stack()->RemoveAllScreens();
+        engine::AutoreleasePool::instance().drain();
+        kestrane::KENetworkManager::Reset();
+    }
 }
 
 }  // namespace

@@ -303,21 +303,27 @@ TEST_F(ProgramStartUpTest, ACachedLoginTokenGoesFromTheSplashStraightToTheLobby)
     EXPECT_EQ(marks.back(), "first-frame MachineSelectionScreen  " + std::to_string(report["frames"].asUInt64()));
 }
 
-// Offline from the first frame: the connection-lost popup over the splash; online again, the
-// loading goes on to the login prompt.
+// Offline from the first frame: the connection-lost popup over the splash, and again over the
+// loading screen once the transition that swept it away is over; online again, the popup goes and
+// the loading goes on to the login prompt.
 TEST_F(ProgramStartUpTest, WithoutANetworkTheConnectionLostPopupComesAndTheLoadingWaitsForIt) {
     LocalGameServer server;
     ASSERT_TRUE(server.start());
     GameProgram program(server, folder_, headless("docs", "1 offline\n400 online\n", 4000, "FBLoginScreen"));
     ASSERT_EQ(program.finish(), 0) << program.errors();
-    EXPECT_EQ(screens("docs"),
-              (std::vector<std::string>{"SplashScreen", "NoNetworkScreen", "KELoadingScreen", "FBLoginScreen"}));
+    EXPECT_EQ(screens("docs"), (std::vector<std::string>{"SplashScreen", "NoNetworkScreen", "KELoadingScreen",
+                                                         "NoNetworkScreen", "KELoadingScreen", "FBLoginScreen"}));
+    EXPECT_LT(frameOf("docs", "NoNetworkScreen", 2), 300u);
+    EXPECT_GT(frameOf("docs", "KELoadingScreen", 2), 400u);
     EXPECT_GT(frameOf("docs", "FBLoginScreen"), 400u);
-    const HostShot popup = shot("docs", 100);
-    ASSERT_TRUE(popup.ok());
-    // Its button and its frame's yellow over the dimmed splash.
-    EXPECT_TRUE(rgbNear(popup.at(395, 415), 30, 45, 100, 8)) << describe(popup.at(395, 415));
-    EXPECT_TRUE(rgbNear(popup.at(220, 300), 212, 212, 0, 8)) << describe(popup.at(220, 300));
+    // Its button and its frame's yellow over the dimmed splash, then over the loading screen.
+    for (const std::uint64_t frame : {100u, 350u}) {
+        SCOPED_TRACE(frame);
+        const HostShot popup = shot("docs", frame);
+        ASSERT_TRUE(popup.ok());
+        EXPECT_TRUE(rgbNear(popup.at(395, 415), 30, 45, 100, 8)) << describe(popup.at(395, 415));
+        EXPECT_TRUE(rgbNear(popup.at(220, 300), 212, 212, 0, 8)) << describe(popup.at(220, 300));
+    }
     EXPECT_EQ(loadingCallsOf(calls(server)), kLoadingCalls);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
+#include "LMREngine/Screens/LMRLoadingScreen.h"
 #include "LMREngine/Screens/LMRScreenManager.h"
 #include "LMREngine/Settings/EngineUtils.h"
 #include "engine/base/Array.h"
@@ -38,6 +39,7 @@ GLHGameLayer::~GLHGameLayer() {
 
 void GLHGameLayer::draw() {
     LMRGameLayer::RunFrame();
+    KeepConnectionLostPopup();
     LoadDownloadedImages();
     GameUtils* state = GameUtils::GetInstance();
     if (state->getProcessDownloadedImage()) {
@@ -145,8 +147,30 @@ bool GLHGameLayer::TopScreenIsOpenConnectionLost() {
     return popup != nullptr && !popup->IsClosing();
 }
 
+bool GLHGameLayer::StackHoldsOpenConnectionLost() {
+    for (std::size_t i = 0; i < stack()->GetScreenCount(); ++i) {
+        const auto* popup = dynamic_cast<const NoNetworkScreen*>(stack()->GetScreenAt(i));
+        if (popup != nullptr && !popup->IsClosing()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void GLHGameLayer::KeepConnectionLostPopup() {
+    const bool running = lumora::LMRLoadingScreen::GetInstance()->IsLoadingSomething();
+    // The poll's own answer too: a gain already posted but not yet delivered would not reach a
+    // popup made now.
+    if (transitionRunning_ && !running && networkLost_ && !kestrane::KENetworkManager::IsConnected() &&
+        !StackHoldsOpenConnectionLost()) {
+        stack()->AddScreen(new NoNetworkScreen());
+    }
+    transitionRunning_ = running;
+}
+
 void GLHGameLayer::OnNetworkLost(engine::Object* object) {
     (void)object;
+    networkLost_ = true;
     if (!TopScreenIsOpenConnectionLost()) {
         stack()->AddScreen(new NoNetworkScreen());
     }
@@ -155,6 +179,7 @@ void GLHGameLayer::OnNetworkLost(engine::Object* object) {
 
 void GLHGameLayer::OnNetworkGained(engine::Object* object) {
     (void)object;
+    networkLost_ = false;
     centre()->removeObserver(this, kestrane::KENetworkEvents::NetworkConnectionGain());
     kestrane::KELoadingStub::GetInstance()->CheckForInternetAndUpdateProcess();
 }

@@ -15,7 +15,9 @@ namespace oxb {
 // its step, so a step may set a later one for the same frame) and polls connectivity. Touches reach
 // the screens only while the session's global touch flag is on; a cancel always passes. A lost
 // connection brings the connection-lost popup, and the gain that follows lets a loading step that
-// waits for the network start again. GL thread only.
+// waits for the network start again. A loading transition empties the whole stack, the popup with
+// it: while the network is still gone, the popup comes back once the transition is over, so the
+// player is never left at a loading bar that waits without saying why. GL thread only.
 class GLHGameLayer : public lumora::LMRGameLayer {
 public:
     GLHGameLayer() = default;
@@ -43,6 +45,12 @@ private:
     // Registers the first path of the list that has no icon yet.
     static void RegisterNextIcon(const engine::Dictionary* paths, engine::Dictionary* icons);
     static bool TopScreenIsOpenConnectionLost();
+    static bool StackHoldsOpenConnectionLost();
+    // After the frame: a popup again when a transition ended while the network is still lost.
+    void KeepConnectionLostPopup();
+
+    bool networkLost_ = false;  // from a lost notification to the gain after it
+    bool transitionRunning_ = false;
 };
 
 }  // namespace oxb
