@@ -171,12 +171,26 @@ bool parseReport(const fs::path& file, double spawnedAtMs, Split& split) {
     std::map<std::string, std::pair<double, double>> stepStarts;  // the first attempt's ms, frame
     std::string transition;  // the one under way
     std::pair<double, double> transitionStart;
-    double handover = 0, loadingScreen = 0, lastTransition = 0;
+    double loadingRevealed = 0, lastTransition = 0;
     std::pair<double, double> stepsDone{0, 0};
     std::vector<std::string> openSteps;  // the innermost last
-    std::string holder;                  // the step under way when the bar stopped
+    bool held = false;
+    std::string holder;  // the step under way while the bar waits
     std::pair<double, double> heldSince;
     double pacedHeld = 0;
+    // A hold is split among the steps that run during it.
+    const auto holdUntil = [&](const std::pair<double, double>& at) {
+        const double ms = at.first - heldSince.first, frames = at.second - heldSince.second;
+        std::pair<double, double>& part = split.parts["bar held in " + holder];
+        part.first += ms;
+        part.second += frames;
+        split.heldFrames += frames;
+        pacedHeld += std::min(frames, std::ceil(ms * 60.0 / 1000.0));
+    };
+    const auto holdFrom = [&](const std::pair<double, double>& at) {
+        holder = openSteps.empty() ? "no step" : openSteps.back();
+        heldSince = at;
+    };
     for (const Json::Value& mark : report["marks"]) {
         const std::string kind = mark["kind"].asString();
         const std::string what = mark["what"].asString();
@@ -186,15 +200,18 @@ bool parseReport(const fs::path& file, double spawnedAtMs, Split& split) {
             return std::make_pair(at.first - from.first, at.second - from.second);
         };
         if (kind == "handover") {
-            handover = at.second;
             split.parts["0 splash, spawn to hand-over"] = {launchMs + at.first, at.second};
-        } else if (kind == "step" && start) {
-            stepStarts.emplace(what, at);
-            openSteps.push_back(what);
         } else if (kind == "step") {
-            split.parts["step " + what] = since(stepStarts[what]);
-            openSteps.erase(std::remove(openSteps.begin(), openSteps.end(), what), openSteps.end());
-            if (what.rfind("KELoadingEvents::BasicLoading ", 0) == 0) stepsDone = at;
+            if (held) holdUntil(at);
+            if (start) {
+                stepStarts.emplace(what, at);
+                openSteps.push_back(what);
+            } else {
+                split.parts["step " + what] = since(stepStarts[what]);
+                openSteps.erase(std::remove(openSteps.begin(), openSteps.end(), what), openSteps.end());
+                if (what.rfind("KELoadingEvents::BasicLoading ", 0) == 0) stepsDone = at;
+            }
+            if (held) holdFrom(at);
         } else if (kind == "transition" && start) {
             transition = "transition to " + what;
             transitionStart = at;
@@ -202,25 +219,23 @@ bool parseReport(const fs::path& file, double spawnedAtMs, Split& split) {
             if (stepsDone.second > 0) split.parts["bar's own waiting, steps done to hand-over"] = since(stepsDone);
         } else if (kind == "transition" && !transition.empty()) {
             split.parts[transition] = since(transitionStart);
+            if (transition == "transition to KELoadingScreen" && loadingRevealed == 0) loadingRevealed = at.second;
             transition.clear();
-        } else if (kind == "screen" && what == "KELoadingScreen" && loadingScreen == 0) {
-            loadingScreen = at.second;
-        } else if (kind == "bar" && mark["point"].asString() == "held") {
-            holder = openSteps.empty() ? "no step" : openSteps.back();
-            heldSince = at;
         } else if (kind == "bar") {
-            const std::pair<double, double> held = since(heldSince);
-            std::pair<double, double>& part = split.parts["bar held in " + holder];
-            part.first += held.first;
-            part.second += held.second;
-            split.heldFrames += held.second;
-            pacedHeld += std::min(held.second, std::ceil(held.first * 60.0 / 1000.0));
+            held = mark["point"].asString() == "held";
+            if (held) {
+                holdFrom(at);
+            } else {
+                holdUntil(at);
+            }
         } else if (kind == "first-frame") {
             split.coldStartMs = launchMs + at.first;
             split.frames = at.second;
-            // The splash's 204 updates, the cover to the loading screen (its fade and texture
-            // loads), the bar's 200 frames, and the cover to the screen loading hands over to.
-            split.designedFrames = handover + (loadingScreen - handover) + 200 + (at.second - lastTransition);
+            // The splash's 204 updates, the transition to the loading screen (the fade to the
+            // cover, the texture loads and the fade back, while which the stack is not updated,
+            // so the bar has not started), the bar's 200 frames, and the cover to the screen
+            // loading hands over to.
+            split.designedFrames = loadingRevealed + 200 + (at.second - lastTransition);
         }
     }
     split.pacedFrames = split.frames - split.heldFrames + pacedHeld;
