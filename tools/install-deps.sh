@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev libjsoncpp-dev libminizip-dev zlib1g-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-  libpng-dev libfreetype-dev libexpat1-dev fonts-dejavu-core
+  libpng-dev libjpeg62-turbo-dev libfreetype-dev libexpat1-dev fonts-dejavu-core
   libsqlite3-dev libcpp-httplib-dev
   rapidjson-dev
   curl openssl ca-certificates

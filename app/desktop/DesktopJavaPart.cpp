@@ -2,6 +2,7 @@
 
 #include "app/desktop/DesktopAppLovinManager.h"
 #include "app/desktop/DesktopDeviceUtils.h"
+#include "app/desktop/DesktopFacebookManager.h"
 #include "app/desktop/DesktopFileSaver.h"
 #include "app/desktop/DesktopLeanplumManager.h"
 #include "app/desktop/DesktopMiscManager.h"
@@ -110,6 +111,7 @@ void resetDesktopStandIns() {
     DesktopLeanplumManager::reset();
     DesktopTapjoyManager::reset();
     DesktopAppLovinManager::reset();
+    DesktopFacebookManager::reset();
 }
 
 std::shared_ptr<DesktopJavaPart> installDesktopJavaPart() {
@@ -120,6 +122,7 @@ std::shared_ptr<DesktopJavaPart> installDesktopJavaPart() {
     registerLeanplumManager(*javaPart);
     registerTapjoyManager(*javaPart);
     registerAppLovinManager(*javaPart);
+    registerFacebookManager(*javaPart);
     engine::JavaPart::setBackend(javaPart);
     return javaPart;
 }

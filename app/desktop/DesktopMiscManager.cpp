@@ -2,12 +2,12 @@
 
 #include <json/json.h>
 
-#include <cstdio>
 #include <mutex>
 #include <sstream>
 
 #include "app/desktop/DesktopDeviceUtils.h"
 #include "app/desktop/DesktopJavaPart.h"
+#include "app/desktop/JsonLines.h"
 #include "engine/files/AtomicFile.h"
 #include "engine/files/DocumentsFolder.h"
 #include "engine/files/FileUtils.h"
@@ -36,34 +36,6 @@ MiscState& state() {
     return *shared;
 }
 
-std::string compact(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    return Json::writeString(builder, value);
-}
-
-Json::Value jsonOf(const JavaValue& value) {
-    switch (value.kind()) {
-        case JavaValue::Kind::Boolean:
-            return value.asBoolean();
-        case JavaValue::Kind::Int:
-            return value.asInt();
-        case JavaValue::Kind::Long:
-            return Json::Int64(value.asLong());
-        default:
-            return RecordedCalls::textOf(value);
-    }
-}
-
-void appendToLog(const std::string& line) {
-    const std::string path = engine::DocumentsFolder::resolve(DesktopMiscManager::kNotificationLog, kTag);
-    std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "ae");
-    const bool written = file && std::fwrite(line.data(), 1, line.size(), file) == line.size();
-    if (!file || std::fclose(file) != 0 || !written) {
-        engine::log(engine::LogPriority::Error, kTag, "cannot append to %s", DesktopMiscManager::kNotificationLog);
-    }
-}
-
 void clearLog() {
     const std::string path = engine::DocumentsFolder::resolve(DesktopMiscManager::kNotificationLog, kTag);
     if (!path.empty() && !engine::AtomicFile::writeWhole(path, "")) {
@@ -77,10 +49,12 @@ void registerScheduling(DesktopJavaPart& javaPart, const char* method, const std
     javaPart.registerMethod(kClass, method, signature, [method, names](const Arguments& arguments) {
         Json::Value line(Json::objectValue);
         line["method"] = method;
-        for (std::size_t i = 0; i < names.size() && i < arguments.size(); ++i) line[names[i]] = jsonOf(arguments[i]);
+        for (std::size_t i = 0; i < names.size() && i < arguments.size(); ++i) {
+            line[names[i]] = JsonLines::valueOf(arguments[i]);
+        }
         std::lock_guard<std::mutex> lock(state().mutex);
         state().calls.record(method, arguments);
-        appendToLog(compact(line) + "\n");
+        JsonLines::append(DesktopMiscManager::kNotificationLog, line, kTag);
         return JavaValue();
     });
 }
@@ -113,7 +87,7 @@ void saveValue(const std::string& key, const Json::Value& value) {
     Json::Value values = readValues();
     values[key] = value;
     const std::string path = engine::DocumentsFolder::resolve(DesktopMiscManager::kValuesFile, kTag);
-    if (path.empty() || !engine::AtomicFile::writeWhole(path, compact(values))) {
+    if (path.empty() || !engine::AtomicFile::writeWhole(path, JsonLines::compact(values))) {
         engine::log(engine::LogPriority::Error, kTag, "cannot keep %s", key.c_str());
     }
 }

@@ -20,6 +20,7 @@
 #include "LMREngine/Textures/LMRTextureCache.h"
 #include "LMREngine/Tweens/LMRTweener.h"
 #include "LMREngine/Tweens/Tweener.h"
+#include "app/desktop/DesktopFacebookManager.h"
 #include "app/desktop/DesktopJavaPart.h"
 #include "app/desktop/DesktopDeviceUtils.h"
 #include "app/host/HostDevice.h"
@@ -44,7 +45,6 @@
 #include "engine/scene/Layer.h"
 #include "engine/text/SoftKeyboard.h"
 #include "engine/textures/TextureCache.h"
-#include "studio/services/platform/KEFacebookAdapter.h"
 
 namespace host {
 namespace {
@@ -236,29 +236,21 @@ bool playScriptEvent(const ScriptEvent& event, engine::Application& application,
     return true;
 }
 
-// The social session the game finds at launch, as a phone would have it.
+// The local social network's session the game finds at launch, as a phone would have it.
 void scriptSocialSession(HostOptions::Social social) {
-    kestrane::KEFacebookAdapter* adapter = kestrane::KEFacebookAdapter::GetInstance();
+    using Session = desktop::DesktopFacebookManager::Session;
     switch (social) {
+        case HostOptions::Social::Kept:
+            break;
         case HostOptions::Social::None:
+            desktop::DesktopFacebookManager::setSession(Session::None);
             break;
         case HostOptions::Social::Token:
-            adapter->SetCachedTokenLoaded(true);
+            desktop::DesktopFacebookManager::setSession(Session::CachedToken);
             break;
-        case HostOptions::Social::Login: {
-            adapter->SetLoggedIn(true);
-            adapter->ScriptLogin(kestrane::KEFacebookAdapter::Answer::Succeeds);
-            kestrane::SocialProfile profile;
-            profile.userId = "100000000000045";
-            profile.firstName = "Robin";
-            profile.lastName = "Hale";
-            profile.userName = "robin.hale";
-            profile.gender = "female";
-            profile.email = "robin.hale@example.com";
-            adapter->SetProfile(profile);
-            adapter->SetGrantedPermissions({"public_profile", "email", "user_friends"});
+        case HostOptions::Social::Login:
+            desktop::DesktopFacebookManager::setSession(Session::Open);
             break;
-        }
     }
 }
 

@@ -37,10 +37,11 @@ struct HostOptions {
     std::string untilScreen;
     // Where the start-up's timings go as JSON (launch, loading steps, transitions, hand-overs).
     std::string startupReportFile;
-    // The scripted social session the game starts with: none (a guest), token (a login token cached
-    // from an earlier session), login (an open session that logs in again).
-    enum class Social { None, Token, Login };
-    Social social = Social::None;
+    // The local social network's session at launch: kept as the documents folder has it (a login
+    // of an earlier run stays), none (a guest: the token removed), token (a login token cached from
+    // an earlier session), login (an open session).
+    enum class Social { Kept, None, Token, Login };
+    Social social = Social::Kept;
     // Counts the missing-asset signs and, at exit, lists them and ends with exit code 3 when any.
     bool strictAssets = false;
     std::string error;       // set when the line cannot be understood

@@ -15,6 +15,11 @@ public:
     // Decodes PNG bytes (any colour type and depth libpng reads, expanded to RGBA8). False and
     // `error` for anything else; the image is then empty.
     bool decodePng(const std::uint8_t* data, std::size_t size, std::string* error = nullptr);
+    // Decodes baseline or progressive JPEG bytes to RGBA8 (alpha 255). Data libjpeg only warns
+    // about, such as a truncated file it would pad with grey, is refused too.
+    bool decodeJpeg(const std::uint8_t* data, std::size_t size, std::string* error = nullptr);
+    // PNG or JPEG, told by the data's signature and not by any file name.
+    bool decode(const std::uint8_t* data, std::size_t size, std::string* error = nullptr);
     // Multiplies colour by alpha, as the engine's blending (one, one minus source alpha) expects.
     void premultiplyAlpha();
 
@@ -30,6 +35,10 @@ public:
     bool savePng(const std::string& path) const {
         return writePng(path, width_, height_, rgba_.data(), false);
     }
+    // JPEG bytes of RGBA8 pixels (alpha dropped), top row first, at a quality of 1 to 100; empty
+    // for an empty image.
+    static std::vector<std::uint8_t> encodeJpeg(int width, int height, const std::uint8_t* rgba, int quality,
+                                                std::string* error = nullptr);
 
 private:
     int width_ = 0;

@@ -31,8 +31,8 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     }
     Image image;
     std::string error;
-    if (!image.decodePng(bytes.data(), bytes.size(), &error)) {
-        log(LogPriority::Error, "engine", "texture: %s is not a readable PNG (%s)", path.c_str(),
+    if (!image.decode(bytes.data(), bytes.size(), &error)) {
+        log(LogPriority::Error, "engine", "texture: %s is not a readable PNG or JPEG (%s)", path.c_str(),
             error.c_str());
         return nullptr;
     }

@@ -18,7 +18,7 @@ public:
     // The texture kept under the path, or null.
     Texture2D* textureForKey(const std::string& path) const;
     // The kept texture, else loads the PNG (through FileUtils), keeps it and returns it; null and a
-    // log line when the file is missing or is not a readable PNG.
+    // log line when the file is missing or is not a readable PNG or JPEG.
     Texture2D* addImage(const std::string& path);
     // Keeps a texture made elsewhere under a key.
     void addTexture(Texture2D* texture, const std::string& key);

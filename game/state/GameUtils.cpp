@@ -385,19 +385,7 @@ void GameUtils::StoreInvitedFriendsList() {
 // Stories.
 
 std::string GameUtils::URLEncode(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out.push_back(c);
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[byte >> 4]);
-            out.push_back(kHex[byte & 0xF]);
-        }
-    }
-    return out;
+    return lumora::LMRString::percentEncoded(text);
 }
 
 std::string GameUtils::StoryAddress(int storyId, double serverTime) {

@@ -40,7 +40,7 @@ TEST(HostOptions, SizeScreenshotsAndScript) {
     EXPECT_EQ(measuring.startupReportFile, "/r.json");
     EXPECT_EQ(host::HostOptions::parse({"--social", "token"}).social, host::HostOptions::Social::Token);
     const auto defaults = host::HostOptions::parse({});
-    EXPECT_EQ(defaults.social, host::HostOptions::Social::None);
+    EXPECT_EQ(defaults.social, host::HostOptions::Social::Kept);
     EXPECT_EQ(defaults.width, 960);
     EXPECT_EQ(defaults.height, 640);
     EXPECT_EQ(defaults.screenshotEvery, 0u);

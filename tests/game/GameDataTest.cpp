@@ -12,6 +12,7 @@
 #include "game/state/GameData.h"
 #include "game/state/User.h"
 #include "tests/game/GameStateFixture.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 using oxb::GameData;
@@ -456,7 +457,7 @@ TEST_F(GameDataLookups, RemoteVariablePacksArriveAsANotification) {
     EXPECT_EQ(oxb::GameUtils::GetInstance()->loginChecks(), 1);
 
     // The Java side answers on its own thread; the packs arrive with the next frame.
-    kestrane::KEFacebookAdapter::GetInstance()->SetLoggedIn(true);
+    testing_support::setSocialSession(true);
     javaPart_->waitForCallbacks();
     EXPECT_EQ(desktop::DesktopLeanplumManager::loadRequests(), 1);
     centre->ProcessFiredNotifications();

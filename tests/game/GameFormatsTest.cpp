@@ -8,6 +8,7 @@
 #include "LMREngine/Utils/Network/ServerAddresses.h"
 #include "game/state/GameUtils.h"
 #include "tests/game/GameStateFixture.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/support/PythonReference.h"
 
 using oxb::GameUtils;
@@ -89,7 +90,6 @@ protected:
                               R"({"title":"Big Win Title","object":"obj2","action":"win"}])");
     }
     GameUtils* state() { return GameUtils::GetInstance(); }
-    kestrane::KEFacebookAdapter* social() { return kestrane::KEFacebookAdapter::GetInstance(); }
 };
 
 TEST_F(GameHelpers, StoriesCarryTheirAddressAndEncodedValues) {
@@ -97,31 +97,33 @@ TEST_F(GameHelpers, StoriesCarryTheirAddressAndEncodedValues) {
     setSheet("OpenGraph");
     state()->PublishOGStoryToFB(1, 0, 0);
     state()->PublishExplicitOGStoryToFB(2, "m", 0, 0);
-    EXPECT_TRUE(social()->posts().empty());
+    EXPECT_TRUE(testing_support::publishedPosts().empty());
 
     EXPECT_EQ(GameUtils::StoryAddress(23, 1500000000.5),
               "https://games.example:8080/action/action.php?id=23&timestamp=1500000000.500000");
 
     setSheet("OpenGraph", R"([{"title":"t1","object":"obj1","action":"spin"},)"
                           R"({"title":"Big Win Title","object":"obj2","action":"win"}])");
-    social()->SetLoggedIn(true);
-    social()->SetProfile({"55", "Mary Ann&Co", "", "", "", ""});
+    testing_support::setSocialProfile({"55", "Mary Ann&Co"});
+    testing_support::setSocialSession(true);
     kestrane::KEUserDataManager::GetInstance()->SetServerTime(1500000000.5);
     state()->setBonusMachineName("ICE AGE");
     state()->PublishOGStoryToFB(1, 12, 0);
     state()->PublishOGStoryToFB(3, 0, 0);  // no such row
     state()->PublishExplicitOGStoryToFB(2, "look", 0, 0);
     state()->setBonusMachineName("ICE AGE&x");
-    ASSERT_EQ(social()->posts().size(), 2u);
-    const kestrane::SocialPost& story = social()->posts()[0];
+    const auto posts = testing_support::publishedPosts();
+    ASSERT_EQ(posts.size(), 2u);
+    const testing_support::PublishedPost& story = posts[0];
     EXPECT_EQ(story.graphPath, "me/glimmerhallslots:spin");
     EXPECT_EQ(story.object, "obj1");
-    EXPECT_EQ(story.address,
+    EXPECT_EQ(story.link,
               "https://games.example:8080/action/action.php?id=1&timestamp=1500000000.500000&level=12");
     // The explicit story of position 2 with the row's title and the first name without spaces.
-    const kestrane::SocialPost& shared = social()->posts()[1];
+    const testing_support::PublishedPost& shared = posts[1];
+    EXPECT_EQ(shared.method, "KEPublishOpenGraphStoryExplicit");
     EXPECT_EQ(shared.message, "look");
-    EXPECT_EQ(shared.address.substr(shared.address.find("&playerName")), "&playerName=MaryAnn%26Co");
+    EXPECT_EQ(shared.link.substr(shared.link.find("&playerName")), "&playerName=MaryAnn%26Co");
 }
 
 TEST_F(GameHelpers, BonusStoriesNameTheirRoomEncodedAndBigWinsTheirTitle) {
@@ -130,8 +132,8 @@ TEST_F(GameHelpers, BonusStoriesNameTheirRoomEncodedAndBigWinsTheirTitle) {
         rows += std::string(i > 1 ? "," : "") + R"({"title":"Big Win Title","object":"o","action":"a"})";
     }
     setSheet("OpenGraph", rows + "]");
-    social()->SetLoggedIn(true);
-    social()->SetProfile({"55", "Ann", "", "", "", ""});
+    testing_support::setSocialProfile({"55", "Ann"});
+    testing_support::setSocialSession(true);
     state()->setBonusMachineName("ICE AGE&x=1");
     struct Case {
         int storyId;
@@ -145,13 +147,17 @@ TEST_F(GameHelpers, BonusStoriesNameTheirRoomEncodedAndBigWinsTheirTitle) {
     };
     for (const Case& c : cases) {
         state()->PublishExplicitOGStoryToFB(c.storyId, "", c.storyId == 26 ? 7 : 0, 2500);
-        const std::string& address = social()->posts().back().address;
+        const std::string address = testing_support::publishedPosts().back().link;
         EXPECT_EQ(address.substr(address.find(c.storyId == 26 ? "&level" : "&playerName")), c.tail)
             << c.storyId;
     }
     engine::Dictionary* feed = parseObject(R"({"caption":"Won \"big\""})");
     state()->FBBackgroundPublish(feed);
-    EXPECT_EQ(social()->posts().back().fieldsJson, R"({"caption":"Won \"big\""})");
+    const testing_support::PublishedPost shared = testing_support::publishedPosts().back();
+    EXPECT_EQ(shared.method, "PublishToFeedInBackground");
+    EXPECT_EQ(shared.keys, std::vector<std::string>{"caption"});
+    // The sheet's text crosses in the held (escaped) form the JSON reader keeps.
+    EXPECT_EQ(shared.values, std::vector<std::string>{R"(Won \"big\")"});
     EXPECT_EQ(kestrane::KestraneAnalyticsManager::GetInstance()->calls().back(), "TrackFacebookShare");
 }
 

@@ -19,6 +19,7 @@
 #include "studio/services/platform/KEFacebookEvents.h"
 #include "tests/game/GameStateFixture.h"
 #include "tests/support/FramePump.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/support/NotificationLog.h"
 
 using lumora::LMRString;
@@ -206,10 +207,12 @@ TEST_F(SessionState, ThreeForegroundReturnsThenAReloadRunOneReloadWithTheSplashS
 }
 
 TEST_F(SessionState, SigningInReloadsIntoTheLobbyOnceAndTheFlagOutlivesTheSession) {
-    kestrane::KEFacebookAdapter* social = kestrane::KEFacebookAdapter::GetInstance();
+    using desktop::DesktopFacebookManager;
+    DesktopFacebookManager::scriptLogin(DesktopFacebookManager::Login::Silent);
     EXPECT_FALSE(state()->IsFBLoggedIn());
     state()->DoFBSignIn();
-    EXPECT_EQ(social->signOnRequests(), 1);
+    EXPECT_EQ(DesktopFacebookManager::callNames(),
+              (std::vector<std::string>{"IsLoggedIn", "IsCashedTokenLoaded", "SetPermissions", "OpenSessionWithAllowLoginUI"}));
     post(kestrane::KEFacebookEvents::FBSessionLoginSuccess());
     post(kestrane::KEFacebookEvents::FBSessionLoginSuccess());
     deliver();
@@ -223,12 +226,12 @@ TEST_F(SessionState, SigningInReloadsIntoTheLobbyOnceAndTheFlagOutlivesTheSessio
     EXPECT_NE(documents_.read(lumora::LMRUserDefaults::kFileName).find("FBLoggedIn"), std::string::npos);
 
     // A session seen once stays seen for the run, though the network closes it.
-    social->SetLoggedIn(false);
+    testing_support::setSocialSession(false);
     EXPECT_TRUE(state()->IsFBLoggedIn());
     GameUtils::DropInstanceForTesting();
-    social->SetLoggedIn(true);
+    testing_support::setSocialSession(true);
     EXPECT_TRUE(state()->IsFBLoggedIn());
-    social->SetLoggedIn(false);
+    testing_support::setSocialSession(false);
     EXPECT_TRUE(state()->IsFBLoggedIn());
 }
 

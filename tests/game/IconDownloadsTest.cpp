@@ -10,6 +10,7 @@
 #include "game/state/GameUtils.h"
 #include "studio/services/downloads/DownloadManager.h"
 #include "tests/game/GameStateFixture.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 
 using oxb::GameUtils;
 
@@ -184,14 +185,13 @@ TEST_F(IconDownloads, PicturesOfBotsAndThePlayerWithHostileIdsRefused) {
     // A picture's arrival asks for no icon step.
     EXPECT_FALSE(state->getProcessDownloadedImage());
 
-    kestrane::KEFacebookAdapter* social = kestrane::KEFacebookAdapter::GetInstance();
     EXPECT_EQ(state->IconPath(), icon("Player/PI_"));
     state->DownloadPlayerIcon();
-    social->SetLoggedIn(true);
-    social->SetProfile({"../../x", "", "", "", "", ""});
+    testing_support::setSocialSession(true);
+    testing_support::setSocialProfile({"../../x", ""});
     state->DownloadPlayerIcon();
     EXPECT_EQ(state->IconPath(), icon("Player/PI_"));
-    social->SetProfile({"77", "", "", "", "", ""});
+    testing_support::setSocialProfile({"77", ""});
     state->DownloadPlayerIcon();
     runPasses();
     EXPECT_EQ(state->IconPath(), icon("Player/PI_77-hd.jpeg"));

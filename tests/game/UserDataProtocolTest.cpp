@@ -12,6 +12,7 @@
 #include "studio/services/loading/KELoadingEvents.h"
 #include "app/desktop/DesktopDeviceUtils.h"
 #include "tests/game/GameStateFixture.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 
 using kestrane::KELoadingEvents;
 using kestrane::KEParallelLoadingEvents;
@@ -456,7 +457,8 @@ TEST_F(UserDataProtocol, AnUnchangedSecondStartReusesTheGameIdAndSigningInAsksAg
 
 TEST_F(UserDataProtocol, QuotesBackslashesAndAccentsArriveIntact) {
     const std::string name = "Jos\xC3\xA9 \"Pepe\" \\o/";
-    kestrane::KEFacebookAdapter::GetInstance()->SetProfile({"S1", name, "O'Neil", "jp", "m", "a@b.c"});
+    testing_support::setSocialProfile({"S1", name, "O'Neil", "jp", "m", "a@b.c"});
+    testing_support::setSocialSession(true);
     manager()->SetFacebookID("S1");
     manager()->SyncWithFb();
     User* user = loadRecord();
@@ -566,7 +568,7 @@ TEST_F(UserDataProtocol, DailyBonusTimeTheLocalIntervalAndTheRetriesThatEndAfter
 
 TEST_F(UserDataProtocol, UnlocksKeepTheLoaderCountedAndSendTheSpentTokens) {
     User* user = loadRecord();
-    kestrane::KEFacebookAdapter::GetInstance()->SetLoggedIn(true);
+    testing_support::setSocialSession(true);
     std::string stories = "[";
     for (int id = 1; id <= 21; ++id) {
         stories += (id > 1 ? "," : "") + std::string(R"({"object":"o)") + std::to_string(id) +
@@ -590,7 +592,7 @@ TEST_F(UserDataProtocol, UnlocksKeepTheLoaderCountedAndSendTheSpentTokens) {
     EXPECT_TRUE(user->IsMachineUnlocked("NOSUCHMACHINE"));
     EXPECT_EQ(oxb::AnalyticManager::GetInstance()->calls().front(), "TrackMachineUnlock:ICEAGE");
     // The machines' stories (21 and 18); a machine without a story posts none.
-    const auto& posts = kestrane::KEFacebookAdapter::GetInstance()->posts();
+    const auto posts = testing_support::publishedPosts();
     ASSERT_EQ(posts.size(), 2u);
     EXPECT_EQ(posts[0].object, "o21");
     EXPECT_EQ(posts[1].object, "o18");

@@ -15,6 +15,9 @@
 #include "engine/java/JavaArguments.h"
 #include "game/platform/TapjoyAdapter.h"
 #include "studio/services/platform/AppLovinAdapter.h"
+#include "studio/services/platform/KEFacebookAdapter.h"
+#include "studio/services/platform/KEFacebookBridge.h"
+#include "studio/services/platform/KEFacebookEvents.h"
 #include "studio/services/platform/KEGenericUtils.h"
 #include "studio/services/platform/LeanplumAdapter.h"
 #include "studio/services/platform/MiscAdapter.h"
@@ -281,6 +284,191 @@ TEST_F(PlatformAdaptersJni, TheOfferWallAndAdvertsReachTheirJavaMethods) {
     deliver();
     EXPECT_EQ(log.entries(), (std::vector<std::string>{std::string(oxb::TapjoyAdapter::kResponseNotification) + ":150"}));
     EXPECT_FALSE(wall->observesClosing());
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char kWide[] = "\xF0\x9F\x8E\xB0";  // beyond the Basic Multilingual Plane
+
+TEST_F(PlatformAdaptersJni, TheSocialNetworkAdapterReachesItsJavaMethods) {
+    using kestrane::KEFacebookAdapter;
+    KEFacebookAdapter* social = KEFacebookAdapter::GetInstance();
+    social->Reset();
+    takeRecords();
+    const std::string t = "Ljava/lang/String;";
+    const std::string a = "[Ljava/lang/String;";
+    const std::string f = "com/lumora/lmrjavalib/KEFacebookManager.";
+    const std::string wide = kWide;
+    engine::Dictionary* post = engine::Dictionary::create();
+    post->setObject(engine::String::create("Won \"big\""), "caption");
+    post->setObject(engine::String::create(wide), "description");
+    engine::Array* friends = engine::Array::create();
+    friends->addObject(engine::String::create("7"));
+    friends->addObject(engine::String::create(wide));
+    const auto texts = [](const std::vector<std::string>& list) {
+        std::string joined;
+        for (const std::string& text : list) joined += text + ";";
+        return joined;
+    };
+    check({
+        {"logged in", [&] { return yesNo(social->IsLoggedIn()); }, {f + "IsLoggedIn()Z"}, "true"},
+        {"sign-on without a token", [&] { return yesNo(social->DoSingleSignOn()); },
+         {f + "IsCashedTokenLoaded()Z", f + "SetPermissions(" + a + ")V [public_profile,email,user_likes]",
+          f + "OpenSessionWithAllowLoginUI(Z)Z true"},
+         "true"},
+        {"open without the dialog", [&] { return yesNo(social->OpenSessionWithAllowLoginUI(false)); },
+         {f + "OpenSessionWithAllowLoginUI(Z)Z false"}, "false"},
+        {"close", [&] { social->CloseSession(); return ""; }, {f + "CloseSession()V"}, ""},
+        {"granted", [&] { return yesNo(social->HasGranted("email")); }, {f + "HasGranted(" + t + ")Z email"}, "true"},
+        {"ask permission", [&] { social->GetUserPermission("email", true); return ""; },
+         {f + "GetUserPermission(" + t + "Z)V email|true"}, ""},
+        {"profile", [&] { social->PopulateUserDetails(); return social->GetUserID(); },
+         {f + "PopulateUserDetails()V", f + "GetUserID()" + t}, "100004512345678"},
+        {"wide name whole", [&] { return social->GetUserName(); }, {f + "GetUserName()" + t}, "Ann \"A\" \\ " + wide},
+        {"null text reads empty", [&] { return social->GetLastName(); }, {f + "GetLastName()" + t}, ""},
+        {"names", [&] {
+             std::string names = social->GetFirstName();
+             names += social->GetEmail();
+             return names + social->GetGender();
+         },
+         {f + "GetFirstName()" + t, f + "GetEmail()" + t, f + "GetGender()" + t}, "Annann@example.comfemale"},
+        {"pictures", [&] { social->SaveUserProfilePicture("x"); social->SaveFriendsProfilePicture(); return ""; },
+         {f + "SaveUserProfilePicture()V", f + "SaveFriendsProfilePicture()V"}, ""},
+        {"friends fetched", [&] { social->PopulateFriendsDetails(); return texts(social->GetFriendsData()); },
+         {f + "PopulateFriendsDetails()V", f + "GetFriendsData()" + a}, "1;2;3;"},
+        {"friends counted by the fetch", [&] { return std::to_string(social->GetFriendsCount()); }, {}, "3"},
+        {"friends' names", [&] {
+             const std::string names = texts(social->GetFriendsName());
+             return names + std::to_string(social->GetFriendsCount());
+         },
+         {f + "GetFriendsName()" + a}, "Bo;" + wide + ";2"},
+        {"playing friends", [&] { social->PopulatePlayingFriendsDetails(); return ""; },
+         {f + "PopulatePlayingFriendsDetails()V"}, ""},
+        {"non-playing", [&] {
+             social->PopulateNonPlayingFriendsDetails();
+             social->SaveNonPlayingFriendsData();
+             std::string answers = social->GetNonPlayingFriendsName(2);
+             answers += social->GetNonPlayingFriendsID(3);
+             return answers + std::to_string(social->GetNonPlayingFriendsCount());
+         },
+         {f + "PopulateNonPlayingFriendsDetails()V", f + "GetNonPlayingFriendsName(I)" + t + " 2",
+          f + "GetNonPlayingFriendsID(I)" + t + " 3", f + "GetNonPlayingFriendsCount()I"},
+         "np2npid34"},
+        {"invitable", [&] {
+             social->PopulateInvitableFriendsDetails();
+             social->SaveInvitableFriendsData();
+             std::string answers = social->GetInvitableFriendsName(0);
+             answers += social->GetInvitableFriendsID(5);
+             return answers + std::to_string(social->GetInvitableFriendsCount());
+         },
+         {f + "PopulateInvitableFriendsDetails()V", f + "GetInvitableFriendsName(I)" + t + " 0",
+          f + "GetInvitableFriendsID(I)" + t + " 5", f + "GetInvitableFriendsCount()I"},
+         "in" + wide + "inid56"},
+        {"feed post as two arrays in key order", [&] { social->PublishToFeedInBackground(post); return ""; },
+         {f + "PublishToFeedInBackground(" + a + a + ")V [caption,description]|[Won \"big\"," + wide + "]"}, ""},
+        {"feed post, foreground", [&] { social->PublishToFeed(engine::Dictionary::create()); return ""; },
+         {f + "PublishToFeed(" + a + a + ")V []|[]"}, ""},
+        {"story", [&] { social->PostCustomOpenGraphStoryBoardInFB("glimmerhallslots", "obj", "share", "https://l"); return ""; },
+         {f + "KEPublishOpenGraphStory(" + t + t + t + ")V me/glimmerhallslots:share|obj|https://l"}, ""},
+        {"explicit story", [&] {
+             social->PostOpenGraphStoryExplicit("glimmerhallslots", "obj", "win", "https://l", wide);
+             return "";
+         },
+         {f + "KEPublishOpenGraphStoryExplicit(" + t + t + t + t + ")V me/glimmerhallslots:win|obj|https://l|" + wide}, ""},
+        {"built story link", [&] {
+             social->PostOpenGraphStoryBoardInFB("ns", "https://s/", "obj", "share", "win", "p.png");
+             return "";
+         },
+         {f + "GetUserName()" + t,
+          f + "KEPublishOpenGraphStory(" + t + t + t + ")V me/ns:share|obj|https://s/action/action.php?playerName=" +
+              "Ann%20%22A%22%20%5C%20%F0%9F%8E%B0&imageURL=p.png&actionType=share_win"},
+         ""},
+        {"invitations", [&] {
+             social->SendFrictionlessRequestToSelectedFriends("Play Glimmerhall with me!", friends);
+             social->SendRequestToSelectedFriends("Hi", engine::Array::create());
+             social->SendRequest("Come");
+             social->InviteFriends("All");
+             return "";
+         },
+         {f + "SendFrictionlessRequestToSelectedFriends(" + t + a + ")V Play Glimmerhall with me!|[7," + wide + "]",
+          f + "SendRequestToSelectedFriends(" + t + a + ")V Hi|[]", f + "Invite(" + t + ")V Come",
+          f + "Invite(" + t + ")V All"},
+         ""},
+        {"gift", [&] { social->SendGiftRequest("coins", "gift", friends); return ""; },
+         {f + "SendGiftRequest(" + t + t + a + ")V coins|gift|[7," + wide + "]"}, ""},
+        {"requests", [&] {
+             social->GetAllAppRequests();
+             social->ClearApprequest("a", "b");
+             return std::to_string(social->GetAppRequestCount());
+         },
+         {f + "GetAllAppRequests()V", f + "GetAppRequestCount()I"}, "2"},
+        {"likes", [&] {
+             social->GetUserPageLikes();
+             const bool liked = social->GetUserPageLikeStatus("page");
+             social->ShowFBLikeButton("https://page", 0, 0);
+             social->HideFBLikeButton();
+             return yesNo(liked);
+         },
+         {f + "GetUserPageLikes()V", f + "GetUserLikeStatusOfPage(" + t + ")Z page",
+          f + "ShowFBLikeButton(" + t + "II)V https://page|0|0", f + "HideFBLikeButton()V"},
+         "true"},
+        {"app events", [&] {
+             social->FbLogActivateApp();
+             social->FbLogPurchase(4.99, "USD", "coins_1");
+             social->FbLogEvent("level", 2.5, engine::Dictionary::create());
+             social->FbLogEvent("spin", 1, post);
+             return "";
+         },
+         {f + "FbLogPurchase(D" + t + t + ")V 4.99|USD|coins_1", f + "FbLogEvent(" + a + a + t + "D)V []|[]|level|2.5",
+          f + "FbLogEvent(" + a + a + t + "D)V [caption,description]|[Won \"big\"," + wide + "]|spin|1.0"},
+         ""},
+        {"ads", [&] {
+             social->InitializeFBAdBanner("b1", "b2");
+             social->InitializeFBInterstitial("i1", "i2");
+             social->ShowFBBanner(true);
+             social->HideFBBanner();
+             social->ShowFBInterstitial();
+             return "";
+         },
+         {f + "InitializeFBAdBanner(" + t + t + ")V b1|b2", f + "InitializeFBInterstitial(" + t + t + ")V i1|i2",
+          f + "ShowFBBanner(Z)V true", f + "HideFBBanner()V", f + "ShowFBInterstitial()V"},
+         ""},
+    });
+}
+
+TEST_F(PlatformAdaptersJni, TheSocialNetworksCallbacksFromJavaThreadsArriveWhole) {
+    using kestrane::KEFacebookAdapter;
+    using kestrane::KEFacebookEvents;
+    KEFacebookAdapter* social = KEFacebookAdapter::GetInstance();
+    social->Reset();
+    const std::string wide = kWide;
+    testing_support::NotificationLog log(
+        {KEFacebookEvents::FBSessionLoginSuccess(), KEFacebookEvents::FBSessionLoginFail(),
+         KEFacebookEvents::FBInviteSuccessNotification(), KEFacebookEvents::FBAppRequestSuccessNotification(),
+         KEFacebookEvents::FBUserImageReceivedNotification(), KEFacebookEvents::FBClearAppRequestNotification(),
+         KEFacebookEvents::FBUserPermisionFetchedNotification(),
+         kestrane::KEFacebookAudienceNetworkEvents::KEFBBannerLoadFailNotification()});
+    JavaPart::callStaticVoid("com/lumora/lmrjavalib/KEFacebookManager", "fireCallbacks", "()V");
+    EXPECT_TRUE(log.entries().empty());
+    deliver();
+    EXPECT_EQ(log.entries(),
+              (std::vector<std::string>{KEFacebookEvents::FBSessionLoginSuccess() + ":true",
+                                        KEFacebookEvents::FBSessionLoginSuccess() + ":true",
+                                        KEFacebookEvents::FBSessionLoginFail() + ":false",
+                                        KEFacebookEvents::FBInviteSuccessNotification() + ":[a" + wide + ",b]",
+                                        KEFacebookEvents::FBAppRequestSuccessNotification() + ":[c," + wide + "]",
+                                        KEFacebookEvents::FBUserImageReceivedNotification(),
+                                        KEFacebookEvents::FBClearAppRequestNotification() + ":" + wide,
+                                        KEFacebookEvents::FBUserPermisionFetchedNotification(),
+                                        kestrane::KEFacebookAudienceNetworkEvents::KEFBBannerLoadFailNotification()}));
+    EXPECT_EQ(kestrane::KEFacebookBridge::KEGetImagePathJni(), "/pictures/" + wide + ".jpeg");
+    ASSERT_EQ(social->getAppRequests()->count(), 1u);
+    const auto* request = static_cast<const engine::Dictionary*>(social->getAppRequests()->objectAt(0));
+    EXPECT_EQ(static_cast<const engine::String*>(request->objectForKey("name"))->text(), "Ann " + wide);
+    EXPECT_EQ(static_cast<const engine::String*>(request->objectForKey("message"))->text(), "");  // a null text
+    social->Reset();
 }
 
 }  // namespace

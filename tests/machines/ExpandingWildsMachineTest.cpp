@@ -9,6 +9,7 @@
 #include "studio/slots/SlotsButton.h"
 #include "studio/slots/ResultObject.h"
 #include "studio/slots/SlotStateEvaluator.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/machines/GameMachineTestSupport.h"
 
 namespace machines_test {
@@ -216,8 +217,7 @@ TEST_F(ExpandingWildsMachineTest, EachWildColumnPostsItsStoryAndBothPostTheirOwn
         testing_support::parseObject(readText(fs::path(GLH_FIXTURES_DIR) / "gamedata" / "content.json"));
     content->setObject(lumora::LMRJSONParser::ParseData(rows + "]"), "OpenGraph");
     kestrane::KEGameDataManager::GetInstance()->setGameData(content);
-    kestrane::KEFacebookAdapter* social = kestrane::KEFacebookAdapter::GetInstance();
-    social->SetLoggedIn(true);
+    testing_support::setSocialSession(true);
     WildsMachine* machine = loadWilds();
     machine->skipLevelUpPopup = true;
     const std::int32_t loss = windowStop("loss");
@@ -234,14 +234,15 @@ TEST_F(ExpandingWildsMachineTest, EachWildColumnPostsItsStoryAndBothPostTheirOwn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::size_t before = social->posts().size();
+        const std::size_t before = testing_support::publishedPosts().size();
         stops(c.stops);
         machine->SpinButtonAction();
         machine->SpinButtonAction();
         ASSERT_TRUE(runUntilIdle(machine));
         std::vector<std::string> posted;
-        for (std::size_t i = before; i < social->posts().size(); ++i) {
-            posted.push_back(social->posts()[i].object);
+        const auto posts = testing_support::publishedPosts();
+        for (std::size_t i = before; i < posts.size(); ++i) {
+            posted.push_back(posts[i].object);
         }
         EXPECT_EQ(posted, c.stories);
     }

@@ -7,6 +7,7 @@
 #include "game/social/FBLoginScreen.h"
 #include "LMREngine/Text/LMRBMFontLabel.h"
 #include "studio/services/platform/KEFacebookAdapter.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/machines/ColdWildsTestSupport.h"
 #include "tests/support/PythonReference.h"
 
@@ -168,11 +169,9 @@ TEST_F(InstantMoneyTest, CollectPaysOnceAndPostsOrAsksForALogin) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        kestrane::KEFacebookAdapter* social = kestrane::KEFacebookAdapter::GetInstance();
-        social->Reset();
         oxb::GameUtils::DropInstanceForTesting();
         oxb::GameUtils::GetInstance()->setCurrentMachineType(oxb::GameUtils::TypeHarmony);
-        social->SetLoggedIn(c.signedInAtStart);
+        testing_support::setSocialSession(c.signedInAtStart);
         setSheets(1, std::vector<int>(12, 700));
         oxb::InstantMoneyScreen* screen = open();
         EXPECT_EQ(screen->IsShare(), c.signedInAtStart);
@@ -180,13 +179,14 @@ TEST_F(InstantMoneyTest, CollectPaysOnceAndPostsOrAsksForALogin) {
         touchDesign(birdAt(screen, 4));
         untilPanelGrown(screen);
         ASSERT_TRUE(screen->IsPanelShown());
-        social->SetLoggedIn(c.signedInAtCollect);
+        testing_support::setSocialSession(c.signedInAtCollect);
         const long long before = user_->getCoins();
-        const std::size_t posts = social->posts().size();
+        const std::size_t posts = testing_support::publishedPosts().size();
         collect(screen);
         collect(screen);
         EXPECT_EQ(user_->getCoins(), before + 700);
-        const bool posted = social->posts().size() > posts && social->posts().back().graphPath == "feed";
+        const auto published = testing_support::publishedPosts();
+        const bool posted = published.size() > posts && published.back().method == "PublishToFeedInBackground";
         EXPECT_EQ(posted, c.posts);
         frames(10);
         EXPECT_EQ(dynamic_cast<oxb::FBLoginScreen*>(stack()->GetTopScreen()) != nullptr, c.login);

@@ -16,6 +16,7 @@
 #include "game/machines/SlotMachineReel.h"
 #include "game/state/GameUtils.h"
 #include "studio/services/platform/KEFacebookAdapter.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/machines/GameMachineTestSupport.h"
 #include "tests/support/ShellTestSupport.h"
 
@@ -54,7 +55,6 @@ protected:
         look->SetMachineText(text, "ignored");
         return look;
     }
-    static kestrane::KEFacebookAdapter* social() { return kestrane::KEFacebookAdapter::GetInstance(); }
 };
 
 TEST_F(MachineLoadingScreenTest, EachMachineTypeShowsItsTitleAndReels) {
@@ -98,22 +98,23 @@ TEST_F(MachineLoadingScreenTest, ATypesStoryGoesOncePerRunAndTheTypeIsMarkedAlso
     oxb::GameUtils* state = oxb::GameUtils::GetInstance();
     // Signed out: nothing posted, the type marked all the same.
     opened(oxb::GameUtils::TypeCooldown)->release();
-    EXPECT_TRUE(social()->posts().empty());
+    EXPECT_TRUE(testing_support::publishedPosts().empty());
     EXPECT_TRUE(state->getMachineStoryPosted(oxb::GameUtils::TypeCooldown));
-    social()->SetLoggedIn(true);
-    social()->SetProfile({"55", "Mary", "", "", "", ""});
+    testing_support::setSocialProfile({"55", "Mary"});
+    testing_support::setSocialSession(true);
     opened(oxb::GameUtils::TypeCooldown)->release();
-    EXPECT_TRUE(social()->posts().empty());
+    EXPECT_TRUE(testing_support::publishedPosts().empty());
     // Signed in: each type's story once, by its id.
     const int types[] = {oxb::GameUtils::TypeHarmony, oxb::GameUtils::TypeTransformation, oxb::GameUtils::TypeHarmony,
                          oxb::GameUtils::TypeTheBattle, 7};
     for (int type : types) {
         opened(type)->release();
     }
-    ASSERT_EQ(social()->posts().size(), 4u);
+    const auto posts = testing_support::publishedPosts();
+    ASSERT_EQ(posts.size(), 4u);
     const char* ids[] = {"id=3&", "id=2&", "id=5&", "id=1&"};
     for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_NE(social()->posts()[i].address.find(ids[i]), std::string::npos) << social()->posts()[i].address;
+        EXPECT_NE(posts[i].link.find(ids[i]), std::string::npos) << posts[i].link;
     }
     EXPECT_TRUE(state->getMachineStoryPosted(7));
 }

@@ -2,10 +2,13 @@
 // its back key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "LMREngine/Screens/LMRLoadingScreen.h"
 #include "game/shell/base/GHButton.h"
 #include "game/shell/lobby/MachineSelectionScreen.h"
 #include "game/social/FBLoginScreen.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/support/ShellTestSupport.h"
 
 namespace {
@@ -57,12 +60,14 @@ TEST_F(FBLoginScreenTest, LaterStoresNoLoginAndGoesOnToTheLobbyOrBackToTheGame) 
 }
 
 TEST_F(FBLoginScreenTest, LoginStoresTheChoiceAndStartsTheSignIn) {
+    desktop::DesktopFacebookManager::scriptLogin(desktop::DesktopFacebookManager::Login::Silent);
     FBLoginScreen* login = push(new FBLoginScreen(false));
     frames(1);
     tapDesign(kLoginX, kButtonY);
     EXPECT_TRUE(lumora::LMRUserDefaults::standardUserDefaults()->getBool("FBLoggedIn"));
     EXPECT_NE(storedSettings().find("\"FBLoggedIn\""), std::string::npos);
-    EXPECT_EQ(kestrane::KEFacebookAdapter::GetInstance()->signOnRequests(), 1);
+    const auto asked = desktop::DesktopFacebookManager::callNames();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "OpenSessionWithAllowLoginUI"), 1);
     // It stays until the sign-in's reload replaces it.
     frames(5);
     EXPECT_TRUE(testing_support::isStacked(login));

@@ -3,12 +3,15 @@
 // club's state and where the bar sits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/desktop/DesktopLeanplumManager.h"
 #include "LMREngine/Screens/LMRLoadingScreen.h"
 #include "app/desktop/DesktopDeviceUtils.h"
 #include "game/competition/KRCFBReminder.h"
 #include "game/shell/hud/HUDButton.h"
 #include "studio/services/platform/LeanplumAdapter.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/shell/HUDTestSupport.h"
 
 namespace {
@@ -97,7 +100,7 @@ TEST_F(HUDActionsTest, EachActionPlaysItsSoundAndPushesItsPopup) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         start();
-        kestrane::KEFacebookAdapter::GetInstance()->SetLoggedIn(c.signedIn);
+        testing_support::setSocialSession(c.signedIn);
         desktop::DesktopDeviceUtils::setConnected(c.online);
         kestrane::KestraneRewardsClubManager::GetInstance()->Reset();
         if (c.club) {
@@ -112,12 +115,13 @@ TEST_F(HUDActionsTest, EachActionPlaysItsSoundAndPushesItsPopup) {
 }
 
 TEST_F(HUDActionsTest, LoginSignedOutSavesTheRecordAndStartsTheSignIn) {
-    kestrane::KEFacebookAdapter* social = kestrane::KEFacebookAdapter::GetInstance();
-    social->ScriptLogin(kestrane::KEFacebookAdapter::Answer::None);
+    using desktop::DesktopFacebookManager;
+    DesktopFacebookManager::scriptLogin(DesktopFacebookManager::Login::Silent);
     lumora::LMRUserDefaults* defaults = lumora::LMRUserDefaults::standardUserDefaults();
     defaults->setCCObject(nullptr, oxb::User::kLocalDataKey);
     hud()->OnLoginButtonClick();
-    EXPECT_EQ(social->signOnRequests(), 1);
+    const auto asked = DesktopFacebookManager::callNames();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "OpenSessionWithAllowLoginUI"), 1);
     EXPECT_NE(defaults->getCCObject(oxb::User::kLocalDataKey), nullptr);  // saved locally first
     EXPECT_TRUE(popups().empty());
     EXPECT_EQ(sounds(), std::vector<std::string>{"playEffect facebook_button.wav once"});

@@ -5,6 +5,7 @@
 
 #include "app/desktop/DesktopLeanplumManager.h"
 #include "studio/services/platform/LeanplumAdapter.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/shell/HUDTestSupport.h"
 
 namespace {
@@ -123,7 +124,7 @@ TEST_F(HUDButtonsHostRunTest, AMachinesStoreAndHomeThenTheLobbysButtons) {
         lumora::LMRUserDefaults::standardUserDefaults()->setBool(true, "isRateUsShown");
         // The deal's button shows for a signed-in player while the remote variables run the deal;
         // its values do not parse: the store.
-        kestrane::KEFacebookAdapter::GetInstance()->SetLoggedIn(true);
+        testing_support::setSocialSession(true);
         testing_support::setHUDSheet("mobileDefaults", R"([{"id":1,"xpFactor":10,"giftingActive":true,)"
                                                        R"("leanplumActive":true,"krcEnabled":true}])");
         desktop::DesktopLeanplumManager::setContent(R"({"dailyDealActive":true,"dailyDealButtonText":"DEAL"})");

@@ -5,6 +5,7 @@
 #include "game/shell/hud/Particle.h"
 #include "game/shell/popups/LevelUpScreen.h"
 #include "game/social/ExplicitOGPopUp.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/shell/HUDTestSupport.h"
 
 namespace {
@@ -82,7 +83,7 @@ TEST_F(HUDExperienceTest, LevelsNineToElevenQueueOnePopupWithTheSums) {
     for (const bool loggedIn : {false, true}) {
         SCOPED_TRACE(loggedIn ? "logged in" : "signed out");
         removeHUDPlayerAndReinstall();
-        kestrane::KEFacebookAdapter::GetInstance()->SetLoggedIn(loggedIn);
+        testing_support::setSocialSession(loggedIn);
         user_->AddCoins(2000000);  // a max bet of 500,000, over the limit of 250,000
         setProgress(9, 4000);
         ASSERT_EQ(hud()->GetCurrentLevel(), 9);

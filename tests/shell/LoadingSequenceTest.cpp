@@ -18,6 +18,7 @@
 #include "LMREngine/Utils/Network/ServerAddresses.h"
 #include "LMREngine/Utils/RPC/JSONRPCClient.h"
 #include "app/desktop/DesktopDeviceUtils.h"
+#include "app/desktop/DesktopFacebookManager.h"
 #include "engine/platform/Clock.h"
 #include "game/loading/KELoadingScreen.h"
 #include "game/shell/popups/NoNetworkScreen.h"
@@ -31,6 +32,7 @@
 #include "studio/services/rewards/KestraneRewardsClubManager.h"
 #include "tests/support/LocalGameServer.h"
 #include "tests/support/NotificationLog.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/support/ShellTestSupport.h"
 #include "tests/support/ZipWriter.h"
 
@@ -245,13 +247,14 @@ TEST_F(LoadingSequenceTest, MaintenanceHoldsLoadingUntilForegroundReloadsItsQueu
 // with the social account, which club starts (and resets its points), the reasons a club is not
 // started, and the player id stored at the end.
 TEST_F(LoadingSequenceTest, TheSocialAndRewardsClubStepsFollowThePlayersSession) {
-    using Answer = kestrane::KEFacebookAdapter::Answer;
+    using Login = desktop::DesktopFacebookManager::Login;
+    using Session = desktop::DesktopFacebookManager::Session;
     struct Case {
         const char* name;
         bool storedId;
         bool cachedToken;
         bool loggedIn;
-        Answer login;
+        Login login;
         bool email;
         bool krcEnabled;
         std::size_t syncs;
@@ -264,12 +267,12 @@ TEST_F(LoadingSequenceTest, TheSocialAndRewardsClubStepsFollowThePlayersSession)
     // clang-format off
     const Case cases[] = {
         // name                                id     token  login  answer            email  club   sync unset failures   social id
-        {"fresh install with a token",        false, true,  false, Answer::Succeeds, true,  true,  0,   0,    {notFb},   false},
-        {"returning, token, login",           true,  true,  false, Answer::Succeeds, true,  true,  1,   1,    {},        true},
-        {"returning, open login, no e-mail",  true,  false, true,  Answer::Succeeds, false, true,  1,   0,    {noEmail}, true},
-        {"returning, token, login refused",   true,  true,  false, Answer::Fails,    true,  true,  0,   0,    {notFb},   false},
-        {"returning without a session",       true,  false, false, Answer::Succeeds, true,  true,  0,   0,    {notFb},   false},
-        {"club off",                          true,  true,  false, Answer::Succeeds, true,  false, 1,   0,    {},        true},
+        {"fresh install with a token",        false, true,  false, Login::Succeeds, true,  true,  0,   0,    {notFb},   false},
+        {"returning, token, login",           true,  true,  false, Login::Succeeds, true,  true,  1,   1,    {},        true},
+        {"returning, open login, no e-mail",  true,  false, true,  Login::Succeeds, false, true,  1,   0,    {noEmail}, true},
+        {"returning, token, login refused",   true,  true,  false, Login::Fails,     true,  true,  0,   0,    {notFb},   false},
+        {"returning without a session",       true,  false, false, Login::Succeeds, true,  true,  0,   0,    {notFb},   false},
+        {"club off",                          true,  true,  false, Login::Succeeds, true,  false, 1,   0,    {},        true},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -282,14 +285,13 @@ TEST_F(LoadingSequenceTest, TheSocialAndRewardsClubStepsFollowThePlayersSession)
         settings->RemoveObjectForKey("USER_ID_KEY");
         if (c.storedId)
             settings->setString("1000555", "USER_ID_KEY");
-        kestrane::KEFacebookAdapter* social = kestrane::KEFacebookAdapter::GetInstance();
-        social->Reset();
-        social->SetCachedTokenLoaded(c.cachedToken);
-        social->SetLoggedIn(c.loggedIn);
-        social->ScriptLogin(c.login);
-        social->SetProfile({"2000777", "Ada", "Lane", "ada", "female", "ada@example.com"});
-        if (c.email)
-            social->SetGrantedPermissions({"email"});
+        desktop::DesktopFacebookManager::reset();
+        desktop::DesktopFacebookManager::setEmailRefused(!c.email);
+        desktop::DesktopFacebookManager::setSession(c.loggedIn      ? Session::Open
+                                                    : c.cachedToken ? Session::CachedToken
+                                                                    : Session::None);
+        desktop::DesktopFacebookManager::scriptLogin(c.login);
+        testing_support::setSocialProfile({"2000777", "Ada", "Lane", "ada", "female", "ada@example.com"});
         kestrane::KEUserDataManager::GetInstance()->Reset();
         kestrane::KEUserDataManager::GetInstance()->setKEUserObject(new oxb::User());
         kestrane::KEUserDataManager::GetInstance()->getKEUserObject()->release();
@@ -330,15 +332,16 @@ TEST_F(LoadingSequenceTest, AProfileThatNeverComesDropsTheSocialStepsAfterTheBou
     ASSERT_TRUE(server.start());
     useServer(server);
     lumora::LMRUserDefaults::standardUserDefaults()->setString("1000555", "USER_ID_KEY");
-    kestrane::KEFacebookAdapter* social = kestrane::KEFacebookAdapter::GetInstance();
-    social->SetCachedTokenLoaded(true);
-    social->ScriptLogin(kestrane::KEFacebookAdapter::Answer::Succeeds);
-    social->ScriptProfile(kestrane::KEFacebookAdapter::Answer::None);
+    desktop::DesktopFacebookManager::setSession(desktop::DesktopFacebookManager::Session::CachedToken);
+    desktop::DesktopFacebookManager::setProfileAnswered(false);
     stub()->SetWaitTimeoutMilliseconds(2000);
     engine::Clock::setFixedMilliseconds(1800000000000LL);
     stub()->LoadGame(launch_);
-    ASSERT_TRUE(framesUntil(
-        [&] { return !kestrane::StandInCalls::CallsOf("KEFacebookAdapter::PopulateUserDetails").empty(); }));
+    const auto asked = [](const char* method) {
+        const auto names = desktop::DesktopFacebookManager::callNames();
+        return std::find(names.begin(), names.end(), method) != names.end();
+    };
+    ASSERT_TRUE(framesUntil([&] { return asked("PopulateUserDetails"); }));
     frames(60);
     EXPECT_FALSE(launched());
     EXPECT_EQ(server.requests("User.getGameId").size(),
@@ -346,7 +349,7 @@ TEST_F(LoadingSequenceTest, AProfileThatNeverComesDropsTheSocialStepsAfterTheBou
     engine::Clock::advanceMilliseconds(2000);
     ASSERT_TRUE(framesUntil([&] { return launched(); }));
     EXPECT_EQ(server.requests("Device.syncToFacebook").size(), 0u);
-    EXPECT_TRUE(kestrane::StandInCalls::CallsOf("KEFacebookAdapter::PopulateFriendsDetails").empty());
+    EXPECT_FALSE(asked("PopulateFriendsDetails"));
 }
 
 // A long absence while a loading waits on a held-back answer: the foreground gives up that

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -434,6 +435,57 @@ TEST_F(ProgramStartUpTest, MaintenanceHoldsTheLoadingUntilTheGameComesBackAfterI
     EXPECT_GT(frameOf("docs", "SplashScreen", 2), 3000u);
     EXPECT_EQ(count(server, "GameData.getGameConfig"), 2u);
     EXPECT_EQ(count(server, "GameData.getMachineConfig"), 1u);
+}
+
+// The local social network's road. A first run: the back key on the prompt after loading asks
+// to quit, the login button logs in (the network's dialog answers by itself), the reload's social
+// steps give the server the fixture's profile, and the lobby shows. A second run on the same
+// documents finds the login token and goes from the splash to the lobby.
+TEST_F(ProgramStartUpTest, TheLoginButtonSyncsTheProfileAndTheNextRunNeedsNoPrompt) {
+    LocalGameServer server;
+    ASSERT_TRUE(server.start());
+    const std::string script = "1600 back\n1650 screenshot login\n" + tapAt(1700, 480, 320);
+    GameProgram first(server, folder_, headless("docs", script, 6000, "MachineSelectionScreen"));
+    ASSERT_EQ(first.finish(), 0) << first.errors();
+    const std::vector<std::string> firstScreens = screens("docs");
+    ASSERT_GE(firstScreens.size(), 4u) << joined(firstScreens);
+    EXPECT_EQ(std::vector<std::string>(firstScreens.begin(), firstScreens.begin() + 3),
+              (std::vector<std::string>{"SplashScreen", "KELoadingScreen", "FBLoginScreen"}));
+    EXPECT_EQ(firstScreens.back(), "MachineSelectionScreen");
+    EXPECT_LT(frameOf("docs", "FBLoginScreen"), 1600u) << "the prompt came too late for the script";
+    const std::vector<std::string>& printed = first.lines();
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), "quit alert"), 1) << joined(printed);
+
+    // The profile as the server keeps it: the game id a number, the names whole and valid JSON.
+    const auto syncs = server.requests("Device.syncToFacebook");
+    ASSERT_EQ(syncs.size(), 1u);
+    EXPECT_EQ(syncs[0]["paramTypes"][0].asString(), "number");
+    const Json::Value profile = server.paramsOf("Device.syncToFacebook")[0][2];
+    ASSERT_TRUE(profile.isObject()) << profile;
+    EXPECT_EQ(profile["fbId"].asString(), "100004512345678");
+    EXPECT_EQ(profile["firstName"].asString(), "Robin \"Lucky\"");
+    EXPECT_EQ(profile["lastName"].asString(), "Hale\\Brook \xF0\x9F\x8D\x80");
+    EXPECT_EQ(profile["email"].asString(), "robin.hale@example.com");
+
+    // The prompt itself: the login button, the later button and the faint version label.
+    const HostShot login(folder_.file("docs-shots") + "/login.png");
+    ASSERT_TRUE(login.ok());
+    EXPECT_TRUE(rgbNear(login.at(300, 320), 0x3b, 0x59, 0x98, 8)) << describe(login.at(300, 320));
+    EXPECT_TRUE(rgbNear(login.at(350, 500), 0x80, 0x80, 0x80, 8)) << describe(login.at(350, 500));
+    EXPECT_TRUE(rgbNear(login.at(480, 40), 0x20, 0x30, 0x50, 8)) << describe(login.at(480, 40));
+    int lit = 0;
+    for (int y = 600; y < 640; ++y) {
+        for (int x = 0; x < 80; ++x) lit += login.at(x, y).r > 0x20 + 20 ? 1 : 0;
+    }
+    EXPECT_GT(lit, 10) << "no version label in the lower left";
+
+    server.clearRequests();
+    GameProgram second(server, folder_, headless("docs", "", 4000, "MachineSelectionScreen"));
+    ASSERT_EQ(second.finish(), 0) << second.errors();
+    const std::vector<std::string> secondScreens = screens("docs");
+    EXPECT_EQ(std::count(secondScreens.begin(), secondScreens.end(), "FBLoginScreen"), 0) << joined(secondScreens);
+    EXPECT_EQ(secondScreens.back(), "MachineSelectionScreen");
+    EXPECT_EQ(count(server, "Device.syncToFacebook"), 1u);
 }
 
 // A window on SDL's off-screen driver, at the real 60 Hz pace, reaches the login prompt.

@@ -8,6 +8,7 @@
 #include "game/shell/screens/SplashScreen.h"
 #include "game/social/FBLoginScreen.h"
 #include "studio/services/platform/MiscAdapter.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/support/ShellTestSupport.h"
 
 namespace {
@@ -70,9 +71,10 @@ TEST_F(SplashScreenTest, GoesToTheLobbyWithASessionOrCachedTokenElseToTheLogin) 
                                         << c.reload);
         testing_support::ScreenStackScope::reset();
         stub()->Reset();
-        kestrane::KEFacebookAdapter* social = kestrane::KEFacebookAdapter::GetInstance();
-        social->SetLoggedIn(c.session);
-        social->SetCachedTokenLoaded(c.cachedToken);
+        using Session = desktop::DesktopFacebookManager::Session;
+        desktop::DesktopFacebookManager::setSession(c.session       ? Session::Open
+                                                    : c.cachedToken ? Session::CachedToken
+                                                                    : Session::None);
         push(new SplashScreen(c.reload));
         frames(204);
         EXPECT_EQ(stub()->loadRequests(), c.reload ? 0 : 1);

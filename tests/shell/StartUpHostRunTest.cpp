@@ -2,10 +2,12 @@
 // background period on the way; and the real program, headless and in an off-screen window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "app/desktop/DesktopFacebookManager.h"
 #include "game/shell/lobby/MachineSelectionScreen.h"
 #include "tests/support/LocalGameServer.h"
 #include "tests/support/PythonReference.h"
@@ -100,6 +102,9 @@ TEST_F(StartUpHostRunTest, SplashFadesThroughLoadingToTheLoginScreenAndItsLaterB
     for (std::size_t i = 3; i < scheduled.size(); ++i) {
         EXPECT_NE(scheduled[i].find(R"("key":"DAILY_BONUS_KEY")"), std::string::npos) << scheduled[i];
     }
+    // The finished loading asked the social network for the invitable friends.
+    const auto asked = desktop::DesktopFacebookManager::callNames();
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "PopulateInvitableFriendsDetails"), asked.end());
     EXPECT_EQ(journal, (std::vector<std::string>{
                            "AnalyticManager::Initialize",
                            "KELoadingStub::SetDeploymentMode 1",
@@ -109,7 +114,6 @@ TEST_F(StartUpHostRunTest, SplashFadesThroughLoadingToTheLoginScreenAndItsLaterB
                            "KEInAppManager::LoadProducts",
                            "TournamentsManager::GetLobbyData",
                            "LTEventManager::InitWithPlatform android 0.1.0",
-                           "KEFacebookAdapter::PopulateInvitableFriendsDetails",
                            "KELoadingStub::ApplicationDidEnterBackground",
                            "KELoadingStub::ApplicationWillEnterForeground",
                        }));

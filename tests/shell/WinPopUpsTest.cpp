@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "LMREngine/Display/LMRBasicObject.h"
 #include "LMREngine/Text/LMRBMFontLabel.h"
@@ -20,6 +21,7 @@
 #include "studio/services/common/StandInCalls.h"
 #include "studio/services/platform/KEFacebookAdapter.h"
 #include "studio/services/userdata/KEUserDataManager.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/support/ShellTestSupport.h"
 
 namespace {
@@ -49,7 +51,7 @@ protected:
     // The session state keeps a sign-in it once saw: each case starts from a new one.
     static void signIn(bool in) {
         oxb::GameUtils::DropInstanceForTesting();
-        kestrane::KEFacebookAdapter::GetInstance()->SetLoggedIn(in);
+        testing_support::setSocialSession(in);
     }
     // Frames until the popup has counted the given number of fully shown frames.
     template <typename Popup>
@@ -295,7 +297,8 @@ TEST_F(WinPopUpsTest, YouWonCollectPostsTheWinOnlyWithTheBoxTicked) {
     signIn(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
-        kestrane::KEFacebookAdapter::GetInstance()->Reset();
+        desktop::DesktopFacebookManager::reset();
+        std::filesystem::remove(documents_.file(desktop::DesktopFacebookManager::kLogFile));
         signIn(true);
         kestrane::KEUserDataManager::GetInstance()->Reset();
         user_ = new oxb::User();
@@ -308,13 +311,15 @@ TEST_F(WinPopUpsTest, YouWonCollectPostsTheWinOnlyWithTheBoxTicked) {
             EXPECT_FALSE(popup->GetLayoutObjectByName("checkmark")->IsVisible());
         }
         popup->CollectButtonAction();
-        const auto& posts = kestrane::KEFacebookAdapter::GetInstance()->posts();
+        const auto posts = testing_support::publishedPosts();
         if (c.text == nullptr) {
             EXPECT_TRUE(posts.empty());
             EXPECT_TRUE(user_->CanSharePost(c.kind));
         } else {
             ASSERT_EQ(posts.size(), 1u);
-            EXPECT_NE(posts[0].fieldsJson.find(c.text), std::string::npos) << posts[0].fieldsJson;
+            std::string texts;
+            for (const std::string& value : posts[0].values) texts += value + "\n";
+            EXPECT_NE(texts.find(c.text), std::string::npos) << texts;
             EXPECT_FALSE(user_->CanSharePost(c.kind));
         }
         EXPECT_TRUE(popup->IsClosing());

@@ -34,6 +34,7 @@
 #include "LMREngine/Utils/LMRUserDefaults.h"
 #include "LMREngine/Utils/Network/ServerAddresses.h"
 #include "app/desktop/DesktopDeviceUtils.h"
+#include "app/desktop/DesktopFacebookManager.h"
 #include "app/host/GameHost.h"
 #include "app/host/HostOptions.h"
 #include "engine/audio/AudioEngine.h"
@@ -79,6 +80,7 @@ inline void resetShellState() {
     kestrane::KELoadingStub::GetInstance()->Reset();
     kestrane::KEUserDataManager::GetInstance()->Reset();
     kestrane::KEFacebookAdapter::GetInstance()->Reset();
+    desktop::DesktopFacebookManager::reset();
     kestrane::KENetworkManager::Reset();
     oxb::AnalyticManager::GetInstance()->Reset();
     engine::Director::instance().resume();

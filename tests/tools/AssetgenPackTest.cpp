@@ -172,21 +172,33 @@ TEST_F(AssetgenPack, SoundsAreMonoWavesThatPythonReads) {
 TEST_F(AssetgenPack, PicturesHaveTheirSizeProbeAndName) {
     run({"picture", assetgenFixture("Pictures.json"), "--out", out});
     const testing_support::PackManifest manifest(out);
-    for (const auto& [name, width] : {std::pair<std::string, int>{"icon_fruit.png", 128}, {"player_42.png", 100}}) {
+    struct Case {
+        const char* name;
+        int width;
+        bool jpeg;
+    };
+    for (const Case& c : {Case{"icon_fruit.png", 128, false}, Case{"player_42.png", 100, false},
+                          Case{"friend_7-hd.jpeg", 80, true}}) {
+        const std::string name = c.name;
+        const int width = c.width;
         SCOPED_TRACE(name);
         std::ifstream in(out + "/" + name, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 3u);
+        EXPECT_EQ(bytes.compare(0, 3, "\xFF\xD8\xFF") == 0, c.jpeg);  // the file's kind by its name
         engine::Image image;
-        ASSERT_TRUE(image.decodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        ASSERT_TRUE(image.decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
         EXPECT_EQ(image.width(), width);
         const Json::Value& record = manifest.root()["pictures"][name];
         EXPECT_TRUE(record["titled"].asBool());
         const std::uint8_t* probe =
             &image.pixels()[(static_cast<std::size_t>(record["probe"][1].asInt()) * image.width() +
                              record["probe"][0].asInt()) * 4];
-        EXPECT_EQ(probe[0], record["colour"][0].asInt());
-        EXPECT_EQ(probe[1], record["colour"][1].asInt());
-        EXPECT_EQ(probe[2], record["colour"][2].asInt());
+        // A JPEG keeps a flat colour within a few levels.
+        const int tolerance = c.jpeg ? 6 : 0;
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_NEAR(probe[channel], record["colour"][channel].asInt(), tolerance) << channel;
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 // The picture command: labelled PNG pictures of given pixel sizes (lobby icons, player pictures,
-// cross-promotion icons), drawn as the frames of a sheet are.
+// cross-promotion icons), drawn as the frames of a sheet are; a name ending ".jpeg" or ".jpg" is
+// written as a JPEG, as the social network's pictures come.
 #include <set>
 
+#include "engine/textures/Image.h"
 #include "tools/assetgen/CommandGuard.h"
 #include "tools/assetgen/CommandLine.h"
 #include "tools/assetgen/FramePainter.h"
@@ -12,6 +14,25 @@
 #include "tools/assetgen/SourceFile.h"
 
 namespace assetgen {
+namespace {
+
+constexpr int kJpegQuality = 92;
+
+bool endsWith(const std::string& text, const char* tail) {
+    const std::string end(tail);
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool writePicture(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
+                  std::string& error) {
+    if (!endsWith(path, ".jpeg") && !endsWith(path, ".jpg")) {
+        return writePng(path, width, height, rgba, error);
+    }
+    const std::vector<std::uint8_t> jpeg = engine::Image::encodeJpeg(width, height, rgba.data(), kJpegQuality, &error);
+    return !jpeg.empty() && writeFileAtomically(path, std::string(jpeg.begin(), jpeg.end()), error);
+}
+
+}  // namespace
 
 int runPicture(const CommandLine& line) {
     return guardCommand([&](std::string& error) {
@@ -55,7 +76,7 @@ int runPicture(const CommandLine& line) {
                 const std::string relative = joinPath(line.folder, item.name);
                 const std::string path = joinPath(line.out, relative);
                 if (!makeFolders(path.substr(0, path.find_last_of('/')), error) ||
-                    !writePng(path, item.width, item.height, painted.canvas.rgba, error) ||
+                    !writePicture(path, item.width, item.height, painted.canvas.rgba, error) ||
                     !manifest.addFile(relative, sourceName, error)) {
                     return false;
                 }

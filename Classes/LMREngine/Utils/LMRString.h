@@ -99,6 +99,8 @@ public:
     // Every occurrence replaced, left to right; inserted text is never searched again.
     static std::string replaceString(const std::string& s, const std::string& find, const std::string& with);
     static std::string getLastPathComponent(const std::string& path);
+    // RFC 3986: every byte but the unreserved characters as %XX, for a query value.
+    static std::string percentEncoded(const std::string& text);
     static std::string getStringByRemovingLastPathComponent(const std::string& path);
     static std::string getStringByDeletingPathExtension(const std::string& path);
     static std::string getFileExtensionFromPath(const std::string& path);

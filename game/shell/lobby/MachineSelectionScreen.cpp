@@ -16,6 +16,8 @@
 #include "LMREngine/Textures/LMRTextureCache.h"
 #include "LMREngine/Utils/LMRUserDefaults.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Array.h"
+#include "engine/base/String.h"
 #include "engine/files/DocumentsFolder.h"
 #include "engine/platform/Log.h"
 #include "game/competition/KRCStatus.h"
@@ -44,6 +46,7 @@
 #include "studio/services/events/LTEventManager.h"
 #include "studio/services/gamedata/sheets/SuperChargedReelsVO.h"
 #include "studio/services/platform/KEFacebookAdapter.h"
+#include "studio/services/platform/KEFacebookEvents.h"
 #include "studio/services/platform/AppLovinAdapter.h"
 #include "studio/services/platform/KEGenericUtils.h"
 #include "studio/services/platform/LeanplumAdapter.h"
@@ -57,8 +60,6 @@ constexpr const char* kFont = "AdobeClean-BoldSemiCn_12";
 constexpr const char* kLeftArrow = "LeftArrow";
 constexpr const char* kRightArrow = "RightArrow";
 constexpr const char* kBattle = "THEBATTLE";
-constexpr const char* kInviteNotification = "FBInviteSuccessNotification";
-constexpr const char* kAppRequestNotification = "FBAppRequestSuccessNotification";
 constexpr const char* kTierUpNotification = "KRCEvents::OnTierUpgrade";
 constexpr const char* kRateUsShownKey = "isRateUsShown";
 constexpr const char* kRateUsTimeKey = "rateUsPopEnableTime";
@@ -218,8 +219,10 @@ void MachineSelectionScreen::LoadContent() {
     if (state->getLobbyReturnCount() <= 1) {
         state->setLobbyReturnCount(state->getLobbyReturnCount() + 1);
     }
-    centre()->addObserver(this, &MachineSelectionScreen::FBInviteSuccess, kInviteNotification);
-    centre()->addObserver(this, &MachineSelectionScreen::FBInviteSuccess, kAppRequestNotification);
+    centre()->addObserver(this, &MachineSelectionScreen::FBInviteSuccess,
+                          kestrane::KEFacebookEvents::FBInviteSuccessNotification());
+    centre()->addObserver(this, &MachineSelectionScreen::FBInviteSuccess,
+                          kestrane::KEFacebookEvents::FBAppRequestSuccessNotification());
     if (machineCount_ == 0) {
         showButton(kLeftArrow, false);
         showButton(kRightArrow, false);
@@ -320,8 +323,8 @@ void MachineSelectionScreen::decidePopups() {
 }
 
 void MachineSelectionScreen::UnloadContent() {
-    centre()->removeObserver(this, kAppRequestNotification);
-    centre()->removeObserver(this, kInviteNotification);
+    centre()->removeObserver(this, kestrane::KEFacebookEvents::FBAppRequestSuccessNotification());
+    centre()->removeObserver(this, kestrane::KEFacebookEvents::FBInviteSuccessNotification());
     lumora::EngineUtils* engine = lumora::EngineUtils::GetInstance();
     engine->setCameraX(0.0f);
     engine->setCameraY(0.0f);
@@ -956,7 +959,14 @@ void MachineSelectionScreen::HandleBackButton() {
 
 void MachineSelectionScreen::FBInviteSuccess(engine::Object* object) {
     const auto* invited = dynamic_cast<const engine::Array*>(object);
-    const int count = invited != nullptr ? static_cast<int>(invited->count()) : 1;
+    int count = invited != nullptr ? 0 : 1;
+    if (invited != nullptr) {
+        // A lone comma from the network is one empty id, which names nobody.
+        for (const engine::Object* id : *invited) {
+            const auto* text = dynamic_cast<const engine::String*>(id);
+            count += text != nullptr && !text->text().empty() ? 1 : 0;
+        }
+    }
     kestrane::KestraneAnalyticsManager::GetInstance()->TrackFacebookInvite(count);
 }
 

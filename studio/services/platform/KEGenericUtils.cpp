@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
+#include "LMREngine/Utils/LMRString.h"
 #include "LMREngine/Utils/Network/ServerAddresses.h"
 #include "engine/java/JavaPart.h"
 
@@ -42,27 +43,6 @@ std::string base64(const std::string& bytes) {
         out += alphabet[(group >> 12) & 63];
         out += left > 1 ? alphabet[(group >> 6) & 63] : '=';
         out += left > 2 ? alphabet[group & 63] : '=';
-    }
-    return out;
-}
-
-// RFC 3986: everything but the unreserved characters as %XX.
-std::string percentEncoded(const std::string& value) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(value.size());
-    for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                                (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-                                byte == '~';
-        if (unreserved) {
-            out += c;
-        } else {
-            out += '%';
-            out += hex[byte >> 4];
-            out += hex[byte & 15];
-        }
     }
     return out;
 }
@@ -141,9 +121,9 @@ std::string KEGenericUtils::SupportTicketAddress(const std::string& userId) cons
     const std::string store = GetPlatform();
     const std::string version = GetGameVersion();
     const std::string agent = LMRFileSaverAdapter::GetUserAgent();
-    return ServerAddresses::supportSite() + "open.php?appid=" + percentEncoded(getFacebookAppID() + "_" + store) +
-           "&uid=" + percentEncoded(userId) + "&ver=" + percentEncoded(version) +
-           "&info=" + percentEncoded(base64(agent));
+    return ServerAddresses::supportSite() + "open.php?appid=" + LMRString::percentEncoded(getFacebookAppID() + "_" + store) +
+           "&uid=" + LMRString::percentEncoded(userId) + "&ver=" + LMRString::percentEncoded(version) +
+           "&info=" + LMRString::percentEncoded(base64(agent));
 }
 
 void KEGenericUtils::ShowSupportTicket(const std::string& userId) const {

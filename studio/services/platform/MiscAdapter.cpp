@@ -44,7 +44,11 @@ engine::Texture2D* loadImage(const std::string& path) {
     engine::Image image;
     const auto bytes = engine::FileUtils::readFile(path);
     if (bytes) {
-        image.decodePng(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+        std::string error;
+        if (!image.decode(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), &error)) {
+            engine::log(engine::LogPriority::Error, kTag, "%s is not a readable picture (%s)", path.c_str(),
+                        error.c_str());
+        }
         image.premultiplyAlpha();
     }
     engine::Texture2D* texture = image.empty() ? nullptr : engine::Texture2D::createWithImage(image);

@@ -38,7 +38,7 @@ public:
     // corner inside the letterbox. The caller owns it.
     LMRBMFontLabel* GetVersionLabel() const;
     void VibrateDevice() const;
-    // A texture of the PNG file (empty when it does not load), owned by the caller.
+    // A texture of the PNG or JPEG file (empty when it does not load), owned by the caller.
     engine::Texture2D* GetImageFromPath(const std::string& path) const;
 
     void SetLocalNotificationForFreshInstallWithTimeRemaining(std::int32_t seconds, const std::string& message) const;
