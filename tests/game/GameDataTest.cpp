@@ -12,8 +12,8 @@
 #include "game/state/GameData.h"
 #include "game/state/User.h"
 #include "tests/game/GameStateFixture.h"
-#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 
 using oxb::GameData;
 using oxb::User;

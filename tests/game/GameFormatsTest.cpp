@@ -8,8 +8,8 @@
 #include "LMREngine/Utils/Network/ServerAddresses.h"
 #include "game/state/GameUtils.h"
 #include "tests/game/GameStateFixture.h"
-#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/support/PythonReference.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 
 using oxb::GameUtils;
 

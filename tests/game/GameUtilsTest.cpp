@@ -19,8 +19,8 @@
 #include "studio/services/platform/KEFacebookEvents.h"
 #include "tests/game/GameStateFixture.h"
 #include "tests/support/FramePump.h"
-#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/support/NotificationLog.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 
 using lumora::LMRString;
 using oxb::GameUtils;

@@ -8,9 +8,9 @@
 
 #include "LMREngine/ErrorTracking/KEInhouseErrorEvents.h"
 #include "LMREngine/Sequencer/KESequenceController.h"
+#include "app/desktop/DesktopDeviceUtils.h"
 #include "game/state/User.h"
 #include "studio/services/loading/KELoadingEvents.h"
-#include "app/desktop/DesktopDeviceUtils.h"
 #include "tests/game/GameStateFixture.h"
 #include "tests/support/SocialNetworkTestSupport.h"
 

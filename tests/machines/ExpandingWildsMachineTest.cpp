@@ -6,11 +6,11 @@
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "game/machines/GHExpandingWildsAnimation.h"
 #include "studio/services/platform/KEFacebookAdapter.h"
-#include "studio/slots/SlotsButton.h"
 #include "studio/slots/ResultObject.h"
 #include "studio/slots/SlotStateEvaluator.h"
-#include "tests/support/SocialNetworkTestSupport.h"
+#include "studio/slots/SlotsButton.h"
 #include "tests/machines/GameMachineTestSupport.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 
 namespace machines_test {
 namespace {

@@ -1,15 +1,15 @@
 // The instant-money pick and its opening on HARMONY: the seeded prize shuffle against a python3
 // reference, which touches pick, the count-up of the prize, one payment on Collect with its post
 // or login, and the count of losing spins that opens it.
+#include "LMREngine/Text/LMRBMFontLabel.h"
 #include "game/machines/popups/Bird.h"
 #include "game/machines/popups/InstantMoneyScreen.h"
 #include "game/shell/base/GHButton.h"
 #include "game/social/FBLoginScreen.h"
-#include "LMREngine/Text/LMRBMFontLabel.h"
 #include "studio/services/platform/KEFacebookAdapter.h"
-#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/machines/ColdWildsTestSupport.h"
 #include "tests/support/PythonReference.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 
 namespace machines_test {
 namespace {

@@ -16,9 +16,9 @@
 #include "game/machines/SlotMachineReel.h"
 #include "game/state/GameUtils.h"
 #include "studio/services/platform/KEFacebookAdapter.h"
-#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/machines/GameMachineTestSupport.h"
 #include "tests/support/ShellTestSupport.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 
 namespace machines_test {
 namespace {

@@ -8,8 +8,8 @@
 #include "game/shell/base/GHButton.h"
 #include "game/shell/lobby/MachineSelectionScreen.h"
 #include "game/social/FBLoginScreen.h"
-#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/support/ShellTestSupport.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 
 namespace {
 

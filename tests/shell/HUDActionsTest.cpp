@@ -5,14 +5,14 @@
 
 #include <algorithm>
 
-#include "app/desktop/DesktopLeanplumManager.h"
 #include "LMREngine/Screens/LMRLoadingScreen.h"
 #include "app/desktop/DesktopDeviceUtils.h"
+#include "app/desktop/DesktopLeanplumManager.h"
 #include "game/competition/KRCFBReminder.h"
 #include "game/shell/hud/HUDButton.h"
 #include "studio/services/platform/LeanplumAdapter.h"
-#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/shell/HUDTestSupport.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 
 namespace {
 

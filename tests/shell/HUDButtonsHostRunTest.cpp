@@ -5,8 +5,8 @@
 
 #include "app/desktop/DesktopLeanplumManager.h"
 #include "studio/services/platform/LeanplumAdapter.h"
-#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/shell/HUDTestSupport.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "game/shell/hud/Particle.h"
 #include "game/shell/popups/LevelUpScreen.h"
 #include "game/social/ExplicitOGPopUp.h"
-#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/shell/HUDTestSupport.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 
 namespace {
 

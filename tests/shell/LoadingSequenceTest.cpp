@@ -32,8 +32,8 @@
 #include "studio/services/rewards/KestraneRewardsClubManager.h"
 #include "tests/support/LocalGameServer.h"
 #include "tests/support/NotificationLog.h"
-#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/support/ShellTestSupport.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/support/ZipWriter.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "game/shell/screens/SplashScreen.h"
 #include "game/social/FBLoginScreen.h"
 #include "studio/services/platform/MiscAdapter.h"
-#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/support/ShellTestSupport.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "studio/services/common/StandInCalls.h"
 #include "studio/services/platform/KEFacebookAdapter.h"
 #include "studio/services/userdata/KEUserDataManager.h"
-#include "tests/support/SocialNetworkTestSupport.h"
 #include "tests/support/ShellTestSupport.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 
 namespace {
 

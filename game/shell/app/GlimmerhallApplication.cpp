@@ -18,6 +18,7 @@
 #include "game/state/User.h"
 #include "studio/services/loading/KELoadingStub.h"
 #include "studio/services/platform/AppLovinAdapter.h"
+#include "studio/services/platform/KEFacebookAdapter.h"
 #include "studio/services/userdata/KEUserDataManager.h"
 
 namespace oxb {
@@ -63,6 +64,9 @@ bool GlimmerhallApplication::applicationDidFinishLaunching() {
 
     lumora::EngineUtils::GetInstance()->SetLaunchFunc(this, &GlimmerhallApplication::LaunchGame);
     AnalyticManager::Initialize();
+    // Made with the analytics' start, so the social network's lists are filled before the lobby
+    // or any other observer of the same notifications hears them.
+    kestrane::KEFacebookAdapter::GetInstance();
     kestrane::KEUserDataManager* userData = kestrane::KEUserDataManager::GetInstance();
     userData->setPreFix("glh_");
     User* record = new User();
