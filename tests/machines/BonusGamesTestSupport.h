@@ -11,8 +11,8 @@
 #include "game/machines/ColdWildsBonusMachine.h"
 #include "game/machines/popups/BonusGameIntro.h"
 #include "game/machines/popups/YouWonPopUp.h"
-#include "studio/services/platform/KEFacebookAdapter.h"
 #include "tests/machines/ColdWildsTestSupport.h"
+#include "tests/support/SocialNetworkTestSupport.h"
 
 namespace machines_test {
 
@@ -49,7 +49,7 @@ protected:
     void TearDown() override {
         oxb::ZivaDurudMachine::ReleasePreloadedBonusMachines();
         resetBonusState();
-        kestrane::KEFacebookAdapter::GetInstance()->SetLoggedIn(false);
+        testing_support::setSocialSession(false);
         ColdWildsTest::TearDown();
     }
     static void resetBonusState() {
@@ -75,12 +75,12 @@ protected:
             kestrane::KEGameDataManager::GetInstance()->getGameData());
         content->setObject(lumora::LMRJSONParser::ParseData(rows + "]"), "OpenGraph");
         oxb::GameData::DropInstanceForTesting();
-        kestrane::KEFacebookAdapter::GetInstance()->SetLoggedIn(true);
+        testing_support::setSocialSession(true);
     }
     // The bonus games' stories among those posted since (the bonus machines' wilds post their own).
     static std::vector<std::string> storiesSince(std::size_t before) {
         std::vector<std::string> posted;
-        const auto& posts = kestrane::KEFacebookAdapter::GetInstance()->posts();
+        const auto posts = testing_support::publishedPosts();
         static const std::set<std::string> kBonusStories = {"o10", "o13", "o14", "o30", "o34"};
         for (std::size_t i = before; i < posts.size(); ++i) {
             if (kBonusStories.count(posts[i].object) != 0) {
@@ -89,7 +89,7 @@ protected:
         }
         return posted;
     }
-    static std::size_t storyCount() { return kestrane::KEFacebookAdapter::GetInstance()->posts().size(); }
+    static std::size_t storyCount() { return testing_support::publishedPosts().size(); }
 
     static oxb::ColdWildsBonusMachine* topBonus() {
         return dynamic_cast<oxb::ColdWildsBonusMachine*>(stack()->GetTopScreen());
