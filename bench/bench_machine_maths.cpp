@@ -63,7 +63,12 @@ struct MathsBench : bench_support::MachineStage {
         : MachineStage("glh-bench-machine-maths") {
         const fs::path pack(GLH_BENCH_SERVED_PACK);
         fs::create_directories(root / "documents");
-        for (const std::string& folder : {name, std::string("SymbolsAndAnimations"), std::string("WildAnimation")}) {
+        // The bonus folders too: a cold-wilds machine's test mode plays its bonus games on them.
+        for (const std::string& folder : {name, std::string("SymbolsAndAnimations"), std::string("WildAnimation"),
+                                          std::string("glh_mac_FireBonus"), std::string("glh_mac_IceBonus")}) {
+            if (folder != name && fs::exists(root / "documents" / folder)) {
+                continue;
+            }
             fs::copy(pack / folder, root / "documents" / folder, fs::copy_options::recursive);
         }
         engine::DocumentsFolder::setPath((root / "documents").string());
@@ -88,6 +93,8 @@ struct MathsBench : bench_support::MachineStage {
         addMachine(machine, true);
         csv = root / "documents" / (name + ".csv");
     }
+    // The test mode's bonus machines were loaded from this run's folders.
+    ~MathsBench() { oxb::ZivaDurudMachine::ReleasePreloadedBonusMachines(); }
 
     Counted<Machine>* machine = nullptr;  // the stack's
     fs::path csv;

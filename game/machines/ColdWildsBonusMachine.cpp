@@ -232,7 +232,7 @@ void ColdWildsBonusMachine::StepEnd() {
         popup->release();
         DisplayPopUps();
         bonusEnded = true;
-        endCountdown = kEndFrames;
+        endCountdown = endFrames;
         if (bonusType_ == BonusIce) {
             setTouchState(false);
         }

@@ -44,6 +44,9 @@ public:
     // machine's pay table; the sum of the spins' wins.
     std::int64_t SimulateFreespinSession(int count);
 
+    // Frames in Idle between the end popup's dismissal and the return (a tunable, as the engine's).
+    std::int32_t endFrames = kEndFrames;
+
     bonusTypes GetBonusType() const { return bonusType_; }
     int GetBonusMultiplier() const { return bonusMultiplier; }
     // The multiplier the next evaluation pays with.

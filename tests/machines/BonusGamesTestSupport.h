@@ -47,7 +47,6 @@ protected:
         resetBonusState();
     }
     void TearDown() override {
-        oxb::ZivaDurudMachine::ReleasePreloadedBonusMachines();
         resetBonusState();
         testing_support::setSocialSession(false);
         ColdWildsTest::TearDown();

@@ -24,6 +24,7 @@
 #include "game/analytics/AnalyticManager.h"
 #include "game/machines/CustomReelTweener.h"
 #include "game/machines/GenericGlimmerhallMachine.h"
+#include "game/machines/ZivaDurudMachine.h"
 #include "game/shell/base/PopUp.h"
 #include "game/shell/hud/HUD.h"
 #include "game/state/GameData.h"
@@ -145,6 +146,8 @@ protected:
     }
     void TearDown() override {
         kestrane::SlotMachineUtils::GetInstance()->getReelStopGenerator().ScriptDraws({});
+        // A test-mode run's bonus machines belong to this test's folders and context.
+        oxb::ZivaDurudMachine::ReleasePreloadedBonusMachines();
         ShellTest::TearDown();
         kestrane::KEUserDataManager::GetInstance()->Reset();
         oxb::GameData::DropInstanceForTesting();
