@@ -129,7 +129,7 @@ TEST_F(BonusGamesPlayTest, ALandingPlaysTheIntroThenOpensTheBonusAtTheLandingBet
     }
 }
 
-// The multiplier by the Part's sequences: fire wins are paid with the value they raise it to and a
+// The multiplier over short sequences: fire wins are paid with the value they raise it to and a
 // loss lowers it; ice losses raise it and a win is paid with it, then lowers it. The bar's pip
 // follows each change and both stay within 1 to 8.
 TEST_F(BonusGamesPlayTest, TheMultiplierFollowsWinsAndLossesAndTheBarShowsIt) {
