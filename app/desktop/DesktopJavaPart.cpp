@@ -7,6 +7,7 @@
 #include "app/desktop/DesktopLeanplumManager.h"
 #include "app/desktop/DesktopMiscManager.h"
 #include "app/desktop/DesktopTapjoyManager.h"
+#include "engine/platform/BackgroundWork.h"
 
 namespace desktop {
 
@@ -68,7 +69,12 @@ DesktopJavaPart::~DesktopJavaPart() {
 void DesktopJavaPart::postCallback(std::function<void()> callback) {
     {
         std::lock_guard<std::mutex> lock(callbackMutex_);
-        callbacks_.push_back(std::move(callback));
+        // Counted until it has run: a replayed run's frames wait for it like for a server call.
+        callbacks_.push_back([ticket = std::make_shared<engine::BackgroundWork::Ticket>(),
+                              callback = std::move(callback)] {
+            callback();
+            ticket->done();
+        });
         ++posted_;
         if (!callbackThread_.joinable()) {
             callbackThread_ = std::thread(&DesktopJavaPart::runCallbacks, this);

@@ -35,6 +35,7 @@
 #include "engine/files/DocumentsFolder.h"
 #include "engine/files/FileUtils.h"
 #include "engine/java/JavaPart.h"
+#include "engine/platform/BackgroundWork.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Random.h"
 #include "engine/render/FrameCapture.h"
@@ -266,9 +267,18 @@ GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
     std::vector<const ScriptEvent*> namedShots;
     const std::uint32_t frameMs = static_cast<std::uint32_t>(director.animationInterval() * 1000.0);
     std::uint32_t nextTick = window ? SDL_GetTicks() : 0;
+    // A seeded headless run replays exactly: each frame first waits for the server calls,
+    // downloads and Java-part callbacks under way, so their results land in the frame after the
+    // one that asked, however slow the server or the machine. A server that never answers holds
+    // a frame for at most a minute.
+    const bool lockstep = !window && options_.seed.has_value();
+    constexpr std::int64_t kLockstepWaitMs = 60000;
     FrameLoopResult result;
     while (options_.frames == 0 || result.frames < options_.frames) {
         const std::uint64_t frame = result.frames + 1;
+        if (lockstep) {
+            engine::BackgroundWork::waitUntilIdle(kLockstepWaitMs);
+        }
         recorder.beginFrame(frame);
         if (window && !pumpWindowEvents(*window, application, javaPart)) {
             return result;
@@ -428,7 +438,8 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
         engine::AudioEngine::instance().openDevice();
     }
     if (fixedClock) {
-        engine::Clock::setFixedMilliseconds(engine::Clock::nowMilliseconds());
+        engine::Clock::setFixedMilliseconds(options_.clockStart ? *options_.clockStart * 1000
+                                                                : engine::Clock::nowMilliseconds());
     }
 
     engine::Director& director = engine::Director::instance();

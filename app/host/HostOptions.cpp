@@ -64,6 +64,15 @@ HostOptions HostOptions::parse(const std::vector<std::string>& arguments) {
                     options.error = "--seed takes a whole number from 0 to 4294967295";
                 }
             }
+        } else if (argument == "--clock-start") {
+            // Up to the last second of 9999, as far as the server's clock goes.
+            if (value(text)) {
+                if (parseUnsigned(text, 253402300799ULL, number)) {
+                    options.clockStart = static_cast<std::int64_t>(number);
+                } else {
+                    options.error = "--clock-start takes seconds since 1970, up to 253402300799";
+                }
+            }
         } else if (argument == "--size") {
             if (value(text)) {
                 const std::size_t x = text.find('x');
@@ -155,7 +164,8 @@ HostOptions HostOptions::parse(const std::vector<std::string>& arguments) {
 }
 
 std::string HostOptions::usage() {
-    return "usage: glimmerhall [--headless] [--documents DIR] [--frames N] [--seed N] [--size WxH]\n"
+    return "usage: glimmerhall [--headless] [--documents DIR] [--frames N] [--seed N] [--clock-start S]\n"
+           "                  [--size WxH]\n"
            "                  [--screenshot-every K] [--screenshots DIR] [--script FILE] [--strict-assets]\n"
            "                  [--machine NAME [--machine-type T] [--coins N] [--sheets PATH]] [--version]\n"
            "                  [--social none|token|login] [--screen-log FILE] [--until-screen NAME]\n"
@@ -164,7 +174,9 @@ std::string HostOptions::usage() {
            "  --documents DIR       the writable documents folder\n"
            "                        (default: $GLH_DOCUMENTS or the user's data folder)\n"
            "  --frames N            exit after N frames\n"
-           "  --seed N              seed every random stream, for a reproducible run\n"
+           "  --seed N              seed every random stream, for a reproducible run (headless, each\n"
+           "                        frame also waits for the server calls and downloads under way)\n"
+           "  --clock-start S       headless: the clock starts at S seconds since 1970\n"
            "  --size WxH            window or surface size in pixels (default 960x640)\n"
            "  --screenshots DIR     write screenshots (PNG) into DIR, every 60 frames and after the last\n"
            "  --screenshot-every K  a screenshot every K frames instead\n"

@@ -14,7 +14,12 @@ struct HostOptions {
     bool showVersion = false;
     // Frames to run before exiting; 0 runs until the game quits.
     std::uint64_t frames = 0;
+    // Seeds every random stream; a seeded headless run also lets each frame wait for the work
+    // under way on other threads (server calls, downloads), so that it replays exactly.
     std::optional<std::uint32_t> seed;
+    // Headless: the fixed clock starts at this time (seconds since 1970) instead of the wall
+    // clock's, so that two runs see the same device time.
+    std::optional<std::int64_t> clockStart;
     std::string documentsFolder;  // empty: the default folder
     // Window or surface size in pixels.
     int width = 960;

@@ -27,6 +27,17 @@ std::string withoutTrailingSlash(std::string path) {
     return path;
 }
 
+// Files inside are refused by relative paths (an outside name must not pick the folder), so a
+// folder given relative to the working folder is anchored there once, when it is set.
+std::string anchored(std::string path) {
+    if (path.empty() || path[0] == '/') {
+        return path;
+    }
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : withoutTrailingSlash(absolute.lexically_normal().string());
+}
+
 }  // namespace
 
 std::string DocumentsFolder::defaultPath() {
@@ -44,14 +55,14 @@ std::string DocumentsFolder::defaultPath() {
 std::string DocumentsFolder::path() {
     std::lock_guard<std::mutex> lock(pathMutex());
     if (currentPath().empty()) {
-        currentPath() = defaultPath();
+        currentPath() = anchored(defaultPath());
     }
     return currentPath();
 }
 
 void DocumentsFolder::setPath(std::string path) {
     std::lock_guard<std::mutex> lock(pathMutex());
-    currentPath() = withoutTrailingSlash(std::move(path));
+    currentPath() = anchored(withoutTrailingSlash(std::move(path)));
 }
 
 bool DocumentsFolder::ensureExists() {

@@ -9,7 +9,8 @@ namespace engine {
 // data directory.
 class DocumentsFolder {
 public:
-    // The folder, without a trailing slash.
+    // The folder, without a trailing slash; one given relative to the working folder is made
+    // absolute when it is set.
     static std::string path();
     static void setPath(std::string path);
     // GLH_DOCUMENTS, else $XDG_DATA_HOME/glimmerhall, else $HOME/.local/share/glimmerhall.

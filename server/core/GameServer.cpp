@@ -655,9 +655,11 @@ void GameServer::registerControl(httplib::Server& http) {
         forgetRanges(req);
         Json::Value now(Json::objectValue);
         now["time"] = Json::Int64(clock_.nowSeconds());
+        now["frozen"] = clock_.frozen();
         replyJson(res, 200, now);
     });
-    // {"time": seconds since 1970} sets the clock, {"advance": seconds} moves it.
+    // {"time": seconds since 1970} sets the clock, {"advance": seconds} moves it, {"frozen": bool}
+    // stops it where it then stands or lets it run on.
     http.Post("/control/clock", [this, readBody](const httplib::Request& req, httplib::Response& res) {
         forgetRanges(req);
         Json::Value body;
@@ -678,6 +680,13 @@ void GameServer::registerControl(httplib::Server& http) {
                       advance.asInt64() <= kMaxClockSeconds && target + advance.asInt64() >= 0 &&
                       target + advance.asInt64() <= kMaxClockSeconds;
         }
+        const Json::Value& frozen = body["frozen"];
+        if (!frozen.isNull() && !frozen.isBool()) {
+            Json::Value message(Json::objectValue);
+            message["error"] = "frozen is true or false";
+            replyJson(res, 400, message);
+            return;
+        }
         if (!inRange) {
             Json::Value message(Json::objectValue);
             message["error"] = "the time must lie between 1970 and 9999";
@@ -690,8 +699,12 @@ void GameServer::registerControl(httplib::Server& http) {
         if (advance.isIntegral()) {
             clock_.advanceSeconds(advance.asInt64());
         }
+        if (frozen.isBool()) {
+            clock_.setFrozen(frozen.asBool());
+        }
         Json::Value now(Json::objectValue);
         now["time"] = Json::Int64(clock_.nowSeconds());
+        now["frozen"] = clock_.frozen();
         replyJson(res, 200, now);
     });
     // Reads the data folder again (a test lifts maintenance that way); a folder that no longer

@@ -9,15 +9,23 @@
 namespace {
 
 TEST(HostOptions, ParsesFlagsAndRejectsBadValues) {
-    const auto options = host::HostOptions::parse({"--headless", "--frames", "3", "--seed", "7", "--documents", "/d"});
+    const auto options = host::HostOptions::parse(
+        {"--headless", "--frames", "3", "--seed", "7", "--documents", "/d", "--clock-start", "1798000000"});
     EXPECT_TRUE(options.error.empty());
     EXPECT_TRUE(options.headless);
     EXPECT_EQ(options.frames, 3u);
     EXPECT_EQ(options.seed, 7u);
     EXPECT_EQ(options.documentsFolder, "/d");
+    EXPECT_EQ(options.clockStart, 1798000000);
+    EXPECT_FALSE(host::HostOptions::parse({}).clockStart.has_value());
 
-    for (const auto& bad : std::vector<std::vector<std::string>>{
-             {"--frames"}, {"--frames", "-1"}, {"--seed", "4294967296"}, {"--seed", "1x"}, {"--bogus"}}) {
+    for (const auto& bad : std::vector<std::vector<std::string>>{{"--frames"},
+                                                                  {"--frames", "-1"},
+                                                                  {"--seed", "4294967296"},
+                                                                  {"--seed", "1x"},
+                                                                  {"--clock-start", "-5"},
+                                                                  {"--clock-start", "253402300800"},
+                                                                  {"--bogus"}}) {
         EXPECT_FALSE(host::HostOptions::parse(bad).error.empty()) << bad[0];
     }
 }

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/host/GameHost.h"
@@ -14,6 +17,8 @@
 #include "app/host/HostScript.h"
 #include "app/host/TestScene.h"
 #include "engine/app/Application.h"
+#include "engine/platform/BackgroundWork.h"
+#include "engine/platform/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/textures/Image.h"
@@ -312,6 +317,57 @@ TEST(GameHostRun, ABadScriptOrScreenshotFolderStopsBeforeAnyFrame) {
         host::HostOptions::parse({"--headless", "--screenshots", documents.file("file/sub")}));
     EXPECT_EQ(badFolder.run(out, err), 1);
     EXPECT_NE(err.str().find("cannot create the screenshots folder"), std::string::npos) << err.str();
+}
+
+
+// A seeded headless run replays exactly only if work on other threads lands in the same frame
+// every time: the frame after the one that handed it over, however long it took. The layer
+// hands a slow job over on its third draw and notes on each draw whether the result is in.
+TEST(GameHostRun, ASeededHeadlessFrameWaitsForTheWorkUnderWayAndStartsAtTheClockAsked) {
+    class HandingOverLayer : public engine::Layer {
+    public:
+        explicit HandingOverLayer(std::vector<std::string>& seen) : seen_(seen) {}
+        ~HandingOverLayer() override {
+            if (worker_.joinable()) worker_.join();
+        }
+        void draw() override {
+            ++draws_;
+            if (draws_ == 1) {
+                seen_.push_back("clock " + std::to_string(engine::Clock::nowSeconds()));
+            }
+            if (draws_ == 3) {
+                worker_ = std::thread([this, ticket = engine::BackgroundWork::Ticket()]() mutable {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    arrived_.store(true);
+                    ticket.done();
+                });
+            }
+            seen_.push_back(std::to_string(draws_) + (arrived_.load() ? " in" : " out"));
+        }
+
+    private:
+        std::vector<std::string>& seen_;
+        int draws_ = 0;
+        std::atomic<bool> arrived_{false};
+        std::thread worker_;
+    };
+    testing_support::TempDocuments documents;
+    std::vector<std::string> seen;
+    host::GameHost gameHost(host::HostOptions::parse({"--headless", "--size", "240x160", "--frames", "5", "--seed",
+                                                      "3", "--clock-start", "1798000000", "--documents",
+                                                      documents.path()}));
+    gameHost.setSceneFactory([&] {
+        engine::Scene* scene = engine::Scene::create();
+        auto* layer = new HandingOverLayer(seen);
+        scene->addChild(layer);
+        layer->release();
+        return scene;
+    });
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(gameHost.run(out, err), 0) << err.str();
+    EXPECT_EQ(seen, (std::vector<std::string>{"clock 1798000000", "1 out", "2 out", "3 out", "4 in", "5 in"}));
+    EXPECT_EQ(engine::BackgroundWork::pending(), 0);
 }
 
 }  // namespace

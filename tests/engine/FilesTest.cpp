@@ -49,6 +49,18 @@ TEST(DocumentNames, RefusesEmptyAbsoluteParentAndSelfNames) {
     EXPECT_TRUE(capture.contains("Test: refused the name \"../b.txt\""));
 }
 
+// The files inside refuse relative paths, so a folder named relative to the working folder
+// (`glimmerhall --documents docs`) must be anchored, or nothing could be saved in it.
+TEST(DocumentNames, AFolderGivenRelativeIsAnchoredAtTheWorkingFolder) {
+    testing_support::TempDocuments documents;
+    const std::string working = std::filesystem::current_path().string();
+    DocumentsFolder::setPath("run/./docs/");
+    EXPECT_EQ(DocumentsFolder::path(), working + "/run/docs");
+    EXPECT_EQ(DocumentsFolder::resolve("a.txt", "Test"), working + "/run/docs/a.txt");
+    DocumentsFolder::setPath("/already/absolute/");
+    EXPECT_EQ(DocumentsFolder::path(), "/already/absolute");
+}
+
 TEST(DocumentNames, PathSegmentsFromOutsideAreOneHarmlessName) {
     const std::vector<std::pair<std::string, bool>> cases = {
         {"CREATION", true}, {"bot_12-a.b", true},

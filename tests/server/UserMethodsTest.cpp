@@ -168,6 +168,37 @@ TEST_F(UserMethodsTest, ServerTimeFollowsTheControlledClock) {
     EXPECT_NEAR(result("User.getServerTime", params({}))["data"]["time"].asDouble(), 1700003600.0, 2.0);
 }
 
+// A replayed run needs answers whose times do not depend on when they were asked.
+TEST_F(UserMethodsTest, AFrozenClockStandsStillUntilMovedAndRunsOnWhenLetGo) {
+    auto post = [this](const char* body) {
+        Json::Value value;
+        EXPECT_TRUE(server::parseJson(body, value));
+        return controlPost("/control/clock", value);
+    };
+    EXPECT_TRUE(post("{\"time\": 1700000000, \"frozen\": true}")["frozen"].asBool());
+    const double first = result("User.getServerTime", params({}))["data"]["time"].asDouble();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(result("User.getServerTime", params({}))["data"]["time"].asDouble(), first);
+    EXPECT_EQ(first, 1700000000.0);
+    // Every request of the log carries the same time.
+    const Json::Value requests = controlGet("/control/requests")["requests"];
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[requests.size() - 1]["time"], requests[requests.size() - 2]["time"]);
+
+    EXPECT_EQ(post("{\"advance\": 60}")["time"].asInt64(), 1700000060);
+    EXPECT_EQ(post("{\"time\": 1800000000}")["time"].asInt64(), 1800000000);
+    EXPECT_TRUE(controlGet("/control/clock")["frozen"].asBool());
+    EXPECT_EQ(controlGet("/control/clock")["time"].asInt64(), 1800000000);
+
+    EXPECT_FALSE(post("{\"frozen\": false}")["frozen"].asBool());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_NEAR(static_cast<double>(controlGet("/control/clock")["time"].asInt64()), 1800000001.0, 1.0);
+
+    auto refused = client().Post("/control/clock", "{\"frozen\": 1}", "application/json");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+}
+
 TEST_F(UserMethodsTest, RewardPointsAccumulateAndReset) {
     Json::Value first = result("User.setRewardPoints", params({"glh_3", 0}))["data"];
     EXPECT_EQ(first["rewardPoint"].asDouble(), 0.0);

@@ -281,6 +281,13 @@ void LocalGameServer::setClock(long long secondsSince1970) const {
     control("POST", "/control/clock", body);
 }
 
+void LocalGameServer::freezeClock(long long secondsSince1970) const {
+    Json::Value body(Json::objectValue);
+    body["time"] = Json::Int64(secondsSince1970);
+    body["frozen"] = true;
+    control("POST", "/control/clock", body);
+}
+
 void LocalGameServer::advanceClock(long long seconds) const {
     Json::Value body(Json::objectValue);
     body["advance"] = Json::Int64(seconds);

@@ -70,6 +70,9 @@ public:
     long long clock() const;
     void setClock(long long secondsSince1970) const;
     void advanceClock(long long seconds) const;
+    // Stops the server's clock at the time given (advanceClock still moves it), so a replayed run
+    // gets the same times in every answer.
+    void freezeClock(long long secondsSince1970) const;
 
     // A fault on a JSON-RPC method or a path ({"target", "kind", "times"} plus the extra members).
     void addFault(const std::string& target, const std::string& kind, int times = 1,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/Array.h"
+#include "engine/platform/BackgroundWork.h"
 
 namespace lumora {
 
@@ -36,6 +37,8 @@ private:
 
     int result_ = 0;
     engine::Array* assets_;
+    // Counted from the making to the end of the work, the wait in the queue included.
+    engine::BackgroundWork::Ticket ticket_;
 };
 
 }  // namespace lumora

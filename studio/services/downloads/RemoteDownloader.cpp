@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "LMREngine/Utils/Network/NetworkSettings.h"
+#include "engine/platform/BackgroundWork.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
 
@@ -91,8 +92,9 @@ void RemoteDownloader::StartDownload(const std::string& url, const std::string& 
     // The worker's reference keeps the downloader alive after its users dropped theirs.
     retain();
     try {
-        std::thread([this] {
+        std::thread([this, ticket = engine::BackgroundWork::Ticket()]() mutable {
             DownloadAssetFromURL();
+            ticket.done();
             release();
         }).detach();
     } catch (const std::system_error&) {

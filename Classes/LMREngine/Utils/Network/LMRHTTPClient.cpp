@@ -8,6 +8,7 @@
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Utils/LMRString.h"
 #include "LMREngine/Utils/Network/NetworkSettings.h"
+#include "engine/platform/BackgroundWork.h"
 #include "engine/platform/Log.h"
 
 namespace lumora {
@@ -47,7 +48,9 @@ LMRHTTPClient::LMRHTTPClient(const std::string& url, const std::string& userAgen
     : url_(url), userAgent_(userAgent), notificationName_(notificationName) {
     engine::log(engine::LogPriority::Debug, kTag, "LMRHTTPClient::LMRHTTPClient");
     NetworkSettings::initialiseLibrary();
-    std::thread(&LMRHTTPClient::MethodForThread, url, userAgent, body, notificationName, replies).detach();
+    std::thread([url, userAgent, body, notificationName, replies, ticket = engine::BackgroundWork::Ticket()] {
+        MethodForThread(url, userAgent, body, notificationName, replies);
+    }).detach();
 }
 
 int LMRHTTPClient::MethodForThread(const std::string& url, const std::string& userAgent,

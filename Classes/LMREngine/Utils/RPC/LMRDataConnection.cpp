@@ -8,6 +8,7 @@
 #include "LMREngine/Utils/RPC/JSONRPCClient.h"
 #include "LMREngine/Utils/RPC/JsonRpc/HttpClient.h"
 #include "LMREngine/Utils/RPC/LMRDataConnectionContainer.h"
+#include "engine/platform/BackgroundWork.h"
 #include "engine/platform/Log.h"
 
 namespace lumora {
@@ -35,8 +36,9 @@ void LMRDataConnection::SendData(const std::string& body, const std::string& nam
     engine::log(engine::LogPriority::Debug, kTag, "Notification Received : %s", name.c_str());
     engine::log(engine::LogPriority::Debug, kTag, "STARTING THREAD FROM GAME");
     setNotificationToBeFired(name);
-    std::thread([this, body] {
+    std::thread([this, body, ticket = engine::BackgroundWork::Ticket()]() mutable {
         MethodForThread(body);
+        ticket.done();
         DistroyLMRDataConnection();
     }).detach();
 }
