@@ -2,8 +2,8 @@
 # Runs the local game server and the game host from a release build: the game in a window where a
 # display exists, otherwise the headless tour of tools/play-tour.script (it taps through the screens
 # and ends with its own quit) on a fresh documents folder, in strict-asset mode, so any missing asset
-# fails it (exit code 3, each missing asset listed), writing screenshots into a folder it names.
-# Extra arguments go to the host.
+# fails it (exit code 3, each missing asset listed), writing screenshots into a folder it names
+# (build/screenshots beside the build folder, or $GLH_PLAY_SHOTS). Extra arguments go to the host.
 set -euo pipefail
 build_dir=${1:-build/release}
 shift || true
@@ -21,11 +21,13 @@ GLH_TRACKER_HOST=$secure_url GLH_EVENT_TRACKER_HOST=$secure_url GLH_ERROR_TRACKE
 export GLH_SERVER_URL GLH_TRACKER_HOST GLH_EVENT_TRACKER_HOST GLH_ERROR_TRACKER_HOST GLH_CA_BUNDLE
 echo "game server: $GLH_SERVER_URL, trackers: $secure_url"
 
-if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  "$host" "$@"
-  exit
+# SDL_VIDEODRIVER names a driver on purpose (offscreen, for one): the window path too.
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || [ -n "${SDL_VIDEODRIVER:-}" ]; then
+  status=0
+  "$host" "$@" || status=$?
+  exit "$status"
 fi
-shots="$(dirname "$build_dir")/screenshots"
+shots=${GLH_PLAY_SHOTS:-"$(dirname "$build_dir")/screenshots"}
 rm -rf "$shots"
 documents=$(mktemp -d)
 trap 'rm -rf "$documents"; kill -TERM "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true' EXIT

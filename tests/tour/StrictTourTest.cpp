@@ -1,152 +1,272 @@
 // The scripted headless tour of the game, run as `make play` runs it: the real host program in
 // strict-asset mode against the real local server on the built data folder, with a fresh documents
 // folder, so every asset the visited screens ask for, downloaded archives among them, must be found.
+// One run of the whole tour serves every check of the road: the screens in order, a pixel of each
+// stop, what the server was asked and holds, what the documents folder keeps, and a second start.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <json/json.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/host/HostScript.h"
+#include "LMREngine/Utils/LMRUserDefaults.h"
 #include "engine/textures/Image.h"
-#include "tests/support/LocalGameServer.h"
-#include "tests/support/TempDocuments.h"
+#include "tests/tour/TourRun.h"
 
+namespace tour_test {
 namespace {
 
-namespace fs = std::filesystem;
+using testing_support::HostShot;
+using testing_support::ManifestFrame;
+using testing_support::PackManifest;
 
-struct HostRun {
-    int status = -1;  // the exit status, or -1 when it did not exit normally
-    std::string output;  // stdout and stderr together
+// The screens the tour meets, as the screen log names them.
+const std::vector<std::string> kTourScreens = {
+    "SplashScreen", "KELoadingScreen", "FBLoginScreen",
+    // The welcome popup and the tutorial's cover lead into the first machine.
+    "MachineSelectionScreen", "WelcomeScreen", "TutorialScreen", "MachineSelectionScreen", "ExpandingWildsMachine",
+    "TutorialScreen", "ExpandingWildsMachine",
+    // Each spin climbs levels.
+    "LevelUpScreen", "ExpandingWildsMachine", "LevelUpScreen", "ExpandingWildsMachine",
+    // The HUD's settings, its statistics and back; home.
+    "SettingsScreen", "StatsScreen", "SettingsScreen", "ExpandingWildsMachine", "MachineSelectionScreen",
+    // The starter pack's offer (a stand-in until the offers come), COOLDOWN unlocked and played.
+    "NPSPopUp", "MachineSelectionScreen", "MachineUnlockScreen", "MachineSelectionScreen", "ExpandingWildsMachine",
+    "LevelUpScreen", "ExpandingWildsMachine", "PayTableScreen", "ExpandingWildsMachine"};
+
+// A spot of one colour that the pack's description puts on a screen: a laid-out object's probe
+// square, or the probe of a machine's title in its skin.
+struct Spot {
+    int x = -1, y = -1;  // window pixels, top left origin, at 960 x 640
+    int r = 0, g = 0, b = 0;
+    std::string what;
 };
 
-// The host program with the arguments, the server's address and optionally another package.
-HostRun runHost(const std::vector<std::string>& arguments, const std::string& serverUrl,
-                const std::string& package = std::string()) {
-    const std::string outputFile = testing_support::makeUniqueTempFolder("tour-output") + "/output.txt";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::freopen(outputFile.c_str(), "w", stdout);
-        dup2(fileno(stdout), STDERR_FILENO);
-        setenv("GLH_SERVER_URL", serverUrl.c_str(), 1);
-        if (!package.empty()) {
-            setenv("GLH_PACKAGE", package.c_str(), 1);
-        }
-        // A window would run in real time and stay open.
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("SDL_VIDEODRIVER");
-        std::vector<char*> argv{const_cast<char*>(GLH_HOST_EXE)};
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+// The object of a layout of the game's pack, drawn from the layout's own sheet ("HUD" has one of its
+// own), at two window pixels a design point.
+Spot layoutSpot(const PackManifest& pack, const std::string& layout, const std::string& object) {
+    Spot spot;
+    spot.what = layout + "/" + object;
+    const ManifestFrame art = pack.frame((layout == "HUD" ? layout : layout + "_00") + "/" + object);
+    EXPECT_TRUE(art.found) << spot.what;
+    for (const Json::Value& entry : pack.root()["layouts"][layout]["objects"]) {
+        if (entry["name"].asString() != object) continue;
+        int x = 0;
+        int y = 0;
+        PackManifest::probeOnScreen(art, entry["x"].asInt(), entry["y"].asInt(), entry["w"].asInt(), entry["h"].asInt(),
+                                    320, x, y);
+        spot.x = 2 * x;
+        spot.y = 2 * y;
+        break;  // the first of its name: a paged layout repeats names page by page
     }
-    HostRun run;
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-        run.status = WEXITSTATUS(status);
-    }
-    std::ifstream in(outputFile);
-    std::ostringstream text;
-    text << in.rdbuf();
-    run.output = text.str();
-    fs::remove_all(fs::path(outputFile).parent_path());
-    return run;
+    EXPECT_GE(spot.x, 0) << spot.what << " is not laid out";
+    spot.r = art.r;
+    spot.g = art.g;
+    spot.b = art.b;
+    return spot;
 }
 
-std::vector<std::string> tourArguments(const std::string& documents, const std::string& shots) {
-    return {"--headless", "--strict-assets", "--seed", "1", "--script", GLH_TOUR_SCRIPT, "--documents", documents,
-            "--screenshots", shots, "--screenshot-every", "100000"};
-}
-
-engine::Image readPng(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    engine::Image image;
-    image.decodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    return image;
-}
-
-// The package with one entry left out, written by python3's zipfile (the entries keep their order).
-std::string packageWithout(const std::string& entry, const std::string& folder) {
-    const std::string out = folder + "/package.zip";
-    const std::string command = std::string("python3 -c \"import sys, zipfile\n"
-                                            "src = zipfile.ZipFile(sys.argv[1])\n"
-                                            "dst = zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED)\n"
-                                            "[dst.writestr(i, src.read(i)) for i in src.infolist() if i.filename != sys.argv[3]]\n"
-                                            "dst.close()\" '") +
-                                GLH_GAME_PACKAGE + "' '" + out + "' '" + entry + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return out;
-}
-
-class StrictTour : public ::testing::Test {
-protected:
-    void SetUp() override {
-        shots_ = testing_support::makeUniqueTempFolder("tour-shots");
-        ASSERT_TRUE(server_.running());
+// The machine's title, as its skin in the documents folder places it.
+Spot titleSpot(const PackManifest& served, const std::string& documents, const std::string& machine) {
+    Spot spot;
+    spot.what = machine + " title";
+    Json::Value skin;
+    std::istringstream(readText(documents + "/" + machine + "/SkinDefinition.json")) >> skin;
+    for (const Json::Value& element : skin["DisplayElements"]) {
+        if (element["type"].asString() != "Title") continue;
+        const std::string packer = element["packerId"].asString();
+        const ManifestFrame art = served.frame(packer.substr(0, packer.rfind('.')));
+        EXPECT_TRUE(art.found) << packer;
+        const float x = element["x"].asFloat() - element["width"].asFloat() / 2 + (art.probeX + art.probeSize / 2.0f) / 2;
+        const float y = element["y"].asFloat() + element["height"].asFloat() / 2 - (art.probeY + art.probeSize / 2.0f) / 2;
+        spot.x = static_cast<int>(x * 2);
+        spot.y = static_cast<int>(640 - y * 2);
+        spot.r = art.r;
+        spot.g = art.g;
+        spot.b = art.b;
     }
-    void TearDown() override {
-        // Kept where asked, so a developer can open them.
-        if (const char* keep = std::getenv("GLH_TOUR_SHOTS")) {
-            fs::create_directories(keep);
-            fs::copy(shots_, keep, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
-        }
-        fs::remove_all(shots_);
+    EXPECT_GE(spot.x, 0) << "no title in " << machine << "'s skin";
+    return spot;
+}
+
+testing::AssertionResult shows(const HostShot& shot, const Spot& spot) {
+    if (!shot.ok()) return testing::AssertionFailure() << "no screenshot";
+    const testing_support::Rgba pixel = shot.at(spot.x, spot.y);
+    if (testing_support::rgbNear(pixel, static_cast<std::uint8_t>(spot.r), static_cast<std::uint8_t>(spot.g),
+                                 static_cast<std::uint8_t>(spot.b), 8)) {
+        return testing::AssertionSuccess();
     }
+    return testing::AssertionFailure() << spot.what << " at " << spot.x << "," << spot.y << " shows "
+                                       << testing_support::describe(pixel);
+}
 
-    testing_support::LocalGameServer server_;
-    testing_support::TempDocuments documents_;
-    std::string shots_;
-};
+std::vector<std::string> withPrefix(const std::vector<std::string>& requests, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& request : requests) {
+        if (request.rfind(prefix, 0) == 0) found.push_back(request);
+    }
+    return found;
+}
 
-TEST_F(StrictTour, RunsCleanAndEachNamedScreenshotShowsANewScreen) {
-    const HostRun run = runHost(tourArguments(documents_.path(), shots_), server_.baseUrl());
+// The "params" of a recorded call, "METHOD BODY".
+Json::Value paramsOf(const std::string& request) {
+    Json::Value body;
+    std::istringstream(request.substr(request.find(' ') + 1)) >> body;
+    return body["params"];
+}
+
+long long offset(const Json::Value& offsets, const char* name) {
+    return std::stoll(offsets[name]["Value"]["N"].asString());
+}
+
+// The player's local copy of the record in the documents folder.
+Json::Value localRecord(const std::string& documents) {
+    Json::Value settings;
+    std::istringstream(readText(documents + "/" + lumora::LMRUserDefaults::kFileName)) >> settings;
+    return settings["USER_LOCAL_DATA_KEY"];
+}
+
+TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToTwoMachinesAndBack) {
+    TourRun tour("road");
+    ASSERT_TRUE(tour.server().running());
+    const ProgramRun run = tour.play(1);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("missing assets"), std::string::npos) << run.output;
+    EXPECT_EQ(tour.screens(), kTourScreens);
 
-    host::HostScript script;
-    std::string error;
-    ASSERT_TRUE(script.load(GLH_TOUR_SCRIPT, error)) << error;
-    std::vector<std::string> names;
-    for (const host::ScriptEvent& event : script.events()) {
-        if (event.kind == host::ScriptEvent::Kind::Screenshot) {
-            names.push_back(event.name);
-        }
-    }
+    // Each named screenshot shows a new screen: one that drew nothing would repeat the last.
+    const std::vector<std::string> names = tourShotNames();
     ASSERT_GE(names.size(), 2u) << "the tour names a screenshot of each screen it reaches";
     engine::Image previous;
     std::string previousName;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        const engine::Image shot = readPng(shots_ + "/" + name + ".png");
-        ASSERT_FALSE(shot.empty()) << "no screenshot " << name;
+        const std::string bytes = readText(tour.shots() + "/" + name + ".png");
+        engine::Image shot;
+        ASSERT_TRUE(shot.decodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) << "no screenshot";
         if (!previous.empty()) {
             EXPECT_NE(shot.pixels(), previous.pixels()) << name << " shows what " << previousName << " showed";
         }
-        previous = shot;
+        previous = std::move(shot);
         previousName = name;
     }
+
+    // A spot of each stop's top screen, where the pack's description puts it.
+    const PackManifest pack(GLH_GAME_PACK_DIR);
+    const PackManifest served(GLH_SERVED_PACK_DIR);
+    ASSERT_TRUE(pack.ok() && served.ok());
+    const std::string docs = tour.documents();
+    const struct {
+        const char* shot;
+        Spot spot;
+    } stops[] = {
+        {"splash", layoutSpot(pack, "SplashScreen", "OXB")},
+        {"loading", layoutSpot(pack, "LoadingScreen", "LoadingMeter")},
+        {"login", layoutSpot(pack, "FBLoginScreen", "MaybeLater")},
+        {"lobby-welcome", layoutSpot(pack, "WelcomeScreen", "CoinsPicture")},
+        {"lobby-tutorial", layoutSpot(pack, "TutorialScreen", "frame2")},
+        {"machine-tutorial", layoutSpot(pack, "TutorialScreen", "frame3")},
+        {"machine-level-up", layoutSpot(pack, "LevelUpScreen", "Unlock")},
+        {"machine-spin", titleSpot(served, docs, "CREATION")},
+        {"machine-result", titleSpot(served, docs, "CREATION")},
+        {"machine-result", layoutSpot(pack, "HUD", "LevelMeterFire")},
+        {"settings", layoutSpot(pack, "SettingsScreen", "Stats")},
+        {"stats", layoutSpot(pack, "StatsScreen", "Tab1")},
+        {"lobby", layoutSpot(pack, "PopUp", "CloseButton")},
+        {"unlock", layoutSpot(pack, "MachineUnlockScreen", "UnlockButton")},
+        {"lobby-unlocked", layoutSpot(pack, "MachineSelectionScreen", "RightArrow")},
+        {"cooldown", titleSpot(served, docs, "COOLDOWN")},
+        {"cooldown-spin", titleSpot(served, docs, "COOLDOWN")},
+        {"paytable", layoutSpot(pack, "Paytable", "PageArt")},
+        {"resumed", titleSpot(served, docs, "COOLDOWN")},
+    };
+    for (const auto& stop : stops) {
+        EXPECT_TRUE(shows(tour.shot(stop.shot), stop.spot)) << stop.shot;
+    }
+
+    // What the server was asked: the loading's calls, the machine configuration, COOLDOWN's two
+    // archives fetched (CREATION's come with the app), the welcome's 25,000 coins as the first
+    // offsets, then the spins' offsets of coins and experience.
+    const std::vector<std::string> requests = tour.requests();
+    for (const char* method : {"User.getGameId ", "GameData.getGameConfig ", "GameData.getGameData ",
+                               "GameData.getMachineConfig ", "User.getData "}) {
+        EXPECT_EQ(withPrefix(requests, method).size(), 1u) << method;
+    }
+    EXPECT_NE(withPrefix(requests, "User.getGameId ")[0].find(kDeviceId), std::string::npos);
+    EXPECT_EQ(withPrefix(requests, "GET /machines/").size(), 2u);
+    EXPECT_EQ(withPrefix(requests, "GET /machines/COOLDOWN/glh_mac_cooldown.zip").size(), 1u);
+    EXPECT_EQ(withPrefix(requests, "GET /machines/COOLDOWN/glh_sym_cooldown.zip").size(), 1u);
+    EXPECT_EQ(withPrefix(requests, "User.setUnlockMachines ").size(), 1u);
+    const std::vector<std::string> offsets = withPrefix(requests, "User.setOffsetData ");
+    ASSERT_GE(offsets.size(), 3u);
+    const Json::Value welcome = paramsOf(offsets[0])[1];
+    EXPECT_EQ(offset(welcome, "coins"), 25000) << offsets[0];
+    EXPECT_EQ(offset(welcome, "xp"), 0);
+    long long experience = 0;
+    long long tokens = 0;
+    for (const std::string& request : offsets) {
+        experience += offset(paramsOf(request)[1], "xp");
+        tokens += offset(paramsOf(request)[1], "tokens");
+    }
+    EXPECT_GT(experience, 0) << "the spins' experience reached the server";
+
+    // The server holds what the player has, and the documents what a player's phone would.
+    const Json::Value local = localRecord(docs);
+    ASSERT_TRUE(local.isObject());
+    const std::string playerId = paramsOf(withPrefix(requests, "User.getData ")[0])[0].asString();
+    Json::Value params(Json::arrayValue);
+    params.append(playerId);
+    const Json::Value record = tour.server().call("User.getData", params);
+    for (const char* field : {"coins", "tokens", "xp"}) {
+        EXPECT_EQ(record["result"]["data"][field]["N"].asString(), local[field].asString()) << field;
+    }
+    EXPECT_GT(local["coins"].asInt64(), 25000);
+    Json::Value versions;
+    std::istringstream(readText(docs + "/SlotsAssetVersions.json")) >> versions;
+    for (const char* archive : {"glh_mac_creation.zip", "glh_sym_creation.zip", "glh_mac_cooldown.zip",
+                                "glh_sym_cooldown.zip"}) {
+        EXPECT_TRUE(versions.isMember(archive)) << archive;
+    }
+    for (const char* file : {"CREATION/SkinDefinition.json", "CREATION/SymbolDefinition.json",
+                             "COOLDOWN/SkinDefinition.json", "COOLDOWN/SymbolDefinition.json"}) {
+        EXPECT_TRUE(fs::exists(docs + "/" + file)) << file;
+    }
+    EXPECT_NE(readText(docs + "/GAME_LOG").find("Starting Session : COOLDOWN"), std::string::npos);
+
+    // A second start on the same documents and server: the player comes back without a welcome,
+    // with the coins the server kept; a player who never paid is offered the starter pack.
+    tour.server().clearRequests();
+    const std::string again = tour.file("again.script");
+    std::ofstream(again) << "880 down 0 480 500\n881 up 0 480 500\n1100 screenshot again\n";
+    const ProgramRun second = tour.play(1, {"--script", again, "--frames", "1100"});
+    ASSERT_EQ(second.status, 0) << second.output;
+    const std::vector<std::string> screens = tour.screens();
+    EXPECT_EQ(screens, (std::vector<std::string>{"SplashScreen", "KELoadingScreen", "FBLoginScreen",
+                                                 "MachineSelectionScreen", "NPSPopUp"}));
+    EXPECT_TRUE(withPrefix(tour.requests(), "User.getGameId ").empty());
+    EXPECT_EQ(localRecord(docs)["coins"], local["coins"]);
+    EXPECT_TRUE(shows(tour.shot("again"), layoutSpot(pack, "PopUp", "CloseButton")));
 }
 
-TEST_F(StrictTour, AMissingSoundFailsTheRunAndIsNamed) {
-    const std::string folder = testing_support::makeUniqueTempFolder("tour-package");
-    const std::string package = packageWithout("assets/settings_button.wav", folder);
-    const HostRun run = runHost(tourArguments(documents_.path(), shots_), server_.baseUrl(), package);
-    fs::remove_all(folder);
+TEST(StrictTour, AMissingSoundFailsTheRunAndIsNamed) {
+    TourRun tour("missing-sound");
+    const std::string package = tour.file("package.zip");
+    // The package without the HUD's settings sound, written by python3's zipfile (entries in order).
+    const std::string command = std::string("python3 -c \"import sys, zipfile\n"
+                                            "src = zipfile.ZipFile(sys.argv[1])\n"
+                                            "dst = zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED)\n"
+                                            "[dst.writestr(i, src.read(i)) for i in src.infolist() if i.filename != sys.argv[3]]\n"
+                                            "dst.close()\" '") +
+                                GLH_GAME_PACKAGE + "' '" + package + "' 'assets/settings_button.wav'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const ProgramRun run = tour.play(1, {}, package);
     EXPECT_EQ(run.status, 3) << run.output;
     EXPECT_NE(run.output.find("missing assets"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("x audio: cannot read settings_button.wav"), std::string::npos) << run.output;
 }
 
 }  // namespace
+}  // namespace tour_test

@@ -1,0 +1,74 @@
+// A seeded run of the tour replays exactly: from the same seed, fresh documents (the same phone)
+// and a fresh server whose clock stands at the host's start, the same screens in the same frames,
+// byte-identical screenshots and the same requests with the same bodies; another seed deals the
+// first machine other reels.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/tour/TourRun.h"
+
+namespace tour_test {
+namespace {
+
+// The grids of the spin history, without the lines' times.
+std::vector<std::string> grids(const std::string& history) {
+    std::vector<std::string> found;
+    std::istringstream lines(history);
+    std::string grid;
+    for (std::string line; std::getline(lines, line);) {
+        // A grid row is numbers and commas only; a time line starts a new grid.
+        if (!line.empty() && line.find_first_not_of("0123456789, ") == std::string::npos) {
+            grid += line + "\n";
+        } else if (!grid.empty()) {
+            found.push_back(grid);
+            grid.clear();
+        }
+    }
+    if (!grid.empty()) found.push_back(grid);
+    return found;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> list) {
+    // Calls started in one frame reach the server in any order.
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+TEST(TourReplay, TheSameSeedReplaysByteForByteAndAnotherDealsOtherReels) {
+    TourRun first("replay-1");
+    TourRun second("replay-2");
+    const ProgramRun a = first.play(1);
+    ASSERT_EQ(a.status, 0) << a.output;
+    const ProgramRun b = second.play(1);
+    ASSERT_EQ(b.status, 0) << b.output;
+
+    EXPECT_EQ(readText(first.screenLog()), readText(second.screenLog()));
+    for (const std::string& name : tourShotNames()) {
+        const std::string shot = readText(first.shots() + "/" + name + ".png");
+        EXPECT_FALSE(shot.empty()) << name;
+        EXPECT_TRUE(shot == readText(second.shots() + "/" + name + ".png")) << name << " differs";
+    }
+    // Both clocks were the same, so even the time fields agree.
+    const std::vector<std::string> requests = sorted(first.requests());
+    EXPECT_GT(requests.size(), 20u);
+    EXPECT_EQ(requests, sorted(second.requests()));
+    const std::vector<std::string> dealt = grids(readText(first.documents() + "/GAME_LOG"));
+    EXPECT_GE(dealt.size(), 3u) << "two spins on CREATION, one on COOLDOWN";
+    EXPECT_EQ(dealt, grids(readText(second.documents() + "/GAME_LOG")));
+
+    // Another seed, as far as the first machine's first spin and its level-up.
+    TourRun other("replay-seed-2");
+    const ProgramRun c = other.play(2, {"--frames", "1680"});
+    ASSERT_EQ(c.status, 0) << c.output;
+    const std::vector<std::string> otherDealt = grids(readText(other.documents() + "/GAME_LOG"));
+    ASSERT_FALSE(otherDealt.empty());
+    EXPECT_NE(otherDealt[0], dealt[0]);
+    EXPECT_FALSE(readText(other.shots() + "/machine-level-up.png") == readText(first.shots() + "/machine-level-up.png"));
+}
+
+}  // namespace
+}  // namespace tour_test

@@ -1,0 +1,165 @@
+#pragma once
+
+// The tour of `make play` as the tour tests run it: the real host program, headless and seeded, with
+// the game's package against the real local server on the built data folder. Each run has a fresh
+// documents folder (holding the same device id, so two runs are the same phone) and a server whose
+// clock stands at the time the host's clock starts at, so a run replays byte for byte.
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/host/HostScript.h"
+#include "tests/support/HostShot.h"
+#include "tests/support/LocalGameServer.h"
+#include "tests/support/PackManifest.h"
+#include "tests/support/TempDocuments.h"
+
+namespace tour_test {
+
+namespace fs = std::filesystem;
+
+// Where both clocks stand when a tour starts: 2026-12-22, a Tuesday.
+constexpr long long kTourClock = 1798000000;
+constexpr const char* kDeviceId = "0123456789abcdef0123456789abcdef";
+
+inline std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct ProgramRun {
+    int status = -1;     // the exit status, or -1 when it did not exit normally
+    std::string output;  // stdout and stderr together
+};
+
+// A program with its arguments and extra environment ("NAME=value"); no display unless the
+// environment names one, since a window runs in real time and stays open.
+inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                             std::vector<std::string> environment) {
+    const std::string folder = testing_support::makeUniqueTempFolder("tour-output");
+    const std::string outputFile = folder + "/output.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::freopen(outputFile.c_str(), "w", stdout);
+        dup2(fileno(stdout), STDERR_FILENO);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
+        for (std::string& variable : environment) putenv(variable.data());
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ProgramRun run;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    run.output = readText(outputFile);
+    fs::remove_all(folder);
+    return run;
+}
+
+// One run of the game against a server of its own: documents, screenshots and the screen log in a
+// folder of the run's own, all kept until the run goes (copied under $GLH_TOUR_SHOTS/NAME when set).
+class TourRun {
+public:
+    explicit TourRun(std::string name) : name_(std::move(name)), folder_(testing_support::makeUniqueTempFolder("tour")) {
+        fs::create_directories(documents());
+        std::ofstream(documents() + "/desktop-vendor-id") << kDeviceId;
+        if (server_.running()) server_.freezeClock(kTourClock);
+    }
+    ~TourRun() {
+        if (const char* keep = std::getenv("GLH_TOUR_SHOTS")) {
+            const fs::path target = fs::path(keep) / name_;
+            fs::create_directories(target);
+            fs::copy(shots(), target, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+        }
+        fs::remove_all(folder_);
+    }
+    TourRun(const TourRun&) = delete;
+    TourRun& operator=(const TourRun&) = delete;
+
+    // The host on this run's documents with the server's address, seeded, with the tour script
+    // unless the arguments name another; the extra arguments come last.
+    ProgramRun play(std::uint32_t seed, std::vector<std::string> extra = {}, const std::string& package = {}) {
+        ++plays_;
+        std::vector<std::string> arguments{"--headless",   "--strict-assets",      "--seed",
+                                           std::to_string(seed), "--clock-start", std::to_string(kTourClock),
+                                           "--documents",  documents(),            "--screenshots",
+                                           shots(),        "--screenshot-every",   "100000",
+                                           "--screen-log", screenLog()};
+        bool scripted = false;
+        for (const std::string& argument : extra) scripted = scripted || argument == "--script";
+        if (!scripted) arguments.insert(arguments.end(), {"--script", GLH_TOUR_SCRIPT});
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        std::vector<std::string> environment{"GLH_SERVER_URL=" + server_.baseUrl(),
+                                             "GLH_PACKAGE=" + (package.empty() ? std::string(GLH_GAME_PACKAGE) : package)};
+        return runProgram(GLH_HOST_EXE, arguments, environment);
+    }
+
+    testing_support::LocalGameServer& server() { return server_; }
+    std::string documents() const { return folder_ + "/docs"; }
+    std::string shots() const { return folder_ + "/shots"; }
+    // The screen log of the last play (each play writes it anew).
+    std::string screenLog() const { return folder_ + "/screens" + std::to_string(plays_) + ".txt"; }
+    std::string file(const std::string& name) const { return folder_ + "/" + name; }
+
+    // The classes of the screen log, in order.
+    std::vector<std::string> screens() const {
+        std::vector<std::string> names;
+        std::istringstream lines(readText(screenLog()));
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty()) names.push_back(line.substr(line.find(' ') + 1));
+        }
+        return names;
+    }
+    testing_support::HostShot shot(const std::string& name) const {
+        return testing_support::HostShot(shots() + "/" + name + ".png");
+    }
+    // The server's requests but its connectivity probes ("GET /", sent on the wall clock), each as
+    // "METHOD-or-PATH BODY".
+    std::vector<std::string> requests() const {
+        std::vector<std::string> list;
+        for (const Json::Value& request : server_.requests()) {
+            if (request["path"].asString() == "/") continue;
+            const std::string method = request["method"].asString();
+            list.push_back((method.empty() ? request["httpMethod"].asString() + " " + request["path"].asString() : method) +
+                           " " + request["body"].asString());
+        }
+        return list;
+    }
+
+private:
+    std::string name_;
+    std::string folder_;
+    int plays_ = 0;
+    testing_support::LocalGameServer server_;
+};
+
+// The names of the tour's screenshots, in the script's order.
+inline std::vector<std::string> tourShotNames() {
+    host::HostScript script;
+    std::string error;
+    EXPECT_TRUE(script.load(GLH_TOUR_SCRIPT, error)) << error;
+    std::vector<std::string> names;
+    for (const host::ScriptEvent& event : script.events()) {
+        if (event.kind == host::ScriptEvent::Kind::Screenshot) names.push_back(event.name);
+    }
+    return names;
+}
+
+}  // namespace tour_test
