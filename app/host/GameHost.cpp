@@ -320,6 +320,9 @@ GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
         if (!director.isPaused()) {
             surface.present();
         }
+        if (frameHook_) {
+            frameHook_(frame);
+        }
         if (untilReached) {
             return result;
         }

@@ -41,6 +41,9 @@ public:
     // Runs when the framework's game layer enters the scene, in place of pushing the test screen:
     // tests push the screens under test there.
     void setStartHook(std::function<void()> hook) { startHook_ = std::move(hook); }
+    // Runs after each frame has been drawn and presented, with the frame's number (from 1): a
+    // benchmark times the frames of a real run through it.
+    void setFrameHook(std::function<void(std::uint64_t)> hook) { frameHook_ = std::move(hook); }
 
     // Makes the game's machine for --machine; without one (or when it returns null) the host's own
     // machine screen plays the folder.
@@ -66,6 +69,7 @@ private:
     HostOptions options_;
     std::function<engine::Scene*()> sceneFactory_;
     std::function<void()> startHook_;
+    std::function<void(std::uint64_t)> frameHook_;
     MachineFactory machineFactory_;
     HostRunRecorder::BarProbe barProbe_;
     HostLauncher* launcher_ = nullptr;  // the application's, while it runs

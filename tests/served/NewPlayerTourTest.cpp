@@ -2,6 +2,8 @@
 // own package against the local server of the built data, scripted by the play tour: the welcome
 // popup, the tutorial's cover over the lobby with the first machine's tile above it, the first
 // machine with the tutorial's pages over its level meter and then its tokens, and the first spin.
+// Seeded, so each frame waits for the server's answers: the script's fixed frames then meet the
+// same screens however loaded the machine is.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -64,7 +66,7 @@ TEST(NewPlayerTour, WelcomeTutorialAndTheFirstMachineToTheFirstSpin) {
     const std::string shots = documents.file("shots");
     const std::string command = "GLH_SERVER_URL=" + server.baseUrl() + " GLH_PACKAGE=" GLH_GAME_PACKAGE
                                 " ASAN_OPTIONS=detect_leaks=0 " GLH_GAME_EXE
-                                " --headless --frames 1600 --screenshot-every 20 --screenshots " +
+                                " --headless --seed 1 --frames 1600 --screenshot-every 20 --screenshots " +
                                 shots + " --script " GLH_PLAY_TOUR " --documents " + documents.file("docs") +
                                 " >" + documents.file("out.txt") + " 2>&1";
     const int status = std::system(command.c_str());
