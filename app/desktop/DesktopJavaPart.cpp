@@ -4,6 +4,7 @@
 #include "app/desktop/DesktopDeviceUtils.h"
 #include "app/desktop/DesktopFacebookManager.h"
 #include "app/desktop/DesktopFileSaver.h"
+#include "app/desktop/DesktopInAppBilling.h"
 #include "app/desktop/DesktopLeanplumManager.h"
 #include "app/desktop/DesktopMiscManager.h"
 #include "app/desktop/DesktopTapjoyManager.h"
@@ -118,6 +119,7 @@ void resetDesktopStandIns() {
     DesktopTapjoyManager::reset();
     DesktopAppLovinManager::reset();
     DesktopFacebookManager::reset();
+    DesktopInAppBilling::reset();
 }
 
 std::shared_ptr<DesktopJavaPart> installDesktopJavaPart() {
@@ -129,6 +131,7 @@ std::shared_ptr<DesktopJavaPart> installDesktopJavaPart() {
     registerTapjoyManager(*javaPart);
     registerAppLovinManager(*javaPart);
     registerFacebookManager(*javaPart);
+    registerInAppBilling(*javaPart);
     engine::JavaPart::setBackend(javaPart);
     return javaPart;
 }

@@ -151,6 +151,10 @@ GameServer::GameServer(ServerOptions options) : options_(std::move(options)) {
         std::make_unique<PlayerStore>((std::filesystem::path(options_.stateDir) / kDatabaseFile).string());
     data_ = std::make_unique<DataFolder>(options_.dataDir);
     methods_ = std::make_unique<GameMethods>(*store_, *data_, clock_);
+    orders_ = std::make_unique<OrderStore>((std::filesystem::path(options_.stateDir) / kOrdersFile).string());
+    purchases_ = std::make_unique<PurchaseMethods>(
+        *orders_, *data_, clock_,
+        options_.receiptKeyFile.empty() ? std::string() : PurchaseMethods::readKeyFile(options_.receiptKeyFile));
     http_ = makeListener(nullptr, listenSocket_);
     registerRoutes(*http_);
     if (options_.tls()) {
@@ -378,7 +382,8 @@ void GameServer::handleRpc(const httplib::Request& req, httplib::Response& res) 
         Json::Value result;
         {
             std::shared_lock<std::shared_mutex> reading(dataLock_);
-            result = methods_->call(call->method, RpcParams(call->params));
+            result = purchases_->has(call->method) ? purchases_->call(call->method, RpcParams(call->params))
+                                                   : methods_->call(call->method, RpcParams(call->params));
         }
         answer = rpcResult(call->id, result);
     } catch (const RpcFailure& failure) {

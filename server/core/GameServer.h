@@ -10,7 +10,9 @@
 #include "server/core/DataFolder.h"
 #include "server/core/FaultPlan.h"
 #include "server/core/GameMethods.h"
+#include "server/core/OrderStore.h"
 #include "server/core/PlayerStore.h"
+#include "server/core/PurchaseMethods.h"
 #include "server/core/RequestLog.h"
 #include "server/core/ServerClock.h"
 #include "server/core/ServerOptions.h"
@@ -63,6 +65,7 @@ public:
     static constexpr size_t kMaxBodyBytes = 8 * 1024 * 1024;
     static constexpr size_t kMaxRpcBodyBytes = 1024 * 1024;
     static constexpr const char* kDatabaseFile = "glimmerhall.sqlite3";
+    static constexpr const char* kOrdersFile = "purchases.sqlite3";
 
 private:
     // Guards, request threads and limits of one listener.
@@ -93,6 +96,8 @@ private:
     // Readers of the data folder share it; reading the folder again swaps its contents alone.
     mutable std::shared_mutex dataLock_;
     std::unique_ptr<GameMethods> methods_;
+    std::unique_ptr<OrderStore> orders_;
+    std::unique_ptr<PurchaseMethods> purchases_;
     std::unique_ptr<HttpServer> http_;
     std::thread listener_;
     int port_ = 0;

@@ -22,6 +22,8 @@ struct ServerOptions {
     std::string tlsKeyFile;
 
     bool tls() const { return !tlsCertificateFile.empty(); }
+    // The key receipts are signed with; without one every receipt is refused.
+    std::string receiptKeyFile;
 
     // Parses argv[1..]; on a bad command line returns nothing and says why in error.
     static std::optional<ServerOptions> parse(const std::vector<std::string>& arguments, std::string& error);

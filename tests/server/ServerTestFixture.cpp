@@ -42,6 +42,7 @@ void ServerTest::startServer() {
     options.stateDir = stateDir();
     options.dataDir = dataDir;
     options.control = true;
+    options.receiptKeyFile = receiptKeyFile;
     server_ = std::make_unique<server::GameServer>(options);
     port_ = server_->start();
     client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);

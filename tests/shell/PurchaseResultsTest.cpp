@@ -42,7 +42,7 @@ KECoinPackageVO* pack(const std::string& id, float price, int value, const std::
     if (!bundle.empty()) {
         vo->setResultBundle(dynamic_cast<engine::Dictionary*>(lumora::LMRJSONParser::ParseData(bundle)));
     }
-    return engine::autoreleased(vo);
+    return vo;  // a pack belongs to the frame it is made in
 }
 
 std::vector<std::string> confirmations() {

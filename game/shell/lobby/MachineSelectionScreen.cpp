@@ -52,6 +52,7 @@
 #include "studio/services/platform/LeanplumAdapter.h"
 #include "studio/services/rewards/KestraneRewardsClubManager.h"
 #include "studio/services/userdata/KEUserDataManager.h"
+#include "studio/services/store/KEInAppManager.h"
 
 namespace oxb {
 
@@ -170,6 +171,8 @@ void MachineSelectionScreen::buildTiles() {
 }
 
 void MachineSelectionScreen::LoadContent() {
+    // A paid purchase whose validation got no answer in an earlier visit or run is tried again.
+    kestrane::KEInAppManager::GetInstance()->ValidatePendingTransaction();
     GameUtils* state = GameUtils::GetInstance();
     const int lastPlayed = state->getLastPlayedMachineIndex();
     selectedMachineIndex_ = lastPlayed > 0 ? lastPlayed - 1 : 0;

@@ -1,5 +1,6 @@
 #include "studio/services/analytics/KestraneAnalyticsManager.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace kestrane {
@@ -83,6 +84,72 @@ std::string KestraneAnalyticsManager::GetKontagentSenterId() {
         }
     }
     return id;
+}
+
+namespace {
+
+std::string joined(std::initializer_list<const std::string*> texts) {
+    std::string line;
+    for (const std::string* text : texts) {
+        line += ':' + *text;
+    }
+    return line;
+}
+
+}  // namespace
+
+void KestraneAnalyticsManager::TrackCheckoutInitiated(const std::string& analyticsName,
+                                                      const std::string& analyticsPrice) {
+    calls_.push_back("TrackCheckoutInitiated" + joined({&analyticsName, &analyticsPrice}));
+}
+
+void KestraneAnalyticsManager::TrackPurchaseValidationStart(const std::string& category,
+                                                            const std::string& analyticsName,
+                                                            const std::string& analyticsPrice,
+                                                            const std::string& transactionId,
+                                                            const std::string& coins, const std::string& xp,
+                                                            const std::string& tokens) {
+    calls_.push_back("TrackPurchaseValidationStart" +
+                     joined({&category, &analyticsName, &analyticsPrice, &transactionId, &coins, &xp, &tokens}));
+}
+
+void KestraneAnalyticsManager::TrackPurchaseSuccess(const std::string& category, const std::string& analyticsName,
+                                                    const std::string& amount, const std::string& transactionId,
+                                                    const std::string& analyticsValue, const std::string& coins,
+                                                    const std::string& xp, const std::string& tokens) {
+    calls_.push_back("TrackPurchaseSuccess" + joined({&category, &analyticsName, &amount, &transactionId,
+                                                      &analyticsValue, &coins, &xp, &tokens}));
+}
+
+void KestraneAnalyticsManager::TrackPurchaseFailure(const std::string& category, const std::string& analyticsName,
+                                                    const std::string& analyticsPrice, const std::string& reason,
+                                                    const std::string& coins, const std::string& xp,
+                                                    const std::string& tokens, const std::string& error) {
+    calls_.push_back("TrackPurchaseFailure" + joined({&category, &analyticsName, &analyticsPrice, &reason, &coins,
+                                                      &xp, &tokens, &error}));
+}
+
+void KestraneAnalyticsManager::TrackPurchaseCancel(const std::string& category, const std::string& analyticsName,
+                                                   const std::string& analyticsPrice, const std::string& coins,
+                                                   const std::string& xp, const std::string& tokens,
+                                                   const std::string& error) {
+    calls_.push_back("TrackPurchaseCancel" +
+                     joined({&category, &analyticsName, &analyticsPrice, &coins, &xp, &tokens, &error}));
+}
+
+std::string KestraneAnalyticsManager::GetKontagentKey() {
+    calls_.push_back("GetKontagentKey");
+    return std::string();
+}
+
+std::string KestraneAnalyticsManager::GetABUserKontagentKey() {
+    calls_.push_back("GetABUserKontagentKey");
+    return std::string();
+}
+
+std::string KestraneAnalyticsManager::GetABUserKontagentSenterId() {
+    calls_.push_back("GetABUserKontagentSenterId");
+    return std::string();
 }
 
 void KestraneAnalyticsManager::ReinitializeKontagent(const std::string& key, int mode) {

@@ -36,6 +36,25 @@ public:
                              const std::string& action, const std::string& level, const std::string& value,
                              const std::string& extra);
 
+    // The purchase events, each recorded as its name and its texts joined by ':'.
+    void TrackCheckoutInitiated(const std::string& analyticsName, const std::string& analyticsPrice);
+    void TrackPurchaseValidationStart(const std::string& category, const std::string& analyticsName,
+                                      const std::string& analyticsPrice, const std::string& transactionId,
+                                      const std::string& coins, const std::string& xp, const std::string& tokens);
+    void TrackPurchaseSuccess(const std::string& category, const std::string& analyticsName, const std::string& amount,
+                              const std::string& transactionId, const std::string& analyticsValue,
+                              const std::string& coins, const std::string& xp, const std::string& tokens);
+    void TrackPurchaseFailure(const std::string& category, const std::string& analyticsName,
+                              const std::string& analyticsPrice, const std::string& reason, const std::string& coins,
+                              const std::string& xp, const std::string& tokens, const std::string& error);
+    void TrackPurchaseCancel(const std::string& category, const std::string& analyticsName,
+                             const std::string& analyticsPrice, const std::string& coins, const std::string& xp,
+                             const std::string& tokens, const std::string& error);
+    // The logging keys and the A/B adapter's sender id; empty until the Kontagent adapters exist.
+    std::string GetKontagentKey();
+    std::string GetABUserKontagentKey();
+    std::string GetABUserKontagentSenterId();
+
     // Kontagent keys of the main and the A/B-user adapter.
     void ReinitializeKontagent(const std::string& key, int mode);
     void ReinitializeKontagentABUser(const std::string& key, int mode);

@@ -5,6 +5,7 @@
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
 #include "LMREngine/Utils/LMRString.h"
 #include "LMREngine/Utils/Network/ServerAddresses.h"
+#include "engine/base/Base64.h"
 #include "engine/java/JavaPart.h"
 
 namespace lumora {
@@ -29,20 +30,6 @@ void call(const char* method) {
     engine::JavaPart::callStaticVoid(kClass, method, "()V");
 }
 
-// RFC 4648 with "=" padding.
-std::string base64(const std::string& bytes) {
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::size_t left = bytes.size() - i;
-        std::uint32_t group = static_cast<std::uint8_t>(bytes[i]) << 16;
-        if (left > 1) group |= static_cast<std::uint8_t>(bytes[i + 1]) << 8;
-        if (left > 2) group |= static_cast<std::uint8_t>(bytes[i + 2]);
-        out += alphabet[(group >> 18) & 63];
-        out += alphabet[(group >> 12) & 63];
-        out += left > 1 ? alphabet[(group >> 6) & 63] : '=';
-        out += left > 2 ? alphabet[group & 63] : '=';
     }
     return out;
 }
@@ -123,7 +110,7 @@ std::string KEGenericUtils::SupportTicketAddress(const std::string& userId) cons
     const std::string agent = LMRFileSaverAdapter::GetUserAgent();
     return ServerAddresses::supportSite() + "open.php?appid=" + LMRString::percentEncoded(getFacebookAppID() + "_" + store) +
            "&uid=" + LMRString::percentEncoded(userId) + "&ver=" + LMRString::percentEncoded(version) +
-           "&info=" + LMRString::percentEncoded(base64(agent));
+           "&info=" + LMRString::percentEncoded(engine::base64Encode(agent));
 }
 
 void KEGenericUtils::ShowSupportTicket(const std::string& userId) const {

@@ -2,6 +2,11 @@
 
 namespace kestrane {
 
+const std::string& KEInAppEvents::PurchaseStartValidating() {
+    static const std::string name = "KEInAppEvents::PurchaseStartValidating";
+    return name;
+}
+
 const std::string& KEInAppEvents::PurchaseValidatingCompleted() {
     static const std::string name = "KEInAppEvents::PurchaseValidatingCompleted";
     return name;

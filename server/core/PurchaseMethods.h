@@ -1,0 +1,51 @@
+#pragma once
+
+#include <json/json.h>
+
+#include <string>
+
+#include "server/core/DataFolder.h"
+#include "server/core/JsonRpc.h"
+#include "server/core/OrderStore.h"
+#include "server/core/ServerClock.h"
+
+namespace server {
+
+// Receipt validation: "InappPurchase.validateGPInAppPurchase" and
+// "InappPurchase.validateAmazonInAppPurchase" (player id, request object, null). A receipt is good
+// when its signature is the HMAC-SHA256 of its purchase under the receipt key, its product is the
+// store's package word, "." and the request's "itemId", and its order is the request's
+// "transactionID". An order validates once: the same player asking again gets the stored success,
+// anyone else "fail". What a success credits comes from the server's data, never from the client.
+class PurchaseMethods {
+public:
+    static constexpr const char* kGooglePlayPackage = "com.kestrane";
+    static constexpr const char* kAmazonPackage = "com.kestrane.glimmerhall";
+
+    // An empty key refuses every receipt.
+    PurchaseMethods(OrderStore& orders, const DataFolder& data, const ServerClock& clock, std::string receiptKey);
+
+    bool has(const std::string& method) const;
+    Json::Value call(const std::string& method, const RpcParams& params) const;
+
+    // The key's text in a file (a trailing line break dropped); empty, with a line on stderr, when
+    // the file cannot be read.
+    static std::string readKeyFile(const std::string& path);
+    // The base64 HMAC-SHA256 of the text under the key, as the store signs.
+    static std::string signature(const std::string& key, const std::string& text);
+
+private:
+    Json::Value validate(bool amazon, const RpcParams& params) const;
+    // "coins" and "tokens" of what the pack, or the offer its bundle names, gives.
+    Json::Value bundleFor(const Json::Value& pack, const Json::Value& claim, const std::string& tier) const;
+    Json::Value packRow(const std::string& itemId, bool strikeOutFirst) const;
+    // The remote variables' content file as it is served; null when it does not read.
+    Json::Value remoteContent() const;
+
+    OrderStore& orders_;
+    const DataFolder& data_;
+    const ServerClock& clock_;
+    std::string receiptKey_;
+};
+
+}  // namespace server
