@@ -3,7 +3,9 @@
 # the user's data folder, prints three lines once it listens (its URL, its HTTPS URL and the CA file
 # that HTTPS clients trust), and runs until it gets SIGTERM or SIGINT, which it passes on to the
 # server. The CA and the server's certificate for 127.0.0.1 and localhost are made with the openssl
-# command at the first start, in the state folder's "tls" folder.
+# command at the first start, in the state folder's "tls" folder. A fourth line names the receipt key
+# ("receipt key: PATH"), which the sandbox store signs with and the server checks with, made in the
+# state folder at the first start, readable by its owner only.
 #   tools/run-server.sh [BUILD_DIR]        (default build/release)
 # GLH_SERVER_STATE overrides the state folder.
 set -euo pipefail
@@ -34,13 +36,17 @@ if [ ! -s "$tls_dir/server.pem" ] || [ ! -s "$tls_dir/server.key" ] || [ ! -s "$
   ) >"$state_dir/tls.log" 2>&1 || { echo "run-server.sh: openssl could not make the certificates:" >&2;
     cat "$state_dir/tls.log" >&2; exit 1; }
 fi
+key="$state_dir/receipt.key"
+if [ ! -s "$key" ]; then
+  (umask 077 && head -c 32 /dev/urandom | base64 >"$key.new" && mv "$key.new" "$key")
+fi
 log="$state_dir/server.log"
 # Emptied here, before the server starts: the server's own truncation may come after the first read
 # below, which would then take an earlier run's address.
 : >"$log"
 
 "$server" --port 0 --state "$state_dir" --data "$build_dir/server/data" \
-  --tls-cert "$tls_dir/server.pem" --tls-key "$tls_dir/server.key" >"$log" 2>&1 &
+  --tls-cert "$tls_dir/server.pem" --tls-key "$tls_dir/server.key" --receipt-key-file "$key" >"$log" 2>&1 &
 server_pid=$!
 trap 'kill -TERM "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; exit 0' TERM INT
 
@@ -61,7 +67,8 @@ case "$line/$secure" in
   listening\ on\ */listening\ for\ https\ on\ *)
     echo "http://${line#listening on }/"
     echo "https://${secure#listening for https on }/"
-    echo "$tls_dir/ca.pem" ;;
+    echo "$tls_dir/ca.pem"
+    echo "receipt key: $key" ;;
   *) echo "run-server.sh: the server did not say where it listens" >&2; kill -TERM "$server_pid"; exit 1 ;;
 esac
 wait "$server_pid"

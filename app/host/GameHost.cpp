@@ -46,6 +46,8 @@
 #include "engine/scene/Layer.h"
 #include "engine/text/SoftKeyboard.h"
 #include "engine/textures/TextureCache.h"
+#include "studio/services/store/KECoinPackageVO.h"
+#include "studio/services/store/KEInAppManager.h"
 
 namespace host {
 namespace {
@@ -233,6 +235,14 @@ bool playScriptEvent(const ScriptEvent& event, engine::Application& application,
             return false;
         case ScriptEvent::Kind::Screenshot:
             break;  // taken by the frame loop once the frame is drawn
+        case ScriptEvent::Kind::Buy:
+            if (kestrane::KECoinPackageVO* pack =
+                    kestrane::KEInAppManager::GetInstance()->GetInAppVOWithOutPackName(event.name)) {
+                kestrane::KEInAppManager::GetInstance()->BuyProduct(pack);
+            } else {
+                std::fprintf(stderr, "glimmerhall: the store has no pack %s\n", event.name.c_str());
+            }
+            break;
     }
     return true;
 }

@@ -73,6 +73,11 @@ bool HostScript::parse(const std::string& text, std::string& error) {
                     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") != std::string::npos) {
                 return fail("screenshot takes a NAME of letters, digits, '-' and '_'");
             }
+        } else if (command == "buy") {
+            event.kind = ScriptEvent::Kind::Buy;
+            if (!(words >> event.name)) {
+                return fail("buy takes a PACK id");
+            }
         } else if (command == "down" || command == "move" || command == "up" || command == "cancel") {
             event.kind = ScriptEvent::Kind::Touch;
             event.phase = command == "down"   ? engine::TouchPhase::Began

@@ -133,7 +133,7 @@ TEST(ServerProcessTest, BadCommandLinesAndUnusableDataEndWithAnError) {
 
 // The script make play runs: its first line is the URL of the server it started (not what an earlier
 // run left in the log), the next two its HTTPS URL and the CA that HTTPS clients trust (made at the
-// first start), and SIGTERM stops it and the server.
+// first start), the fourth the receipt key it made, and SIGTERM stops it and the server.
 TEST(ServerProcessTest, RunServerScriptNamesTheServerItStartedAndStopsIt) {
     testing_support::TempDocuments folder;
     const std::string state = folder.path() + "/state";
@@ -160,6 +160,13 @@ TEST(ServerProcessTest, RunServerScriptNamesTheServerItStartedAndStopsIt) {
     const std::string ca = readLine(child.output, std::chrono::seconds(5));
     EXPECT_EQ(secure.rfind("https://127.0.0.1:", 0), 0u) << secure;
     EXPECT_EQ(ca, state + "/tls/ca.pem");
+    // The receipt key, for its owner's eyes only.
+    const std::string keyLine = readLine(child.output, std::chrono::seconds(5));
+    EXPECT_EQ(keyLine, "receipt key: " + state + "/receipt.key");
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::status(state + "/receipt.key", error).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_GT(std::filesystem::file_size(state + "/receipt.key", error), 16u);
     if (!ca.empty() && secure.size() > 18) {
         // The server's certificate is the CA's, for this address and for localhost.
         int verified = -1;

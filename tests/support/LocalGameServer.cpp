@@ -16,6 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -78,6 +81,14 @@ LocalGameServer::LocalGameServer(Options options)
             ADD_FAILURE() << "openssl could not make the server's certificate";
         }
     }
+    // A random key of this server's own, as tools/run-server.sh makes one at a first start.
+    std::random_device random;
+    std::string key;
+    for (int i = 0; i < 32; ++i) {
+        key += "0123456789abcdef"[random() % 16];
+    }
+    std::ofstream(receiptKeyFile(), std::ios::binary) << key << "\n";
+    std::filesystem::permissions(receiptKeyFile(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     start();
 }
 
@@ -91,7 +102,8 @@ bool LocalGameServer::start() {
     if (running()) {
         return true;
     }
-    std::vector<std::string> arguments = {GLH_SERVER_EXE, "--port", "0", "--state", stateDir(), "--control"};
+    std::vector<std::string> arguments = {GLH_SERVER_EXE, "--port", "0", "--state", stateDir(), "--control",
+                                          "--receipt-key-file", receiptKeyFile()};
     if (!dataDir_.empty()) {
         arguments.insert(arguments.end(), {"--data", dataDir_});
     }

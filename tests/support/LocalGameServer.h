@@ -44,6 +44,8 @@ public:
     std::string httpsBaseUrl() const;
     const std::string& caFile() const { return caFile_; }
     std::string stateDir() const { return folder_ + "/state"; }
+    // The random key this server checks receipts with (the sandbox store signs with it).
+    std::string receiptKeyFile() const { return folder_ + "/receipt.key"; }
 
     struct Reply {
         int status = 0;  // 0: no answer

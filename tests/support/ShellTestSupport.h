@@ -20,6 +20,7 @@
 
 #include "LMREngine/Display/DisplayContainer.h"
 #include "LMREngine/Display/GLUtils.h"
+#include "LMREngine/InApp/InAppHelper.h"
 #include "LMREngine/Screens/LMRGameLayer.h"
 #include "LMREngine/Screens/LMRGameScene.h"
 #include "LMREngine/Screens/LMRGameScreen.h"
@@ -54,6 +55,7 @@
 #include "studio/services/loading/KELoadingStub.h"
 #include "studio/services/loading/KENetworkManager.h"
 #include "studio/services/platform/KEFacebookAdapter.h"
+#include "studio/services/store/KEInAppManager.h"
 #include "studio/services/userdata/KEUserDataManager.h"
 #include "tests/support/DesktopFilesFixture.h"
 #include "tests/support/HeadlessGL.h"
@@ -89,6 +91,8 @@ inline void resetShellState() {
     oxb::GameUtils::DropInstanceForTesting();
     lumora::ServerAddresses::Reset();
     kestrane::KEGameDataManager::GetInstance()->Reset();
+    kestrane::KEInAppManager::DropInstanceForTesting();
+    lumora::InAppHelper::DropInstanceForTesting();
     lumora::LMRUserDefaults::DropStandardUserDefaultsForTesting();
     desktop::DesktopDeviceUtils::reset();
     lumora::Tweener::RemoveAllTweens();

@@ -172,6 +172,11 @@ void InAppHelper::ValidateOnePendingTransaction() {
 }
 
 void InAppHelper::ValidateProductWithPaymentTransaction(InAppPaymentTransaction* transaction) {
+    // A store may report one order twice; a second validation of it would credit it twice.
+    if (isKnownOrder(transaction)) {
+        engine::log(engine::LogPriority::Warn, kTag, "a receipt of an order already held is dropped");
+        return;
+    }
     const std::string identifier = transaction->getProductIdentifier();
     const bool ofRunningPurchase = productBeingPurchased_ != nullptr &&
                                    productBeingPurchased_->getProductIdentifier() == identifier && state_ == Purchasing;
@@ -318,6 +323,24 @@ void InAppHelper::ProductPurchaseCancelled(InAppPaymentTransaction* transaction)
                                                                         : purchaseIdentifier_);
     setLastPaymentTransaction(transaction);
     post(kProductPurchaseCancelled, transaction);
+}
+
+bool InAppHelper::isKnownOrder(const InAppPaymentTransaction* transaction) const {
+    const std::string order = transaction->getTransactionIdentifier();
+    if (order.empty()) {
+        return false;
+    }
+    if (validating_ && lastTransaction_ != nullptr && lastTransaction_ != transaction &&
+        lastTransaction_->getTransactionIdentifier() == order) {
+        return true;
+    }
+    for (const engine::Object* object : *pending_) {
+        const auto* queued = static_cast<const InAppPaymentTransaction*>(object);
+        if (queued != transaction && queued->getTransactionIdentifier() == order) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void InAppHelper::enqueue(InAppPaymentTransaction* transaction) {

@@ -89,6 +89,8 @@ private:
 
     void post(const char* name, engine::Object* payload);
     void enqueue(InAppPaymentTransaction* transaction);
+    // Whether another receipt of the same order is being validated or queued.
+    bool isKnownOrder(const InAppPaymentTransaction* transaction) const;
     // Ends a validation: back to idle when no purchase of this run started it.
     void finishValidation();
     void reportDetachedFailure(const char* error);

@@ -30,10 +30,6 @@ void call(const char* method) {
     engine::JavaPart::callStaticVoid(kClass, method, "()V");
 }
 
-    }
-    return out;
-}
-
 }  // namespace
 
 KEGenericUtils::KEGenericUtils() : socialAppId_(askText("GetFacebookAppID")) {}

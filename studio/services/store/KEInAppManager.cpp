@@ -77,9 +77,13 @@ std::string textOf(const engine::Dictionary* dictionary, const char* key) {
     return text != nullptr ? text->text() : std::string();
 }
 
+// Orders come from the store: hashed, so any text makes a plain settings key.
 std::string pendingKey(const std::string& orderId) {
-    // Orders come from the store: hashed, so any text makes a plain settings key.
     return std::string(KEInAppManager::kPendingPackKeyPrefix) + lumora::MD5::digestString(orderId.c_str());
+}
+
+std::string creditedKey(const std::string& orderId) {
+    return std::string(KEInAppManager::kCreditedOrderKeyPrefix) + lumora::MD5::digestString(orderId.c_str());
 }
 
 }  // namespace
@@ -249,10 +253,8 @@ void KEInAppManager::forgetPack(const std::string& orderId) {
         return;
     }
     lumora::LMRUserDefaults* settings = lumora::LMRUserDefaults::standardUserDefaults();
-    if (settings->haveString(pendingKey(orderId))) {
-        settings->RemoveObjectForKey(pendingKey(orderId));
-        settings->synchronize();
-    }
+    settings->RemoveObjectForKey(pendingKey(orderId));
+    settings->synchronize();
 }
 
 void KEInAppManager::ValidatePurchase(InAppPaymentTransaction* transaction) {
@@ -353,20 +355,25 @@ void KEInAppManager::ValidationSuccess(engine::Object* result) {
                                                                : std::string();
     const std::string price = priceText(currentTransaction_ != nullptr ? currentTransaction_->getPrice() : 0.0f);
     const Balances now = balances();
-    if (textOf(data, "status") == "success") {
+    lumora::LMRUserDefaults* settings = lumora::LMRUserDefaults::standardUserDefaults();
+    if (textOf(data, "status") == "success" && !orderId.empty() && settings->haveString(creditedKey(orderId))) {
+        // The server answers a repeat of an order with its first success; it was credited then.
+        engine::log(engine::LogPriority::Warn, kTag, "an order credited before is only consumed");
+        helper->ValidateProductResponse(true, price);
+        forgetPack(orderId);
+        endWith(KEInAppEvents::PurchaseValidatingFailed(), pack);
+    } else if (textOf(data, "status") == "success") {
         if (pack != nullptr) {
             analytics()->TrackPurchaseSuccess(pack->category, pack->analyticsName, textOf(data, "amount"), orderId,
                                               textOf(data, "analyticsValue"), now.coins, now.xp, now.tokens);
             pack->setResultBundle(dynamic_cast<engine::Dictionary*>(data->objectForKey("bundle")));
         }
         helper->ValidateProductResponse(true, price);
-        forgetPack(orderId);
-        if (pack != nullptr) {
-            pack->retain();
-            setCurrentInAppVO(nullptr);
-            centre()->postNotification(KEInAppEvents::PurchaseValidatingCompleted(), pack);
-            pack->release();
+        if (!orderId.empty()) {
+            settings->setBool(true, creditedKey(orderId));
         }
+        forgetPack(orderId);
+        endWith(KEInAppEvents::PurchaseValidatingCompleted(), pack);
     } else {
         KEInhouseErrorTracker::GetInstance()->TrackErrorMessage("Validation Failed", reply, "");
         if (pack != nullptr) {

@@ -29,6 +29,8 @@ class KEInAppManager : public engine::Object {
 public:
     enum PlatForm { PlatformIOS = 0, PlatformGooglePlay = 1, PlatformAmazon = 2 };
     static constexpr const char* kPendingPackKeyPrefix = "KEInAppPendingPack_";
+    // Orders already credited: a repeat of one is consumed, never credited again.
+    static constexpr const char* kCreditedOrderKeyPrefix = "KEInAppCreditedOrder_";
 
     static KEInAppManager* GetInstance();
     // The next GetInstance makes a new manager. For tests.
