@@ -3,7 +3,6 @@
 #include <string>
 
 #include "LMREngine/InApp/InAppDelegator.h"
-#include "LMREngine/Notifications/LMRNotificationObserver.h"
 #include "engine/base/Array.h"
 #include "engine/base/Object.h"
 
@@ -19,10 +18,9 @@ class InAppProduct;
 // and reports every outcome as a notification. It knows products only by their store identifier.
 // GL thread.
 //
-// Unlike the store code it descends from, a receipt is never dropped: one that arrives while no
-// purchase runs, while another validation is out, or for another product than the one bought waits
-// in the queue; and only one validation is out at a time, since the server client drops a second
-// call of a method in flight without any answer.
+// A receipt is never dropped: one that arrives while no purchase runs, while another validation is
+// out, or for another product than the one bought waits in the queue; and only one validation is out
+// at a time, since the server client drops a second call of a method in flight without any answer.
 class InAppHelper : public engine::Object, public InAppDelegator {
 public:
     enum State { Idle = 0, LoadingProducts = 1, Purchasing = 2 };
