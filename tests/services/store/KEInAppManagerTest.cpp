@@ -2,6 +2,7 @@
 // table holds after loads, what a pack without a bundle sends, and a buy refused while another runs.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,8 @@ TEST_F(KEInAppManagerTest, APackWithoutABundleStillSendsAnEmptyBundleAndTheTier)
 TEST_F(KEInAppManagerTest, ABuyRefusedAsBusyFailsForItsOwnPackAndLeavesTheRunningOne) {
     sheet(R"([{"id":"a","value":100,"analyticsName":"pack_a"},{"id":"b","value":200,"analyticsName":"pack_b"}])");
     loadAndSettle();
+    std::ofstream(documents_.file("receipt.key")) << "key\n";
+    DesktopInAppBilling::setReceiptKeyFile(documents_.file("receipt.key"));
     DesktopInAppBilling::scriptOutcomes({DesktopInAppBilling::Outcome::Delay});
     DesktopInAppBilling::setDelayMilliseconds(60000);
     testing_support::NotificationLog failed({kestrane::KEInAppEvents::PurchaseValidatingFailed()});
