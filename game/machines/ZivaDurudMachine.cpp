@@ -719,6 +719,10 @@ void ZivaDurudMachine::OnSpinCompletion() {
         state->setJackpotHit(true);
         state->setFiveDiamondWin(false);
         progressiveJackpot->ShowJackpot();
+        // A line without a celebration of its own still brings the winner screen now.
+        if (spinCycleState != ShowingPopups) {
+            DisplayPopUps();
+        }
         return;
     }
     // The level-up popup follows the instant-money game: queued once the pick has closed.

@@ -155,6 +155,7 @@ GameServer::GameServer(ServerOptions options) : options_(std::move(options)) {
     purchases_ = std::make_unique<PurchaseMethods>(
         *orders_, *data_, clock_,
         options_.receiptKeyFile.empty() ? std::string() : PurchaseMethods::readKeyFile(options_.receiptKeyFile));
+    jackpots_ = std::make_unique<JackpotMethods>(*data_, clock_, options_.stateDir);
     http_ = makeListener(nullptr, listenSocket_);
     registerRoutes(*http_);
     if (options_.tls()) {
@@ -382,8 +383,14 @@ void GameServer::handleRpc(const httplib::Request& req, httplib::Response& res) 
         Json::Value result;
         {
             std::shared_lock<std::shared_mutex> reading(dataLock_);
-            result = purchases_->has(call->method) ? purchases_->call(call->method, RpcParams(call->params))
-                                                   : methods_->call(call->method, RpcParams(call->params));
+            const RpcParams params(call->params);
+            if (purchases_->has(call->method)) {
+                result = purchases_->call(call->method, params);
+            } else if (jackpots_->has(call->method)) {
+                result = jackpots_->call(call->method, params);
+            } else {
+                result = methods_->call(call->method, params);
+            }
         }
         answer = rpcResult(call->id, result);
     } catch (const RpcFailure& failure) {

@@ -10,6 +10,7 @@
 #include "server/core/DataFolder.h"
 #include "server/core/FaultPlan.h"
 #include "server/core/GameMethods.h"
+#include "server/core/JackpotMethods.h"
 #include "server/core/OrderStore.h"
 #include "server/core/PlayerStore.h"
 #include "server/core/PurchaseMethods.h"
@@ -98,6 +99,7 @@ private:
     std::unique_ptr<GameMethods> methods_;
     std::unique_ptr<OrderStore> orders_;
     std::unique_ptr<PurchaseMethods> purchases_;
+    std::unique_ptr<JackpotMethods> jackpots_;
     std::unique_ptr<HttpServer> http_;
     std::thread listener_;
     int port_ = 0;

@@ -30,6 +30,7 @@ public:
     oxb::CustomReelTweener* reels() const { return GetCustomReelTweener(); }
     kestrane::SlotMachineDataManager* data() const { return slotMachineDataManager; }
     engine::Array* evaluated() const { return evaluatedGrid; }
+    oxb::ProgressiveJackpot* meter() const { return progressiveJackpot; }
     bool columnMarked(int reel) const { return wildColumns[reel]; }
     std::vector<std::string> history;
     void WriteDataToHistoryFile(const std::string& text) override {

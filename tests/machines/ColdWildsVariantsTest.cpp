@@ -1,8 +1,12 @@
 // The cold-wilds machine's variants by name: THEBATTLE joins the tournament and feeds its board,
-// RUVIROZUV feeds its jackpot meter and starts the jackpot on five diamonds; the stand-ins record
-// what they are asked.
+// RUVIROZUV feeds its jackpot meter and starts the jackpot on five diamonds; the tournament's
+// stand-ins record what they are asked.
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
+#include "LMREngine/Display/LMRBasicObject.h"
 #include "game/competition/JackpotInfoPopUp.h"
+#include "game/competition/JackpotMiniGame.h"
+#include "game/competition/JackpotWinnerScreen.h"
+#include "game/competition/ProgressiveJackpot.h"
 #include "game/competition/TournamentsManager.h"
 #include "tests/machines/ColdWildsTestSupport.h"
 
@@ -119,15 +123,17 @@ TEST_F(ColdWildsVariantsTest, TheJackpotMachineFeedsItsMeterAndShowsItsInformati
     ColdMachine* machine = loadCold("RUVIROZUV");
     ASSERT_TRUE(machine->IsJackpotMachine());
     EXPECT_TRUE(oxb::GameUtils::GetInstance()->getDefaultBetPopupShown());
-    EXPECT_EQ(lastCall("ProgressiveJackpot::CreateCustomObject"),
-              "ProgressiveJackpot::CreateCustomObject ProgressiveJackpot_00/Needle obj 420 250 6 40");
+    oxb::ProgressiveJackpot* meter = machine->meter();
+    ASSERT_NE(meter, nullptr);
+    ASSERT_NE(meter->GetNeedle(), nullptr) << "laid out from the machine's layout";
+    EXPECT_EQ(meter->GetNeedle()->GetCenterX(), 420.0f);
+    EXPECT_EQ(meter->GetNeedle()->GetRotation(), oxb::ProgressiveJackpot::kRestAngle);
     frames(1);
     auto* info = dynamic_cast<oxb::JackpotInfoPopUp*>(stack()->GetTopScreen());
     ASSERT_NE(info, nullptr) << "the information popup opens on the first frame";
     info->ExitScreen();
     frames(5);
-    EXPECT_EQ(stack()->GetTopScreen(), machine);
-    EXPECT_EQ(calls("JackpotInfoPopUp::JackpotInfoPopUp"), 1u);
+    EXPECT_EQ(stack()->GetTopScreen(), machine) << "and only once";
 
     // Bet per line times lines, with the max flag only at the top bet and all 30 lines.
     kestrane::SlotMachineDataManager* data = machine->data();
@@ -136,26 +142,28 @@ TEST_F(ColdWildsVariantsTest, TheJackpotMachineFeedsItsMeterAndShowsItsInformati
     struct Case {
         std::int32_t bet;
         std::int32_t lines;
-        const char* flag;
+        int light;  // 0 lit: the maximum bet on 30 lines qualifies
     };
-    for (const Case& c : {Case{top, 30, "max"}, Case{top, 20, "notmax"}, Case{low, 30, "notmax"}}) {
+    for (const Case& c : {Case{top, 30, 0}, Case{top, 20, 1}, Case{low, 30, 1}}) {
         data->ForceSetCurrentBet(c.bet);
         data->ForceSetCurrentBetLines(c.lines);
         machine->UpdateBetValues();
-        EXPECT_EQ(lastCall("ProgressiveJackpot::OnBetAmountChanged"),
-                  "ProgressiveJackpot::OnBetAmountChanged " + std::to_string(static_cast<std::int64_t>(c.bet) * c.lines) +
-                      " " + c.flag);
+        EXPECT_EQ(meter->GetQualifyLight()->GetFrame(), c.light) << c.bet << " x " << c.lines;
+        // The tier whose bet limit is first above the total bet (the fixture's limits grow tenfold).
+        const std::int64_t total = static_cast<std::int64_t>(c.bet) * c.lines;
+        const int tier = total < 1000 ? 0 : total < 10000 ? 1 : total < 100000 ? 2 : 3;
+        EXPECT_EQ(meter->GetTierIndex(), tier) << total;
     }
     data->ForceSetCurrentBet(low);
     data->ForceSetCurrentBetLines(30);
     machine->UpdateBetValues();
     ASSERT_TRUE(spinOnce(machine, "loss"));
-    EXPECT_EQ(lastCall("ProgressiveJackpot::UpdateSpinValue"),
-              "ProgressiveJackpot::UpdateSpinValue " + std::to_string(data->GetTotalBet()));
+    // The machine passes the spin's total bet.
+    EXPECT_EQ(meter->GetNeedleTarget(), oxb::ProgressiveJackpot::NeedleTargetFor(data->GetTotalBet()));
 }
 
-// Five diamonds on a line: the jackpot is hit and started, its two screens queued, and the spin's
-// level-up popup left out.
+// Five diamonds on a line: the jackpot is hit and started, its winner screen shown at once with the
+// mini-game queued behind it, and the spin's level-up popup left out.
 TEST_F(ColdWildsVariantsTest, FiveDiamondsStartTheJackpotWithoutALevelUp) {
     setType(oxb::GameUtils::TypeRuvirozuv);
     ColdMachine* machine = loadCold("RUVIROZUV");
@@ -170,12 +178,12 @@ TEST_F(ColdWildsVariantsTest, FiveDiamondsStartTheJackpotWithoutALevelUp) {
     machine->OnSpinCompletion();
     EXPECT_TRUE(state->getJackpotHit());
     EXPECT_FALSE(state->getFiveDiamondWin());
-    EXPECT_EQ(calls("ProgressiveJackpot::ShowJackpot"), 1u);
+    EXPECT_EQ(machine->meter()->GetNeedleTarget(), -80);
     engine::Array* queue = state->getPopupQueue();
-    ASSERT_EQ(queue->count(), 2u);
-    EXPECT_NE(dynamic_cast<oxb::JackpotWinnerScreen*>(queue->objectAt(0)), nullptr);
-    EXPECT_NE(dynamic_cast<oxb::JackpotMiniGame*>(queue->objectAt(1)), nullptr);
-    EXPECT_EQ(stack()->GetTopScreen(), machine) << "nothing shown by the jackpot itself";
+    ASSERT_EQ(queue->count(), 1u);
+    EXPECT_NE(dynamic_cast<oxb::JackpotMiniGame*>(queue->objectAt(0)), nullptr);
+    frames(1);
+    EXPECT_NE(dynamic_cast<oxb::JackpotWinnerScreen*>(stack()->GetTopScreen()), nullptr);
     queue->removeAllObjects();
 }
 
