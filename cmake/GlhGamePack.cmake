@@ -27,7 +27,7 @@ function(glh_add_game_pack target)
           AdobeClean-BoldSemiCn_40-hd=80
     COPY_TTF AdobeClean-BoldSemiCn)
   glh_add_bitmap_fonts(${target}_bold_fonts FONT "${dejavu}/DejaVuSans-Bold.ttf" OUTPUT_DIR "${out}"
-    FONTS BatmanForeverAlternate_22-hd=44 Batman_Forever_60-hd=120
+    FONTS BatmanForeverAlternate_22-hd=44 Batman_Forever_60-hd=60
     COPY_TTF BatmanForeverAlternate)
   add_custom_command(OUTPUT "${out}/arial.ttf"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${out}"

@@ -45,6 +45,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/text/SoftKeyboard.h"
+#include "engine/text/TextInputDispatcher.h"
 #include "engine/textures/TextureCache.h"
 #include "studio/services/store/KECoinPackageVO.h"
 #include "studio/services/store/KEInAppManager.h"
@@ -242,6 +243,12 @@ bool playScriptEvent(const ScriptEvent& event, engine::Application& application,
             } else {
                 std::fprintf(stderr, "glimmerhall: the store has no pack %s\n", event.name.c_str());
             }
+            break;
+        case ScriptEvent::Kind::Text:
+            engine::TextInputDispatcher::instance().insertText(event.name.data(), event.name.size());
+            break;
+        case ScriptEvent::Kind::Backspace:
+            engine::TextInputDispatcher::instance().deleteBackward();
             break;
     }
     return true;

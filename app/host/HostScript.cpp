@@ -78,6 +78,27 @@ bool HostScript::parse(const std::string& text, std::string& error) {
             if (!(words >> event.name)) {
                 return fail("buy takes a PACK id");
             }
+        } else if (command == "text") {
+            event.kind = ScriptEvent::Kind::Text;
+            // The rest of the line after the one space that ends the command, spaces kept; a
+            // carriage return of a CRLF file is not typed.
+            const std::streampos after = words.tellg();
+            std::size_t start = after < 0 ? line.size() : static_cast<std::size_t>(after);
+            start += start < line.size() ? 1 : 0;
+            std::size_t end = line.size();
+            if (end > start && line[end - 1] == '\r') {
+                --end;
+            }
+            event.name = line.substr(start, end - start);
+            if (event.name.empty()) {
+                return fail("text takes the TEXT to type");
+            }
+        } else if (command == "key") {
+            std::string key;
+            if (!(words >> key) || key != "backspace") {
+                return fail("key takes backspace");
+            }
+            event.kind = ScriptEvent::Kind::Backspace;
         } else if (command == "down" || command == "move" || command == "up" || command == "cancel") {
             event.kind = ScriptEvent::Kind::Touch;
             event.phase = command == "down"   ? engine::TouchPhase::Began
@@ -107,9 +128,10 @@ bool HostScript::parse(const std::string& text, std::string& error) {
             return fail("unknown command " + command);
         }
         std::string extra;
-        if (event.kind != ScriptEvent::Kind::Touch && (words >> extra)) {
+        if (event.kind != ScriptEvent::Kind::Touch && event.kind != ScriptEvent::Kind::Text && (words >> extra)) {
             return fail(event.kind == ScriptEvent::Kind::Clock        ? "clock takes +S and nothing more"
                         : event.kind == ScriptEvent::Kind::Screenshot ? command + " takes one NAME"
+                        : event.kind == ScriptEvent::Kind::Backspace  ? "key takes backspace and nothing more"
                                                                       : command + " takes no arguments");
         }
         events_.push_back(std::move(event));

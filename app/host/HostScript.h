@@ -15,10 +15,13 @@ namespace host {
 //   FRAME clock +S                                  the clock jumps S whole seconds (headless runs)
 //   FRAME screenshot NAME   after frame F is drawn, NAME.png in the screenshots folder (if any)
 //   FRAME buy PACK          buys the store's pack PACK, as a store's buy button does
+//   FRAME text TEXT         types TEXT (the rest of the line after one space, UTF-8) into the
+//                           text field that has the keyboard, as one insertion
+//   FRAME key backspace     deletes backward in that field
 // Frames count from 1; an event at frame F happens just before frame F is drawn. Blank lines and
 // lines starting with '#' are skipped. Events keep their file order within a frame.
 struct ScriptEvent {
-    enum class Kind { Touch, Back, Background, Foreground, Offline, Online, Clock, Quit, Screenshot, Buy };
+    enum class Kind { Touch, Back, Background, Foreground, Offline, Online, Clock, Quit, Screenshot, Buy, Text, Backspace };
 
     std::uint64_t frame = 0;
     Kind kind = Kind::Touch;
@@ -26,7 +29,7 @@ struct ScriptEvent {
     std::vector<int> ids;
     std::vector<engine::Point> locations;
     std::int64_t clockSeconds = 0;  // Clock: how far the clock jumps
-    std::string name;  // a screenshot's, a pack's
+    std::string name;  // a screenshot's, a pack's, the typed text
 };
 
 class HostScript {

@@ -1,14 +1,22 @@
 #pragma once
 
-#include "game/shell/base/StandInPopUp.h"
+#include "game/shell/base/PopUp.h"
 
 namespace oxb {
 
-// The gifting popup, in which the player sends gifts to friends. So far the least form: recorded
-// ("GiftingScreen") and showing the shared frame; its content comes with its subsystem.
-class GiftingScreen : public StandInPopUp {
+// The popup behind the HUD's gift button: inside the shared frame, a title, the rule of one gift a
+// friend a day, what a gift is worth, a request button that closes the popup and a send button
+// that is disabled from the start (sending gifts is not offered).
+class GiftingScreen : public PopUp {
 public:
-    GiftingScreen();
+    GiftingScreen() = default;
+
+    void LoadContent() override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
+                                               int h) override;
+
+    void OnRequestButtonClick();
+    void OnSendButtonClick();
 };
 
 }  // namespace oxb

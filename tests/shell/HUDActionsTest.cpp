@@ -78,7 +78,7 @@ TEST_F(HUDActionsTest, EachActionPlaysItsSoundAndPushesItsPopup) {
     // Only Home stops the music.
     const Case cases[] = {
         {"gift signed out", &HUD::OnGiftButtonClick, false, true, false, {gift}, {"FBLoginScreen"}, {}, {}},
-        {"gift online", &HUD::OnGiftButtonClick, true, true, false, {gift}, {"GiftingScreen"}, {"GiftingScreen"}, {}},
+        {"gift online", &HUD::OnGiftButtonClick, true, true, false, {gift}, {"GiftingScreen"}, {}, {}},
         {"gift offline", &HUD::OnGiftButtonClick, true, false, false, {gift}, {"NoNetworkScreen"}, {}, {}},
         {"coins", &HUD::OnBuyButtonClick, false, true, false, {buy}, {"PurchaseScreen"}, {"PurchaseScreen 0 "}, {}},
         {"tokens", &HUD::OnTokenBuyButtonClick, false, true, false, {buy}, {"PurchaseScreen"}, {"PurchaseScreen 1 "},
@@ -89,8 +89,7 @@ TEST_F(HUDActionsTest, EachActionPlaysItsSoundAndPushesItsPopup) {
          {krcTap}},
         {"club not ready", &HUD::OnKRCButtonClick, true, true, false, {social}, {"KRCFBReminder"}, {"KRCFBReminder"},
          {krcTap}},
-        {"invite online", &HUD::OnLoginButtonClick, true, true, false, {social}, {"InviteFriendsPopUp"},
-         {"InviteFriendsPopUp"}, {}},
+        {"invite online", &HUD::OnLoginButtonClick, true, true, false, {social}, {"InviteFriendsPopUp"}, {}, {}},
         {"invite offline", &HUD::OnLoginButtonClick, true, false, false, {social}, {"NoNetworkScreen"}, {}, {}},
         {"daily bonus", &HUD::OnBonusButtonClick, false, true, false, {"playEffect bonus_button.wav once"},
          {"DailyBonusScreen"}, {"DailyBonusScreen"}, {}},

@@ -145,9 +145,12 @@ TEST_F(HUDButtonsHostRunTest, AMachinesStoreAndHomeThenTheLobbysButtons) {
     }
     for (const char* call : {"PurchaseScreen 0 ", "TournamentsManager::GetLobbyData",
                              "AnalyticManager::TrackHomeButtonTap", "DailyBonusScreen", "CrossPromoScreen",
-                             "PurchaseScreen 0 DDC", "InviteFriendsPopUp"}) {
+                             "PurchaseScreen 0 DDC"}) {
         EXPECT_NE(std::find(opened.begin(), opened.end(), call), opened.end()) << call;
     }
+    // The invitations' popup asked the social network for the friends to invite.
+    const auto asked = desktop::DesktopFacebookManager::callNames();
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "GetInvitableFriendsCount"), asked.end());
     desktop::DesktopLeanplumManager::reset();
 }
 

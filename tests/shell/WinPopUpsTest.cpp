@@ -336,13 +336,12 @@ TEST_F(WinPopUpsTest, YouWonOfTheBonusGamesFollowsWithTheirShareOnce) {
             framesUntilGrown(popup);
             popup->CollectButtonAction();
             frames(1);
-            const auto offered = kestrane::StandInCalls::CallsOf("ExplicitOGPopUp");
-            ASSERT_EQ(offered.size(), round == 0 ? 1u : 0u);
+            auto* offered = dynamic_cast<oxb::ExplicitOGPopUp*>(stack()->GetTopScreen());
+            ASSERT_EQ(offered != nullptr, round == 0);
             if (round == 0) {
-                EXPECT_EQ(offered[0].what,
-                          std::string("ExplicitOGPopUp ") + (style == oxb::YouWonFireBonus ? "FireBonus" : "IceBonus") +
-                              " 800");
-                static_cast<lumora::LMRGameScreen*>(stack()->GetTopScreen())->ExitScreen();
+                EXPECT_EQ(offered->kind(), style == oxb::YouWonFireBonus ? "FireBonus" : "IceBonus");
+                EXPECT_EQ(offered->number(), 800);
+                offered->ExitScreen();
             }
             frames(20);
         }
