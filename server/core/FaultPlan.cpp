@@ -14,6 +14,7 @@ constexpr KindName kKinds[] = {
     {FaultKind::NonJson, "nonJson"},
     {FaultKind::BareScalar, "scalar"},
     {FaultKind::MissingData, "missingData"},
+    {FaultKind::Scripted, "result"},
     {FaultKind::Delay, "delay"},
     {FaultKind::DropConnection, "drop"},
     {FaultKind::IgnoreRange, "ignoreRange"},
@@ -80,6 +81,7 @@ bool FaultPlan::add(const Json::Value& settings, std::string& error) {
         }
         fault.location = settings["location"].asString();
     }
+    fault.result = settings["result"];
     if (fault.kind == FaultKind::Redirect && fault.location.empty()) {
         fault.location = "/";
     }

@@ -16,6 +16,7 @@ enum class FaultKind {
     NonJson,      // an HTML page
     BareScalar,   // the JSON value 1
     MissingData,  // a result without its "data" (an empty result object)
+    Scripted,     // the given `result` in place of the method's own
     // any request
     Delay,           // waits delayMs before answering normally
     DropConnection,  // sends the headers and closes the connection without a body
@@ -33,6 +34,7 @@ struct Fault {
     std::int64_t delayMs = 0;
     std::int64_t bytes = 0;
     std::string location;
+    Json::Value result;
     std::int64_t remaining = -1;  // uses left; -1 until cleared
 };
 
@@ -40,7 +42,8 @@ struct Fault {
 // ("/machines/CREATION.zip"). Set through the control endpoint.
 class FaultPlan {
 public:
-    // {"target": ..., "kind": ..., "delayMs": n, "bytes": n, "location": text, "times": n}
+    // {"target": ..., "kind": ..., "delayMs": n, "bytes": n, "location": text, "result": any JSON,
+    // "times": n}
     bool add(const Json::Value& settings, std::string& error);
     // The fault for a target, counting one use; nothing when none is set.
     std::optional<Fault> take(const std::string& target);

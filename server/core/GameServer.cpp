@@ -4,6 +4,7 @@
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,9 @@ constexpr size_t kFileChunkBytes = 64 * 1024;
 constexpr int kListenBacklog = 256;
 // 9999-12-31T23:59:59Z, the last second the control endpoint lets the clock show.
 constexpr std::int64_t kMaxClockSeconds = 253402300799;
+
+// The picture of a player the social network has none of.
+constexpr const char* kGuestPicture = "/bots/guest.png";
 
 constexpr const char* kNotFoundPage =
     "<!DOCTYPE html><html><head><title>404 Not Found</title></head>"
@@ -156,6 +160,9 @@ GameServer::GameServer(ServerOptions options) : options_(std::move(options)) {
         *orders_, *data_, clock_,
         options_.receiptKeyFile.empty() ? std::string() : PurchaseMethods::readKeyFile(options_.receiptKeyFile));
     jackpots_ = std::make_unique<JackpotMethods>(*data_, clock_, options_.stateDir);
+    tournamentStore_ =
+        std::make_unique<TournamentStore>((std::filesystem::path(options_.stateDir) / kTournamentsFile).string());
+    tournaments_ = std::make_unique<TournamentMethods>(*tournamentStore_, *data_, clock_);
     http_ = makeListener(nullptr, listenSocket_);
     registerRoutes(*http_);
     if (options_.tls()) {
@@ -322,6 +329,9 @@ void GameServer::registerRoutes(httplib::Server& http) {
     auto time = [this](const httplib::Request& req, httplib::Response& res) { handleTime(req, res); };
     http.Post("/time.php", time);
     http.Get("/time.php", time);
+    // The social network's picture path, "/<id>/picture", for the players of the leader boards.
+    http.Get(R"(/[^/]+/picture)",
+             [this](const httplib::Request& req, httplib::Response& res) { handlePicture(req, res); });
     http.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { handleFile(req, res); });
     http.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
         forgetRanges(req);
@@ -388,6 +398,8 @@ void GameServer::handleRpc(const httplib::Request& req, httplib::Response& res) 
                 result = purchases_->call(call->method, params);
             } else if (jackpots_->has(call->method)) {
                 result = jackpots_->call(call->method, params);
+            } else if (tournaments_->has(call->method)) {
+                result = tournaments_->call(call->method, params);
             } else {
                 result = methods_->call(call->method, params);
             }
@@ -409,6 +421,9 @@ void GameServer::handleRpc(const httplib::Request& req, httplib::Response& res) 
             case FaultKind::BareScalar:
                 reply(res, 200, "1", kRpcContentType);
                 return;
+            case FaultKind::Scripted:
+                answer = rpcResult(call->id, fault->result);
+                break;
             case FaultKind::MissingData:
                 if (answer.isMember("result")) {
                     answer["result"] = Json::Value(Json::objectValue);
@@ -637,6 +652,40 @@ void GameServer::handleTime(const httplib::Request& req, httplib::Response& res)
         return;
     }
     reply(res, 200, std::to_string(clock_.nowSeconds()), kTextContentType);
+}
+
+void GameServer::handlePicture(const httplib::Request& req, httplib::Response& res) {
+    forgetRanges(req);
+    record(req, "", Json::Value(Json::arrayValue));
+    std::optional<Fault> fault = faults_.take(req.path);
+    if (fault && applyCommonFault(*fault, res, "image/jpeg")) {
+        return;
+    }
+    const std::string id = req.path.substr(1, req.path.size() - 1 - std::string("/picture").size());
+    // An id names a file here only as one safe path segment.
+    const bool safe = !id.empty() && id != "." && id != ".." && id.size() <= 128 &&
+                      std::all_of(id.begin(), id.end(), [](char c) {
+                          return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-';
+                      });
+    if (!safe) {
+        reply(res, 404, kNotFoundPage, "text/html");
+        return;
+    }
+    std::optional<std::string> file;
+    {
+        std::shared_lock<std::shared_mutex> reading(dataLock_);
+        file = data_->resolveFile("/players/" + id + ".jpeg");
+        if (!file) {
+            file = data_->resolveFile(kGuestPicture);
+        }
+    }
+    std::ifstream in(file ? *file : std::string(), std::ios::binary);
+    if (!file || !in) {
+        reply(res, 404, kNotFoundPage, "text/html");
+        return;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    reply(res, 200, bytes, contentTypeFor(*file).c_str());
 }
 
 void GameServer::registerControl(httplib::Server& http) {

@@ -17,6 +17,8 @@
 #include "server/core/RequestLog.h"
 #include "server/core/ServerClock.h"
 #include "server/core/ServerOptions.h"
+#include "server/core/TournamentMethods.h"
+#include "server/core/TournamentStore.h"
 
 typedef struct ssl_ctx_st SSL_CTX;
 
@@ -67,6 +69,7 @@ public:
     static constexpr size_t kMaxRpcBodyBytes = 1024 * 1024;
     static constexpr const char* kDatabaseFile = "glimmerhall.sqlite3";
     static constexpr const char* kOrdersFile = "purchases.sqlite3";
+    static constexpr const char* kTournamentsFile = "tournaments.sqlite3";
 
 private:
     // Guards, request threads and limits of one listener.
@@ -81,6 +84,7 @@ private:
     void handleEventTracker(const httplib::Request& req, httplib::Response& res);
     void handleErrorTracker(const httplib::Request& req, httplib::Response& res);
     void handleTime(const httplib::Request& req, httplib::Response& res);
+    void handlePicture(const httplib::Request& req, httplib::Response& res);
 
     void record(const httplib::Request& req, const std::string& rpcMethod, const Json::Value& paramTypes);
     // Applies a fault that every kind of request can have; true when the answer is complete.
@@ -100,6 +104,8 @@ private:
     std::unique_ptr<OrderStore> orders_;
     std::unique_ptr<PurchaseMethods> purchases_;
     std::unique_ptr<JackpotMethods> jackpots_;
+    std::unique_ptr<TournamentStore> tournamentStore_;
+    std::unique_ptr<TournamentMethods> tournaments_;
     std::unique_ptr<HttpServer> http_;
     std::thread listener_;
     int port_ = 0;
