@@ -138,15 +138,18 @@ TEST_F(LoadingSequenceTest, AFreshInstallLoadsEverythingInOrderAndHandsOverOnce)
     ASSERT_TRUE(framesUntil([&] { return launched(); })) << testing::PrintToString(methodsOf(server));
     EXPECT_EQ(launch_->loads, 1);
     // The closing step's "popup" events, then the new player offers asked for once, and their
-    // resources.
+    // resources; and, as the loading completes, the tournament tile's summary.
     kestrane::LTEventManager* events = kestrane::LTEventManager::GetInstance();
     ASSERT_TRUE(framesUntil(
         [&] { return server.requests("TimeEventData.getEvents").size() == 2 && !events->isDownloading(); }));
-    EXPECT_EQ(methodsOf(server),
-              (std::vector<std::string>{"User.getGameId", "GameData.getGameConfig", "User.setRewardPoints",
-                                        "GameData.getGameData", "User.getServerTime", "User.getData",
-                                        "GameData.getMachineConfig", "TimeEventData.getEvents",
-                                        "TimeEventData.getEvents"}));
+    std::vector<std::string> methods = methodsOf(server);
+    const auto summary = std::find(methods.begin(), methods.end(), "Tournaments.getLobbyData");
+    ASSERT_NE(summary, methods.end());
+    methods.erase(summary);
+    EXPECT_EQ(methods, (std::vector<std::string>{"User.getGameId", "GameData.getGameConfig", "User.setRewardPoints",
+                                                 "GameData.getGameData", "User.getServerTime", "User.getData",
+                                                 "GameData.getMachineConfig", "TimeEventData.getEvents",
+                                                 "TimeEventData.getEvents"}));
     EXPECT_EQ(server.paramsOf("User.setRewardPoints")[0][1].asString(), "0");
     const Json::Value machineParams = server.paramsOf("GameData.getMachineConfig")[0];
     ASSERT_EQ(machineParams.size(), 6u);  // five texts and the closing null
