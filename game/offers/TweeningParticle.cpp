@@ -15,42 +15,47 @@ TweeningParticle::~TweeningParticle() {
     lumora::Tweener::RemoveTweensInAScreen(this);
 }
 
-void TweeningParticle::AddTweenFrom(engine::Point start, engine::Point end, int updates) {
+void TweeningParticle::AddTweenFrom(engine::Point start, engine::Point end, float duration) {
+    firstFinished_ = false;
     SetCenter(start.x, start.y);
     SetVisible(true);
-    runningTweens_ += 2;
-    lumora::Tweener::AddTween(lumora::kTweenEaseOutSine, start.x, end.x, updates, this, &TweeningParticle::FinishX,
-                              &TweeningParticle::UpdateX);
-    lumora::Tweener::AddTween(lumora::kTweenEaseOutSine, start.y, end.y, updates, this, &TweeningParticle::FinishY,
-                              &TweeningParticle::UpdateY);
+    const int steps = static_cast<int>(duration);
+    lumora::Tweener::AddTween(lumora::kTweenEaseOutSine, start.x, end.x, steps, this,
+                              &TweeningParticle::AnimationCompleteHandlerX, &TweeningParticle::AnimationUpdateHandlerX);
+    lumora::Tweener::AddTween(lumora::kTweenEaseOutSine, start.y, end.y, steps, this,
+                              &TweeningParticle::AnimationCompleteHandlerY, &TweeningParticle::AnimationUpdateHandlerY);
 }
 
 void TweeningParticle::StopTweens() {
     lumora::Tweener::RemoveTweensInAScreen(this);
-    runningTweens_ = 0;
+    firstFinished_ = false;
 }
 
-void TweeningParticle::UpdateX(engine::Object* value) {
+void TweeningParticle::AnimationUpdateHandlerX(engine::Object* value) {
     SetCenterX(valueOf(value));
 }
 
-void TweeningParticle::UpdateY(engine::Object* value) {
+void TweeningParticle::AnimationUpdateHandlerY(engine::Object* value) {
     SetCenterY(valueOf(value));
 }
 
-void TweeningParticle::FinishX() {
+void TweeningParticle::AnimationCompleteHandlerX() {
     finishOne();
 }
 
-void TweeningParticle::FinishY() {
+void TweeningParticle::AnimationCompleteHandlerY() {
     finishOne();
 }
 
 void TweeningParticle::finishOne() {
-    if (--runningTweens_ == 0) {
-        SetVisible(false);
-        TweenComplete();
+    if (!firstFinished_) {
+        firstFinished_ = true;
+        return;
     }
+    // Cleared before the hook, which may start the next flight.
+    firstFinished_ = false;
+    SetVisible(false);
+    TweenComplete();
 }
 
 }  // namespace oxb

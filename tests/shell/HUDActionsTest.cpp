@@ -92,7 +92,7 @@ TEST_F(HUDActionsTest, EachActionPlaysItsSoundAndPushesItsPopup) {
         {"invite online", &HUD::OnLoginButtonClick, true, true, false, {social}, {"InviteFriendsPopUp"}, {}, {}},
         {"invite offline", &HUD::OnLoginButtonClick, true, false, false, {social}, {"NoNetworkScreen"}, {}, {}},
         {"daily bonus", &HUD::OnBonusButtonClick, false, true, false, {"playEffect bonus_button.wav once"},
-         {"DailyBonusScreen"}, {"DailyBonusScreen"}, {}},
+         {"DailyBonusScreen"}, {}, {}},
         {"more games", &HUD::OnMoreGamesButtonClick, false, true, false, {}, {"CrossPromoScreen"}, {"CrossPromoScreen"},
          {}},
     };

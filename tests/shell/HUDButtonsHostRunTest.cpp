@@ -138,13 +138,14 @@ TEST_F(HUDButtonsHostRunTest, AMachinesStoreAndHomeThenTheLobbysButtons) {
     const HostShot lobby = run.shot(210);
     EXPECT_TRUE(near(lobby, 18, 302, 128, 128, 128));  // Home greyed out: the bar in lobby form
     EXPECT_TRUE(near(run.shot(260), 445, 295, 255, 128, 0));  // the daily bonus popup
+    EXPECT_TRUE(near(run.shot(260), 240, 290, 125, 252, 0));  // its frame tinted its own green
     EXPECT_TRUE(near(run.shot(450), 18, 302, 128, 128, 128));  // every popup closed again
     std::vector<std::string> opened;
     for (const auto& call : kestrane::StandInCalls::Calls()) {
         opened.push_back(call.what);
     }
     for (const char* call : {"PurchaseScreen 0 ", "TournamentsManager::GetLobbyData",
-                             "AnalyticManager::TrackHomeButtonTap", "DailyBonusScreen", "CrossPromoScreen",
+                             "AnalyticManager::TrackHomeButtonTap", "CrossPromoScreen",
                              "PurchaseScreen 0 DDC"}) {
         EXPECT_NE(std::find(opened.begin(), opened.end(), call), opened.end()) << call;
     }

@@ -10,6 +10,7 @@
 #include "LMREngine/ErrorTracking/KEInhouseErrorEvents.h"
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Utils/LMRJSONParser.h"
+#include "game/offers/DailyBonusScreen.h"
 #include "game/offers/PurchaseConfirmationScreen.h"
 #include "game/shell/base/StandInPopUp.h"
 #include "studio/services/store/KECoinPackageVO.h"
@@ -112,7 +113,12 @@ TEST_F(PurchaseResultsTest, AValidatedPurchaseCreditsTheServersFiguresOrThePacks
         EXPECT_EQ(user_->getCoins(), 10000 + c.coins);
         EXPECT_EQ(user_->getTokens(), tokensBefore + c.tokens);
         EXPECT_EQ(confirmations(), std::vector<std::string>{c.confirmation});
-        EXPECT_EQ(kestrane::StandInCalls::CallsOf("DailyBonusScreen bought").size(), c.dailyBonus ? 1u : 0u);
+        int boughtGames = 0;
+        for (std::size_t i = 0; i < stack()->GetScreenCount(); ++i) {
+            const auto* game = dynamic_cast<const oxb::DailyBonusScreen*>(stack()->GetScreenAt(i));
+            boughtGames += game != nullptr && game->isBought() ? 1 : 0;
+        }
+        EXPECT_EQ(boughtGames, c.dailyBonus ? 1 : 0);
         EXPECT_EQ(state->getDailyBonusActive(), c.dailyBonus);
         EXPECT_EQ(user_->getdailyBonusIsPurchased(), c.dailyBonus);
         // The paid bonus is an in-game purchase.
