@@ -54,6 +54,8 @@ protected:
         // Music playing, so that stopping it shows.
         engine::AudioEngine::instance().playBackgroundMusic("machine_bg.mp3", true);
         testing_support::recordingAudio()->clearCalls();
+        // The daily bonus in sync: its popup asks the server nothing, which is not there.
+        oxb::GameUtils::GetInstance()->setDailyBonusInSync(true);
     }
     static std::vector<std::string> popups() { return testing_support::stackedScreenNames(); }
 };

@@ -107,6 +107,7 @@ TEST_F(PurchaseResultsTest, AValidatedPurchaseCreditsTheServersFiguresOrThePacks
         oxb::GameUtils* state = oxb::GameUtils::GetInstance();
         state->setGlobalTouchState(false);  // the cart switches touches off when it buys
         state->setDailyBonusActive(false);
+        state->setDailyBonusInSync(true);  // the bought game asks the server nothing
         post(KEInAppEvents::PurchaseValidatingCompleted(), c.pack());
 
         EXPECT_TRUE(state->getGlobalTouchState());
