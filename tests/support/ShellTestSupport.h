@@ -333,6 +333,11 @@ public:
         machineFactory_ = std::move(factory);
         return *this;
     }
+    // Called after each frame with its number, to watch the game's state as it plays.
+    ShellHostRun& frameHook(std::function<void(std::uint64_t)> hook) {
+        frameHook_ = std::move(hook);
+        return *this;
+    }
     // The run's documents folder, to fill before the run.
     const TempDocuments& documents() const { return documents_; }
 
@@ -347,6 +352,7 @@ public:
         host::GameHost gameHost(host::HostOptions::parse(line));
         gameHost.setStartHook(start_);
         gameHost.setMachineFactory(machineFactory_);
+        gameHost.setFrameHook(frameHook_);
         std::unique_ptr<oxb::GlimmerhallApplication> application;
         if (game_) {
             application = std::make_unique<oxb::GlimmerhallApplication>();
@@ -390,6 +396,7 @@ private:
     std::function<void()> start_;
     std::vector<std::string> arguments_;
     host::MachineFactory machineFactory_;
+    std::function<void(std::uint64_t)> frameHook_;
     bool game_ = false;
     std::string output_;
 };
