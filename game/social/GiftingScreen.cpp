@@ -36,7 +36,7 @@ lumora::LMRBasicObject* GiftingScreen::CreateCustomObject(engine::String* name, 
             button->DisableGHButton();
         }
         if (button != nullptr) {
-            button->SetName(SocialLayout::ShortName(full));
+            button->SetName(full);
         }
         return button;
     }

@@ -10,6 +10,7 @@
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Screens/LMRLoadingScreen.h"
 #include "LMREngine/Textures/LMRTextureCache.h"
+#include "LMREngine/Utils/LMRJSONParser.h"
 #include "LMREngine/Utils/LMRString.h"
 #include "LMREngine/Utils/LMRUserDefaults.h"
 #include "LMREngine/Utils/LMRUtils.h"
@@ -453,8 +454,27 @@ void GameUtils::PublishExplicitOGStoryToFB(int storyId, const std::string& messa
 }
 
 void GameUtils::FBBackgroundPublish(engine::Dictionary* post) {
-    kestrane::KEFacebookAdapter::GetInstance()->PublishToFeedInBackground(post);
+    kestrane::KEFacebookAdapter::GetInstance()->PublishToFeedInBackground(PlainFeedPost(post));
     kestrane::KestraneAnalyticsManager::GetInstance()->TrackFacebookShare();
+}
+
+engine::Dictionary* GameUtils::PlainFeedPost(const engine::Dictionary* post) {
+    if (post == nullptr) {
+        return nullptr;
+    }
+    // The post's texts come from the "feeds" sheet and the player's name in the held (JSON-escaped)
+    // form the JSON reader keeps; the wall must show them as written. "actions" is JSON text itself
+    // and stays as it is.
+    engine::Dictionary* plain = engine::Dictionary::create();
+    for (const engine::Dictionary::Entry& entry : *post) {
+        const auto* text = dynamic_cast<const engine::String*>(entry.value);
+        if (text != nullptr && entry.key != "actions") {
+            plain->setObject(engine::String::create(lumora::LMRJSONParser::UnescapeString(text->text())), entry.key);
+        } else {
+            plain->setObject(entry.value, entry.key);
+        }
+    }
+    return plain;
 }
 
 // Icon and picture downloads.

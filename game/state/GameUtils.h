@@ -235,6 +235,9 @@ public:
     // Social-network stories; nothing while the player is signed out.
     void PublishOGStoryToFB(int storyId, int level, long long amount);
     void PublishExplicitOGStoryToFB(int storyId, const std::string& message, int level, long long amount);
+    // A copy of a feed post built from the sheets with its texts in plain form, as the network
+    // gets it; null for null.
+    static engine::Dictionary* PlainFeedPost(const engine::Dictionary* post);
     void FBBackgroundPublish(engine::Dictionary* post);
     static constexpr const char* kStoryNamespace = "glimmerhallslots";
     // The action address of a story: https, the game server's host, the action path.

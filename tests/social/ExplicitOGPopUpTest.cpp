@@ -218,7 +218,7 @@ TEST_F(ExplicitOGPopUpTest, TheKeyboardRaisesThePopupInFiveStepsAndLowersItExcep
             EXPECT_LT(rise[0], c.risen);
             EXPECT_EQ(rise[4], c.risen);  // five steps
             readBack();
-            // Raised: the share button is drawn 150 higher than laid out.
+            // Raised 150 units of the design area (75 layout points).
             saveShot("share-raised");
         }
         closeKeyboard();

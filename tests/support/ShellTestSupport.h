@@ -338,6 +338,11 @@ public:
         frameHook_ = std::move(hook);
         return *this;
     }
+    // Another app package than the shell's test package (the game's own, say).
+    ShellHostRun& package(std::string path) {
+        package_ = std::move(path);
+        return *this;
+    }
     // The run's documents folder, to fill before the run.
     const TempDocuments& documents() const { return documents_; }
 
@@ -360,7 +365,7 @@ public:
         const std::vector<std::string> folders = engine::FileUtils::assetFolders();
         const std::string package = engine::FileUtils::packagePath();
         engine::FileUtils::setAssetFolders({});
-        engine::FileUtils::setPackagePath(GLH_SHELL_PACKAGE);
+        engine::FileUtils::setPackagePath(package_);
         std::ostringstream out;
         std::ostringstream err;
         const int code = gameHost.run(out, err);
@@ -397,6 +402,7 @@ private:
     std::vector<std::string> arguments_;
     host::MachineFactory machineFactory_;
     std::function<void(std::uint64_t)> frameHook_;
+    std::string package_ = GLH_SHELL_PACKAGE;
     bool game_ = false;
     std::string output_;
 };
