@@ -391,7 +391,9 @@ void DailyBonusScreen::startCelebration() {
     if (collectButton_ != nullptr) {
         collectButton_->EnableGHButton();
     }
-    if (canShare()) {
+    // Asked once here, not in every frame's drawing: the answer comes from the app's Java part.
+    shareOffered_ = canShare();
+    if (shareOffered_) {
         shareChosen_ = true;
     }
 }
@@ -515,7 +517,7 @@ void DailyBonusScreen::drawWinGroup() {
     }
     drawIf(youWon_);
     drawIf(scoreLabel_);
-    if (canShare()) {
+    if (shareOffered_) {
         drawIf(shareButton_);
         drawIf(shareTextLabel_);
     }

@@ -134,6 +134,7 @@ private:
     bool celebrating_ = false;
     bool collected_ = false;
     bool shareChosen_ = false;
+    bool shareOffered_ = false;  // the Share button shows in the win group
     bool bought_ = false;
     bool offerAvailable_ = false;
     bool credited_ = false;
