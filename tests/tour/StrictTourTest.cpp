@@ -33,8 +33,9 @@ const std::vector<std::string> kTourScreens = {
     "LevelUpScreen", "ExpandingWildsMachine", "LevelUpScreen", "ExpandingWildsMachine",
     // The HUD's settings, its statistics and back; home.
     "SettingsScreen", "StatsScreen", "SettingsScreen", "ExpandingWildsMachine", "MachineSelectionScreen",
-    // The starter pack's offer (a stand-in until the offers come), COOLDOWN unlocked and played.
-    "NPSPopUp", "MachineSelectionScreen", "MachineUnlockScreen", "MachineSelectionScreen", "ExpandingWildsMachine",
+    // The starter pack's offer (a stand-in until the offers come), the daily bonus's countdown,
+    // COOLDOWN unlocked and played.
+    "NPSPopUp", "MachineSelectionScreen", "DailyBonusScreen", "MachineSelectionScreen", "MachineUnlockScreen", "MachineSelectionScreen", "ExpandingWildsMachine",
     "LevelUpScreen", "ExpandingWildsMachine", "PayTableScreen", "ExpandingWildsMachine"};
 
 // A spot of one colour that the pack's description puts on a screen: a laid-out object's probe
@@ -176,6 +177,7 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToTwoMachinesAndB
         {"settings", layoutSpot(pack, "SettingsScreen", "Stats")},
         {"stats", layoutSpot(pack, "StatsScreen", "Tab1")},
         {"lobby", layoutSpot(pack, "PopUp", "CloseButton")},
+        {"daily-bonus", layoutSpot(pack, "DailyBonusScreen", "BuyNow")},
         {"unlock", layoutSpot(pack, "MachineUnlockScreen", "UnlockButton")},
         {"lobby-unlocked", layoutSpot(pack, "MachineSelectionScreen", "RightArrow")},
         {"cooldown", titleSpot(served, docs, "COOLDOWN")},
