@@ -61,6 +61,14 @@ void AnalyticManager::TrackHomeButtonTap() {
     kestrane::StandInCalls::Record("AnalyticManager::TrackHomeButtonTap");
 }
 
+void AnalyticManager::TrackPurchaseCartGUIEvent(const std::string& action, const std::string& label) {
+    calls_.push_back("TrackPurchaseCartGUIEvent:" + action + ":" + (label.empty() ? action : label));
+}
+
+void AnalyticManager::TrackSurveyEvent(const std::string& event, const std::string& label) {
+    calls_.push_back("TrackSurveyEvent:" + event + ":" + label);
+}
+
 void AnalyticManager::LogSource(const std::string& source, std::int64_t amount, int kind) {
     calls_.push_back("LogSource:" + source + ":" + std::to_string(amount) + ":" + std::to_string(kind));
 }

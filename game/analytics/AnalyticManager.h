@@ -42,6 +42,9 @@ public:
     // A home-button press in a machine; also kept in the stand-ins' journal, so that its place among
     // the other stand-ins' calls shows.
     void TrackHomeButtonTap();
+    // The store cart's and the purchase survey's events; an empty label stands for the action.
+    void TrackPurchaseCartGUIEvent(const std::string& action, const std::string& label);
+    void TrackSurveyEvent(const std::string& event, const std::string& label);
 
     const std::vector<std::string>& calls() const { return calls_; }
     // The calls whose text starts with the prefix, in order.

@@ -77,14 +77,16 @@ TEST_F(HUDActionsTest, EachActionPlaysItsSoundAndPushesItsPopup) {
     const std::string social = "playEffect facebook_button.wav once";
     const std::string settings = "playEffect settings_button.wav once";
     const std::string krcTap = "LogKRCGUI:button_click:hud_krc_button_clicked";
+    const std::string cartOpen = "TrackPurchaseCartGUIEvent:purchase_cart_open:purchase_cart_open";
     // Only Home stops the music.
     const Case cases[] = {
         {"gift signed out", &HUD::OnGiftButtonClick, false, true, false, {gift}, {"FBLoginScreen"}, {}, {}},
         {"gift online", &HUD::OnGiftButtonClick, true, true, false, {gift}, {"GiftingScreen"}, {}, {}},
         {"gift offline", &HUD::OnGiftButtonClick, true, false, false, {gift}, {"NoNetworkScreen"}, {}, {}},
-        {"coins", &HUD::OnBuyButtonClick, false, true, false, {buy}, {"PurchaseScreen"}, {"PurchaseScreen 0 "}, {}},
+        {"coins", &HUD::OnBuyButtonClick, false, true, false, {buy}, {"PurchaseScreen"}, {"PurchaseScreen 0 "},
+         {cartOpen}},
         {"tokens", &HUD::OnTokenBuyButtonClick, false, true, false, {buy}, {"PurchaseScreen"}, {"PurchaseScreen 1 "},
-         {}},
+         {cartOpen}},
         {"stats", &HUD::OnStatsButtonClick, false, true, false, {settings}, {"StatsScreen"}, {}, {}},
         {"settings", &HUD::OnSettingsButtonClick, false, true, false, {settings}, {"SettingsScreen"}, {}, {}},
         {"club ready", &HUD::OnKRCButtonClick, false, true, true, {social}, {"KRCStatus"}, {"KRCStatus false"},

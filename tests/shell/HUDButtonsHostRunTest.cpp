@@ -5,6 +5,7 @@
 
 #include "app/desktop/DesktopLeanplumManager.h"
 #include "studio/services/platform/LeanplumAdapter.h"
+#include "tests/shell/GamePackSupport.h"
 #include "tests/shell/HUDTestSupport.h"
 #include "tests/support/SocialNetworkTestSupport.h"
 
@@ -12,14 +13,7 @@ namespace {
 
 using testing_support::HostShot;
 using testing_support::ShellHostRun;
-
-// A tap at a design point: touch-down and -up in window pixels on two frames.
-std::string tapAt(int frame, float x, float y) {
-    const int wx = static_cast<int>(x * 2.0f);
-    const int wy = static_cast<int>(640.0f - y * 2.0f);
-    return std::to_string(frame) + " down 0 " + std::to_string(wx) + " " + std::to_string(wy) + "\n" +
-           std::to_string(frame + 1) + " up 0 " + std::to_string(wx) + " " + std::to_string(wy) + "\n";
-}
+using testing_support::tapAt;
 
 class HUDButtonsHostRunTest : public testing_support::ShellHostTest {
 protected:

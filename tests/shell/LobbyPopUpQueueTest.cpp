@@ -46,6 +46,8 @@ TEST_F(LobbyPopUpQueueTest, TheDuePopUpsComeInTheQueuesOrderOnePerClosingThenThe
         MachineSelectionScreen::DuePopUps due;
         int offerType;  // of the current event, 0 for none
         std::vector<std::string> shown;
+        // Local saves since the offsets last went, after the queue's end.
+        int savesLeft = 0;
     };
     const std::vector<Case> cases = {
         {"nothing due", {}, 0, {}},
@@ -53,8 +55,9 @@ TEST_F(LobbyPopUpQueueTest, TheDuePopUpsComeInTheQueuesOrderOnePerClosingThenThe
          {false, true, true, true, true, true, true},
          2,
          {"NPSPopUp", "OfferPopUp", "KRCWelcome", "KRCStatus false", "RateUsScreen", "CrossPromoPopUp"}},
+        // The store sends the offsets as it opens; the queue's end then saves once more locally.
         {"a happy hour opens the store on its coins", {false, false, true, false, false, true, false}, 3,
-         {"PurchaseScreen 0 ''", "RateUsScreen"}},
+         {"PurchaseScreen 0 ''", "RateUsScreen"}, 1},
         // An offer of another type shows nothing and the queue goes on in the next frame.
         {"an offer of type 4 at the special-offer row", {false, false, true, false, false, true, true}, 4,
          {"RateUsScreen", "CrossPromoPopUp"}},
@@ -83,7 +86,7 @@ TEST_F(LobbyPopUpQueueTest, TheDuePopUpsComeInTheQueuesOrderOnePerClosingThenThe
         // One step per popup and one for the end; the type-4 row takes a step of its own.
         const std::size_t steps = c.shown.size() + 1 + (c.offerType == 4 || (c.due.specialOffer && c.offerType == 0));
         EXPECT_EQ(log.count("inside show next"), steps);
-        EXPECT_EQ(user_->offsetSendCounter(), 0) << "the offsets were not sent at the end";
+        EXPECT_EQ(user_->offsetSendCounter(), c.savesLeft) << "the offsets were not sent";
         EXPECT_FALSE(lobby->getIsPopUpPending());
         testing_support::ScreenStackScope::reset();
     }

@@ -243,7 +243,8 @@ TEST_F(PurchaseResultsTest, OfferWallPointsConfirmOnlyAWholeNumberInTheIntRange)
         const long long coins = user_->getCoins();
         post("TAPJOY_RESPONSE_RECEIVED", engine::String::create(c.text));
         EXPECT_EQ(confirmations(), c.confirmed);
-        EXPECT_EQ(user_->getCoins(), coins);  // the confirmation credits, not the HUD
+        // The confirmation credits what it shows, once; the HUD nothing.
+        EXPECT_EQ(user_->getCoins(), coins + (c.confirmed.empty() ? 0 : std::stoll(c.text)));
         // The points confirmed are spent, so the wall does not report them again.
         std::vector<std::string> spent;
         for (const desktop::RecordedCall& call : desktop::DesktopTapjoyManager::calls()) {

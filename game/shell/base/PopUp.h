@@ -84,6 +84,8 @@ protected:
     virtual void DrawContents();
     void SetScale(float scale) { scale_ = scale; }
     void SetDimBackground(bool dim) { dimBackground_ = dim; }
+    // A popup without the shared frame names its own close button, which the back-key rule asks.
+    void SetCloseButton(GHButton* button) { closeButton_ = button; }
 
 private:
     float frameColour_[4] = {1.0f, 1.0f, 0.0f, 1.0f};

@@ -168,10 +168,13 @@ void KEInAppManager::LoadProducts() {
     } else {
         packs = KEGameDataManager::GetVOArray<KECoinPackageVO>(KECoinPackageVO::kSheetName);
     }
-    for (engine::Object* object : *packs) {
-        auto* pack = static_cast<KECoinPackageVO*>(object);
-        products_->setObject(pack, GetPackage(pack->id));
-        engine::log(engine::LogPriority::Debug, kTag, "Pack id name %s", pack->id.c_str());
+    // A strike-out cart sells the packs of its own sheet: without them in the table it could sell none.
+    for (engine::Array* sheet : {packs, KEGameDataManager::GetVOArray<KECoinPackageVO>(kStrikeOutSheetName)}) {
+        for (engine::Object* object : *sheet) {
+            auto* pack = static_cast<KECoinPackageVO*>(object);
+            products_->setObject(pack, GetPackage(pack->id));
+            engine::log(engine::LogPriority::Debug, kTag, "Pack id name %s", pack->id.c_str());
+        }
     }
     InAppHelper::GetInstance()->LoadInAppProducts(GetProductList());
 }

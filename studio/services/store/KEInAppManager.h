@@ -31,6 +31,8 @@ public:
     static constexpr const char* kPendingPackKeyPrefix = "KEInAppPendingPack_";
     // Orders already credited: a repeat of one is consumed, never credited again.
     static constexpr const char* kCreditedOrderKeyPrefix = "KEInAppCreditedOrder_";
+    // The packs of the store's strike-out carts, loaded beside the store's own.
+    static constexpr const char* kStrikeOutSheetName = "inappStrikeout";
 
     static KEInAppManager* GetInstance();
     // The next GetInstance makes a new manager. For tests.
