@@ -1,5 +1,6 @@
 #include "app/desktop/DesktopJavaPart.h"
 
+#include "app/desktop/DesktopAnalyticsVendors.h"
 #include "app/desktop/DesktopAppLovinManager.h"
 #include "app/desktop/DesktopDeviceUtils.h"
 #include "app/desktop/DesktopFacebookManager.h"
@@ -132,6 +133,7 @@ std::shared_ptr<DesktopJavaPart> installDesktopJavaPart() {
     registerAppLovinManager(*javaPart);
     registerFacebookManager(*javaPart);
     registerInAppBilling(*javaPart);
+    registerAnalyticsVendors(*javaPart);
     engine::JavaPart::setBackend(javaPart);
     return javaPart;
 }

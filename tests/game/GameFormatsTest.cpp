@@ -158,7 +158,7 @@ TEST_F(GameHelpers, BonusStoriesNameTheirRoomEncodedAndBigWinsTheirTitle) {
     EXPECT_EQ(shared.keys, std::vector<std::string>{"caption"});
     // The sheet's text crosses in the held (escaped) form the JSON reader keeps.
     EXPECT_EQ(shared.values, std::vector<std::string>{R"(Won \"big\")"});
-    EXPECT_EQ(kestrane::KestraneAnalyticsManager::GetInstance()->calls().back(), "TrackFacebookShare");
+    EXPECT_EQ(analytics()->lines().back(), "inhouse Track virality|stream|post_sent|post_sent|1||||");
 }
 
 TEST_F(GameHelpers, InstantMoneyFrequencyProductIdsAndTheInvitedFriends) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -18,7 +19,6 @@
 #include "game/shell/hud/HUD.h"
 #include "game/state/GameData.h"
 #include "game/state/GameUtils.h"
-#include "studio/services/analytics/KestraneAnalyticsManager.h"
 #include "studio/services/downloads/DownloadManager.h"
 #include "studio/services/events/LTEventManager.h"
 #include "studio/services/gamedata/KEGameDataManager.h"
@@ -28,6 +28,7 @@
 #include "studio/services/platform/LeanplumAdapter.h"
 #include "studio/services/rewards/KestraneRewardsClubManager.h"
 #include "studio/services/userdata/KEUserDataManager.h"
+#include "tests/support/AnalyticsRecording.h"
 #include "tests/support/DesktopFilesFixture.h"
 #include "tests/support/FramePump.h"
 #include "tests/support/JsonTestHelpers.h"
@@ -47,11 +48,13 @@ protected:
         DesktopFilesTest::SetUp();
         engine::Clock::setFixedMilliseconds(kNow * 1000);
         resetServices();
+        analytics().emplace();
         setContent(fixtureText("gamedata/content.json"));
     }
     void TearDown() override {
         // Whatever a test left posted is delivered to its own objects, not to the next test's.
         lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications();
+        analytics().reset();
         resetServices();
         DesktopFilesTest::TearDown();
     }
@@ -68,6 +71,15 @@ protected:
         return testing_support::parseObject(text);
     }
     static std::string json(const engine::Object* object) { return testing_support::json(object); }
+
+public:
+    // What the analytics clients received during the test.
+    static std::optional<AnalyticsRecording>& analytics() {
+        static std::optional<AnalyticsRecording> recording;
+        return recording;
+    }
+
+protected:
     // The start of a frame: the notifications posted so far are delivered.
     static void deliver() {
         lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications();
@@ -98,9 +110,8 @@ private:
         kestrane::KestraneRewardsClubManager::GetInstance()->Reset();
         kestrane::DownloadManager::GetInstance()->StopAndForget();
         oxb::GameUtils::DropInstanceForTesting();
-        oxb::AnalyticManager::GetInstance()->Reset();
+        oxb::AnalyticManager::ResetForTesting();
         oxb::HUD::DropInstanceForTesting();
-        kestrane::KestraneAnalyticsManager::GetInstance()->Reset();
         kestrane::LTEventManager::GetInstance()->Reset();
         kestrane::KELoadingStub::GetInstance()->Reset();
         kestrane::KEInhouseErrorTracker::GetInstance()->ResetIdentities();

@@ -130,8 +130,8 @@ TEST_F(UserDataProtocol, EveryCallItsParametersItsAnswerAndEachFault) {
          [](UserDataProtocol&) { manager()->GetUserDataFromServer(); },
          {"number", "null"},
          [] {
-             return kestrane::KestraneAnalyticsManager::GetInstance()->calls().back() ==
-                    "TrackUserDataLoading";
+             const std::vector<std::string>& lines = testing_support::GameStateTest::analytics()->lines();
+             return !lines.empty() && lines.back() == "inhouse Track sysops|loading|user_data_loading|0|||||";
          },
          {done(basic), done(KEParallelLoadingEvents::LoadUserData())},
          {failed(basic), failed(KEParallelLoadingEvents::LoadUserData())},
@@ -590,7 +590,8 @@ TEST_F(UserDataProtocol, UnlocksKeepTheLoaderCountedAndSendTheSpentTokens) {
     // Two answered unlocks forced the offsets; the refused one kept its machine and its spend.
     EXPECT_EQ(server_.requests("User.setOffsetData").size(), 2u);
     EXPECT_TRUE(user->IsMachineUnlocked("NOSUCHMACHINE"));
-    EXPECT_EQ(oxb::AnalyticManager::GetInstance()->calls().front(), "TrackMachineUnlock:ICEAGE");
+    EXPECT_EQ(analytics()->linesOf("inhouse Track game_action|machine_unlock|").front(),
+              "inhouse Track game_action|machine_unlock|ICEAGE||||800|100|0");
     // The machines' stories (21 and 18); a machine without a story posts none.
     const auto posts = testing_support::publishedPosts();
     ASSERT_EQ(posts.size(), 2u);

@@ -13,7 +13,11 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
 #include "engine/java/JavaArguments.h"
+#include "game/analytics/AdjustAdapter.h"
 #include "game/platform/TapjoyAdapter.h"
+#include "studio/services/analytics/KEAdjustAdapter.h"
+#include "studio/services/analytics/KEFlurryAdapter.h"
+#include "studio/services/analytics/KEKontagentAdapter.h"
 #include "studio/services/platform/AppLovinAdapter.h"
 #include "studio/services/platform/KEFacebookAdapter.h"
 #include "studio/services/platform/KEFacebookBridge.h"
@@ -284,6 +288,52 @@ TEST_F(PlatformAdaptersJni, TheOfferWallAndAdvertsReachTheirJavaMethods) {
     deliver();
     EXPECT_EQ(log.entries(), (std::vector<std::string>{std::string(oxb::TapjoyAdapter::kResponseNotification) + ":150"}));
     EXPECT_FALSE(wall->observesClosing());
+}
+
+// The analytics vendors' adapters: each call with its signature and arguments; a key with a
+// character beyond the Basic Multilingual Plane crosses whole.
+TEST_F(PlatformAdaptersJni, TheAnalyticsVendorsGetTheirCallsWithTheirSignatures) {
+    const std::string k = "com/lumora/lmrjavalib/KEKontagentManager.";
+    const std::string f = "com/lumora/lmrjavalib/KEFlurryManager.";
+    const std::string a = "com/lumora/lmrjavalib/KEAdjustManager.";
+    const std::string text = "Ljava/lang/String;";
+    std::string eight;
+    for (int i = 0; i < 8; ++i) eight += text;
+    const std::string key = "key-\xF0\x9F\x8E\xB0";
+    auto* kontagent = new kestrane::KEKontagentAdapter();
+    kontagent->Initialize(key, kestrane::AnalyticsSDKModeProduction);
+    auto* flurry = new kestrane::KEFlurryAdapter();
+    flurry->Initialize("FK");
+    auto* adjust = new kestrane::KEAdjustAdapter();
+    adjust->Initialize("AK", kestrane::AnalyticsSDKModeProduction);
+    engine::Dictionary* parameters = engine::Dictionary::create();
+    parameters->setObject(engine::String::create("1"), "a");
+    parameters->setObject(engine::String::create("2"), "b");
+    check({
+        {"kontagent start", [&] { kontagent->StartSession(); return ""; }, {k + "StartSession(" + text + "I)V " + key + "|0"}, ""},
+        {"kontagent event",
+         [&] { kontagent->LogEvent("gui", "purchase_cart", "t", "e", "", "5", ""); return ""; },
+         {k + "LogEvent(" + eight + ")V " + key + "|gui|purchase_cart|t|e||5|"}, ""},
+        {"sender id", [&] { return kontagent->GetKontagentSenderId(); },
+         {k + "GetSenderId(" + text + ")" + text + " " + key}, "sender-" + key},
+        {"kontagent stop", [&] { kontagent->StopSession(); return ""; }, {k + "StopSession(" + text + ")V " + key}, ""},
+        {"flurry start", [&] { flurry->StartSession(); return ""; }, {f + "StartSession()V"}, ""},
+        {"flurry user", [&] { flurry->SetUserID("1001"); return ""; }, {f + "SetUserID(" + text + ")V 1001"}, ""},
+        {"flurry revenue", [&] { flurry->LogRevenueEvent("coins_1", 0.5f); return ""; },
+         {f + "LogRevenueEvent(" + text + "D)V coins_1|0.5"}, ""},
+        {"flurry custom", [&] { flurry->LogCustomEvent("custom", parameters); return ""; },
+         {f + "LogCustomEvent(" + text + "[" + text + "[" + text + ")V custom|[a,b]|[1,2]"}, ""},
+        {"adjust start", [&] { adjust->StartSession(); return ""; }, {a + "StartSession()V"}, ""},
+        {"adjust revenue", [&] { adjust->TrackRevenue(99.0f); return ""; }, {a + "TrackRevenue(F)V 99.0"}, ""},
+        {"adjust revenue event", [&] { adjust->TrackRevenueWithEvent(1.5f, "dropped", "evt"); return ""; },
+         {a + "TrackRevenueWithEvent(F" + text + ")V 1.5|evt"}, ""},
+        {"adjust event", [&] { adjust->TrackEvent("tok"); return ""; }, {a + "TrackEvent(" + text + ")V tok"}, ""},
+        {"game adjust", [] { oxb::AdjustAdapter::TrackRevenue(2.5f); return ""; },
+         {"com/kestrane/glimmerhall/AdjustManager.TrackRevenue(F)V 2.5"}, ""},
+    });
+    kontagent->release();
+    flurry->release();
+    adjust->release();
 }
 
 }  // namespace

@@ -120,10 +120,10 @@ TEST_F(CelebrationTest, TheWinsMultipleChoosesThePopupAndItsSound) {
     }
     machine->isFreeSpinMode = false;
     EXPECT_EQ(user_->getTotalFreeSpins(), 6);
-    EXPECT_EQ(oxb::AnalyticManager::GetInstance()->callsOf("TrackBigWinAwarded"),
-              (std::vector<std::string>{"TrackBigWinAwarded:Game:7500", "TrackBigWinAwarded:Game:6000",
-                                        "TrackBigWinAwarded:Game:7500", "TrackBigWinAwarded:Game:6000"}));
-    EXPECT_EQ(oxb::AnalyticManager::GetInstance()->callsOf("TrackSuperWinAwarded").size(), 6u);
+    const std::string bigWin = "kontagent LogEvent main|slots_game_action|machine_Game|big_win|big_win_awarded|";
+    EXPECT_EQ(analytics_->textsAfter(bigWin), (std::vector<std::string>{level() + "|7500|", level() + "|6000|",
+                                                                        level() + "|7500|", level() + "|6000|"}));
+    EXPECT_EQ(analytics_->linesOf("kontagent LogEvent main|slots_game_action|machine_Game|super_win|").size(), 6u);
     const std::vector<desktop::RecordedCall> vibrations(10, {"VibrateDevice", {"500"}});
     std::vector<desktop::RecordedCall> calls = desktop::DesktopMiscManager::calls();
     calls.erase(std::remove_if(calls.begin(), calls.end(), [](const auto& call) { return call.method != "VibrateDevice"; }),

@@ -150,6 +150,7 @@ TEST_F(ColdWildsHostRunTest, IceAgeShowsTheBearABirdInFlightAndItsWild) {
 TEST_F(ColdWildsHostRunTest, HarmonyOpensThePickTakesATouchAndPaysOnCollect) {
     testing_support::ShellHostRun run("ColdWildsHarmony");
     run.arguments(prepare(run, "HARMONY", 1, {"loss", "loss", "loss", "loss", "loss"}));
+    testing_support::AnalyticsRecording analytics;
     // A swipe spins; the pick opens after the losing result; a touch on the fourth bird (its
     // settled place, window pixels), then Collect (centred under the panel without a session).
     run.frames(1000).screenshotEvery(2).script(
@@ -161,8 +162,13 @@ TEST_F(ColdWildsHostRunTest, HarmonyOpensThePickTakesATouchAndPaysOnCollect) {
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->getTotalNonWinningSpins(), 1);
     EXPECT_TRUE(record->getAchievements() != nullptr && record->getAchievements()->objectForKey("ach_025") != nullptr);
-    EXPECT_EQ(oxb::AnalyticManager::GetInstance()->callsOf("LogSource:Instant_money_free").size(), 1u);
-    EXPECT_EQ(oxb::AnalyticManager::GetInstance()->callsOf("LogSource:Instant_money_free:300:0").size(), 1u);
+    const std::vector<std::string> sources = analytics.inHouse("economy|source_coins", 2);
+    EXPECT_EQ(std::count(sources.begin(), sources.end(), "Instant_money_free|300"), 1);
+    // The host's own Java part got the Kontagent events: the vendor log holds them, once each adapter.
+    const std::string vendors = run.document("AnalyticsVendors.log");
+    const std::string event = R"("eventName":"Instant_money_free","extra":"","key":"main")";
+    EXPECT_NE(vendors.find(event), std::string::npos) << vendors;
+    EXPECT_EQ(vendors.find(event), vendors.rfind(event));
     // The pick with its settled birds (orange), the touched bird's prize panel (green), then the
     // machine again once Collect has closed it.
     const testing_support::HostShot pick = run.shot(620);

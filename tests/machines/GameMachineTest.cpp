@@ -53,12 +53,10 @@ TEST_F(GameMachineTest, LoadingSetsTheGameUp) {
     ASSERT_NE(machine->reels(), nullptr);
     EXPECT_EQ(kestrane::SlotMachineUtils::GetInstance()->getCurrentReelStripSimulator(), machine->reels());
     EXPECT_EQ(oxb::HUD::GetInstance()->GetCurrentScreen(), oxb::ScreenMachine);
-    EXPECT_EQ(oxb::AnalyticManager::GetInstance()->callsOf("LogActivityStart"),
-              std::vector<std::string>{"LogActivityStart:Game"});
+    EXPECT_EQ(analytics_->linesOf("tracker TrackActivityStart"), std::vector<std::string>{"tracker TrackActivityStart Game||"});
     machine->ExitScreen();
     frames(2);
-    EXPECT_EQ(oxb::AnalyticManager::GetInstance()->callsOf("LogActivityEnd"),
-              std::vector<std::string>{"LogActivityEnd:Game"});
+    EXPECT_EQ(analytics_->linesOf("tracker TrackActivityEnd"), std::vector<std::string>{"tracker TrackActivityEnd Game|0|"});
 }
 
 TEST_F(GameMachineTest, SkinElements) {
@@ -120,11 +118,11 @@ TEST_F(GameMachineTest, APaidSpinChargesTheRecordOnce) {
     machine->SpinButtonAction();
     EXPECT_EQ(user_->getCoins(), kStartCoins - 1500);
     EXPECT_EQ(user_->getTotalSpin(), 1);
-    EXPECT_EQ(oxb::AnalyticManager::GetInstance()->callsOf("LogSink"), std::vector<std::string>{"LogSink:spin:1500"});
+    EXPECT_EQ(analytics_->inHouse("economy|sink_coins", 3), std::vector<std::string>{"spin|1500|Game"});
     ASSERT_TRUE(runUntilIdle(machine));
     EXPECT_EQ(user_->getCoins(), kStartCoins - 1500);
     EXPECT_EQ(machine->userCoins, user_->getCoins());
-    EXPECT_TRUE(oxb::AnalyticManager::GetInstance()->callsOf("LogSource").empty());
+    EXPECT_TRUE(analytics_->inHouse("economy|source_coins", 1).empty());
 }
 
 // Coins end at start - charges + every result's win, each winning result credited by one positive
@@ -151,7 +149,8 @@ TEST_F(GameMachineTest, CoinsAreConservedOverScriptedSequences) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testing_support::ScreenStackScope::reset();
-        oxb::AnalyticManager::GetInstance()->Reset();
+        oxb::AnalyticManager::ResetForTesting();
+        analytics_->clear();
         user_->AddCoins(c.startCoins - user_->getCoins());
         user_->setTotalSpin(0);
         auto* machine = push(new CountingMachine("Game"));
@@ -185,7 +184,7 @@ TEST_F(GameMachineTest, CoinsAreConservedOverScriptedSequences) {
         EXPECT_EQ(user_->getTotalSpin(), c.paidSpins);
         EXPECT_EQ(user_->getCoins(), c.startCoins - charges + won);
         EXPECT_EQ(machine->userCoins, user_->getCoins());
-        EXPECT_EQ(static_cast<int>(oxb::AnalyticManager::GetInstance()->callsOf("LogSource:spin_win").size()), winning);
+        EXPECT_EQ(static_cast<int>(analytics_->linesOf("inhouse Track economy|source_coins|spin_win|").size()), winning);
         if (c.spins.size() == 1 && c.spins[0][0] != "loss") {
             EXPECT_GT(won, 0);
         }
@@ -339,7 +338,7 @@ TEST_F(GameMachineTest, ButtonsWhileSpinningAndBetMaxInAutoSpin) {
     EXPECT_EQ(user_->getCoins(), coins);
     EXPECT_EQ(machine->data()->GetBetLines(), 30);
     EXPECT_EQ(machine->data()->GetBetAmountPerLine(), 50);
-    EXPECT_TRUE(oxb::AnalyticManager::GetInstance()->callsOf("TrackBetMaxButtonTap").empty());
+    EXPECT_TRUE(analytics_->linesOf("kontagent LogEvent main|slots_game_action|machine_Game|button_press|betmax_button").empty());
     machine->isAutoSpinOn = false;
     machine->BetMaxButtonAction();
     EXPECT_EQ(machine->spinCycleState, kestrane::Idle);

@@ -134,7 +134,8 @@ protected:
             fs::copy(fixtureDir() / folder, fs::path(documents_.path()) / folder, fs::copy_options::recursive);
         }
         useContentSheets();
-        oxb::AnalyticManager::GetInstance()->Reset();
+        oxb::AnalyticManager::ResetForTesting();
+        analytics_->clear();
         user_ = new oxb::User();
         kestrane::KEUserDataManager::GetInstance()->setKEUserObject(user_);
         user_->release();
@@ -151,9 +152,12 @@ protected:
         ShellTest::TearDown();
         kestrane::KEUserDataManager::GetInstance()->Reset();
         oxb::GameData::DropInstanceForTesting();
-        oxb::AnalyticManager::GetInstance()->Reset();
+        oxb::AnalyticManager::ResetForTesting();
         kestrane::SlotMachineUtils::GetInstance()->isBonusMachineActive = false;
     }
+
+    // The player's level as the analytics report it.
+    static std::string level() { return oxb::AnalyticManager::GetLevelAsString(); }
 
     // The machine pushed straight onto the stack and loaded.
     TestMachine* load(const std::string& name = "Game") {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,16 @@ TEST_F(DailyBonusHostRunTest, PickRevealCollectThenTheCountdownAndTheBoughtGame)
     // begins again, the documents stay. The starter pack goes with the back key.
     server_.advanceClock(2 * 86400);
     testing_support::resetShellState();
+    // The game's launch makes the analytics clients; recording ones stand in for the in-house client.
+    std::optional<testing_support::AnalyticsRecording> analytics;
+    analytics.emplace(testing_support::AnalyticsRecording::Options{false});
+    const auto dailySources = [&analytics] {
+        std::vector<std::string> found;
+        for (const std::string& source : analytics->inHouse("economy|source_coins", 2)) {
+            if (source.rfind("daily_bonus", 0) == 0) found.push_back(source);
+        }
+        return found;
+    };
     Watch free;
     std::string script = kThroughLogin + "1000 back\n" + bonusButton(1100) + threePicks(1150) +
                          "1172 screenshot picks\n1215 screenshot reveal\n1321 screenshot mid-zoom\n"
@@ -170,8 +181,7 @@ TEST_F(DailyBonusHostRunTest, PickRevealCollectThenTheCountdownAndTheBoughtGame)
     EXPECT_EQ(free.coinsAfter - free.coinsBefore, free.total);
     // Collect saved the offsets to the server: they carry the win.
     EXPECT_EQ(offsetCoins(server_), free.total);
-    const std::vector<std::string> sources = oxb::AnalyticManager::GetInstance()->callsOf("LogSource:daily_bonus");
-    EXPECT_EQ(sources, std::vector<std::string>{"LogSource:daily_bonus_free:" + std::to_string(free.total) + ":0"});
+    EXPECT_EQ(dailySources(), std::vector<std::string>{"daily_bonus_free|" + std::to_string(free.total)});
     // Reopened: the next game in a day, an hour less after an hour on the clock, the bought game on offer.
     ASSERT_EQ(free.statusAt.size(), 2u);
     EXPECT_EQ(free.statusAt[0].substr(0, 22), "Next Bonus Game In\n23:") << free.statusAt[0];
@@ -204,6 +214,7 @@ TEST_F(DailyBonusHostRunTest, PickRevealCollectThenTheCountdownAndTheBoughtGame)
     // confirmation over it goes with the back key.
     server_.clearRequests();
     testing_support::resetShellState();
+    analytics.emplace(testing_support::AnalyticsRecording::Options{false});
     Watch paid;
     run.frames(1500).script(kThroughLogin + "1000 back\n" + bonusButton(1100) + "1160 screenshot offer\n" +
                             tap(1170, 480, 520) + "1330 back\n" + threePicks(1380) + "1402 screenshot bought\n");
@@ -218,8 +229,7 @@ TEST_F(DailyBonusHostRunTest, PickRevealCollectThenTheCountdownAndTheBoughtGame)
         EXPECT_GE(value, 20000);
     }
     ASSERT_GT(paid.thirdPick, paid.opened);
-    EXPECT_EQ(oxb::AnalyticManager::GetInstance()->callsOf("LogSource:daily_bonus"),
-              std::vector<std::string>{"LogSource:daily_bonus_paid:" + std::to_string(paid.total) + ":0"});
+    EXPECT_EQ(dailySources(), std::vector<std::string>{"daily_bonus_paid|" + std::to_string(paid.total)});
     const HostShot offer(run.documents().file("shots/offer.png"));
     const HostShot bought(run.documents().file("shots/bought.png"));
     ASSERT_TRUE(offer.ok() && bought.ok());

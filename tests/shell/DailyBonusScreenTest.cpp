@@ -114,9 +114,8 @@ protected:
         }
         return count;
     }
-    std::vector<std::string> coinSources() const {
-        return oxb::AnalyticManager::GetInstance()->callsOf("LogSource");
-    }
+    // Each coin source as its name and amount.
+    std::vector<std::string> coinSources() const { return analytics_->inHouse("economy|source_coins", 2); }
 };
 
 TEST_F(DailyBonusScreenTest, TheSeededShuffleIsTheReferenceShuffle) {
@@ -277,7 +276,7 @@ TEST_F(DailyBonusScreenTest, WhichTouchesPick) {
                       growing->GetEmerald(7)->GetValue();
     EXPECT_EQ(growing->GetTotal(), total);
     EXPECT_FALSE(GameUtils::GetInstance()->getDailyBonusInProgress());
-    EXPECT_EQ(coinSources(), std::vector<std::string>{"LogSource:daily_bonus_free:" + std::to_string(total) + ":0"});
+    EXPECT_EQ(coinSources(), std::vector<std::string>{"daily_bonus_free|" + std::to_string(total)});
 
     testing_support::ScreenStackScope::reset();
     GameUtils::GetInstance()->setDailyBonusActive(true);
@@ -399,8 +398,7 @@ TEST_F(DailyBonusScreenTest, TheWinIsCreditedOnceWhicheverWayThePopupGoes) {
         EXPECT_FALSE(state->getDailyBonusActive());
         EXPECT_FALSE(state->getDailyBonusInProgress());
         EXPECT_FALSE(user_->getdailyBonusIsPurchased());
-        EXPECT_EQ(coinSources(),
-                  std::vector<std::string>{"LogSource:" + std::string(c.source) + ":" + std::to_string(c.total) + ":0"});
+        EXPECT_EQ(coinSources(), std::vector<std::string>{std::string(c.source) + "|" + std::to_string(c.total)});
     }
 }
 

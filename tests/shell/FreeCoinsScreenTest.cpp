@@ -103,8 +103,7 @@ TEST_F(FreeCoinsScreenTest, EveryWayOutCreditsOnceAndCollectFliesFiveCoins) {
         EXPECT_FALSE(testing_support::isStacked(popup));
         EXPECT_EQ(user_->getCoins(), before + 1500);
         EXPECT_TRUE(user_->getOOCBonusAwarded());
-        EXPECT_EQ(oxb::AnalyticManager::GetInstance()->callsOf("LogSource"),
-                  std::vector<std::string>{"LogSource:" + std::string(c.source) + ":1500:0"});
+        EXPECT_EQ(analytics_->inHouse("economy|source_coins", 2), std::vector<std::string>{std::string(c.source) + "|1500"});
         EXPECT_EQ(testing_support::soundCallCount("playEffect award_coin_transfer.wav once"), 1);
         testing_support::recordingAudio()->clearCalls();
     }

@@ -46,6 +46,14 @@ protected:
     // Each stand-in call with what the probe says held at that moment, and a last entry for after.
     void listen(std::function<std::string()> probe) {
         probe_ = std::move(probe);
+        // The analytics clients as they are made, from a manager that has none yet.
+        analytics_.emplace(testing_support::AnalyticsRecording::Options{false});
+        analytics_->setListener([this](const std::string& line) {
+            const std::size_t space = line.find(' ', line.find(' ') + 1);
+            if (line.compare(0, space, line.substr(0, line.find(' ')) + " Initialize") == 0) {
+                journal_.push_back(line.substr(0, space) + " | " + probe_());
+            }
+        });
         StandInCalls::SetListener([this](const StandInCalls::Call& call) {
             journal_.push_back(call.what + " | " + probe_());
         });
@@ -90,7 +98,8 @@ TEST_F(GlimmerhallApplicationTest, LaunchWiresTheSubsystemsInOrder) {
     });
     launch();
     EXPECT_EQ(finish(), (std::vector<std::string>{
-                            "AnalyticManager::Initialize | director layer",
+                            "tracker Initialize | director layer",
+                            "inhouse Initialize | director layer",
                             "KELoadingStub::SetDeploymentMode 1 | director layer prefix record mode",
                             "KELoadingStub::ApplicationDidFinishLaunching | director layer prefix record mode",
                             "after | director layer prefix record mode running",

@@ -50,7 +50,8 @@ protected:
     void start() {
         testing_support::ScreenStackScope::reset();
         kestrane::StandInCalls::Clear();
-        oxb::AnalyticManager::GetInstance()->Reset();
+        oxb::AnalyticManager::ResetForTesting();
+        analytics_->clear();
         // Music playing, so that stopping it shows.
         engine::AudioEngine::instance().playBackgroundMusic("machine_bg.mp3", true);
         testing_support::recordingAudio()->clearCalls();
@@ -58,6 +59,12 @@ protected:
         oxb::GameUtils::GetInstance()->setDailyBonusInSync(true);
     }
     static std::vector<std::string> popups() { return testing_support::stackedScreenNames(); }
+    // The player's coins, experience and spins as the analytics report them.
+    static std::string numbers() {
+        return oxb::AnalyticManager::GetCoinsAsString() + "|" + oxb::AnalyticManager::GetXpAsString() + "|" +
+               oxb::AnalyticManager::GetTotalSpinsAsString();
+    }
+    static std::string level() { return oxb::AnalyticManager::GetLevelAsString(); }
 };
 
 TEST_F(HUDActionsTest, EachActionPlaysItsSoundAndPushesItsPopup) {
@@ -76,8 +83,13 @@ TEST_F(HUDActionsTest, EachActionPlaysItsSoundAndPushesItsPopup) {
     const std::string buy = "playEffect buy_button.wav once";
     const std::string social = "playEffect facebook_button.wav once";
     const std::string settings = "playEffect settings_button.wav once";
-    const std::string krcTap = "LogKRCGUI:button_click:hud_krc_button_clicked";
-    const std::string cartOpen = "TrackPurchaseCartGUIEvent:purchase_cart_open:purchase_cart_open";
+    // The in-house record and the main Kontagent event of each action that reports one.
+    const std::vector<std::string> krcTap = {
+        "inhouse Track kestranerewards|gui|button_click|hud_krc_button_clicked|||" + numbers(),
+        "kontagent LogEvent main|kestranerewards|gui|button_click|hud_krc_button_clicked|" +
+            oxb::AnalyticManager::GetCoinsAsString() + "||"};
+    const std::vector<std::string> cartOpen = {"kontagent LogEvent main|gui|purchase_cart|purchase_cart_open|"
+                                               "purchase_cart_open|" + level() + "||"};
     // Only Home stops the music.
     const Case cases[] = {
         {"gift signed out", &HUD::OnGiftButtonClick, false, true, false, {gift}, {"FBLoginScreen"}, {}, {}},
@@ -113,7 +125,9 @@ TEST_F(HUDActionsTest, EachActionPlaysItsSoundAndPushesItsPopup) {
         EXPECT_EQ(sounds(), c.sounds);
         EXPECT_EQ(popups(), c.popups);
         EXPECT_EQ(journal(), c.journal);
-        EXPECT_EQ(oxb::AnalyticManager::GetInstance()->calls(), c.analytics);
+        std::vector<std::string> reported = analytics_->linesOf("inhouse Track");
+        for (const std::string& line : analytics_->linesOf("kontagent LogEvent main|")) reported.push_back(line);
+        EXPECT_EQ(reported, c.analytics);
     }
 }
 
@@ -140,18 +154,30 @@ TEST_F(HUDActionsTest, HomeLeavesAMachineForANewLobbyAndOnlyStopsTheMusicInTheLo
 
     // In a machine the lobby data is asked and the tap reported before the transition starts.
     start();
+    std::vector<std::string> calls;
     std::vector<bool> transitionAtCall;
-    kestrane::StandInCalls::SetListener(
-        [&](const kestrane::StandInCalls::Call&) { transitionAtCall.push_back(transition->IsLoadingSomething()); });
+    kestrane::StandInCalls::SetListener([&](const kestrane::StandInCalls::Call& call) {
+        calls.push_back(call.what);
+        transitionAtCall.push_back(transition->IsLoadingSomething());
+    });
+    analytics_->setListener([&](const std::string& line) {
+        calls.push_back(line);
+        transitionAtCall.push_back(transition->IsLoadingSomething());
+    });
     hud()->SetCurrentScreen(oxb::ScreenMachine);
     hud()->OnHomeButtonClick();
     kestrane::StandInCalls::SetListener(nullptr);
+    analytics_->setListener(nullptr);
     EXPECT_EQ(sounds(), (std::vector<std::string>{"playEffect home_button.wav once", "stopMusic"}));
-    EXPECT_EQ(journal(),
-              (std::vector<std::string>{"TournamentsManager::GetLobbyData", "AnalyticManager::TrackHomeButtonTap"}));
-    EXPECT_EQ(transitionAtCall, (std::vector<bool>{false, false}));
+    // No machine was played: the tap is reported under "machine_" alone.
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "TournamentsManager::GetLobbyData",
+                         "kontagent LogEvent main|slots_game_action|machine_|button_press|home_button|" +
+                             level() + "|1|",
+                         "kontagent LogEvent ab|slots_game_action|machine_|button_press|home_button|" + level() + "|1|",
+                     }));
+    EXPECT_EQ(transitionAtCall, (std::vector<bool>{false, false, false}));
     EXPECT_TRUE(transition->IsLoadingSomething());
-    EXPECT_EQ(oxb::AnalyticManager::GetInstance()->callsOf("TrackHomeButtonTap").size(), 1u);
 }
 
 TEST_F(HUDActionsTest, TheBackKeyInAMachineActsOnlyWhileHomeShowsFrameZero) {
@@ -164,7 +190,10 @@ TEST_F(HUDActionsTest, TheBackKeyInAMachineActsOnlyWhileHomeShowsFrameZero) {
         start();
         hud()->GetHUDButtonByName("Home")->SetFrame(c.frame);
         hud()->OnBackButtonClick();
-        EXPECT_EQ(journal().size(), c.home ? 2u : 0u) << c.frame;
+        EXPECT_EQ(journal().size(), c.home ? 1u : 0u) << c.frame;
+        EXPECT_EQ(analytics_->linesOf("kontagent LogEvent main|slots_game_action|machine_|button_press|home_button").size(),
+                  c.home ? 1u : 0u)
+            << c.frame;
         EXPECT_EQ(lumora::LMRLoadingScreen::GetInstance()->IsLoadingSomething(), c.home) << c.frame;
         EXPECT_EQ(sounds().size(), c.home ? 2u : 0u) << c.frame;
     }
@@ -193,7 +222,8 @@ TEST_F(HUDActionsTest, ATierUpReportsTheTierAndPushesItsPopup) {
     centre->addObserver(hud(), &HUD::OnKRCTierUp, "KRCEvents::OnTierUpgrade");
     centre->postNotification("KRCEvents::OnTierUpgrade", engine::String::create("ignored"));
     frames(1);
-    EXPECT_EQ(oxb::AnalyticManager::GetInstance()->calls(), std::vector<std::string>{"LogKRCTierUp:3"});
+    EXPECT_EQ(analytics_->linesOf("inhouse Track"),
+              std::vector<std::string>{"inhouse Track kestranerewards|tier_up|tier_reached_platinum||||" + numbers()});
     EXPECT_EQ(popups(), std::vector<std::string>{"KRCTierUp"});
     EXPECT_TRUE(sounds().empty());
 }

@@ -103,6 +103,7 @@ TEST_F(HUDButtonsHostRunTest, TheStatisticsPopupInBothModesWithItsGridDraggedAnd
 
 TEST_F(HUDButtonsHostRunTest, AMachinesStoreAndHomeThenTheLobbysButtons) {
     ShellHostRun run("hud-machine-lobby");
+    testing_support::AnalyticsRecording analytics;  // every client there, so the tap reaches the vendor log
     std::string script = tapAt(10, 200, 302) + tapAt(60, 445, 295) + tapAt(90, 18, 302);
     // In the new lobby: the daily bonus, more games and the daily deal's store, each closed again,
     // then the invitations (signed in, the log-in button's place).
@@ -138,8 +139,8 @@ TEST_F(HUDButtonsHostRunTest, AMachinesStoreAndHomeThenTheLobbysButtons) {
     for (const auto& call : kestrane::StandInCalls::Calls()) {
         opened.push_back(call.what);
     }
-    for (const char* call : {"PurchaseScreen 0 ", "TournamentsManager::GetLobbyData",
-                             "AnalyticManager::TrackHomeButtonTap", "CrossPromoScreen",
+    EXPECT_NE(run.document("AnalyticsVendors.log").find(R"("eventName":"home_button")"), std::string::npos);
+    for (const char* call : {"PurchaseScreen 0 ", "TournamentsManager::GetLobbyData", "CrossPromoScreen",
                              "PurchaseScreen 0 DDC"}) {
         EXPECT_NE(std::find(opened.begin(), opened.end(), call), opened.end()) << call;
     }

@@ -19,15 +19,7 @@ using testing_support::setHUDSheet;
 class HUDExperienceTest : public HUDTest {
 protected:
     engine::Array* queue() { return oxb::GameUtils::GetInstance()->getPopupQueue(); }
-    std::vector<std::string> analytics(const std::string& prefix) {
-        std::vector<std::string> found;
-        for (const std::string& call : oxb::AnalyticManager::GetInstance()->calls()) {
-            if (call.compare(0, prefix.size(), prefix) == 0) {
-                found.push_back(call);
-            }
-        }
-        return found;
-    }
+
 };
 
 TEST_F(HUDExperienceTest, ASpinsExperienceCountsItsSymbolHits) {
@@ -91,7 +83,7 @@ TEST_F(HUDExperienceTest, LevelsNineToElevenQueueOnePopupWithTheSums) {
         hud()->CalculateProgressFactors();
         EXPECT_EQ(user_->getLevel(), 11);
         EXPECT_EQ(hud()->GetPendingLevelUps(), 2);
-        EXPECT_EQ(analytics("LogLevelUp"), std::vector<std::string>{"LogLevelUp:9:11"});
+        EXPECT_EQ(analytics_->linesOf("tracker TrackLevelUp"), std::vector<std::string>{"tracker TrackLevelUp 9|11|0"});
         EXPECT_TRUE(hud()->pendingAchievements().empty());  // 11 is no tenth level
 
         hud()->AddLevelUpPopUp();
@@ -127,7 +119,7 @@ TEST_F(HUDExperienceTest, AnOrdinaryLevelOverTheBetLimitIsCreditedSilently) {
     EXPECT_EQ(user_->getTokens(), tokens + 2);
     EXPECT_DOUBLE_EQ(user_->getRewardPoints(), 40.0);
     EXPECT_EQ(hud()->GetDisplayedTokens(), user_->getTokens());
-    EXPECT_EQ(analytics("LogKRCPointSource"), std::vector<std::string>{"LogKRCPointSource:40:false:"});
+    EXPECT_EQ(analytics_->inHouse("kestranerewards|source_free", 3), std::vector<std::string>{"level_up|40|"});
     EXPECT_EQ(user_->offsetSendCounter(), 0);  // the offsets went with the save
 
     // Under the limit the same level shows its popup.

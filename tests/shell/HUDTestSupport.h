@@ -126,7 +126,8 @@ protected:
     void removeHUDPlayerAndReinstall() {
         removeHUDPlayer();
         oxb::GameUtils::DropInstanceForTesting();
-        oxb::AnalyticManager::GetInstance()->Reset();
+        oxb::AnalyticManager::ResetForTesting();
+        analytics_->clear();
         kestrane::StandInCalls::Clear();
         user_ = installHUDPlayer();
     }

@@ -55,15 +55,8 @@ protected:
     static void tap(const lumora::LMRBasicObject* object) {
         tapDesign(object->GetCenterX(), object->GetCenterY());
     }
-    std::vector<std::string> coinSources() {
-        std::vector<std::string> found;
-        for (const std::string& call : oxb::AnalyticManager::GetInstance()->calls()) {
-            if (call.rfind("LogSource:", 0) == 0) {
-                found.push_back(call);
-            }
-        }
-        return found;
-    }
+    // Each coin source as its name and amount.
+    std::vector<std::string> coinSources() { return analytics_->inHouse("economy|source_coins", 2); }
 };
 
 TEST_F(LevelUpScreenTest, UnlockIsOfferedForTheFirstLockedMachineWithinReach) {
@@ -142,7 +135,7 @@ TEST_F(LevelUpScreenTest, CollectCreditsOnceAndClosesAfterTheSlowestCoin) {
     tap(collect);
     EXPECT_EQ(user_->getCoins(), 3000);
     EXPECT_EQ(user_->offsetSendCounter(), 0);  // the offsets went with the save
-    EXPECT_EQ(coinSources(), std::vector<std::string>{"LogSource:levelup_bonus:3000:0"});
+    EXPECT_EQ(coinSources(), std::vector<std::string>{"levelup_bonus|3000"});
     EXPECT_EQ(collect->getCurrentState(), oxb::ButtonDisabled);
     EXPECT_EQ(popup->GetCloseButton()->getCurrentState(), oxb::ButtonDisabled);
     ASSERT_EQ(popup->coinParticles()->count(), 5u);
@@ -173,7 +166,7 @@ TEST_F(LevelUpScreenTest, ClosingWithoutCollectCreditsAndSavesTheOffsets) {
     EXPECT_FALSE(isStacked(popup));
     EXPECT_EQ(user_->getCoins(), 3000);
     EXPECT_EQ(user_->offsetSendCounter(), 0);
-    EXPECT_EQ(coinSources(), std::vector<std::string>{"LogSource:levelup_bonus:3000:0"});
+    EXPECT_EQ(coinSources(), std::vector<std::string>{"levelup_bonus|3000"});
     EXPECT_EQ(testing_support::soundCallCount("playEffect scratcher_departure_sound.wav once"), 1);
     popup->release();
 }

@@ -58,8 +58,16 @@ protected:
         return popup;
     }
     void shoot(const std::string& name) { ASSERT_TRUE(testing_support::keepShot(gl_, documents_, name)); }
-    static std::vector<std::string> analyticsOf(const std::string& prefix) {
-        return oxb::AnalyticManager::GetInstance()->callsOf(prefix);
+    // The club's point sources as in-house records, the coin sources as their name, amount and
+    // Kontagent kind, and the survey's answers as the main Kontagent adapter gets them (kind, action).
+    std::vector<std::string> pointSources() const { return analytics_->linesOf("inhouse Track kestranerewards|source_"); }
+    std::vector<std::string> coinSources() const { return analytics_->inHouse("economy|source_coins", 2); }
+    std::vector<std::string> surveyAnswers() const {
+        std::vector<std::string> answers;
+        for (const std::string& rest : analytics_->textsAfter("kontagent LogEvent main|gui|survey_popup|")) {
+            answers.push_back(rest.substr(0, rest.find('|', rest.find('|') + 1)));
+        }
+        return answers;
     }
 };
 
@@ -90,9 +98,9 @@ TEST_F(PurchaseConfirmationTest, ThePicturesAndTextsFollowWhatArrived) {
         EXPECT_EQ(shownTexts(popup), c.texts);
         // Club points only for a purchase that brings some; the purchase itself the HUD credited.
         EXPECT_DOUBLE_EQ(user_->getRewardPoints(), points + c.points);
-        EXPECT_EQ(analyticsOf("LogKRCPointSource").size(), c.points > 0 ? 1u : 0u);
+        EXPECT_EQ(pointSources().size(), c.points > 0 ? 1u : 0u);
         if (c.points > 0) {
-            EXPECT_EQ(analyticsOf("LogKRCPointSource").back().find("pack_id") != std::string::npos, true);
+            EXPECT_EQ(pointSources().back().find("pack_id") != std::string::npos, true);
         }
         if (lumora::LMRBasicObject* bird = popup->GetLayoutObjectByName("BirdFlap")) {
             EXPECT_FLOAT_EQ(bird->GetRotation(), -15.0f);
@@ -100,7 +108,7 @@ TEST_F(PurchaseConfirmationTest, ThePicturesAndTextsFollowWhatArrived) {
         if (std::string(c.name) == "a bundle with points") shoot("confirmation-bundle");
         popup->ExitScreen();
         frames(2);
-        oxb::AnalyticManager::GetInstance()->Reset();
+        analytics_->clear();
     }
 }
 
@@ -114,12 +122,14 @@ TEST_F(PurchaseConfirmationTest, AnOfferWallRewardCreditsWhatItShowsOnce) {
     EXPECT_FLOAT_EQ(label->GetOrigin().x, popup->GetLayoutObjectByName("KRC_Logo")->GetCenterX());
     EXPECT_FLOAT_EQ(label->GetScale(), 1.2f);
     EXPECT_EQ(user_->getCoins(), coins + 250);
-    EXPECT_EQ(analyticsOf("LogSource"), std::vector<std::string>{"LogSource:tapjoy_reward:250:2"});
+    EXPECT_EQ(coinSources(), std::vector<std::string>{"tapjoy_reward|250"});
+    EXPECT_EQ(analytics_->linesOf("kontagent LogEvent main|economy|source_free_onetime|source_coins|tapjoy_reward|").size(),
+              1u);
     shoot("confirmation-offer-wall");
     // Loading again (a reload of the same popup) credits nothing more.
     popup->LoadContent();
     EXPECT_EQ(user_->getCoins(), coins + 250);
-    EXPECT_EQ(analyticsOf("LogSource").size(), 1u);
+    EXPECT_EQ(coinSources().size(), 1u);
 }
 
 TEST_F(PurchaseConfirmationTest, TheSurveyTakesTheFirstAnswerAndClosesFiftyFramesLater) {
@@ -133,10 +143,7 @@ TEST_F(PurchaseConfirmationTest, TheSurveyTakesTheFirstAnswerAndClosesFiftyFrame
     survey->GetGHButtonByName("ContactBtn")->ProcessButton();
     survey->JustBrowsing();
     survey->PriceOrAmountsWrong();  // a second answer counts for nothing
-    EXPECT_EQ(analyticsOf("TrackSurveyEvent"),
-              (std::vector<std::string>{"TrackSurveyEvent:Support_Ticket:" +
-                                            kestrane::KEUserDataManager::GetInstance()->GetUserIdWithPrefix(),
-                                        "TrackSurveyEvent:click_just_browsing:"}));
+    EXPECT_EQ(surveyAnswers(), (std::vector<std::string>{"open|Support_Ticket", "click|click_just_browsing"}));
     EXPECT_TRUE(survey->GetLayoutObjectByName("IWasJustTick")->IsVisible());
     EXPECT_FALSE(survey->GetLayoutObjectByName("ThePricesTick")->IsVisible());
     EXPECT_EQ(survey->GetGHButtonByName("IWasJustBtn")->getCurrentState(), oxb::ButtonDisabled);
@@ -157,13 +164,13 @@ TEST_F(PurchaseConfirmationTest, TheSurveysCloseButtonReportsAndTheBackKeyDoesNo
     tapDesign(395 + 12 + 8, 262);
     frames(1);
     EXPECT_TRUE(survey->IsClosing());
-    EXPECT_EQ(analyticsOf("TrackSurveyEvent"), std::vector<std::string>{"TrackSurveyEvent:close:"});
+    EXPECT_EQ(surveyAnswers(), std::vector<std::string>{"close|close"});
     frames(oxb::PopUp::kTweenOutUpdates + 2);
 
-    oxb::AnalyticManager::GetInstance()->Reset();
+    analytics_->clear();
     survey = open(new GLHSurveyPopUp());
     backKey();
     frames(1);
     EXPECT_TRUE(survey->IsClosing());
-    EXPECT_TRUE(analyticsOf("TrackSurveyEvent").empty());
+    EXPECT_TRUE(surveyAnswers().empty());
 }

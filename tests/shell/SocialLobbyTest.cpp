@@ -22,12 +22,12 @@ TEST_F(SocialLobbyTest, InvitationsAndGiftsCountTheFriendsTheyNamed) {
         const char* native;
         const char* ids;
         const char* tracked;
-    } cases[] = {{"nativeInvitedCallBack", "a,,b,", "TrackFacebookInvite:2"},
-                 {"nativeInvitedCallBack", ",", "TrackFacebookInvite:0"},
-                 {"nativeGiftedCallBack", ",x,", "TrackFacebookInvite:1"}};
+    } cases[] = {{"nativeInvitedCallBack", "a,,b,", "inhouse Track virality|invite|invite_sent|invite_sent|2||||"},
+                 {"nativeInvitedCallBack", ",", "inhouse Track virality|invite|invite_sent|invite_sent|0||||"},
+                 {"nativeGiftedCallBack", ",x,", "inhouse Track virality|invite|invite_sent|invite_sent|1||||"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.native) + " " + c.ids);
-        kestrane::KestraneAnalyticsManager::GetInstance()->Reset();
+        analytics_->clear();
         const std::string native = c.native;
         const std::string ids = c.ids;
         javaPart_->postCallback([native, ids] {
@@ -35,8 +35,7 @@ TEST_F(SocialLobbyTest, InvitationsAndGiftsCountTheFriendsTheyNamed) {
         });
         javaPart_->waitForCallbacks();
         frames(1);
-        const std::vector<std::string> calls = kestrane::KestraneAnalyticsManager::GetInstance()->calls();
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), c.tracked), 1) << calls.size();
+        EXPECT_EQ(analytics_->linesOf("inhouse Track virality|"), std::vector<std::string>{c.tracked});
     }
 }
 

@@ -57,6 +57,13 @@ TEST_F(StartUpHostRunTest, SplashFadesThroughLoadingToTheLoginScreenAndItsLaterB
     std::vector<std::string> journal;
     kestrane::StandInCalls::SetListener(
         [&journal](const kestrane::StandInCalls::Call& call) { journal.push_back(call.what); });
+    // The in-house client's making and sessions, among the stand-ins' calls.
+    testing_support::AnalyticsRecording analytics({false});
+    analytics.setListener([&journal](const std::string& line) {
+        for (const char* step : {"inhouse Initialize", "inhouse StartSession", "inhouse StopSession"}) {
+            if (line.rfind(step, 0) == 0) journal.push_back(step);
+        }
+    });
     ASSERT_EQ(run.run(), 0) << run.output();
     const HostShot opaque = run.shot(5);
     const HostShot halfOut = run.shot(50);
@@ -106,16 +113,22 @@ TEST_F(StartUpHostRunTest, SplashFadesThroughLoadingToTheLoginScreenAndItsLaterB
     const auto asked = desktop::DesktopFacebookManager::callNames();
     EXPECT_NE(std::find(asked.begin(), asked.end(), "PopulateInvitableFriendsDetails"), asked.end());
     EXPECT_EQ(journal, (std::vector<std::string>{
-                           "AnalyticManager::Initialize",
+                           "inhouse Initialize",
                            "KELoadingStub::SetDeploymentMode 1",
                            "KELoadingStub::ApplicationDidFinishLaunching",
+                           "inhouse StartSession",
                            "KELoadingStub::LoadGame",
                            "KEInAppManager::Initialize 1 com.kestrane 1 1",
+                           // The player's id: the client's session again under it.
+                           "inhouse StopSession",
+                           "inhouse StartSession",
                            "KEInAppManager::LoadProducts",
                            "TournamentsManager::GetLobbyData",
                            "LTEventManager::InitWithPlatform android 0.1.0",
                            "KELoadingStub::ApplicationDidEnterBackground",
+                           "inhouse StopSession",
                            "KELoadingStub::ApplicationWillEnterForeground",
+                           "inhouse StartSession",
                        }));
 }
 

@@ -98,6 +98,7 @@ TEST_F(StoreHostRunTest, ABoughtPackIsConfirmedAndACancelledOneBringsTheSurvey) 
     script += tapAt(212, rowX, rowY) + tapAt(214, buyX, buyY);  // 5 tokens, cancelled
     script += tapAt(262, 240, 184);                            // "I was just browsing."
     ShellHostRun run("store-purchase");
+    testing_support::AnalyticsRecording analytics;  // the in-house records of the run
     run.package(GLH_GAME_PACKAGE).arguments({"--seed", "1"}).frames(350).screenshotEvery(10).script(script);
     oxb::User* user = nullptr;
     run.start([&] {
@@ -162,8 +163,7 @@ TEST_F(StoreHostRunTest, ABoughtPackIsConfirmedAndACancelledOneBringsTheSurvey) 
     const HostShot after = run.shot(350);
     EXPECT_TRUE(shows(after, "PurchaseScreen_00/TokenTabOpen", 200, 262, 100, 30));
     EXPECT_FALSE(shows(after, "GLHSurveyPopUp_00/ContactBtn", 240, 62, 120, 28));
-    EXPECT_EQ(oxb::AnalyticManager::GetInstance()->callsOf("TrackSurveyEvent"),
-              std::vector<std::string>{"TrackSurveyEvent:click_just_browsing:"});
+    EXPECT_EQ(analytics.inHouse("gui|survey_popup", 2), std::vector<std::string>{"click|click_just_browsing"});
     EXPECT_EQ(user->getTokens(), 0) << "nothing credited for the cancelled pack";
     EXPECT_EQ(server_.requests("InappPurchase.validateGPInAppPurchase").size(), 1u);
 }

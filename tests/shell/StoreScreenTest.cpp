@@ -115,6 +115,10 @@ engine::Point layoutPlace(const std::string& name) {
 
 class StoreScreenTest : public testing_support::HUDTest {
 protected:
+    // The store cart's events of an action as the main Kontagent adapter gets them: label, level.
+    std::vector<std::string> cartEvents(const std::string& action) const {
+        return analytics_->textsAfter("kontagent LogEvent main|gui|purchase_cart|" + action + "|");
+    }
     void SetUp() override {
         HUDTest::SetUp();
         testing_support::putGamePackFirst();
@@ -367,13 +371,12 @@ TEST_F(StoreScreenTest, BuyHandsTheStoreACopyMarkedWithTheOffer) {
         EXPECT_EQ(lumora::LMRJSONParser::GetJsonString(copy->getBundle()), c.bundle);
         EXPECT_EQ(lumora::LMRJSONParser::GetJsonString(table->GetAsDictionary()), tableRow) << "the table's pack";
         EXPECT_FALSE(oxb::GameUtils::GetInstance()->getGlobalTouchState());
-        EXPECT_EQ(oxb::AnalyticManager::GetInstance()->callsOf("TrackPurchaseCartGUIEvent:purchase_pack_click").back(),
-                  "TrackPurchaseCartGUIEvent:purchase_pack_click:com.kestrane." + id);
+        EXPECT_EQ(cartEvents("purchase_pack_click").back(), "com.kestrane." + id + "|" + oxb::AnalyticManager::GetLevelAsString() + "||");
         // While it is out, the store stays, but says it was asked.
-        const std::size_t closes = oxb::AnalyticManager::GetInstance()->callsOf("TrackPurchaseCartGUIEvent:purchase_cart_close").size();
+        const std::size_t closes = cartEvents("purchase_cart_close").size();
         store->ClosePopUp();
         EXPECT_FALSE(store->IsClosing());
-        EXPECT_EQ(oxb::AnalyticManager::GetInstance()->callsOf("TrackPurchaseCartGUIEvent:purchase_cart_close").size(),
+        EXPECT_EQ(cartEvents("purchase_cart_close").size(),
                   closes + 1);
         // The store cancels (as scripted): touches come back with the survey over the store.
         ASSERT_TRUE(testing_support::pumpFramesUntil([] { return oxb::GameUtils::GetInstance()->getGlobalTouchState(); }));
@@ -395,7 +398,7 @@ TEST_F(StoreScreenTest, APackTheStoreCannotSellIsNotBought) {
     EXPECT_TRUE(oxb::GameUtils::GetInstance()->getGlobalTouchState());
     EXPECT_NE(storedErrors().find("Pack not found"), std::string::npos) << storedErrors();
     EXPECT_NE(storedErrors().find("coins_d"), std::string::npos);
-    EXPECT_TRUE(oxb::AnalyticManager::GetInstance()->callsOf("TrackPurchaseCartGUIEvent:purchase_pack_click").empty());
+    EXPECT_TRUE(cartEvents("purchase_pack_click").empty());
 }
 
 TEST_F(StoreScreenTest, TheEarnButtonIsMadeOnlyWhereTheOfferWallRuns) {
@@ -427,8 +430,8 @@ TEST_F(StoreScreenTest, TheEarnButtonIsMadeOnlyWhereTheOfferWallRuns) {
 
 TEST_F(StoreScreenTest, OpeningReportsItselfAndTheBackKeyClosesIt) {
     PurchaseScreen* store = open(oxb::CoinsPanel);
-    EXPECT_EQ(oxb::AnalyticManager::GetInstance()->callsOf("TrackPurchaseCartGUIEvent"),
-              std::vector<std::string>{"TrackPurchaseCartGUIEvent:purchase_cart_open:purchase_cart_open"});
+    EXPECT_EQ(analytics_->textsAfter("kontagent LogEvent main|gui|purchase_cart|"),
+              std::vector<std::string>{"purchase_cart_open|purchase_cart_open|" + oxb::AnalyticManager::GetLevelAsString() + "||"});
     backKey();
     frames(1);
     EXPECT_TRUE(store->IsClosing());

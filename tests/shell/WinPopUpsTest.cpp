@@ -358,17 +358,14 @@ TEST_F(WinPopUpsTest, YouWonOfNothingMakesNoCoinsAndOffersNothing) {
 }
 
 TEST_F(WinPopUpsTest, YouWonTransformationReportsItsWinAtLoad) {
-    kestrane::KestraneAnalyticsManager::GetInstance()->Reset();
+    analytics_->clear();
     user_->setLevel(7);
     push(new YouWonPopUp(12000, "planet_7_celebration.wav", oxb::YouWonTransformation, true));
     frames(1);
-    EXPECT_EQ(oxb::AnalyticManager::GetInstance()->callsOf("LogSource"),
-              std::vector<std::string>{"LogSource:bonus_round_win:12000:0"});
-    const auto& calls = kestrane::KestraneAnalyticsManager::GetInstance()->calls();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(),
-                         "TrackKontagentEvent:slots_game_action:machine_TRANSFORMATION:scatter_bonus:win_awarded:7:"
-                         "12000:"),
-              1);
+    EXPECT_EQ(analytics_->inHouse("economy|source_coins", 2), std::vector<std::string>{"bonus_round_win|12000"});
+    EXPECT_EQ(analytics_->linesOf("kontagent LogEvent main|slots_game_action|"),
+              std::vector<std::string>{
+                  "kontagent LogEvent main|slots_game_action|machine_TRANSFORMATION|scatter_bonus|win_awarded|7|12000|"});
 }
 
 // The content stands H x (1 - s) x r lower while the slide runs, and in place once it is in.

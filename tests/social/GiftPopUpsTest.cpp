@@ -66,9 +66,8 @@ protected:
         lift(button->GetCenterX(), button->GetCenterY());
     }
     static float firstRow(const GiftInboxScreen* inbox) { return inbox->GetPack(0)->getPackBG()->GetCenterY(); }
-    static std::vector<std::string> accepted() {
-        return oxb::AnalyticManager::GetInstance()->callsOf("LogSource");
-    }
+    // Each coin source as its name and amount.
+    std::vector<std::string> accepted() const { return analytics_->inHouse("economy|source_coins", 2); }
 };
 
 TEST_F(GiftPopUpsTest, TheScrollRatioFollowsTheGiftsAndTwoGiftsNeverMoveTheRows) {
@@ -159,7 +158,7 @@ TEST_F(GiftPopUpsTest, ACollectCountsOnlyFromTheButtonToTheButtonAndPaysTheGiftA
     ASSERT_EQ(inbox->GetPackCount(), 4u);
     EXPECT_EQ(inbox->GetPack(0)->getName(), "Friend 2");
     EXPECT_EQ(user->getCoins(), coins + 2500);
-    EXPECT_EQ(accepted(), std::vector<std::string>{"LogSource:gift_accepted:2500:0"});
+    EXPECT_EQ(accepted(), std::vector<std::string>{"gift_accepted|2500"});
     EXPECT_NE(testing_support::recordingAudio()->calls().end(),
               std::find(testing_support::recordingAudio()->calls().begin(),
                         testing_support::recordingAudio()->calls().end(), "playEffect award_coin_transfer.wav once"));

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@
 #include "engine/text/TrueTypeLabel.h"
 #include "engine/textures/Image.h"
 #include "game/analytics/AnalyticManager.h"
+#include "studio/services/analytics/KestraneAnalyticsManager.h"
 #include "game/shell/app/GlimmerhallApplication.h"
 #include "game/shell/hud/HUD.h"
 #include "game/state/GameUtils.h"
@@ -57,6 +59,7 @@
 #include "studio/services/platform/KEFacebookAdapter.h"
 #include "studio/services/store/KEInAppManager.h"
 #include "studio/services/userdata/KEUserDataManager.h"
+#include "tests/support/AnalyticsRecording.h"
 #include "tests/support/DesktopFilesFixture.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/HostShot.h"
@@ -84,7 +87,8 @@ inline void resetShellState() {
     kestrane::KEFacebookAdapter::GetInstance()->Reset();
     desktop::DesktopFacebookManager::reset();
     kestrane::KENetworkManager::Reset();
-    oxb::AnalyticManager::GetInstance()->Reset();
+    oxb::AnalyticManager::ResetForTesting();
+    kestrane::KestraneAnalyticsManager::GetInstance()->ResetForTesting();
     engine::Director::instance().resume();
     lumora::LMRTimerPool::GetTimerPool()->ResumeTimer();
     oxb::HUD::DropInstanceForTesting();
@@ -218,6 +222,7 @@ protected:
         engine::FileUtils::setAssetFolders(shellAssetFolders());
         engine::AudioEngine::instance().setBackend(std::make_unique<engine::RecordingAudioBackend>());
         resetShellState();
+        analytics_.emplace();
         ScreenStackScope::reset();
         lumora::EngineUtils* settings = lumora::EngineUtils::GetInstance();
         settings->ResetDisplayValuesForTesting();
@@ -237,6 +242,7 @@ protected:
     }
     void TearDown() override {
         ScreenStackScope::reset();
+        analytics_.reset();
         resetShellState();
         lumora::LMRSpriteFrameCache::GetInstance()->PurgeCachedData();
         lumora::LMRTextureCache::GetInstance()->forceRemoveAllTextures();
@@ -290,6 +296,8 @@ protected:
     static void backKey() { engine::Director::instance().touchDispatcher().handleBackKey(); }
 
     HeadlessGL gl_{kShellWidth, kShellHeight};
+    // What the analytics clients received; every client is there from the start.
+    std::optional<AnalyticsRecording> analytics_;
 
 private:
     std::vector<std::string> previousFolders_;

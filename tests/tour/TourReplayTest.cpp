@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,12 @@ std::vector<std::string> grids(const std::string& history) {
     return found;
 }
 
+// The requests with the analytics uploads' keys masked: each upload carries a fresh random key (so
+// that a later run on the same server is never taken for a repeat), and calls started in one frame
+// reach the server in any order.
 std::vector<std::string> sorted(std::vector<std::string> list) {
-    // Calls started in one frame reach the server in any order.
+    static const std::regex key("(reportID|batchId)=[0-9a-f]+");
+    for (std::string& request : list) request = std::regex_replace(request, key, "$1=KEY");
     std::sort(list.begin(), list.end());
     return list;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "LMREngine/Analytics/LMRInHouseClient.h"
+#include "studio/services/analytics/InHouseEventsClient.h"
 
 namespace lumora {
 class LMRTimer;
@@ -21,7 +22,7 @@ namespace kestrane {
 //     client->Initialize(appId, userId, "Android", trackerUrl, version);
 //     client->StartSession();
 //     client->TrackInhouseAnalytics("game_action", "spin", "", "", "", "", "100", "5", "");
-class KEInHouseAnalytics : public lumora::LMRInHouseClient {
+class KEInHouseAnalytics : public lumora::LMRInHouseClient, public InHouseEventsClient {
 public:
     static constexpr const char* kQueueFileName = "KEInHouseAnalyticsDataQueue.json";
     static constexpr const char* kResponseNotification = "KEInHouseAnalytics::Response";
@@ -35,25 +36,25 @@ public:
     virtual lumora::LMRTimer* getRestartTimer() const { return restartTimer_; }
     virtual void setRestartTimer(lumora::LMRTimer* timer);
     virtual std::string getVersion() const { return version_; }
-    virtual void setVersion(const std::string& version) { version_ = version; }
+    void setVersion(const std::string& version) override { version_ = version; }
 
     // Session not started, the five texts kept, the event counter back to 0.
     void Initialize(const std::string& appId, const std::string& userId, const std::string& platform,
-                    const std::string& url, const std::string& version);
+                    const std::string& url, const std::string& version) override;
     // With a user id: the session starts, the 30 s cycle is armed (never doubled), a "session_start"
     // record is made and the queue uploaded. A second start changes nothing.
-    void StartSession();
+    void StartSession() override;
     // With a user id and a started session: a "session_stop" record and an upload; the cycle goes on.
-    void StopSession();
-    bool GetSessionStarted() const { return sessionStarted_; }
-    std::string GetUserId() const { return getUserID(); }
-    void SetUserID(const std::string& userId) { setUserID(userId); }
+    void StopSession() override;
+    bool GetSessionStarted() const override { return sessionStarted_; }
+    std::string GetUserId() const override { return getUserID(); }
+    void SetUserID(const std::string& userId) override { setUserID(userId); }
 
     // The nine texts of one event (category, action, label, values 1 to 3, coins, xp, other): one
     // record, queued and saved to the file before this returns. Works in every state.
     void TrackInhouseAnalytics(const std::string& category, const std::string& action, const std::string& label,
                                const std::string& value1, const std::string& value2, const std::string& value3,
-                               const std::string& coins, const std::string& xp, const std::string& other);
+                               const std::string& coins, const std::string& xp, const std::string& other) override;
 
     void RestartTimer();
 

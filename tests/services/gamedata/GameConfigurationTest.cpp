@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,11 +21,11 @@
 #include "app/desktop/DesktopDeviceUtils.h"
 #include "app/desktop/DesktopJavaPart.h"
 #include "engine/base/String.h"
-#include "studio/services/analytics/KestraneAnalyticsManager.h"
 #include "studio/services/gamedata/KEGameDataManager.h"
 #include "studio/services/loading/KELoadingEvents.h"
 #include "studio/services/platform/KEGenericUtils.h"
 #include "studio/services/userdata/KEUserDataManager.h"
+#include "tests/support/AnalyticsRecording.h"
 #include "tests/support/DesktopFilesFixture.h"
 #include "tests/support/FramePump.h"
 #include "tests/support/JsonTestHelpers.h"
@@ -87,14 +88,17 @@ protected:
         kestrane::KEUserDataManager::GetInstance()->Reset();
         kestrane::KEUserDataManager::GetInstance()->setPreFix("glh_");
         kestrane::KEUserDataManager::GetInstance()->SetFacebookID("1000123");
-        kestrane::KestraneAnalyticsManager::GetInstance()->Reset();
+        // Started, so a re-keyed adapter shows by its session's stop and start.
+        analytics_.emplace();
+        analytics_->manager()->StartSession();
+        analytics_->clear();
         KEGameDataManager::GetInstance()->Reset();
         KESequenceController::PurgeKESequenceController();
     }
     void TearDown() override {
         KESequenceController::PurgeKESequenceController();
         KEGameDataManager::GetInstance()->Reset();
-        kestrane::KestraneAnalyticsManager::GetInstance()->Reset();
+        analytics_.reset();
         kestrane::KEUserDataManager::GetInstance()->Reset();
         lumora::ServerAddresses::Reset();
         lumora::NetworkSettings::setMillisecondsPerSecond(1000);
@@ -128,6 +132,7 @@ protected:
 
     LoadingSteps* steps_ = new LoadingSteps();
     std::string dataDir_;
+    std::optional<testing_support::AnalyticsRecording> analytics_;
 };
 
 Json::Value plainConfiguration() {
@@ -197,7 +202,7 @@ TEST_P(ConfigurationRows, AlertsFlagsKeysAnalyticsAndTheReport) {
     EXPECT_EQ(manager->GetKontagentKey(), row.kontagentKey);
     EXPECT_EQ(textOf(manager->getGameConfig(), "kontagentKey"), row.kontagentKey);
     EXPECT_EQ(manager->getAppURL(), row.appURL);
-    EXPECT_EQ(kestrane::KestraneAnalyticsManager::GetInstance()->calls(), row.analytics);
+    EXPECT_EQ(analytics_->lines(), row.analytics);
     const std::vector<std::string> expectedReports =
         row.reported ? std::vector<std::string>{KESequenceController::ProcessCompletedEvent() + ":" +
                                                     KELoadingEvents::BasicLoading(),
@@ -218,8 +223,12 @@ void setConfig(Json::Value& gameConfig, const char* key, const Json::Value& valu
     gameConfig["config"][key] = value;
 }
 
-const std::vector<std::string> kBothKeys = {"ReinitializeKontagent:k-main:0", "ReinitializeKontagentABUser:k-ab:0"};
-const std::vector<std::string> kMainKeyOnly = {"ReinitializeKontagent:k-main:0", "DisableKontagentABUser"};
+// A re-keyed adapter stops and starts again under its new key (production kept: test flag 0); a
+// disabled one stops under its old key.
+const std::vector<std::string> kBothKeys = {"kontagent StopSession k-main", "kontagent StartSession k-main|0",
+                                            "kontagent StopSession k-ab", "kontagent StartSession k-ab|0"};
+const std::vector<std::string> kMainKeyOnly = {"kontagent StopSession k-main", "kontagent StartSession k-main|0",
+                                               "kontagent StopSession ab"};
 const std::string kUrl = "https://glimmerhall.example/update";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -313,8 +322,9 @@ TEST_P(GameDataFailures, ThreeStartsOneNoticeThenARetryLoadsTheSheets) {
     EXPECT_EQ(server.requests("GameData.getGameData").size(), 4u);
     EXPECT_EQ(sheetText(KEGameDataManager::GetInstance()->getSheetData("betStructure")),
               sheetText(lumora::LMRJSONParser::ParseData(readFile(kServerData + "/sheets/betStructure.json"))));
-    EXPECT_EQ(kestrane::KestraneAnalyticsManager::GetInstance()->calls(),
-              std::vector<std::string>{"TrackGameDataLoading"});
+    EXPECT_EQ(analytics_->lines(), (std::vector<std::string>{"kontagent LogEvent main|sysops|loading||game_data_loading||0|",
+                                                            "kontagent LogEvent ab|sysops|loading||game_data_loading||0|",
+                                                            "inhouse Track sysops|loading|game_data_loading|0|||||"}));
     const Json::Value params = server.paramsOf("GameData.getGameData");
     EXPECT_EQ(writeJson(params[3]), R"(["glh_1000123","android",2.5,null])");
 }

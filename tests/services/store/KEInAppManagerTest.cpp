@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,11 @@
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "app/desktop/DesktopInAppBilling.h"
 #include "engine/base/AutoreleasePool.h"
-#include "studio/services/analytics/KestraneAnalyticsManager.h"
 #include "studio/services/gamedata/KEGameDataManager.h"
 #include "studio/services/store/KECoinPackageVO.h"
 #include "studio/services/store/KEInAppEvents.h"
 #include "studio/services/store/KEInAppManager.h"
+#include "tests/support/AnalyticsRecording.h"
 #include "tests/support/DesktopFilesFixture.h"
 #include "tests/support/FramePump.h"
 #include "tests/support/JsonTestHelpers.h"
@@ -35,7 +36,7 @@ protected:
         DesktopFilesTest::SetUp();
         KEInAppManager::DropInstanceForTesting();
         InAppHelper::DropInstanceForTesting();
-        kestrane::KestraneAnalyticsManager::GetInstance()->Reset();
+        analytics_.emplace();
         DesktopInAppBilling::setCatalogueText(
             R"({"products":[{"productId":"com.kestrane.a","title":"A","price":"1.99","currency":"USD"},)"
             R"({"productId":"com.kestrane.b","title":"B","price":"4.99","currency":"USD"}]})");
@@ -46,8 +47,11 @@ protected:
         KEInAppManager::DropInstanceForTesting();
         InAppHelper::DropInstanceForTesting();
         KEGameDataManager::GetInstance()->Reset();
+        analytics_.reset();
         DesktopFilesTest::TearDown();
     }
+
+    std::optional<testing_support::AnalyticsRecording> analytics_;
     static KEInAppManager* manager() { return KEInAppManager::GetInstance(); }
     static void sheet(const std::string& rows) {
         KEGameDataManager::GetInstance()->setGameData(
@@ -133,12 +137,10 @@ TEST_F(KEInAppManagerTest, ABuyRefusedAsBusyFailsForItsOwnPackAndLeavesTheRunnin
     EXPECT_EQ(failed.entries().size(), 1u);
     EXPECT_EQ(manager()->getCurrentInAppVO(), running);
     EXPECT_EQ(InAppHelper::GetInstance()->state(), InAppHelper::Purchasing);
-    std::vector<std::string> failures;
-    for (const std::string& call : kestrane::KestraneAnalyticsManager::GetInstance()->calls()) {
-        if (call.rfind("TrackPurchaseFailure", 0) == 0) failures.push_back(call);
-    }
-    EXPECT_EQ(failures, std::vector<std::string>{"TrackPurchaseFailure::pack_b::purchase_failed:0:0:0:"
-                                                 "Another transaction In progress"});
+    EXPECT_EQ(analytics_->linesOf("inhouse Track economy|purchase_|fail|"),
+              std::vector<std::string>{"inhouse Track economy|purchase_|fail|pack_b|Another transaction In progress||0|0|0"});
+    EXPECT_EQ(analytics_->linesOf("kontagent LogEvent main|gui|purchase_cart|"),
+              std::vector<std::string>{"kontagent LogEvent main|gui|purchase_cart|pack_b_purchase_fail|purchase_failed|||"});
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+// Game events through the analytics facade with every client present (the in-house client and the
+// event tracker with their stored queues, both Kontagent adapters, Flurry and Adjust through the
+// desktop vendor classes, the social network), on the GL thread, with a frame's delivery of
+// notifications and autoreleased objects after every spin. A spin reports three events (the bet,
+// the spin button, the win). Goal: at least 10,000 events a second (under 0.1 ms each), so a spin's
+// events never cost a frame.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "LMREngine/Files/LMRFileSaverAdapter.h"
+#include "LMREngine/Notifications/LMRNotificationCenter.h"
+#include "LMREngine/Utils/LMRUserDefaults.h"
+#include "LMREngine/Utils/Network/ServerAddresses.h"
+#include "app/desktop/DesktopJavaPart.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/files/DocumentsFolder.h"
+#include "game/analytics/AnalyticManager.h"
+#include "studio/services/analytics/KestraneAnalyticsManager.h"
+
+namespace {
+
+class Documents {
+public:
+    Documents() : folder_(std::filesystem::temp_directory_path() / "glh_bench_analytics_fanout") {
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        engine::DocumentsFolder::setPath(folder_.string());
+        engine::AutoreleasePool::instance().bindToCurrentThread();
+        javaPart_ = desktop::installDesktopJavaPart();
+        lumora::LMRFileSaverAdapter::ForgetDocumentsPathForTesting();
+        lumora::LMRUserDefaults::DropStandardUserDefaultsForTesting();
+    }
+    ~Documents() {
+        kestrane::KestraneAnalyticsManager::GetInstance()->ResetForTesting();
+        oxb::AnalyticManager::ResetForTesting();
+        lumora::LMRUserDefaults::DropStandardUserDefaultsForTesting();
+        engine::AutoreleasePool::instance().drain();
+        std::filesystem::remove_all(folder_);
+    }
+
+private:
+    std::filesystem::path folder_;
+    std::shared_ptr<desktop::DesktopJavaPart> javaPart_;
+};
+
+void frameEnd() {
+    lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications();
+    engine::AutoreleasePool::instance().drain();
+}
+
+void BM_SpinEventsThroughEveryClient(benchmark::State& state) {
+    Documents documents;
+    // Unreachable trackers: uploads fail at once and their records stay queued, as offline.
+    lumora::DeploymentSettings deployment;
+    deployment.gameServerBase = "http://127.0.0.1:1/";
+    deployment.flurryKey = "FLURRYKEY00000000000";
+    deployment.adjustKey = "adjusttoken0";
+    lumora::ServerAddresses::setDeployment(deployment);
+    oxb::AnalyticManager::Initialize();
+    kestrane::KestraneAnalyticsManager* manager = kestrane::KestraneAnalyticsManager::GetInstance();
+    manager->SetVersion("0.1.0");
+    manager->StartSession();
+    manager->ReinitializeKontagent("kontagent-main", 0);
+    manager->ReinitializeKontagentABUser("kontagent-ab", 0);
+    manager->ReinitializeInHouseAnalyticsWithUser("glh_1001");
+    manager->ReinitializeAAMWithUser("glh_1001");
+    oxb::AnalyticManager::LogActivityStart("CREATION");
+    frameEnd();
+    std::int64_t events = 0;
+    for (auto _ : state) {
+        oxb::AnalyticManager::LogSink("spin", 300);
+        oxb::AnalyticManager::TrackSpinButtonTap("CREATION");
+        oxb::AnalyticManager::LogSource("spin_win", 600, 0);
+        events += 3;
+        frameEnd();
+    }
+    // items_per_second is events a second.
+    state.SetItemsProcessed(events);
+}
+BENCHMARK(BM_SpinEventsThroughEveryClient)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+}  // namespace
