@@ -2,8 +2,8 @@
 // event tracker with their stored queues, both Kontagent adapters, Flurry and Adjust through the
 // desktop vendor classes, the social network), on the GL thread, with a frame's delivery of
 // notifications and autoreleased objects after every spin. A spin reports three events (the bet,
-// the spin button, the win). Goal: at least 10,000 events a second (under 0.1 ms each), so a spin's
-// events never cost a frame.
+// the spin button, the win); the argument is the spins of one frame. Goal: at least 10,000 events a
+// second (under 0.1 ms each), so a spin's events never cost a frame.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -68,17 +68,21 @@ void BM_SpinEventsThroughEveryClient(benchmark::State& state) {
     manager->ReinitializeAAMWithUser("glh_1001");
     oxb::AnalyticManager::LogActivityStart("CREATION");
     frameEnd();
+    const int spinsPerFrame = static_cast<int>(state.range(0));
     std::int64_t events = 0;
     for (auto _ : state) {
-        oxb::AnalyticManager::LogSink("spin", 300);
-        oxb::AnalyticManager::TrackSpinButtonTap("CREATION");
-        oxb::AnalyticManager::LogSource("spin_win", 600, 0);
-        events += 3;
+        for (int spin = 0; spin < spinsPerFrame; ++spin) {
+            oxb::AnalyticManager::LogSink("spin", 300);
+            oxb::AnalyticManager::TrackSpinButtonTap("CREATION");
+            oxb::AnalyticManager::LogSource("spin_win", 600, 0);
+            events += 3;
+        }
         frameEnd();
     }
     // items_per_second is events a second.
     state.SetItemsProcessed(events);
 }
-BENCHMARK(BM_SpinEventsThroughEveryClient)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+// One spin a frame, as the game plays; ten, to show what the frame's file writes leave.
+BENCHMARK(BM_SpinEventsThroughEveryClient)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 }  // namespace

@@ -1,8 +1,9 @@
-// The cost of queueing one analytics event with a long queue waiting. The in-house client's
-// TrackInhouseAnalytics with 10,000 records queued may cost at most 10 times what it costs with 100
-// (each record is in the queue file when the call returns); the event tracker's AddEventToQueue with
-// 10,000 lines queued and a 100 KB settings store has a goal of under 1 ms per event (each event is
-// in the settings file when the call returns).
+// The cost of queueing one analytics event with a long queue waiting, the file write of the frame
+// it was made in included (both clients write their file once a frame, at the start of the next).
+// The in-house client's TrackInhouseAnalytics with 10,000 records queued may cost at most 10 times
+// what it costs with 100; the event tracker's AddEventToQueue with 10,000 lines queued and a 100 KB
+// settings store has a goal of under 1 ms per event; its argument 0 leaves the write out: what each
+// further event of the same frame costs.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "LMREngine/Analytics/LMRAnalyticsEvent.h"
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
+#include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Utils/LMRString.h"
 #include "LMREngine/Utils/LMRUserDefaults.h"
 #include "app/desktop/DesktopJavaPart.h"
@@ -47,6 +49,11 @@ private:
     std::shared_ptr<desktop::DesktopJavaPart> javaPart_;
 };
 
+// The start of a frame: what the frame before posted is delivered, the files' writes among it.
+void nextFrame() {
+    lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications();
+}
+
 // A record as the game makes them: short texts and a few numbers.
 void trackSpin(kestrane::KEInHouseAnalytics* client, int i) {
     client->TrackInhouseAnalytics("game_action", "spin", "CREATION", std::to_string(i), "25", "0",
@@ -66,9 +73,11 @@ void BM_TrackInhouseAnalytics(benchmark::State& state) {
     }
     client->setQueueData(waiting);
     engine::AutoreleasePool::instance().drain();
+    const bool withFrame = state.range(1) != 0;
     int i = 0;
     for (auto _ : state) {
         trackSpin(client, i++);
+        if (withFrame) nextFrame();
         state.PauseTiming();
         // Back to the queue's length for the next call.
         client->setQueueData(waiting);
@@ -80,7 +89,7 @@ void BM_TrackInhouseAnalytics(benchmark::State& state) {
     waiting->release();
     client->release();
 }
-BENCHMARK(BM_TrackInhouseAnalytics)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrackInhouseAnalytics)->Args({100, 1})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
 
 void BM_AddEventToQueue(benchmark::State& state) {
     Documents documents("events");
@@ -99,10 +108,12 @@ void BM_AddEventToQueue(benchmark::State& state) {
     }
     tracker->SetManualFlushEnabled(false);
     tracker->flushData();
+    const bool withFrame = state.range(0) != 0;
     int level = 0;
     for (auto _ : state) {
         tracker->AddEventToQueue(engine::autoreleased(
             new aam::LMRAnalyticsEvent(aam::LMRAnalyticsEvent::LEVEL_UP, std::to_string(level++), "100", "0", 1, 0)));
+        if (withFrame) nextFrame();
         state.PauseTiming();
         engine::AutoreleasePool::instance().drain();
         state.ResumeTiming();
@@ -110,11 +121,11 @@ void BM_AddEventToQueue(benchmark::State& state) {
     state.counters["settings_bytes"] = static_cast<double>(documents.size(lumora::LMRUserDefaults::kFileName));
     tracker->release();
 }
-BENCHMARK(BM_AddEventToQueue)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddEventToQueue)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return bench_support::runWithComparisons(
-        argc, argv, {{"BM_TrackInhouseAnalytics/10000", "BM_TrackInhouseAnalytics/100", 10.0}});
+        argc, argv, {{"BM_TrackInhouseAnalytics/10000/1", "BM_TrackInhouseAnalytics/100/1", 10.0}});
 }

@@ -57,7 +57,9 @@ LMREventTracker::LMREventTracker(LMRTrackerState* storage)
       events_(new engine::Array()),
       lines_(new engine::Array()),
       sessionStartTime_(now()),
-      loadingStartTime_(now()) {}
+      loadingStartTime_(now()) {
+    center()->addObserver(this, &LMREventTracker::OnStoreState, kStoreNotification);
+}
 
 LMREventTracker::~LMREventTracker() {
     if (reportTimer_) {
@@ -66,6 +68,10 @@ LMREventTracker::~LMREventTracker() {
     }
     center()->removeObserver(this, kTimeNotification);
     center()->removeObserver(this, kReportNotification);
+    center()->removeObserver(this, kStoreNotification);
+    if (storeWaiting_) {
+        settings()->synchronize();
+    }
     events_->release();
     lines_->release();
 }
@@ -165,7 +171,7 @@ void LMREventTracker::AddEventToQueue(LMRAnalyticsEvent* event) {
     }
     queue(event);
     if (!manualFlush_) {
-        WriteToLocalStorage();
+        storeSoon();
     }
 }
 
@@ -208,7 +214,7 @@ void LMREventTracker::changeSum(LMRTrackerState::Sum count, LMRTrackerState::Sum
     sums_[amount] += by;
     sums_[count] += 1;
     if (!manualFlush_) {
-        WriteToLocalStorage();
+        storeSoon();
     }
 }
 
@@ -329,7 +335,7 @@ void LMREventTracker::OnRequestComplete(engine::Object* reply) {
     reportKey_.clear();
     reportCount_ = 0;
     if (!manualFlush_) {
-        WriteToLocalStorage();
+        storeSoon();
     }
     requestInFlight_ = false;
     holdDataConnection(nullptr);
@@ -405,7 +411,7 @@ void LMREventTracker::ReadFromLocalStorage() {
     }
 }
 
-void LMREventTracker::WriteToLocalStorage() {
+void LMREventTracker::putStateInSettings() {
     // Stored state is read back first: storing before it would replace the previous run's events.
     restoreOnce();
     storage_->setEventArray(lines_);
@@ -413,8 +419,30 @@ void LMREventTracker::WriteToLocalStorage() {
         storage_->setSum(static_cast<LMRTrackerState::Sum>(which), sums_[which]);
     }
     storage_->setReport(reportCount_ > 0 ? reportKey_ : std::string(), static_cast<std::int64_t>(reportCount_));
-    settings()->setCCObject(storage_->getAsDictionary(), stateKey());
+    // Uncounted: the tracker writes the file itself, and a counted change would make every
+    // twentieth event write it once more.
+    settings()->setCCObjectUncounted(storage_->getAsDictionary(), stateKey());
+}
+
+void LMREventTracker::WriteToLocalStorage() {
+    putStateInSettings();
     settings()->synchronize();
+    storeWaiting_ = false;
+}
+
+void LMREventTracker::storeSoon() {
+    putStateInSettings();
+    if (!storeWaiting_) {
+        storeWaiting_ = true;
+        center()->postNotification(kStoreNotification, true);
+    }
+}
+
+void LMREventTracker::OnStoreState(engine::Object*) {
+    if (storeWaiting_) {
+        settings()->synchronize();
+        storeWaiting_ = false;
+    }
 }
 
 }  // namespace aam

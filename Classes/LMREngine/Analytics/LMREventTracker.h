@@ -31,6 +31,8 @@ public:
     static constexpr std::size_t kMaxEvents = 10000;
     static constexpr const char* kTimeNotification = "NotificationServerTimeRequestComplete";
     static constexpr const char* kReportNotification = "NotificationEventComplete";
+    // Posted for the next frame when an event's state waits to be written to the settings file.
+    static constexpr const char* kStoreNotification = "LMREventTracker::StoreState";
 
     ~LMREventTracker() override;
 
@@ -102,6 +104,13 @@ private:
     void restoreOnce();
     void mergeStateFrom(const std::string& key);
     void changeSum(LMRTrackerState::Sum count, LMRTrackerState::Sum amount, std::int64_t by);
+    // The state into the stored settings (in memory), and the settings file written at the start
+    // of the next frame, once for all the frame's events: a whole-file write per event would cost
+    // a spin several milliseconds. Anything that writes the settings meanwhile (the background's
+    // save) writes the state too, and a tracker that goes writes what waits.
+    void storeSoon();
+    void putStateInSettings();
+    void OnStoreState(engine::Object*);
     std::string reportBody(std::size_t count, const std::string& key) const;
 
     std::string serverTimeUrl_;
@@ -122,6 +131,7 @@ private:
     bool initialised_ = false;
     bool requestInFlight_ = false;
     bool serverTimeKnown_ = false;
+    bool storeWaiting_ = false;
     std::int64_t loadingStartTime_;
     bool manualFlush_ = false;
     bool restored_ = false;

@@ -13,9 +13,15 @@ LMRInHouseClient::LMRInHouseClient(const std::string& fileName, std::string repl
     : queue_(fileName, logTag), replyNotification_(std::move(replyNotification)) {
     queue_.restore();
     setUserAgent(LMRFileSaverAdapter::GetUserAgent());
+    LMRNotificationCenter::sharedNotificationCenter()->addObserver(this, &LMRInHouseClient::OnSaveQueue,
+                                                                   kSaveNotification);
 }
 
 LMRInHouseClient::~LMRInHouseClient() {
+    LMRNotificationCenter::sharedNotificationCenter()->removeObserver(this, kSaveNotification);
+    if (saveWaiting_) {
+        SaveQueuedData();
+    }
     setPostDataConnection(nullptr);
     if (observing_) {
         LMRNotificationCenter::sharedNotificationCenter()->removeObserver(this, replyNotification_);
@@ -45,6 +51,25 @@ void LMRInHouseClient::addCommonMembers(engine::Dictionary& record, const std::s
     }
 }
 
+void LMRInHouseClient::queueRecord(const std::string& record) {
+    queue_.append(record, false);
+    if (!saveWaiting_) {
+        saveWaiting_ = true;
+        LMRNotificationCenter::sharedNotificationCenter()->postNotification(kSaveNotification, true);
+    }
+}
+
+void LMRInHouseClient::SaveQueuedData() {
+    queue_.save();
+    saveWaiting_ = false;
+}
+
+void LMRInHouseClient::OnSaveQueue(engine::Object*) {
+    if (saveWaiting_) {
+        SaveQueuedData();
+    }
+}
+
 void LMRInHouseClient::ProcessQueue() {
     if (queue_.empty() || connection_) {
         return;
@@ -67,6 +92,7 @@ void LMRInHouseClient::Response(engine::Object* reply) {
 
 void LMRInHouseClient::restoreQueue() {
     setPostDataConnection(nullptr);
+    saveWaiting_ = false;
     queue_.restore();
 }
 

@@ -41,7 +41,7 @@ public:
     void ProcessQueue();
     // The reply notification's callback.
     void Response(engine::Object* reply);
-    void SaveQueuedData() { queue_.save(); }
+    void SaveQueuedData();
 
     std::size_t queuedRecords() const { return queue_.recordCount(); }
     bool isUploading() const { return connection_ != nullptr; }
@@ -52,14 +52,20 @@ protected:
 
     // The nine event texts after the client's three: the record's common members, held escaped.
     void addCommonMembers(engine::Dictionary& record, const std::string* const (&values)[9]) const;
-    void queueRecord(const std::string& record) { queue_.append(record); }
+    // Queues the record; the file is written at the start of the next frame, once for all the
+    // frame's records (a whole-file write per record would cost a spin milliseconds), or before
+    // that by an upload's freezing or the client's going.
+    void queueRecord(const std::string& record);
     // The queue read again from its file, no upload in flight (a new start, for tests).
     void restoreQueue();
 
 private:
+    static constexpr const char* kSaveNotification = "LMRInHouseClient::SaveQueue";
     void observeReplies();
+    void OnSaveQueue(engine::Object*);
 
     LMRInHouseQueue queue_;
+    bool saveWaiting_ = false;
     std::string replyNotification_;
     bool observing_ = false;
     LMRHTTPClient* connection_ = nullptr;

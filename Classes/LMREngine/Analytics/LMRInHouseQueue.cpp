@@ -89,10 +89,12 @@ void LMRInHouseQueue::restore() {
     dropOldestBeyondBounds();
 }
 
-void LMRInHouseQueue::append(const std::string& record) {
+void LMRInHouseQueue::append(const std::string& record, bool saveNow) {
     push(makeItem(record, 1));
     dropOldestBeyondBounds();
-    save();
+    if (saveNow) {
+        save();
+    }
 }
 
 void LMRInHouseQueue::replacePending(const engine::Array* items) {

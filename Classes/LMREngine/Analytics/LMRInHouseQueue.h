@@ -33,8 +33,8 @@ public:
 
     // Replaces the queue with what the file holds; a missing or unreadable file gives an empty one.
     void restore();
-    // Queues a record behind every other and saves the file.
-    void append(const std::string& record);
+    // Queues a record behind every other; saves the file unless told to leave that to the caller.
+    void append(const std::string& record, bool saveNow = true);
     // The items waiting behind the frozen batch replaced by these (texts of records); saved.
     void replacePending(const engine::Array* items);
 

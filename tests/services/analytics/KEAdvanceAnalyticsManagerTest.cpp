@@ -311,6 +311,7 @@ TEST_F(EventTrackerTest, TheFrameworksTwinsWorkOnTheSameCode) {
     EXPECT_TRUE(log.contains("ERROR: LMRAdvancedAnalyticsManager cannot be re-initialized!"));
     ASSERT_TRUE(pumpFramesUntil([&] { return twin->isServerTimeKnown(); }, 10000));
     twin->TrackCoinSource(5);
+    pumpFramesFor(1);  // the frame's store writes the settings file
     // What the twin stores the studio's tracker reads.
     startTracker();
     server_.addFault("/time.php", "html404", 1);

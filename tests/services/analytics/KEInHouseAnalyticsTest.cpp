@@ -316,6 +316,7 @@ TEST_F(InHouseAnalyticsTest, AnInterruptedWriteLosesNothing) {
     start(server.httpsBaseUrl() + "tpc-tracker.php", server.caFile());
     track("one");
     track("two");
+    testing_support::pumpFramesFor(1);  // the frame's records are in the file from the next frame on
     bool interrupt = true;
     engine::AtomicFile::setBeforeRenameHookForTesting([&interrupt](const std::string& path) {
         return !(interrupt && path.find(KEInHouseAnalytics::kQueueFileName) != std::string::npos);
@@ -323,11 +324,11 @@ TEST_F(InHouseAnalyticsTest, AnInterruptedWriteLosesNothing) {
     client_->ProcessQueue();
     EXPECT_FALSE(client_->isUploading());
     EXPECT_EQ(client_->queuedRecords(), 2u);
-    track("three");  // its write stops too: the process would have died inside this call
+    track("three");  // its write (when the client goes) stops too: the process dies inside it
 
     // The next start finds what was written before.
-    interrupt = false;
     start(server.httpsBaseUrl() + "tpc-tracker.php", server.caFile());
+    interrupt = false;
     engine::AtomicFile::setBeforeRenameHookForTesting(nullptr);
     EXPECT_EQ(client_->queuedRecords(), 2u);
     track("four");
