@@ -156,8 +156,8 @@ TEST_F(GameHelpers, BonusStoriesNameTheirRoomEncodedAndBigWinsTheirTitle) {
     const testing_support::PublishedPost shared = testing_support::publishedPosts().back();
     EXPECT_EQ(shared.method, "PublishToFeedInBackground");
     EXPECT_EQ(shared.keys, std::vector<std::string>{"caption"});
-    // The sheet's text crosses in the held (escaped) form the JSON reader keeps.
-    EXPECT_EQ(shared.values, std::vector<std::string>{R"(Won \"big\")"});
+    // The sheet's text crosses as written.
+    EXPECT_EQ(shared.values, std::vector<std::string>{R"(Won "big")"});
     EXPECT_EQ(analytics()->lines().back(), "inhouse Track virality|stream|post_sent|post_sent|1||||");
 }
 
