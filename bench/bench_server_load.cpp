@@ -1,6 +1,7 @@
 // The local game server under load on loopback: 50 clients at once, each saving offsets, reading
-// its record and asking the time, for a bounded number of calls and a bounded time. Reports the
-// latency percentiles and fails when any offset is lost.
+// its record, asking the time and playing a tournament round (its reports, the lobby's summary),
+// for a bounded number of calls and a bounded time. Reports the latency percentiles and fails when
+// any offset is lost.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <json/json.h>
@@ -23,6 +24,9 @@ constexpr int kClients = 50;
 constexpr int kCallsPerClient = 300;
 constexpr auto kTimeLimit = std::chrono::seconds(10);
 constexpr int kCoinsPerOffset = 7;
+// 10 s into a round of the served segments, while it takes joins.
+constexpr std::int64_t kRoundTime = 1287879LL * 1320 + 10;
+constexpr int kKinds = 5;  // offsets, record, time, tournament report, lobby summary
 
 std::string call(const std::string& method, const Json::Value& params) {
     Json::Value request(Json::objectValue);
@@ -65,8 +69,34 @@ void runClient(int port, int index, std::chrono::steady_clock::time_point deadli
     std::string offset = offsetCall(player);
     std::string read = playerCall("User.getData", player);
     std::string time = call("User.getServerTime", Json::Value(Json::arrayValue));
+    // The round joined before the clock starts; its reports replace the coins won and add a bet.
+    Json::Value join(Json::arrayValue);
+    join.append(player);
+    join.append("Load");
+    join.append("seg_1");
+    join.append(Json::Value());
+    std::string tournament;
+    if (auto joined =
+            client.Post("/jsonrpc/v1/", call("Tournaments.joinTournament", join), "application/json-rpc")) {
+        Json::Value reply;
+        if (server::parseJson(joined->body, reply))
+            tournament = reply["result"]["tournamentId"].asString();
+    }
+    Json::Value report(Json::arrayValue);
+    report.append(player);
+    report.append(tournament);
+    report.append("5000");
+    report.append("300");
+    report.append(Json::Value());
+    const std::string update = call("Tournaments.updateTournamentData", report);
+    Json::Value summary(Json::arrayValue);
+    summary.append(player);
+    summary.append("seg_1");
+    summary.append(Json::Value());
+    const std::string lobby = call("Tournaments.getLobbyData", summary);
+    const std::string* bodies[kKinds] = {&offset, &read, &time, &update, &lobby};
     for (int i = 0; i < kCallsPerClient && std::chrono::steady_clock::now() < deadline; ++i) {
-        const std::string& body = i % 3 == 0 ? offset : (i % 3 == 1 ? read : time);
+        const std::string& body = *bodies[i % kKinds];
         auto start = std::chrono::steady_clock::now();
         auto response = client.Post("/jsonrpc/v1/", body, "application/json-rpc");
         auto end = std::chrono::steady_clock::now();
@@ -75,7 +105,7 @@ void runClient(int port, int index, std::chrono::steady_clock::time_point deadli
             response && response->status == 200 && response->body.find("\"result\"") != std::string::npos;
         if (!ok) {
             ++out.failures;
-        } else if (i % 3 == 0) {
+        } else if (i % kKinds == 0) {
             ++out.offsetsConfirmed;
         }
     }
@@ -104,6 +134,8 @@ void BM_ServerLoad50Clients(benchmark::State& state) {
         options.stateDir = stateDir;
         server::GameServer gameServer(options);
         int port = gameServer.start();
+        gameServer.clock().setSeconds(kRoundTime);
+        gameServer.clock().setFrozen(true);
 
         std::vector<ClientResult> results(kClients);
         std::vector<std::thread> clients;

@@ -21,6 +21,8 @@ public:
     int GetResets() const { return resets_; }
     float GetVelocityX() const { return velocityX_; }
     float GetVelocityY() const { return velocityY_; }
+    float GetStartX() const { return startX_; }
+    float GetStartY() const { return startY_; }
 
 private:
     float velocityX_ = 0.0f;

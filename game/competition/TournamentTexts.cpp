@@ -5,6 +5,8 @@
 
 #include "engine/base/String.h"
 #include "studio/services/common/TextNumbers.h"
+#include "studio/services/gamedata/KEGameDataManager.h"
+#include "studio/services/gamedata/sheets/TournamentConfigVO.h"
 
 namespace oxb {
 
@@ -42,6 +44,28 @@ const char* TournamentTexts::TimeText(std::int64_t seconds, char* out) {
                       rest);
     }
     return out;
+}
+
+std::string TournamentTexts::FirstCharacters(const std::string& text, std::size_t count) {
+    std::size_t end = 0;
+    for (std::size_t taken = 0; end < text.size() && taken < count; ++taken) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+            ++end;
+        }
+    }
+    return text.substr(0, end);
+}
+
+void TournamentTexts::Prizes(std::int64_t pool, std::int64_t out[3]) {
+    engine::Array* rows =
+        kestrane::KEGameDataManager::GetVOArray<kestrane::TournamentConfigVO>("tournamentConfig");
+    const auto* row =
+        rows->empty() ? nullptr : static_cast<const kestrane::TournamentConfigVO*>(rows->objectAt(0));
+    const int shares[3] = {row ? row->firstPrize : 0, row ? row->secondPrize : 0, row ? row->thirdPrize : 0};
+    for (int i = 0; i < 3; ++i) {
+        out[i] = pool * shares[i] / 100;
+    }
 }
 
 std::string TournamentTexts::AppendStringForPosition(const std::string& place) {

@@ -24,6 +24,12 @@ struct TournamentTexts {
     static constexpr std::size_t kTimeTextSize = 24;
     static const char* TimeText(std::int64_t seconds, char* out);
 
+    // The first `count` characters of UTF-8 text (never half of one).
+    static std::string FirstCharacters(const std::string& text, std::size_t count);
+    // The three prizes of a pool by the first "tournamentConfig" row's percentages (first, second,
+    // third), in 64 bits and truncated.
+    static void Prizes(std::int64_t pool, std::int64_t out[3]);
+
     // "1st Place", "2nd Place", "3rd Place", "4th Place"; 11 to 13 modulo 100 take "th".
     static std::string AppendStringForPosition(const std::string& place);
 };

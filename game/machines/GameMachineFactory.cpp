@@ -7,6 +7,8 @@
 
 #include "LMREngine/Screens/LMRLoadingScreen.h"
 #include "LMREngine/Utils/LMRJSONParser.h"
+#include "LMREngine/Utils/Network/ServerAddresses.h"
+#include "LMREngine/Utils/RPC/JSONRPCClient.h"
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/platform/Log.h"
@@ -123,6 +125,11 @@ GenericGlimmerhallMachine* GameMachineFactory::CreateForHost(const std::string& 
         users->setKEUserObject(record);
         record->release();
         record->AddCoins(coins);
+    }
+    // Without the loading, nothing else points the server calls of a machine (its tournament, its
+    // jackpot) at the game server.
+    if (!lumora::ServerAddresses::gameServerRPC().empty()) {
+        lumora::JSONRPCClient::SetURL(lumora::ServerAddresses::gameServerRPC());
     }
     GameUtils* state = GameUtils::GetInstance();
     state->setCurrentMachineType(static_cast<GameUtils::machineTypes>(type));

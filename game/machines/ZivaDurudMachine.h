@@ -76,6 +76,7 @@ public:
     int GetBonusIntroFrames() const { return bonusIntroFrames; }
     bool AreBirdsDone() const { return birdsDone; }
     bool IsTournamentMachine() const { return isTournamentMachine; }
+    TournamentLeaderBoard* GetTournamentLeaderBoard() const { return tournamentLeaderBoard; }
     bool IsJackpotMachine() const { return isJackpotMachine; }
     int GetBirdTargetReel() const { return birdTargetReel; }
     int GetBirdTargetRow() const { return birdTargetRow; }

@@ -16,6 +16,7 @@
 #include "LMREngine/Utils/RPC/JSONRPCClient.h"
 #include "engine/platform/Clock.h"
 #include "game/analytics/AnalyticManager.h"
+#include "game/competition/TournamentsManager.h"
 #include "game/shell/hud/HUD.h"
 #include "game/state/GameData.h"
 #include "game/state/GameUtils.h"
@@ -113,6 +114,7 @@ private:
         oxb::AnalyticManager::ResetForTesting();
         oxb::HUD::DropInstanceForTesting();
         kestrane::LTEventManager::GetInstance()->Reset();
+        oxb::TournamentsManager::GetInstance()->Reset();
         kestrane::KELoadingStub::GetInstance()->Reset();
         kestrane::KEInhouseErrorTracker::GetInstance()->ResetIdentities();
         lumora::LMRLoadingScreen::GetInstance()->Reset();

@@ -1,12 +1,12 @@
 // The cold-wilds machine's variants by name: THEBATTLE joins the tournament and feeds its board,
-// RUVIROZUV feeds its jackpot meter and starts the jackpot on five diamonds; the tournament's
-// stand-ins record what they are asked.
+// RUVIROZUV feeds its jackpot meter and starts the jackpot on five diamonds.
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Display/LMRBasicObject.h"
 #include "game/competition/JackpotInfoPopUp.h"
 #include "game/competition/JackpotMiniGame.h"
 #include "game/competition/JackpotWinnerScreen.h"
 #include "game/competition/ProgressiveJackpot.h"
+#include "game/competition/TournamentLeaderBoard.h"
 #include "game/competition/TournamentsManager.h"
 #include "tests/machines/ColdWildsTestSupport.h"
 
@@ -45,22 +45,22 @@ TEST_F(ColdWildsVariantsTest, TheTournamentMachineJoinsReportsAndLeaves) {
     EXPECT_EQ(lastCall("TournamentsManager::JoinTournament"),
               "TournamentsManager::JoinTournament " +
                   kestrane::KEUserDataManager::GetInstance()->GetUserIdWithPrefix() + " " + std::to_string(defaultBet));
-    EXPECT_EQ(lastCall("TournamentLeaderBoard::CreateCustomObject"),
-              "TournamentLeaderBoard::CreateCustomObject TournamentLeaderBoard_00/Board board 430 200 80 120");
+    oxb::TournamentLeaderBoard* board = machine->GetTournamentLeaderBoard();
+    ASSERT_NE(board, nullptr);
     EXPECT_TRUE(musicCall("playMusic casino_ambience.mp3 loop"));
     frames(2);
-    EXPECT_GE(calls("TournamentLeaderBoard::Update"), 1u);
-    EXPECT_GE(calls("TournamentLeaderBoard::Draw"), 1u);
+    EXPECT_EQ(board->phase(), 0);
 
+    // Each spin gives the board its win and total bet; no round runs, so nothing is reported.
     ASSERT_TRUE(spinOnce(machine, "threeFours"));
     const std::int64_t win = machine->lastSpinResult->totalWin;
+    const std::int64_t bet = machine->data()->GetTotalBet();
     ASSERT_GT(win, 0);
-    EXPECT_EQ(lastCall("TournamentLeaderBoard::UpdateSpins"),
-              "TournamentLeaderBoard::UpdateSpins " + std::to_string(win) + " " +
-                  std::to_string(machine->data()->GetTotalBet()));
+    EXPECT_EQ(board->coinsWon(), win);
+    EXPECT_EQ(board->coinsBet(), bet);
     ASSERT_TRUE(spinOnce(machine, "loss"));
-    EXPECT_EQ(lastCall("TournamentLeaderBoard::UpdateSpins"),
-              "TournamentLeaderBoard::UpdateSpins 0 " + std::to_string(machine->data()->GetTotalBet()));
+    EXPECT_EQ(board->coinsWon(), win);
+    EXPECT_EQ(board->coinsBet(), 2 * bet);
 
     // The winners' popups wait while the machine spins and show once it is idle.
     engine::Array* queue = oxb::GameUtils::GetInstance()->getPopupQueue();

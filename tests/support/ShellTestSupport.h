@@ -49,6 +49,7 @@
 #include "engine/textures/Image.h"
 #include "game/analytics/AnalyticManager.h"
 #include "studio/services/analytics/KestraneAnalyticsManager.h"
+#include "game/competition/TournamentsManager.h"
 #include "game/shell/app/GlimmerhallApplication.h"
 #include "game/shell/hud/HUD.h"
 #include "game/state/GameUtils.h"
@@ -89,6 +90,7 @@ inline void resetShellState() {
     kestrane::KENetworkManager::Reset();
     oxb::AnalyticManager::ResetForTesting();
     kestrane::KestraneAnalyticsManager::GetInstance()->ResetForTesting();
+    oxb::TournamentsManager::GetInstance()->Reset();
     engine::Director::instance().resume();
     lumora::LMRTimerPool::GetTimerPool()->ResumeTimer();
     oxb::HUD::DropInstanceForTesting();
