@@ -190,9 +190,9 @@ TEST_F(TournamentHostRunTest, ARoundWithBotsEndsInTheWinnersAndAPaidPlace) {
     };
     // The running rows with their highlight, the winners' boxes once the round is over, the popup's
     // banner once grown, and the winners again once the popup has gone.
-    EXPECT_EQ(shown(stops.reported + 10, "TournamentLeaderBoard_00/OverLay/00", 410, 160, 124, 36), "");
+    EXPECT_EQ(shown(stops.reported + 10, "TournamentLeaderBoard_00/OverLay/00", 410, 170, 124, 34), "");
     EXPECT_EQ(shown(stops.popup + 60, "TournamentWinPopUp_00/Banner", 240, 170, 300, 150), "");
-    EXPECT_EQ(shown(stops.closed + 20, "TournamentLeaderBoard_00/WinnerBox/01", 410, 175, 124, 40), "");
+    EXPECT_EQ(shown(stops.closed + 20, "TournamentLeaderBoard_00/WinnerBox/01", 410, 192, 124, 36), "");
 
     // The server saw the player's round: a join, the reports, the winners.
     EXPECT_GE(server.requests("Tournaments.joinTournament").size(), 1u);
