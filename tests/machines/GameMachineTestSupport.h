@@ -234,6 +234,22 @@ protected:
 // archives into the documents folder as the game unpacks them.
 class ServedMachineTest : public GameMachineTest {
 protected:
+    using GameMachineTest::GameMachineTest;
+    // The configuration sheets the server hands out (GLH_SERVED_DATA_DIR/sheets) as the game's data,
+    // in place of the content fixture's.
+    static void useServedSheets() {
+        Json::Value content(Json::objectValue);
+        for (const auto& entry : fs::directory_iterator(fs::path(GLH_SERVED_DATA_DIR) / "sheets")) {
+            if (entry.path().extension() != ".json") continue;
+            std::ifstream in(entry.path());
+            Json::Value rows;
+            ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &rows, nullptr)) << entry.path();
+            content[entry.path().stem().string()] = rows;
+        }
+        kestrane::KEGameDataManager::GetInstance()->setGameData(
+            testing_support::parseObject(Json::writeString(Json::StreamWriterBuilder(), content)));
+        oxb::GameData::DropInstanceForTesting();
+    }
     static bool unpack(const std::string& archive, const std::string& folder) {
         auto* zip = new lumora::ZipArchive();
         const bool ok = zip->UnzipOpenFile(archive) && zip->UnzipFileTo(folder, true);

@@ -364,13 +364,7 @@ protected:
     // The sheets the server hands out (bets, prize steps) as the game's data.
     void SetUp() override {
         ServedMachineTest::SetUp();
-        Json::Value content(Json::objectValue);
-        for (const auto& entry : fs::directory_iterator(kSheets)) {
-            if (entry.path().extension() == ".json") content[entry.path().stem().string()] = readJson(entry.path());
-        }
-        kestrane::KEGameDataManager::GetInstance()->setGameData(
-            testing_support::parseObject(Json::writeString(Json::StreamWriterBuilder(), content)));
-        oxb::GameData::DropInstanceForTesting();
+        useServedSheets();
     }
 
     template <typename Machine = oxb::ExpandingWildsMachine>
