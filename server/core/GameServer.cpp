@@ -157,8 +157,9 @@ GameServer::GameServer(ServerOptions options) : options_(std::move(options)) {
     methods_ = std::make_unique<GameMethods>(*store_, *data_, clock_);
     orders_ = std::make_unique<OrderStore>((std::filesystem::path(options_.stateDir) / kOrdersFile).string());
     purchases_ = std::make_unique<PurchaseMethods>(
-        *orders_, *data_, clock_,
-        options_.receiptKeyFile.empty() ? std::string() : PurchaseMethods::readKeyFile(options_.receiptKeyFile));
+        *orders_, *store_, *data_, clock_,
+        options_.receiptKeyFile.empty() ? std::string()
+                                        : PurchaseMethods::readKeyFile(options_.receiptKeyFile));
     jackpots_ = std::make_unique<JackpotMethods>(*data_, clock_, options_.stateDir);
     tournamentStore_ =
         std::make_unique<TournamentStore>((std::filesystem::path(options_.stateDir) / kTournamentsFile).string());

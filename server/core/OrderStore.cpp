@@ -32,7 +32,7 @@ std::optional<OrderStore::Order> OrderStore::find(const std::string& store, cons
 
 OrderStore::Order OrderStore::remember(const std::string& store, const std::string& orderId,
                                        const std::string& productId, bool isLive, const Order& order,
-                                       std::int64_t nowSeconds) {
+                                       std::int64_t nowSeconds, bool* storedNow) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         SqliteStatement insert(
@@ -47,6 +47,9 @@ OrderStore::Order OrderStore::remember(const std::string& store, const std::stri
         insert.text(6, order.reply);
         insert.integer(7, nowSeconds);
         checkSqlite(db_, sqlite3_step(insert.stmt), "storing an order failed");
+        if (storedNow != nullptr) {
+            *storedNow = sqlite3_changes(db_) > 0;
+        }
     }
     return find(store, orderId).value_or(order);
 }

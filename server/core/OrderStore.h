@@ -26,9 +26,9 @@ public:
 
     std::optional<Order> find(const std::string& store, const std::string& orderId);
     // Stores the order unless it is there already; returns the order as stored, so of two
-    // validations of one order at once, both see the first.
-    Order remember(const std::string& store, const std::string& orderId, const std::string& productId, bool isLive,
-                   const Order& order, std::int64_t nowSeconds);
+    // validations of one order at once, both see the first. storedNow tells the one that stored it.
+    Order remember(const std::string& store, const std::string& orderId, const std::string& productId,
+                   bool isLive, const Order& order, std::int64_t nowSeconds, bool* storedNow = nullptr);
 
 private:
     std::mutex mutex_;

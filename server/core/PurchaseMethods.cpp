@@ -90,9 +90,9 @@ bool startsWith(const std::string& text, const char* prefix) {
 
 }  // namespace
 
-PurchaseMethods::PurchaseMethods(OrderStore& orders, const DataFolder& data, const ServerClock& clock,
-                                 std::string receiptKey)
-    : orders_(orders), data_(data), clock_(clock), receiptKey_(std::move(receiptKey)) {}
+PurchaseMethods::PurchaseMethods(OrderStore& orders, PlayerStore& players, const DataFolder& data,
+                                 const ServerClock& clock, std::string receiptKey)
+    : orders_(orders), players_(players), data_(data), clock_(clock), receiptKey_(std::move(receiptKey)) {}
 
 bool PurchaseMethods::has(const std::string& method) const {
     return method == kGooglePlayMethod || method == kAmazonMethod;
@@ -174,11 +174,19 @@ Json::Value PurchaseMethods::validate(bool amazon, const RpcParams& params) cons
     data["amount"] = priceText(pack["price"]);
     data["analyticsValue"] = priceText(pack["price"]);
     data["bundle"] = bundleFor(pack, (*request)["bundle"], text(*request, "tier"));
-    const OrderStore::Order order = orders_.remember(store, orderId, productId, (*request)["isLive"].asBool(),
-                                                     {*playerId, writeJson(replyWith(data))}, clock_.nowSeconds());
+    bool storedNow = false;
+    const OrderStore::Order order =
+        orders_.remember(store, orderId, productId, (*request)["isLive"].asBool(),
+                         {*playerId, writeJson(replyWith(data))}, clock_.nowSeconds(), &storedNow);
     Json::Value stored;
     if (order.playerId != *playerId || !parseJson(order.reply, stored)) {
         return failed();
+    }
+    // The game adds the bundle to what it knows the server holds, never as an offset: only the
+    // validation that stored the order credits it.
+    if (storedNow) {
+        players_.addOffsets(*playerId, {{"coins", amount(data["bundle"]["coins"])},
+                                        {"tokens", amount(data["bundle"]["tokens"])}});
     }
     return stored;
 }

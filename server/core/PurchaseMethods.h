@@ -7,6 +7,7 @@
 #include "server/core/DataFolder.h"
 #include "server/core/JsonRpc.h"
 #include "server/core/OrderStore.h"
+#include "server/core/PlayerStore.h"
 #include "server/core/ServerClock.h"
 
 namespace server {
@@ -16,14 +17,16 @@ namespace server {
 // when its signature is the HMAC-SHA256 of its purchase under the receipt key, its product is the
 // store's package word, "." and the request's "itemId", and its order is the request's
 // "transactionID". An order validates once: the same player asking again gets the stored success,
-// anyone else "fail". What a success credits comes from the server's data, never from the client.
+// anyone else "fail". What a success credits comes from the server's data, never from the client,
+// and goes onto the player's record once per order, so the game books it as known to the server.
 class PurchaseMethods {
 public:
     static constexpr const char* kGooglePlayPackage = "com.kestrane";
     static constexpr const char* kAmazonPackage = "com.kestrane.glimmerhall";
 
     // An empty key refuses every receipt.
-    PurchaseMethods(OrderStore& orders, const DataFolder& data, const ServerClock& clock, std::string receiptKey);
+    PurchaseMethods(OrderStore& orders, PlayerStore& players, const DataFolder& data,
+                    const ServerClock& clock, std::string receiptKey);
 
     bool has(const std::string& method) const;
     Json::Value call(const std::string& method, const RpcParams& params) const;
@@ -43,6 +46,7 @@ private:
     Json::Value remoteContent() const;
 
     OrderStore& orders_;
+    PlayerStore& players_;
     const DataFolder& data_;
     const ServerClock& clock_;
     std::string receiptKey_;

@@ -66,6 +66,11 @@ protected:
     static std::string bundleOf(const Json::Value& data) {
         return data["bundle"]["coins"].asString() + "/" + data["bundle"]["tokens"].asString();
     }
+    // The coins and tokens the player's record holds, as "coins/tokens".
+    std::string recordOf(const std::string& player) {
+        const Json::Value data = result("User.getData", params({player}))["data"];
+        return data["coins"]["N"].asString() + "/" + data["tokens"]["N"].asString();
+    }
 };
 
 TEST_F(ReceiptValidationTest, OnlyAReceiptTheStoreSignedForThisItemAndOrderValidates) {
@@ -104,12 +109,14 @@ TEST_F(ReceiptValidationTest, OnlyAReceiptTheStoreSignedForThisItemAndOrderValid
     EXPECT_EQ(result(kGooglePlay, params({"", Purchase().request()}))["data"]["status"].asString(), "fail");
 }
 
-TEST_F(ReceiptValidationTest, AnOrderValidatesOnceAndItsPlayerGetsTheStoredSuccessAgain) {
+TEST_F(ReceiptValidationTest, AnOrderValidatesOnceCreditsItsPlayerOnceAndItsPlayerGetsTheStoredSuccessAgain) {
     Purchase purchase;
+    EXPECT_EQ(recordOf("glh_1"), "/");
     const Json::Value first = validate(purchase.request());
     ASSERT_EQ(first["status"].asString(), "success");
     EXPECT_EQ(first["amount"].asString(), "1.99");
     EXPECT_EQ(first["analyticsValue"].asString(), "1.99");
+    EXPECT_EQ(recordOf("glh_1"), "20000/0");
     EXPECT_EQ(validate(purchase.request()), first);
     EXPECT_EQ(validate(purchase.request(), "glh_2")["status"].asString(), "fail");
     // The orders outlive the server.
@@ -117,6 +124,8 @@ TEST_F(ReceiptValidationTest, AnOrderValidatesOnceAndItsPlayerGetsTheStoredSucce
     startServer();
     EXPECT_EQ(validate(purchase.request()), first);
     EXPECT_EQ(validate(purchase.request(), "glh_2")["status"].asString(), "fail");
+    EXPECT_EQ(recordOf("glh_1"), "20000/0") << "a repeat credits nothing";
+    EXPECT_EQ(recordOf("glh_2"), "/");
 }
 
 TEST_F(ReceiptValidationTest, TheBundleComesFromTheServersDataWhateverTheClaim) {
@@ -178,6 +187,7 @@ TEST_F(ReceiptValidationTest, AmazonReceiptsAreCheckedForTheirUserToo) {
     const Json::Value data = validate(request("amzn1.u", kKey), "glh_1", kAmazon);
     EXPECT_EQ(data["status"].asString(), "success");
     EXPECT_EQ(bundleOf(data), "0/5");
+    EXPECT_EQ(recordOf("glh_1"), "0/5");
     // A Google Play receipt is not an Amazon one.
     EXPECT_EQ(validate(Purchase().request(), "glh_1", kAmazon)["status"].asString(), "fail");
 }
