@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/desktop/DesktopDeviceUtils.h"
 #include "app/desktop/DesktopJavaPart.h"
 #include "engine/base/Base64.h"
 #include "engine/files/AtomicFile.h"
@@ -57,6 +58,7 @@ struct StoreState {
     // Products whose purchased callback already went (completion before consume).
     std::map<std::string, int> completedEarly;
     std::uint64_t orders = 0;
+    bool replayableOrders = false;
 };
 
 StoreState& state() {
@@ -153,11 +155,25 @@ std::string compact(const Json::Value& value) {
     return Json::writeString(writer, value);
 }
 
-std::string newOrderId(StoreState& store, bool amazon) {
+// A replayable order id is made from the phone, the purchase's time and its number in the run
+// (FNV-1a), so a replayed run makes the same orders while another phone or time makes others.
+std::uint64_t replayableOrderKey(std::int64_t purchaseTime, std::uint64_t number) {
+    const std::string text = DesktopDeviceUtils::deviceIdentifier() + ":" + std::to_string(purchaseTime) +
+                             ":" + std::to_string(number);
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const unsigned char c : text) {
+        hash = (hash ^ c) * 1099511628211ULL;
+    }
+    return hash;
+}
+
+std::string newOrderId(StoreState& store, bool amazon, std::int64_t purchaseTime) {
     static std::mt19937_64 random{std::random_device{}()};
+    const std::uint64_t number = ++store.orders;
+    const std::uint64_t key = store.replayableOrders ? replayableOrderKey(purchaseTime, number) : random();
     std::ostringstream id;
-    id << (amazon ? "amzn1.receipt.sandbox-" : "GPA.SANDBOX-") << std::hex << random() << '-' << std::dec
-       << ++store.orders;
+    id << (amazon ? "amzn1.receipt.sandbox-" : "GPA.SANDBOX-") << std::hex << key << '-' << std::dec
+       << number;
     return id.str();
 }
 
@@ -237,8 +253,8 @@ void purchase(DesktopJavaPart* part, const std::string& classPath, const std::st
         part->postCallback([classPath] { callBack(classPath, "nativeProductPurchaseFailedCallBack", "Store unavailable"); });
         return;
     }
-    const std::string orderId = newOrderId(store, amazon);
     const std::int64_t now = engine::Clock::nowMilliseconds();
+    const std::string orderId = newOrderId(store, amazon, now);
     Json::Value data(Json::objectValue);
     Json::Value kept(Json::objectValue);
     if (amazon) {
@@ -478,6 +494,11 @@ std::vector<RecordedCall> DesktopInAppBilling::calls() {
     return state().calls.calls();
 }
 
+void DesktopInAppBilling::setReplayableOrders(bool replayable) {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().replayableOrders = replayable;
+}
+
 void DesktopInAppBilling::reset() {
     std::lock_guard<std::mutex> lock(state().mutex);
     state().calls.clear();
@@ -491,6 +512,7 @@ void DesktopInAppBilling::reset() {
     state().delayMilliseconds = 3000;
     state().delayed.clear();
     state().completedEarly.clear();
+    state().replayableOrders = false;
 }
 
 void registerInAppBilling(DesktopJavaPart& javaPart) {

@@ -45,11 +45,15 @@ public:
     static void setDelayMilliseconds(int milliseconds);
     // Reports the receipts held by Delay now.
     static void releaseDelayed();
+    // Order ids made from the phone, the purchase's time and its number instead of at random, so a
+    // seeded run replays its orders too.
+    static void setReplayableOrders(bool replayable);
 
     // The orders paid and not consumed, oldest first.
     static std::vector<std::string> unconsumedOrders();
     static std::vector<RecordedCall> calls();
-    // No script, no catalogue, Google Play, nothing recorded (the purchases file stays).
+    // No script, no catalogue, Google Play, random order ids, nothing recorded (the purchases file
+    // stays).
     static void reset();
 };
 

@@ -20,9 +20,10 @@
 #include "LMREngine/Textures/LMRTextureCache.h"
 #include "LMREngine/Tweens/LMRTweener.h"
 #include "LMREngine/Tweens/Tweener.h"
-#include "app/desktop/DesktopFacebookManager.h"
-#include "app/desktop/DesktopJavaPart.h"
 #include "app/desktop/DesktopDeviceUtils.h"
+#include "app/desktop/DesktopFacebookManager.h"
+#include "app/desktop/DesktopInAppBilling.h"
+#include "app/desktop/DesktopJavaPart.h"
 #include "app/host/HostDevice.h"
 #include "app/host/HostRunRecorder.h"
 #include "app/host/HostScript.h"
@@ -424,6 +425,7 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
     if (options_.seed) {
         engine::Random::seedAll(*options_.seed);
     }
+    desktop::DesktopInAppBilling::setReplayableOrders(options_.seed.has_value());
 
     std::unique_ptr<engine::WindowContext> window;
     std::unique_ptr<engine::HeadlessContext> headless;

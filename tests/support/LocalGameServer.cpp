@@ -69,7 +69,7 @@ std::string readOutputLine(int fd, int timeoutMs) {
 
 LocalGameServer::LocalGameServer(std::string dataDir) : LocalGameServer(Options{std::move(dataDir), false}) {}
 
-LocalGameServer::LocalGameServer(Options options)
+LocalGameServer::LocalGameServer(Options options, std::string receiptKey)
     : folder_(makeUniqueTempFolder("server")), dataDir_(std::move(options.dataDir)), tls_(options.tls) {
     if (tls_) {
         caFile_ = folder_ + "/certificate.pem";
@@ -82,10 +82,12 @@ LocalGameServer::LocalGameServer(Options options)
         }
     }
     // A random key of this server's own, as tools/run-server.sh makes one at a first start.
+    std::string key = std::move(receiptKey);
     std::random_device random;
-    std::string key;
-    for (int i = 0; i < 32; ++i) {
-        key += "0123456789abcdef"[random() % 16];
+    if (key.empty()) {
+        for (int i = 0; i < 32; ++i) {
+            key += "0123456789abcdef"[random() % 16];
+        }
     }
     std::ofstream(receiptKeyFile(), std::ios::binary) << key << "\n";
     std::filesystem::permissions(receiptKeyFile(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);

@@ -25,7 +25,8 @@ public:
 
     // Starts at once; dataDir empty means the server's own data.
     explicit LocalGameServer(std::string dataDir = std::string());
-    explicit LocalGameServer(Options options);
+    // receiptKey empty: a random one; replayed runs give each of their servers the same key.
+    explicit LocalGameServer(Options options, std::string receiptKey = std::string());
     ~LocalGameServer();
     LocalGameServer(const LocalGameServer&) = delete;
     LocalGameServer& operator=(const LocalGameServer&) = delete;

@@ -27,16 +27,18 @@ using testing_support::PackManifest;
 const std::vector<std::string> kTourScreens = {
     "SplashScreen", "KELoadingScreen", "FBLoginScreen",
     // The welcome popup and the tutorial's cover lead into the first machine.
-    "MachineSelectionScreen", "WelcomeScreen", "TutorialScreen", "MachineSelectionScreen", "ExpandingWildsMachine",
-    "TutorialScreen", "ExpandingWildsMachine",
-    // Each spin climbs levels.
-    "LevelUpScreen", "ExpandingWildsMachine", "LevelUpScreen", "ExpandingWildsMachine",
+    "MachineSelectionScreen", "WelcomeScreen", "TutorialScreen", "MachineSelectionScreen",
+    "ExpandingWildsMachine", "TutorialScreen", "ExpandingWildsMachine",
+    // The first spin climbs a level, the second none.
+    "LevelUpScreen", "ExpandingWildsMachine",
     // The HUD's settings, its statistics and back; home.
     "SettingsScreen", "StatsScreen", "SettingsScreen", "ExpandingWildsMachine", "MachineSelectionScreen",
-    // The starter pack's offer (a stand-in until the offers come), the daily bonus's countdown,
-    // COOLDOWN unlocked and played.
-    "NPSPopUp", "MachineSelectionScreen", "DailyBonusScreen", "MachineSelectionScreen", "MachineUnlockScreen", "MachineSelectionScreen", "ExpandingWildsMachine",
-    "LevelUpScreen", "ExpandingWildsMachine", "PayTableScreen", "ExpandingWildsMachine"};
+    // The starter pack's offer (a stand-in until the offers come), the daily bonus's countdown, a
+    // token pack bought, COOLDOWN unlocked and played, a coin pack bought.
+    "NPSPopUp", "MachineSelectionScreen", "DailyBonusScreen", "MachineSelectionScreen",
+    "PurchaseConfirmationScreen", "MachineSelectionScreen", "MachineUnlockScreen", "MachineSelectionScreen",
+    "ExpandingWildsMachine", "PayTableScreen", "ExpandingWildsMachine", "PurchaseConfirmationScreen",
+    "ExpandingWildsMachine"};
 
 // A spot of one colour that the pack's description puts on a screen: a laid-out object's probe
 // square, or the probe of a machine's title in its skin.
@@ -47,8 +49,9 @@ struct Spot {
 };
 
 // The object of a layout of the game's pack, drawn from the layout's own sheet ("HUD" has one of its
-// own), at two window pixels a design point.
-Spot layoutSpot(const PackManifest& pack, const std::string& layout, const std::string& object) {
+// own), at two window pixels a design point; shiftX moves it where the screen moves it.
+Spot layoutSpot(const PackManifest& pack, const std::string& layout, const std::string& object,
+                int shiftX = 0) {
     Spot spot;
     spot.what = layout + "/" + object;
     const ManifestFrame art = pack.frame((layout == "HUD" ? layout : layout + "_00") + "/" + object);
@@ -57,8 +60,8 @@ Spot layoutSpot(const PackManifest& pack, const std::string& layout, const std::
         if (entry["name"].asString() != object) continue;
         int x = 0;
         int y = 0;
-        PackManifest::probeOnScreen(art, entry["x"].asInt(), entry["y"].asInt(), entry["w"].asInt(), entry["h"].asInt(),
-                                    320, x, y);
+        PackManifest::probeOnScreen(art, entry["x"].asInt() + shiftX, entry["y"].asInt(), entry["w"].asInt(),
+                                    entry["h"].asInt(), 320, x, y);
         spot.x = 2 * x;
         spot.y = 2 * y;
         break;  // the first of its name: a paged layout repeats names page by page
@@ -170,7 +173,8 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToTwoMachinesAndB
         {"lobby-welcome", layoutSpot(pack, "WelcomeScreen", "CoinsPicture")},
         {"lobby-tutorial", layoutSpot(pack, "TutorialScreen", "frame2")},
         {"machine-tutorial", layoutSpot(pack, "TutorialScreen", "frame3")},
-        {"machine-level-up", layoutSpot(pack, "LevelUpScreen", "Unlock")},
+        // No machine to unlock yet: Collect moves into the middle, where Unlock would leave it.
+        {"machine-level-up", layoutSpot(pack, "LevelUpScreen", "Collect", -60)},
         {"machine-spin", titleSpot(served, docs, "CREATION")},
         {"machine-result", titleSpot(served, docs, "CREATION")},
         {"machine-result", layoutSpot(pack, "HUD", "LevelMeterFire")},
@@ -178,11 +182,13 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToTwoMachinesAndB
         {"stats", layoutSpot(pack, "StatsScreen", "Tab1")},
         {"lobby", layoutSpot(pack, "PopUp", "CloseButton")},
         {"daily-bonus", layoutSpot(pack, "DailyBonusScreen", "BuyNow")},
+        {"purchase-tokens", layoutSpot(pack, "PopUp", "CloseButton")},
         {"unlock", layoutSpot(pack, "MachineUnlockScreen", "UnlockButton")},
         {"lobby-unlocked", layoutSpot(pack, "MachineSelectionScreen", "RightArrow")},
         {"cooldown", titleSpot(served, docs, "COOLDOWN")},
         {"cooldown-spin", titleSpot(served, docs, "COOLDOWN")},
         {"paytable", layoutSpot(pack, "Paytable", "PageArt")},
+        {"purchase", layoutSpot(pack, "PopUp", "CloseButton")},
         {"resumed", titleSpot(served, docs, "COOLDOWN")},
     };
     for (const auto& stop : stops) {
@@ -208,12 +214,36 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToTwoMachinesAndB
     EXPECT_EQ(offset(welcome, "coins"), 25000) << offsets[0];
     EXPECT_EQ(offset(welcome, "xp"), 0);
     long long experience = 0;
-    long long tokens = 0;
     for (const std::string& request : offsets) {
         experience += offset(paramsOf(request)[1], "xp");
-        tokens += offset(paramsOf(request)[1], "tokens");
     }
     EXPECT_GT(experience, 0) << "the spins' experience reached the server";
+
+    // The two packs bought in the sandbox store, each validated once by the server as an order of
+    // its own: the token pack in the lobby, the coin pack on COOLDOWN.
+    const std::vector<std::string> validations =
+        withPrefix(requests, "InappPurchase.validateGPInAppPurchase ");
+    ASSERT_EQ(validations.size(), 2u);
+    EXPECT_EQ(paramsOf(validations[0])[1]["itemId"].asString(), "tokens_2");
+    EXPECT_EQ(paramsOf(validations[1])[1]["itemId"].asString(), "coins_1");
+    EXPECT_NE(paramsOf(validations[0])[1]["transactionID"], paramsOf(validations[1])[1]["transactionID"]);
+    // The 15 tokens arrived: the player ends with what the record last held before the purchase, the
+    // pack's 15 and the offsets since (the unlock's spend).
+    long long tokensBefore = -1;
+    long long tokensSpent = 0;
+    bool bought = false;
+    for (const std::string& request : requests) {
+        bought = bought || request == validations[0];
+        const Json::Value fields = request.rfind("User.", 0) == 0 ? paramsOf(request)[1] : Json::Value();
+        if (!bought && request.rfind("User.setData ", 0) == 0 && fields.isMember("tokens")) {
+            tokensBefore = offset(fields, "tokens");
+        }
+        if (bought && request.rfind("User.setOffsetData ", 0) == 0) {
+            tokensSpent -= offset(fields, "tokens");
+        }
+    }
+    ASSERT_GE(tokensBefore, 0) << "no record of the tokens before the purchase";
+    EXPECT_EQ(tokensSpent, 15) << "the unlock spends COOLDOWN's 15 tokens";
 
     // The server holds what the player has, and the documents what a player's phone would.
     const Json::Value local = localRecord(docs);
@@ -226,6 +256,20 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToTwoMachinesAndB
         EXPECT_EQ(record["result"]["data"][field]["N"].asString(), local[field].asString()) << field;
     }
     EXPECT_GT(local["coins"].asInt64(), 25000);
+    EXPECT_EQ(local["tokens"].asInt64(), tokensBefore + 15 - tokensSpent);
+    // The record knows the player paid twice, 4.99 and 1.99, the last time for 20,000 coins.
+    EXPECT_EQ(record["result"]["data"]["monetization_count"]["N"].asString(), "2");
+    EXPECT_NEAR(std::stod(record["result"]["data"]["monetization_factor"]["N"].asString()), 6.98, 1e-6);
+    EXPECT_EQ(record["result"]["data"]["lastPurchasedCoins"]["N"].asString(), "20000");
+    // Both purchases consumed, both orders kept as credited.
+    EXPECT_EQ(readText(docs + "/SandboxStorePurchases.json").find("orderId"), std::string::npos);
+    Json::Value settings;
+    std::istringstream(readText(docs + "/" + lumora::LMRUserDefaults::kFileName)) >> settings;
+    int creditedOrders = 0;
+    for (const std::string& key : settings.getMemberNames()) {
+        creditedOrders += key.rfind("KEInAppCreditedOrder_", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(creditedOrders, 2);
     Json::Value versions;
     std::istringstream(readText(docs + "/SlotsAssetVersions.json")) >> versions;
     for (const char* archive : {"glh_mac_creation.zip", "glh_sym_creation.zip", "glh_mac_cooldown.zip",
@@ -239,7 +283,7 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToTwoMachinesAndB
     EXPECT_NE(readText(docs + "/GAME_LOG").find("Starting Session : COOLDOWN"), std::string::npos);
 
     // A second start on the same documents and server: the player comes back without a welcome,
-    // with the coins the server kept; a player who never paid is offered the starter pack.
+    // with the coins the server kept; a player who paid is not offered the starter pack.
     tour.server().clearRequests();
     const std::string again = tour.file("again.script");
     std::ofstream(again) << "880 down 0 480 500\n881 up 0 480 500\n1100 screenshot again\n";
@@ -247,10 +291,10 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToTwoMachinesAndB
     ASSERT_EQ(second.status, 0) << second.output;
     const std::vector<std::string> screens = tour.screens();
     EXPECT_EQ(screens, (std::vector<std::string>{"SplashScreen", "KELoadingScreen", "FBLoginScreen",
-                                                 "MachineSelectionScreen", "NPSPopUp"}));
+                                                 "MachineSelectionScreen"}));
     EXPECT_TRUE(withPrefix(tour.requests(), "User.getGameId ").empty());
     EXPECT_EQ(localRecord(docs)["coins"], local["coins"]);
-    EXPECT_TRUE(shows(tour.shot("again"), layoutSpot(pack, "PopUp", "CloseButton")));
+    EXPECT_TRUE(shows(tour.shot("again"), layoutSpot(pack, "MachineSelectionScreen", "RightArrow")));
 }
 
 TEST(StrictTour, AMissingSoundFailsTheRunAndIsNamed) {

@@ -3,7 +3,8 @@
 // The tour of `make play` as the tour tests run it: the real host program, headless and seeded, with
 // the game's package against the real local server on the built data folder. Each run has a fresh
 // documents folder (holding the same device id, so two runs are the same phone) and a server whose
-// clock stands at the time the host's clock starts at, so a run replays byte for byte.
+// clock stands at the time the host's clock starts at and whose receipt key the sandbox store signs
+// with, so a run, its purchases among them, replays byte for byte.
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -32,6 +33,8 @@ namespace fs = std::filesystem;
 // Where both clocks stand when a tour starts: 2026-12-22, a Tuesday.
 constexpr long long kTourClock = 1798000000;
 constexpr const char* kDeviceId = "0123456789abcdef0123456789abcdef";
+// Every tour's server checks receipts with this key, so a replayed purchase signs the same.
+constexpr const char* kReceiptKey = "tour-receipt-key-0123456789abcdef";
 
 inline std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -106,8 +109,9 @@ public:
         for (const std::string& argument : extra) scripted = scripted || argument == "--script";
         if (!scripted) arguments.insert(arguments.end(), {"--script", GLH_TOUR_SCRIPT});
         arguments.insert(arguments.end(), extra.begin(), extra.end());
-        std::vector<std::string> environment{"GLH_SERVER_URL=" + server_.baseUrl(),
-                                             "GLH_PACKAGE=" + (package.empty() ? std::string(GLH_GAME_PACKAGE) : package)};
+        std::vector<std::string> environment{
+            "GLH_SERVER_URL=" + server_.baseUrl(), "GLH_RECEIPT_KEY_FILE=" + server_.receiptKeyFile(),
+            "GLH_PACKAGE=" + (package.empty() ? std::string(GLH_GAME_PACKAGE) : package)};
         return runProgram(GLH_HOST_EXE, arguments, environment);
     }
 
@@ -147,7 +151,7 @@ private:
     std::string name_;
     std::string folder_;
     int plays_ = 0;
-    testing_support::LocalGameServer server_;
+    testing_support::LocalGameServer server_{testing_support::LocalGameServer::Options{}, kReceiptKey};
 };
 
 // The names of the tour's screenshots, in the script's order.
