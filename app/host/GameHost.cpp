@@ -302,13 +302,21 @@ GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
             return result;
         }
         namedShots.clear();
+        bool played = false;
         while (nextEvent < events.size() && events[nextEvent].frame <= frame) {
             const ScriptEvent& event = events[nextEvent++];
             if (event.kind == ScriptEvent::Kind::Screenshot) {
                 namedShots.push_back(&event);
             } else if (!playScriptEvent(event, application, javaPart)) {
                 return result;
+            } else {
+                played = true;
             }
+        }
+        // A scripted line may hand work over itself (a purchase to the store's thread): replayed,
+        // its result is in before this frame's update, not sometimes in it and sometimes after.
+        if (lockstep && played) {
+            engine::BackgroundWork::waitUntilIdle(kLockstepWaitMs);
         }
         director.mainLoop();
         result.frames = frame;
