@@ -35,8 +35,12 @@ PurchaseConfirmationScreen::PurchaseConfirmationScreen(int coins, int tokens, in
 void PurchaseConfirmationScreen::LoadContent() {
     PopUp::LoadContent();
     LayoutScreen(kLayout, 1);
-    if (lumora::LMRBasicObject* bird = GetLayoutObjectByName("BirdFlap")) {
-        bird->SetRotation(kBirdAngle);
+    // Only the coins-only set lays the bird out: asking for it beside another set reports a missing
+    // object, which fails a strict run.
+    if (piecesMatch("c")) {
+        if (lumora::LMRBasicObject* bird = GetLayoutObjectByName("BirdFlap")) {
+            bird->SetRotation(kBirdAngle);
+        }
     }
     credit();
     RevealScreen();

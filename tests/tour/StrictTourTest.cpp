@@ -182,13 +182,13 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToTwoMachinesAndB
         {"stats", layoutSpot(pack, "StatsScreen", "Tab1")},
         {"lobby", layoutSpot(pack, "PopUp", "CloseButton")},
         {"daily-bonus", layoutSpot(pack, "DailyBonusScreen", "BuyNow")},
-        {"purchase-tokens", layoutSpot(pack, "PopUp", "CloseButton")},
+        {"purchase-tokens", layoutSpot(pack, "PurchaseConfirmationScreen", "Tokens")},
         {"unlock", layoutSpot(pack, "MachineUnlockScreen", "UnlockButton")},
         {"lobby-unlocked", layoutSpot(pack, "MachineSelectionScreen", "RightArrow")},
         {"cooldown", titleSpot(served, docs, "COOLDOWN")},
         {"cooldown-spin", titleSpot(served, docs, "COOLDOWN")},
         {"paytable", layoutSpot(pack, "Paytable", "PageArt")},
-        {"purchase", layoutSpot(pack, "PopUp", "CloseButton")},
+        {"purchase", layoutSpot(pack, "PurchaseConfirmationScreen", "Coins")},
         {"resumed", titleSpot(served, docs, "COOLDOWN")},
     };
     for (const auto& stop : stops) {
