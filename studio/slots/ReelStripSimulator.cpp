@@ -238,14 +238,20 @@ void ReelStripSimulator::ReleaseReelAnimationObjects() {
 }
 
 void ReelStripSimulator::UnloadContent() {
-    for (const std::string& path : loadedTexturePaths) {
+    // The frame cache keeps no counts: a sheet's frames go only with the last hold on its texture,
+    // so a bonus machine's reels on the shared symbol sheets leave them to the machine under it.
+    const auto giveBack = [](const std::string& path, bool noCopy) {
         lumora::LMRTextureCache::UnloadTexture(path);
-        lumora::LMRSpriteFrameCache::GetInstance()->RemoveSpriteAnimationByName(path, true);
+        if (lumora::LMRTextureCache::GetInstance()->referenceCountForName(path) <= 0) {
+            lumora::LMRSpriteFrameCache::GetInstance()->RemoveSpriteAnimationByName(path, noCopy);
+        }
+    };
+    for (const std::string& path : loadedTexturePaths) {
+        giveBack(path, true);
     }
     loadedTexturePaths.clear();
     for (const WinAnimationSheet& sheet : winAnimationSheets) {
-        lumora::LMRTextureCache::UnloadTexture(sheet.path);
-        lumora::LMRSpriteFrameCache::GetInstance()->RemoveSpriteAnimationByName(sheet.path, false);
+        giveBack(sheet.path, false);
     }
     winAnimationSheets.clear();
     for (auto& strip : movingStrips) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "LMREngine/Sprites/LMRSpriteFrameCache.h"
 #include "engine/render/FrameCapture.h"
 #include "studio/slots/SlotMachineDataManager.h"
 #include "studio/slots/SlotMachineUtils.h"
@@ -162,6 +163,26 @@ TEST_F(ReelDrawingTest, MissingSpritesAreReportedOncePerKeyAndLoad) {
     ASSERT_GT(runUntilStopped(), 0);
     runFrames(20);
     EXPECT_EQ(log.count("null found for symbol : 20"), 2u);
+}
+
+// A bonus machine's reels load the shared symbol sheets over the landing machine's: when they go,
+// the sheets' frames stay for the reels and pay table still on them, and go with the last.
+TEST_F(ReelDrawingTest, ASecondDisplayOnTheSameSheetsLeavesTheirFramesWhenItGoes) {
+    lumora::LMRSpriteFrameCache* frames = lumora::LMRSpriteFrameCache::GetInstance();
+    ASSERT_NE(frames->SpriteAnimationByName("symbols"), nullptr);
+    kestrane::ReelStripSimulator* over = makeReels();
+    over->LoadContent();
+    ASSERT_TRUE(over->IsLoaded()) << over->GetLoadError();
+    over->UnloadContent();
+    over->release();
+    EXPECT_NE(frames->SpriteAnimationByName("symbols"), nullptr);
+    spin(gridOfStops({0, 0, 3, 0, 0}));
+    ASSERT_GT(runUntilStopped(), 0);
+    EXPECT_NE(keyAtCell(0, 0), "none");
+
+    reels->UnloadContent();
+    EXPECT_EQ(frames->SpriteAnimationByName("symbols"), nullptr);
+    reels->LoadContent();  // the fixture's tear-down gives it back
 }
 
 TEST_F(ReelDrawingTest, AStripOfOneSymbolStartsAtItsOnlyStop) {
