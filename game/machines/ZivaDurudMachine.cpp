@@ -86,7 +86,7 @@ ZivaDurudMachine::ZivaDurudMachine(const std::string& machineName, bool isBonusM
         isTournamentMachine = true;
         PlayBackgroundMusic(kTournamentMusic, true);
         tournamentLeaderBoard = new TournamentLeaderBoard();
-        LayoutScreen("TournamentLeaderBoard", 1);
+        LayoutVariant("TournamentLeaderBoard");
         const User* user = User::GetInstance();
         TournamentsManager::GetInstance()->JoinTournament(
             kestrane::KEUserDataManager::GetInstance()->GetUserIdWithPrefix(),
@@ -103,7 +103,7 @@ ZivaDurudMachine::ZivaDurudMachine(const std::string& machineName, bool isBonusM
         state->setFiveDiamondWin(false);
         isJackpotMachine = true;
         progressiveJackpot = new ProgressiveJackpot();
-        LayoutScreen("ProgressiveJackpot", 1);
+        LayoutVariant("ProgressiveJackpot");
     }
 }
 
@@ -117,6 +117,19 @@ ZivaDurudMachine::~ZivaDurudMachine() {
     ReleaseVariant();
     if (wildBirds != nullptr) {
         wildBirds->release();
+    }
+    for (const std::string& sheet : variantSheets_) {
+        lumora::LMRTextureCache::UnloadTexture(sheet);
+    }
+}
+
+void ZivaDurudMachine::LayoutVariant(const char* layout) {
+    engine::Array* names = GetTextureNameList();
+    const std::size_t listed = names->count();
+    LayoutScreen(layout, 1);
+    while (names->count() > listed) {
+        variantSheets_.push_back(static_cast<const engine::String*>(names->lastObject())->text());
+        names->removeLastObject();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/machines/ExpandingWildsMachine.h"
 
@@ -128,12 +129,17 @@ private:
     // The simulated sessions of the bonuses the spin landed (fire first), then its deferred birds.
     void SimulateLandedBonuses();
     void ReleaseVariant();
+    // The tournament or jackpot layout, laid out while the machine is made: before a loading
+    // transition loads the screen's listed textures, which would count its sheet a second time
+    // while the screen gives it back once. Its sheet leaves the list and goes back with the machine.
+    void LayoutVariant(const char* layout);
     void ShowLevelUpAfterPopups();
     // The result step of the bases with the completion of a losing free spin held back: it runs
     // once, when the result after the birds has shown.
     void BaseSpinCompleted(bool holdCompletion);
 
     bool isBonusMachine_ = false;
+    std::vector<std::string> variantSheets_;
     bool holdFreeSpinCompletion_ = false;
     int birdsThisSpin_ = 0;
     // An ice bonus that landed with the fire bonus waits here while the fire bonus plays (a bird

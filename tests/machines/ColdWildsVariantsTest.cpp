@@ -2,6 +2,8 @@
 // RUVIROZUV feeds its jackpot meter and starts the jackpot on five diamonds.
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Display/LMRBasicObject.h"
+#include "LMREngine/Screens/LMRLoadingScreen.h"
+#include "LMREngine/Textures/LMRTextureCache.h"
 #include "game/competition/JackpotInfoPopUp.h"
 #include "game/competition/JackpotMiniGame.h"
 #include "game/competition/JackpotWinnerScreen.h"
@@ -206,6 +208,36 @@ TEST_F(ColdWildsVariantsTest, TheCurrentMachineRegistrationGoesWithItsMachine) {
     machine->ExitScreen();
     frames(3);
     EXPECT_EQ(state->getMachineInstance(), nullptr);
+}
+
+// Opened through the loading transition, as the lobby opens them: the variant's sheet, laid out
+// while the machine is made, is held once while it plays and given back when it goes.
+TEST_F(ColdWildsVariantsTest, AVariantsSheetIsHeldOnceThroughTheLoadingTransition) {
+    const struct {
+        const char* machine;
+        oxb::GameUtils::machineTypes type;
+        const char* sheet;
+    } variants[] = {
+        {"THEBATTLE", oxb::GameUtils::TypeTheBattle, "TournamentLeaderBoard_00"},
+        {"RUVIROZUV", oxb::GameUtils::TypeRuvirozuv, "ProgressiveJackpot_00"},
+    };
+    const lumora::LMRTextureCache* cache = lumora::LMRTextureCache::GetInstance();
+    for (const auto& variant : variants) {
+        SCOPED_TRACE(variant.machine);
+        setType(variant.type);
+        auto* machine = new ColdMachine(variant.machine);
+        lumora::LMRLoadingScreen* transition = lumora::LMRLoadingScreen::GetInstance();
+        transition->LoadScreen(machine);
+        for (int i = 0; i < 600 && (!testing_support::isStacked(machine) || transition->IsLoadingSomething()); ++i) {
+            frames(1);
+        }
+        ASSERT_TRUE(testing_support::isStacked(machine));
+        ASSERT_FALSE(transition->IsLoadingSomething());
+        EXPECT_EQ(cache->referenceCountForName(variant.sheet), 1);
+        machine->ExitScreen();
+        frames(3);
+        EXPECT_LE(cache->referenceCountForName(variant.sheet), 0);
+    }
 }
 
 }  // namespace
