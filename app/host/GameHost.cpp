@@ -332,7 +332,13 @@ GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
                     ++result.screenshots;
                 }
             }
+            for (const std::string& name : requestedShots_) {
+                if (engine::captureFrame(surface, options_.screenshotsFolder + "/" + name + ".png")) {
+                    ++result.screenshots;
+                }
+            }
         }
+        requestedShots_.clear();
         // The named screen on top ends the run with this frame, as the frame count would.
         const bool untilReached = recorder.frameDrawn(frame);
         const bool last = (options_.frames != 0 && frame == options_.frames) || untilReached;
@@ -349,7 +355,7 @@ GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
         if (frameHook_) {
             frameHook_(frame);
         }
-        if (untilReached) {
+        if (untilReached || stopRequested_) {
             return result;
         }
         if (!window) {

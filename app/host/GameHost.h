@@ -4,6 +4,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/host/HostOptions.h"
 #include "app/host/HostRunRecorder.h"
@@ -44,6 +45,11 @@ public:
     // Runs after each frame has been drawn and presented, with the frame's number (from 1): a
     // benchmark times the frames of a real run through it.
     void setFrameHook(std::function<void(std::uint64_t)> hook) { frameHook_ = std::move(hook); }
+    // From a frame hook: the next frame is written as NAME.png into the screenshots folder, as a
+    // script's screenshot line would; and the run ends after the frame under way, as a quit would.
+    // A test that drives the game by what is on screen picks its stops and its end this way.
+    void screenshotNextFrame(std::string name) { requestedShots_.push_back(std::move(name)); }
+    void stop() { stopRequested_ = true; }
 
     // Makes the game's machine for --machine; without one (or when it returns null) the host's own
     // machine screen plays the folder.
@@ -70,6 +76,8 @@ private:
     std::function<engine::Scene*()> sceneFactory_;
     std::function<void()> startHook_;
     std::function<void(std::uint64_t)> frameHook_;
+    std::vector<std::string> requestedShots_;
+    bool stopRequested_ = false;
     MachineFactory machineFactory_;
     HostRunRecorder::BarProbe barProbe_;
     HostLauncher* launcher_ = nullptr;  // the application's, while it runs

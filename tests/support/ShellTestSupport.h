@@ -353,6 +353,12 @@ public:
         package_ = std::move(path);
         return *this;
     }
+    // The same with the host, which the hook may ask for a named screenshot of the next frame or to
+    // end the run.
+    ShellHostRun& hostFrameHook(std::function<void(std::uint64_t, host::GameHost&)> hook) {
+        hostFrameHook_ = std::move(hook);
+        return *this;
+    }
     // The run's documents folder, to fill before the run.
     const TempDocuments& documents() const { return documents_; }
 
@@ -367,7 +373,10 @@ public:
         host::GameHost gameHost(host::HostOptions::parse(line));
         gameHost.setStartHook(start_);
         gameHost.setMachineFactory(machineFactory_);
-        gameHost.setFrameHook(frameHook_);
+        gameHost.setFrameHook([this, &gameHost](std::uint64_t frame) {
+            if (frameHook_) frameHook_(frame);
+            if (hostFrameHook_) hostFrameHook_(frame, gameHost);
+        });
         std::unique_ptr<oxb::GlimmerhallApplication> application;
         if (game_) {
             application = std::make_unique<oxb::GlimmerhallApplication>();
@@ -412,6 +421,7 @@ private:
     std::vector<std::string> arguments_;
     host::MachineFactory machineFactory_;
     std::function<void(std::uint64_t)> frameHook_;
+    std::function<void(std::uint64_t, host::GameHost&)> hostFrameHook_;
     std::string package_ = GLH_SHELL_PACKAGE;
     bool game_ = false;
     std::string output_;

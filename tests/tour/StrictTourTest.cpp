@@ -15,12 +15,11 @@
 #include "LMREngine/Utils/LMRUserDefaults.h"
 #include "engine/textures/Image.h"
 #include "tests/tour/TourRun.h"
+#include "tests/tour/TourSpots.h"
 
 namespace tour_test {
 namespace {
 
-using testing_support::HostShot;
-using testing_support::ManifestFrame;
 using testing_support::PackManifest;
 
 // The screens the tour meets, as the screen log names them.
@@ -39,73 +38,6 @@ const std::vector<std::string> kTourScreens = {
     "PurchaseConfirmationScreen", "MachineSelectionScreen", "MachineUnlockScreen", "MachineSelectionScreen",
     "ExpandingWildsMachine", "PayTableScreen", "ExpandingWildsMachine", "PurchaseConfirmationScreen",
     "ExpandingWildsMachine"};
-
-// A spot of one colour that the pack's description puts on a screen: a laid-out object's probe
-// square, or the probe of a machine's title in its skin.
-struct Spot {
-    int x = -1, y = -1;  // window pixels, top left origin, at 960 x 640
-    int r = 0, g = 0, b = 0;
-    std::string what;
-};
-
-// The object of a layout of the game's pack, drawn from the layout's own sheet ("HUD" has one of its
-// own), at two window pixels a design point; shiftX moves it where the screen moves it.
-Spot layoutSpot(const PackManifest& pack, const std::string& layout, const std::string& object,
-                int shiftX = 0) {
-    Spot spot;
-    spot.what = layout + "/" + object;
-    const ManifestFrame art = pack.frame((layout == "HUD" ? layout : layout + "_00") + "/" + object);
-    EXPECT_TRUE(art.found) << spot.what;
-    for (const Json::Value& entry : pack.root()["layouts"][layout]["objects"]) {
-        if (entry["name"].asString() != object) continue;
-        int x = 0;
-        int y = 0;
-        PackManifest::probeOnScreen(art, entry["x"].asInt() + shiftX, entry["y"].asInt(), entry["w"].asInt(),
-                                    entry["h"].asInt(), 320, x, y);
-        spot.x = 2 * x;
-        spot.y = 2 * y;
-        break;  // the first of its name: a paged layout repeats names page by page
-    }
-    EXPECT_GE(spot.x, 0) << spot.what << " is not laid out";
-    spot.r = art.r;
-    spot.g = art.g;
-    spot.b = art.b;
-    return spot;
-}
-
-// The machine's title, as its skin in the documents folder places it.
-Spot titleSpot(const PackManifest& served, const std::string& documents, const std::string& machine) {
-    Spot spot;
-    spot.what = machine + " title";
-    Json::Value skin;
-    std::istringstream(readText(documents + "/" + machine + "/SkinDefinition.json")) >> skin;
-    for (const Json::Value& element : skin["DisplayElements"]) {
-        if (element["type"].asString() != "Title") continue;
-        const std::string packer = element["packerId"].asString();
-        const ManifestFrame art = served.frame(packer.substr(0, packer.rfind('.')));
-        EXPECT_TRUE(art.found) << packer;
-        const float x = element["x"].asFloat() - element["width"].asFloat() / 2 + (art.probeX + art.probeSize / 2.0f) / 2;
-        const float y = element["y"].asFloat() + element["height"].asFloat() / 2 - (art.probeY + art.probeSize / 2.0f) / 2;
-        spot.x = static_cast<int>(x * 2);
-        spot.y = static_cast<int>(640 - y * 2);
-        spot.r = art.r;
-        spot.g = art.g;
-        spot.b = art.b;
-    }
-    EXPECT_GE(spot.x, 0) << "no title in " << machine << "'s skin";
-    return spot;
-}
-
-testing::AssertionResult shows(const HostShot& shot, const Spot& spot) {
-    if (!shot.ok()) return testing::AssertionFailure() << "no screenshot";
-    const testing_support::Rgba pixel = shot.at(spot.x, spot.y);
-    if (testing_support::rgbNear(pixel, static_cast<std::uint8_t>(spot.r), static_cast<std::uint8_t>(spot.g),
-                                 static_cast<std::uint8_t>(spot.b), 8)) {
-        return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure() << spot.what << " at " << spot.x << "," << spot.y << " shows "
-                                       << testing_support::describe(pixel);
-}
 
 std::vector<std::string> withPrefix(const std::vector<std::string>& requests, const std::string& prefix) {
     std::vector<std::string> found;

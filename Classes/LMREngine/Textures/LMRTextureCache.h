@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/base/Dictionary.h"
 #include "engine/base/Object.h"
@@ -56,6 +57,8 @@ public:
     // The outstanding loads of the name's key; -1 without an entry.
     int referenceCountForName(const std::string& name) const;
     std::size_t count() const { return entries_->count(); }
+    // The keys of every entry, counted or not.
+    std::vector<std::string> keys() const { return entries_->keys(); }
 
 private:
     LMRTextureCache();
