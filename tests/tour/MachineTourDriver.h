@@ -26,6 +26,7 @@
 #include "app/host/GameHost.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/TouchDispatcher.h"
+#include "game/competition/JackpotMiniGame.h"
 #include "game/machines/ColdWildsBonusMachine.h"
 #include "game/machines/GenericGlimmerhallMachine.h"
 #include "game/machines/Multiplier.h"
@@ -194,6 +195,17 @@ private:
             wait_ = 60;
         } else if (auto* pick = dynamic_cast<oxb::InstantMoneyScreen*>(top)) {
             pickInstantMoney(pick, host);
+        } else if (auto* blocks = dynamic_cast<oxb::JackpotMiniGame*>(top)) {
+            // The jackpot's pick: the next closed block until the game ends by itself.
+            if (blocks->IsTweening() || topFrames_ < 40 || blocks->GetEndCountdown() != 0)
+                return;
+            for (int i = 0; i < oxb::JackpotMiniGame::kBlocks; ++i) {
+                if (!blocks->IsRevealed(i) && blocks->GetBlock(i) != nullptr) {
+                    tap(windowOf(blocks->GetBlock(i)));
+                    break;
+                }
+            }
+            wait_ = 30;
         } else if (auto* table = dynamic_cast<oxb::PayTablePopUp*>(top)) {
             payTable(table, host);
         } else if (auto* bonus = dynamic_cast<oxb::ColdWildsBonusMachine*>(top)) {

@@ -96,7 +96,7 @@ const std::vector<TourGroup>& groups() {
          road({kTutorialOnly,
                // The jackpot's information on the first visit, then the five diamonds' jackpot.
                unlocked("ZivaDurudMachine", {"JackpotInfoPopUp", "ZivaDurudMachine", "JackpotWinnerScreen",
-                                             "JackpotMiniGame", "ZivaDurudMachine"}),
+                                             "JackpotMiniGame", "JackpotWinPopUp", "ZivaDurudMachine"}),
                unlocked("ZivaDurudMachine", {"InstantMoneyScreen", "ZivaDurudMachine"}),
                unlocked("TransformationMachine", {"YouWonPopUp", "TransformationMachine"})}),
          1},
