@@ -80,7 +80,10 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
 // folder of the run's own, all kept until the run goes (copied under $GLH_TOUR_SHOTS/NAME when set).
 class TourRun {
 public:
-    explicit TourRun(std::string name) : name_(std::move(name)), folder_(testing_support::makeUniqueTempFolder("tour")) {
+    explicit TourRun(std::string name, testing_support::LocalGameServer::Options options = {})
+        : name_(std::move(name)),
+          folder_(testing_support::makeUniqueTempFolder("tour")),
+          server_(std::move(options), kReceiptKey) {
         fs::create_directories(documents());
         std::ofstream(documents() + "/desktop-vendor-id") << kDeviceId;
         if (server_.running()) server_.freezeClock(kTourClock);
@@ -112,10 +115,13 @@ public:
         std::vector<std::string> environment{
             "GLH_SERVER_URL=" + server_.baseUrl(), "GLH_RECEIPT_KEY_FILE=" + server_.receiptKeyFile(),
             "GLH_PACKAGE=" + (package.empty() ? std::string(GLH_GAME_PACKAGE) : package)};
+        environment.insert(environment.end(), environment_.begin(), environment_.end());
         return runProgram(GLH_HOST_EXE, arguments, environment);
     }
 
     testing_support::LocalGameServer& server() { return server_; }
+    // A variable ("NAME=value") for every later play.
+    void setEnvironment(std::string variable) { environment_.push_back(std::move(variable)); }
     std::string documents() const { return folder_ + "/docs"; }
     std::string shots() const { return folder_ + "/shots"; }
     // The screen log of the last play (each play writes it anew).
@@ -151,7 +157,8 @@ private:
     std::string name_;
     std::string folder_;
     int plays_ = 0;
-    testing_support::LocalGameServer server_{testing_support::LocalGameServer::Options{}, kReceiptKey};
+    testing_support::LocalGameServer server_;
+    std::vector<std::string> environment_;
 };
 
 // The names of the tour's screenshots, in the script's order.
