@@ -4,8 +4,11 @@
 // tracker's lines the server stored are the golden file's; the vendor classes' log and the social
 // network's log hold the same events in their clients' words.
 //
-// GLH_UPDATE_GOLDEN=1 writes the golden file from the run instead of comparing (after a change to
-// the tour or to the analytics words; review the difference before committing it).
+// The run plays the test's own frozen copy of the tour (tests/fixtures/analytics/tour.script), so
+// the tour's later stops leave the golden file alone. After a change to that copy or to the
+// analytics words, write the golden file from a run instead of comparing, and review the difference
+// before committing it:
+//   GLH_UPDATE_GOLDEN=1 build/test/tests/tour_tests --gtest_filter='AnalyticsTour.*'
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -24,6 +27,7 @@ namespace tour_test {
 namespace {
 
 const std::string kGolden = std::string(GLH_FIXTURES_DIR) + "/analytics/tour-uploads.txt";
+const std::string kScript = std::string(GLH_FIXTURES_DIR) + "/analytics/tour.script";
 constexpr const char* kFlurryKey = "TOURFLURRYKEY0000000";
 constexpr const char* kAdjustToken = "tourtoken000";
 
@@ -119,7 +123,7 @@ TEST(AnalyticsTour, EveryClientHoldsTheToursEventsOnceInTheirWords) {
     run.setEnvironment("GLH_CA_BUNDLE=" + run.server().caFile());
     run.setEnvironment(std::string("GLH_FLURRY_KEY=") + kFlurryKey);
     run.setEnvironment(std::string("GLH_ADJUST_KEY=") + kAdjustToken);
-    const ProgramRun played = run.play(1);
+    const ProgramRun played = run.play(1, {"--script", kScript});
     ASSERT_EQ(played.status, 0) << played.output;
 
     // Each record once, in the order made: what the server stored, then what still waits.
