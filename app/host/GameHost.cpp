@@ -207,7 +207,7 @@ bool pumpWindowEvents(engine::WindowContext& window, engine::Application& applic
 
 // False when the script asks to quit.
 bool playScriptEvent(const ScriptEvent& event, engine::Application& application,
-                     desktop::DesktopJavaPart& javaPart) {
+                     desktop::DesktopJavaPart& javaPart, const GameHost::CheatHook& cheatHook) {
     engine::TouchDispatcher& touches = engine::Director::instance().touchDispatcher();
     switch (event.kind) {
         case ScriptEvent::Kind::Touch:
@@ -250,6 +250,11 @@ bool playScriptEvent(const ScriptEvent& event, engine::Application& application,
             break;
         case ScriptEvent::Kind::Backspace:
             engine::TextInputDispatcher::instance().deleteBackward();
+            break;
+        case ScriptEvent::Kind::Cheat:
+            if (!cheatHook || !cheatHook(event.name)) {
+                std::fprintf(stderr, "glimmerhall: no cheat %s\n", event.name.c_str());
+            }
             break;
     }
     return true;
@@ -307,7 +312,7 @@ GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
             const ScriptEvent& event = events[nextEvent++];
             if (event.kind == ScriptEvent::Kind::Screenshot) {
                 namedShots.push_back(&event);
-            } else if (!playScriptEvent(event, application, javaPart)) {
+            } else if (!playScriptEvent(event, application, javaPart, cheatHook_)) {
                 return result;
             } else {
                 played = true;

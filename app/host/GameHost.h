@@ -50,6 +50,9 @@ public:
     // A test that drives the game by what is on screen picks its stops and its end this way.
     void screenshotNextFrame(std::string name) { requestedShots_.push_back(std::move(name)); }
     void stop() { stopRequested_ = true; }
+    // Sets the test cheat a script's "cheat NAME" line names; false for a name it does not know.
+    using CheatHook = std::function<bool(const std::string&)>;
+    void setCheatHook(CheatHook hook) { cheatHook_ = std::move(hook); }
 
     // Makes the game's machine for --machine; without one (or when it returns null) the host's own
     // machine screen plays the folder.
@@ -78,6 +81,7 @@ private:
     std::function<void(std::uint64_t)> frameHook_;
     std::vector<std::string> requestedShots_;
     bool stopRequested_ = false;
+    CheatHook cheatHook_;
     MachineFactory machineFactory_;
     HostRunRecorder::BarProbe barProbe_;
     HostLauncher* launcher_ = nullptr;  // the application's, while it runs

@@ -99,6 +99,11 @@ bool HostScript::parse(const std::string& text, std::string& error) {
                 return fail("key takes backspace");
             }
             event.kind = ScriptEvent::Kind::Backspace;
+        } else if (command == "cheat") {
+            event.kind = ScriptEvent::Kind::Cheat;
+            if (!(words >> event.name)) {
+                return fail("cheat takes a NAME");
+            }
         } else if (command == "down" || command == "move" || command == "up" || command == "cancel") {
             event.kind = ScriptEvent::Kind::Touch;
             event.phase = command == "down"   ? engine::TouchPhase::Began

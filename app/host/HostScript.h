@@ -18,10 +18,13 @@ namespace host {
 //   FRAME text TEXT         types TEXT (the rest of the line after one space, UTF-8) into the
 //                           text field that has the keyboard, as one insertion
 //   FRAME key backspace     deletes backward in that field
+//   FRAME cheat NAME        the machine's next spin lands the test cheat NAME (jackpot, firebonus, ...)
 // Frames count from 1; an event at frame F happens just before frame F is drawn. Blank lines and
 // lines starting with '#' are skipped. Events keep their file order within a frame.
 struct ScriptEvent {
-    enum class Kind { Touch, Back, Background, Foreground, Offline, Online, Clock, Quit, Screenshot, Buy, Text, Backspace };
+    enum class Kind {
+        Touch, Back, Background, Foreground, Offline, Online, Clock, Quit, Screenshot, Buy, Text, Backspace, Cheat
+    };
 
     std::uint64_t frame = 0;
     Kind kind = Kind::Touch;
@@ -29,7 +32,7 @@ struct ScriptEvent {
     std::vector<int> ids;
     std::vector<engine::Point> locations;
     std::int64_t clockSeconds = 0;  // Clock: how far the clock jumps
-    std::string name;  // a screenshot's, a pack's, the typed text
+    std::string name;  // a screenshot's, a pack's, the typed text, a cheat's
 };
 
 class HostScript {

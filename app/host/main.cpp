@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     }
     host::GameHost gameHost(options);
     gameHost.setMachineFactory(&oxb::GameMachineFactory::CreateForHost);
+    gameHost.setCheatHook(&oxb::GameMachineFactory::SetCheatForHost);
     gameHost.setLoadingBarProbe([](const lumora::LMRGameScreen* screen, float& shown, float& target) {
         const auto* loading = dynamic_cast<const kestrane::KELoadingScreen*>(screen);
         if (loading == nullptr) {

@@ -70,8 +70,12 @@ lumora::LMRBasicObject* JackpotWinPopUp::CreateCustomObject(engine::String* name
 }
 
 void JackpotWinPopUp::ShareToFacebook() {
-    GameUtils::GetInstance()->FBBackgroundPublish(GameData::GetInstance()->GetPublishFeed(
-        kFeed, GameUtils::FormatNumberWithComma(static_cast<std::int64_t>(prize_))));
+    engine::Dictionary* post =
+        GameData::GetInstance()->GetPublishFeed(kFeed, GameUtils::FormatNumberWithComma(static_cast<std::int64_t>(prize_)));
+    // Without its feed row there is nothing to post; the prize is paid all the same.
+    if (post != nullptr) {
+        GameUtils::GetInstance()->FBBackgroundPublish(post);
+    }
     ClosePopUp();
 }
 

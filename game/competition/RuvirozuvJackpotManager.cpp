@@ -63,17 +63,13 @@ RuvirozuvJackpotManager* RuvirozuvJackpotManager::GetInstance() {
     return sharedManager;
 }
 
-void RuvirozuvJackpotManager::DropInstanceForTesting() {
-    if (sharedManager != nullptr) {
-        sharedManager->release();
-        sharedManager = nullptr;
-    }
+void RuvirozuvJackpotManager::ResetForTesting() {
+    tiers_ = {};
+    announcedWinTime_.fill(serverSecond());
+    loaded_ = false;
 }
 
-RuvirozuvJackpotManager::RuvirozuvJackpotManager() {
-    const std::int64_t now = serverSecond();
-    announcedWinTime_.fill(now);
-}
+RuvirozuvJackpotManager::RuvirozuvJackpotManager() { announcedWinTime_.fill(serverSecond()); }
 
 TierInfo RuvirozuvJackpotManager::GetTierInfo(int index) const {
     return index >= 0 && index < kTierCount ? tiers_[static_cast<std::size_t>(index)] : TierInfo();

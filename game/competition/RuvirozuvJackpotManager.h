@@ -28,8 +28,9 @@ public:
     static constexpr int kTierCount = 4;
 
     static RuvirozuvJackpotManager* GetInstance();
-    // The next GetInstance makes a fresh manager. For tests.
-    static void DropInstanceForTesting();
+    // As made now: no records, not loaded, announced times at this second. The one manager stays,
+    // since replies still on their way name it. For tests.
+    void ResetForTesting();
 
     TierInfo GetTierInfo(int index) const;
     bool IsLoaded() const { return loaded_; }

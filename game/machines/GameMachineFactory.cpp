@@ -144,4 +144,21 @@ GenericGlimmerhallMachine* GameMachineFactory::CreateForHost(const std::string& 
     return machine;
 }
 
+bool GameMachineFactory::SetCheatForHost(const std::string& name) {
+    static const struct {
+        const char* name;
+        GameUtils::cheatTypes cheat;
+    } kCheats[] = {{"firewild", GameUtils::CheatFireWild},   {"icewild", GameUtils::CheatIceWild},
+                   {"bothwilds", GameUtils::CheatBothWilds}, {"firebonus", GameUtils::CheatFireBonus},
+                   {"icebonus", GameUtils::CheatIceBonus},   {"scatter", GameUtils::CheatScatterBonus},
+                   {"jackpot", GameUtils::CheatJackpotWin}};
+    for (const auto& row : kCheats) {
+        if (name == row.name) {
+            GameUtils::GetInstance()->setCurrentCheatType(row.cheat);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace oxb

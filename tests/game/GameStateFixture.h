@@ -17,6 +17,7 @@
 #include "engine/platform/Clock.h"
 #include "game/analytics/AnalyticManager.h"
 #include "game/competition/TournamentsManager.h"
+#include "game/competition/RuvirozuvJackpotManager.h"
 #include "game/shell/hud/HUD.h"
 #include "game/state/GameData.h"
 #include "game/state/GameUtils.h"
@@ -112,6 +113,7 @@ private:
         kestrane::DownloadManager::GetInstance()->StopAndForget();
         oxb::GameUtils::DropInstanceForTesting();
         oxb::AnalyticManager::ResetForTesting();
+        oxb::RuvirozuvJackpotManager::GetInstance()->ResetForTesting();
         oxb::HUD::DropInstanceForTesting();
         kestrane::LTEventManager::GetInstance()->Reset();
         oxb::TournamentsManager::GetInstance()->Reset();

@@ -21,7 +21,7 @@ class JackpotManagerTest : public testing_support::GameServerTest {
 protected:
     void SetUp() override {
         GameServerTest::SetUp();
-        RuvirozuvJackpotManager::DropInstanceForTesting();
+        RuvirozuvJackpotManager::GetInstance()->ResetForTesting();
         server_.freezeClock(kNow);
         user_ = new oxb::User();
         user_->setFirstName("Rose");
@@ -30,7 +30,7 @@ protected:
     }
     void TearDown() override {
         GameServerTest::TearDown();
-        RuvirozuvJackpotManager::DropInstanceForTesting();
+        RuvirozuvJackpotManager::GetInstance()->ResetForTesting();
     }
     // Asks for the tiers and waits for the reply's notification (or the failure's quiet).
     void update(const std::function<void()>& call) {

@@ -75,6 +75,24 @@ TEST_F(GameMachineFactoryTest, EachLobbyNameHasItsTypeAndEachTypeItsClass) {
     EXPECT_EQ(GameMachineFactory::Create(7, "CREATION"), nullptr);
 }
 
+// The host script's cheat line names the machine's test cheats; an unknown name changes nothing.
+TEST_F(GameMachineFactoryTest, TheHostsCheatNamesSetTheirCheatForTheNextSpin) {
+    const struct {
+        const char* name;
+        GameUtils::cheatTypes cheat;
+    } names[] = {{"firewild", GameUtils::CheatFireWild},   {"icewild", GameUtils::CheatIceWild},
+                 {"bothwilds", GameUtils::CheatBothWilds}, {"firebonus", GameUtils::CheatFireBonus},
+                 {"icebonus", GameUtils::CheatIceBonus},   {"scatter", GameUtils::CheatScatterBonus},
+                 {"jackpot", GameUtils::CheatJackpotWin}};
+    for (const auto& c : names) {
+        EXPECT_TRUE(GameMachineFactory::SetCheatForHost(c.name)) << c.name;
+        EXPECT_EQ(GameUtils::GetInstance()->getCurrentCheatType(), c.cheat) << c.name;
+    }
+    EXPECT_FALSE(GameMachineFactory::SetCheatForHost("Jackpot"));
+    EXPECT_FALSE(GameMachineFactory::SetCheatForHost(""));
+    EXPECT_EQ(GameUtils::GetInstance()->getCurrentCheatType(), GameUtils::CheatJackpotWin);
+}
+
 // The host's --machine: the fixture under a lobby name or with --machine-type opens the game's
 // class with the session state's type set, a player record of --coins and the bets of --sheets;
 // a swipe once the default-bet notice has gone spins it and charges the record.

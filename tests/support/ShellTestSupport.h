@@ -48,6 +48,7 @@
 #include "engine/text/TrueTypeLabel.h"
 #include "engine/textures/Image.h"
 #include "game/analytics/AnalyticManager.h"
+#include "game/competition/RuvirozuvJackpotManager.h"
 #include "studio/services/analytics/KestraneAnalyticsManager.h"
 #include "game/competition/TournamentsManager.h"
 #include "game/shell/app/GlimmerhallApplication.h"
@@ -95,6 +96,7 @@ inline void resetShellState() {
     lumora::LMRTimerPool::GetTimerPool()->ResumeTimer();
     oxb::HUD::DropInstanceForTesting();
     oxb::GameUtils::DropInstanceForTesting();
+    oxb::RuvirozuvJackpotManager::GetInstance()->ResetForTesting();
     lumora::ServerAddresses::Reset();
     kestrane::KEGameDataManager::GetInstance()->Reset();
     kestrane::KEInAppManager::DropInstanceForTesting();
