@@ -6,6 +6,8 @@
 
 #include "LMREngine/Screens/LMRScreenManager.h"
 #include "LMREngine/Settings/EngineUtils.h"
+#include "LMREngine/Sprites/LMRSpriteFrameCache.h"
+#include "LMREngine/Textures/LMRTextureCache.h"
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "app/desktop/DesktopJavaPart.h"
 #include "bench/support/FrameMeasure.h"
@@ -48,6 +50,10 @@ void BM_JackpotMeterOverTheInformationPopup(benchmark::State& state) {
     bench_support::openGameScene(context.get());
     lumora::LMRScreenManager* stack = lumora::EngineUtils::GetInstance()->screenManager;
     stack->AddScreen(new oxb::JackpotInfoPopUp());
+    // The machine's layout loads the meter's sheet before it lays the meter out.
+    const std::string sheet = "ProgressiveJackpot_00";
+    lumora::LMRTextureCache::LoadTexture(sheet, false, "png");
+    lumora::LMRSpriteFrameCache::GetInstance()->LoadSpriteFramesFromFile(sheet, false);
     auto* meter = new oxb::ProgressiveJackpot();
     testing_support::layOutJackpotMeter(meter);
     // A spin's sweep, then the tremble at rest.
@@ -58,6 +64,7 @@ void BM_JackpotMeterOverTheInformationPopup(benchmark::State& state) {
         meter->Draw();
     });
     meter->release();
+    lumora::LMRTextureCache::UnloadTexture(sheet);
     bench_support::closeGameScene([] { oxb::RuvirozuvJackpotManager::GetInstance()->ResetForTesting(); });
 }
 BENCHMARK(BM_JackpotMeterOverTheInformationPopup)->Unit(benchmark::kMillisecond);
