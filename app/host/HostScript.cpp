@@ -14,6 +14,7 @@ bool HostScript::parse(const std::string& text, std::string& error) {
     std::istringstream lines(text);
     std::string line;
     int number = 0;
+    std::uint64_t previousFrame = 0;
     while (std::getline(lines, line)) {
         ++number;
         const std::size_t first = line.find_first_not_of(" \t\r");
@@ -26,16 +27,29 @@ bool HostScript::parse(const std::string& text, std::string& error) {
             return false;
         };
         std::istringstream words(line);
-        long long frame = 0;
+        std::string frameWord;
         std::string command;
-        if (!(words >> frame) || frame < 1) {
-            return fail("a line starts with a frame number from 1");
+        words >> frameWord;
+        // "+N" counts from the previous line's frame, so a block can be put between two others
+        // without renumbering the lines after it.
+        const bool relative = !frameWord.empty() && frameWord[0] == '+';
+        const std::string digits = relative ? frameWord.substr(1) : frameWord;
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos ||
+            digits.size() > 12) {
+            return fail(relative ? "+N takes N whole frames after the previous line"
+                                 : "a line starts with a frame number from 1, or +N");
         }
+        const std::uint64_t frame = std::stoull(digits) + (relative ? previousFrame : 0);
+        if (frame < 1) {
+            return fail(relative ? "+N from the start reaches frame 1 at least"
+                                 : "a line starts with a frame number from 1, or +N");
+        }
+        previousFrame = frame;
         if (!(words >> command)) {
             return fail("a command follows the frame");
         }
         ScriptEvent event;
-        event.frame = static_cast<std::uint64_t>(frame);
+        event.frame = frame;
         if (command == "back") {
             event.kind = ScriptEvent::Kind::Back;
         } else if (command == "background") {

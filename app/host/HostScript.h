@@ -19,7 +19,8 @@ namespace host {
 //                           text field that has the keyboard, as one insertion
 //   FRAME key backspace     deletes backward in that field
 //   FRAME cheat NAME        the machine's next spin lands the test cheat NAME (jackpot, firebonus, ...)
-// Frames count from 1; an event at frame F happens just before frame F is drawn. Blank lines and
+// FRAME is a number, or +N for N frames after the previous line's frame (+N on the first line is
+// frame N). Frames count from 1; an event at frame F happens just before frame F is drawn. Blank lines and
 // lines starting with '#' are skipped. Events keep their file order within a frame.
 struct ScriptEvent {
     enum class Kind {

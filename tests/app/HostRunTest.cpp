@@ -112,12 +112,38 @@ TEST(HostScript, ReadsEventsInFrameOrderAndRejectsBadLines) {
     EXPECT_EQ(events[10].name, " an \"é\" 🍀 # kept");
     EXPECT_EQ(events[11].kind, host::ScriptEvent::Kind::Backspace);
 
+    // "+N" counts from the line before it, whether that line was absolute or relative, and an
+    // absolute line after it starts the count again; the events are still sorted by frame.
+    ASSERT_TRUE(script.parse("+4 down 0 1 1\n"
+                             "+0 up 0 1 1\n"
+                             "# a comment does not move the count\n"
+                             "+6 screenshot a\n"
+                             "20 back\n"
+                             "+15 quit\n"
+                             "12 online\n"
+                             "+1 offline\n",
+                             error))
+        << error;
+    std::vector<std::uint64_t> frames;
+    for (const auto& event : script.events()) frames.push_back(event.frame);
+    EXPECT_EQ(frames, (std::vector<std::uint64_t>{4, 4, 10, 12, 13, 20, 35}));
+    EXPECT_EQ(script.events()[2].name, "a");
+    EXPECT_EQ(script.events()[3].kind, host::ScriptEvent::Kind::Online);
+
     const struct {
         const char* text;
         const char* message;
     } bad[] = {
         {"0 back\n", "line 1: a line starts with a frame number from 1"},
         {"back\n", "line 1: a line starts with a frame number"},
+        {"5x back\n", "line 1: a line starts with a frame number from 1, or +N"},
+        {"-3 back\n", "line 1: a line starts with a frame number"},
+        {"+0 back\n", "line 1: +N from the start reaches frame 1 at least"},
+        {"3 back\n+ back\n", "line 2: +N takes N whole frames after the previous line"},
+        {"3 back\n+-2 back\n", "line 2: +N takes N whole frames"},
+        {"3 back\n+1.5 back\n", "line 2: +N takes N whole frames"},
+        {"3 back\n+99999999999999999999 back\n", "line 2: +N takes N whole frames"},
+        {"3 back\n+2\n", "line 2: a command follows the frame"},
         {"1 back\n2\n", "line 2: a command follows the frame"},
         {"1 jump\n", "line 1: unknown command jump"},
         {"1 down\n", "line 1: down needs at least one touch ID X Y"},
