@@ -147,6 +147,11 @@ void DesktopLeanplumManager::setText(const std::string& field, const std::string
     state().content[field] = text;
 }
 
+void DesktopLeanplumManager::setResourceFolder(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().resourceFolder = folder;
+}
+
 int DesktopLeanplumManager::loadRequests() {
     std::lock_guard<std::mutex> lock(state().mutex);
     return state().loadRequests;

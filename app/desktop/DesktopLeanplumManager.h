@@ -27,6 +27,8 @@ public:
     static void setContent(const std::string& json);
     // One field of the content set to a text, kept as it is (also when it is not JSON). For tests.
     static void setText(const std::string& field, const std::string& text);
+    // The folder GetResourceFolderName answers, as a fetched archive would leave it.
+    static void setResourceFolder(const std::string& folder);
     static int loadRequests();
     static std::vector<RecordedCall> calls();
     // No server, no content, nothing recorded.

@@ -3,22 +3,31 @@
 #include <array>
 #include <string>
 
-#include "game/shell/base/StandInPopUp.h"
+#include "game/offers/DownloadedPopUp.h"
 
 namespace oxb {
 
-// The daily-deal popup with the remote variables' six texts. So far the least form: recorded
-// ("DDPopUp " and the texts joined by "|", in the constructor's order) and showing the shared
-// frame; the deal comes with the offers.
-class DDPopUp : public StandInPopUp {
+// The daily deal with the remote variables' six texts: laid out from the deal's art in the remote
+// variables' resource folder, its two texts shown, its buy button buying a marked copy of the
+// deal's pack. Its opening is also noted in the calls journal ("DDPopUp " and the texts joined by
+// "|", in the constructor's order), where the HUD's tests tell which deal was opened. GL thread
+// only.
+class DDPopUp : public DownloadedPopUp {
 public:
+    static constexpr const char* kPrefix = "DD_";
+
     DDPopUp(const std::string& name, const std::string& singleOfferPack, const std::string& coins,
             const std::string& tokens, const std::string& text1, const std::string& text2);
+
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
+                                               int h) override;
+    void BuyOffer();
 
     // In the constructor's order.
     const std::array<std::string, 6>& getTexts() const { return texts_; }
 
 private:
+    enum Text { Name, Pack, Coins, Tokens, First, Second };
     std::array<std::string, 6> texts_;
 };
 

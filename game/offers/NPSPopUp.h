@@ -1,16 +1,37 @@
 #pragma once
 
-#include "game/shell/base/PopUp.h"
+#include <string>
+
+#include "game/offers/DownloadedPopUp.h"
 
 namespace oxb {
 
-// The starter-pack offer. So far a popup that records its opening in the stand-ins' journal
-// ("NPSPopUp") and shows only the shared frame; the offer comes with the store.
-class NPSPopUp : public PopUp {
+// The starter pack: the current limited-time offer of offer type 1, for a player who never paid, laid out from the
+// art that came with its event. Its buy button buys a marked copy of the offer's store pack, as the other offers do,
+// so the store's own pack keeps no marks. Its opening is also noted in the calls journal ("NPSPopUp"), where the
+// lobby's tests tell which popups its queue opened. GL thread only.
+class NPSPopUp : public DownloadedPopUp {
 public:
+    static constexpr const char* kPrefix = "STARTER_";
+
     NPSPopUp();
 
-    void LoadContent() override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
+                                               int h) override;
+    void BuyOffer();
+
+    const std::string& GetOfferText() const { return offerText_; }
+    const std::string& GetPriceText() const { return priceText_; }
+    const std::string& GetPackName() const { return packName_; }
+    const std::string& GetCoins() const { return coins_; }
+    const std::string& GetTokens() const { return tokens_; }
+
+private:
+    std::string offerText_;
+    std::string priceText_;
+    std::string packName_;
+    std::string coins_;
+    std::string tokens_;
 };
 
 }  // namespace oxb

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "game/shell/base/PopUp.h"
 
 namespace oxb {
@@ -7,19 +9,47 @@ namespace oxb {
 // The two offers of a short balance.
 enum OOCScreenType : int { OutOfCoinsOffer = 0, LowOnCoinsOffer = 1 };
 
-// The store's offer when the balance cannot pay the bet. So far a popup that keeps its type,
-// records its opening in the stand-ins' journal ("OutOfCoinsScreen <type>") and shows only the
-// shared frame; the offer comes with the store.
+// The store's offer when the balance cannot pay the bet: the first "outOfCoins" row of the
+// situation ("OOC" out of coins, "LOC" only low on coins; the sheet's last row when none matches)
+// in the shared frame with the layout "OutOfCoinsScreen". Its buy button buys a marked copy of the
+// row's pack, as the offer popups do; its daily-scratcher button opens the daily bonus instead.
+// The buy and close presses are reported to analytics. Without any row it leaves at once with its
+// close callback and an error report. Its opening is also noted in the calls journal
+// ("OutOfCoinsScreen <type>"), where the machines' tests tell which offer a short balance opened.
+// GL thread only.
 class OutOfCoinsScreen : public PopUp {
 public:
+    static constexpr const char* kLayout = "OutOfCoinsScreen";
+    static constexpr const char* kSheet = "outOfCoins";
+
     explicit OutOfCoinsScreen(OOCScreenType type);
 
     OOCScreenType getType() const { return type_; }
+    const std::string& GetPackName() const { return packName_; }
+    const std::string& GetCoins() const { return coins_; }
+    const std::string& GetTokens() const { return tokens_; }
+    const std::string& GetBodyText() const { return bodyText_; }
+    const std::string& GetOfferText() const { return offerText_; }
+    // The title of the situation.
+    static const char* TitleOf(OOCScreenType type);
 
     void LoadContent() override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
+                                               int h) override;
+    void ClosePopUp() override;
+    void PurchaseCoins();
+    void PlayBonus();
 
 private:
+    // Fills the fields from the situation's row; false when the sheet has no row.
+    bool takeRow();
+
     OOCScreenType type_;
+    std::string packName_;
+    std::string coins_;
+    std::string tokens_;
+    std::string bodyText_;
+    std::string offerText_;
 };
 
 }  // namespace oxb

@@ -108,7 +108,8 @@ TEST_F(HUDButtonsHostRunTest, AMachinesStoreAndHomeThenTheLobbysButtons) {
     // In the new lobby: the daily bonus, more games and the daily deal's store, each closed again,
     // then the invitations (signed in, the log-in button's place).
     script += tapAt(220, 240, 20) + tapAt(270, 445, 295);
-    script += tapAt(300, 150, 20) + tapAt(350, 445, 295);
+    // The more-games screen widens the shared frame: its close button sits 25 in from the others'.
+    script += tapAt(300, 150, 20) + tapAt(350, 420, 270);
     script += tapAt(380, 320, 20) + tapAt(430, 445, 295);
     script += tapAt(460, 380, 20);
     run.frames(480).screenshotEvery(10).script(script);

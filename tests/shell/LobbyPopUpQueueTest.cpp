@@ -51,10 +51,13 @@ TEST_F(LobbyPopUpQueueTest, TheDuePopUpsComeInTheQueuesOrderOnePerClosingThenThe
     };
     const std::vector<Case> cases = {
         {"nothing due", {}, 0, {}},
+        // The special offer sends the offsets once laid out; the queue's end then saves once more
+        // locally. The starter pack has no offer of its type and leaves at once.
         {"every row but the welcome, a special offer",
          {false, true, true, true, true, true, true},
          2,
-         {"NPSPopUp", "OfferPopUp", "KRCWelcome", "KRCStatus false", "RateUsScreen", "CrossPromoPopUp"}},
+         {"NPSPopUp", "OfferPopUp", "KRCWelcome", "KRCStatus false", "RateUsScreen", "CrossPromoPopUp"},
+         1},
         // The store sends the offsets as it opens; the queue's end then saves once more locally.
         {"a happy hour opens the store on its coins", {false, false, true, false, false, true, false}, 3,
          {"PurchaseScreen 0 ''", "RateUsScreen"}, 1},
@@ -65,6 +68,7 @@ TEST_F(LobbyPopUpQueueTest, TheDuePopUpsComeInTheQueuesOrderOnePerClosingThenThe
          {"CrossPromoPopUp"}},
     };
     welcomeGiven();
+    arriveCrossPromo();
     int eventCount = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

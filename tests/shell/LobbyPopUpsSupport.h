@@ -27,6 +27,7 @@
 #include "studio/services/gamedata/sheets/MobileDefaultsVO.h"
 #include "studio/services/rewards/KestraneRewardsClubManager.h"
 #include "tests/shell/LobbyTileSupport.h"
+#include "tests/shell/OfferArtSupport.h"
 #include "tests/support/ShellTestSupport.h"
 
 namespace testing_support {
@@ -63,12 +64,24 @@ inline kestrane::LTEMEventVO* arriveEvent(const std::string& eventId, const std:
     return event;
 }
 
+// A cross-promotion event (availability type 3) whose resource is the fixture's "cross_promo", as
+// the event manager enables it; the caller holds the event, which the game state does not.
+inline kestrane::LTEMEventVO* arriveCrossPromotion(const std::string& gameUrl = "https://example.com/other-game") {
+    auto* event = new kestrane::LTEMEventVO();
+    event->InitWithDictionary(parseObject(
+        R"({"eventId": "promo", "type": "popup", "remainingTime": 7200, "data": {"availabilityType": 3,)"
+        R"( "crossPromoResource": "cross_promo", "gameUrl": ")" + gameUrl + R"("}})"));
+    oxb::GameUtils::GetInstance()->GetCrossPromoEventData(event);
+    return event;
+}
+
 // A sale offer of a type, with the fixture's button at (440, 70) and its countdown from (300, 70),
-// below the tiles.
+// below the tiles, and the offers' fixture art as its popups' resources.
 inline std::string saleOffer(int type, const std::string& more = "", const char* texture = "sale_button") {
     return R"({"offerType": )" + std::to_string(type) + R"(, "saleButtonTexture": ")" + texture +
            R"(", "saleButtonName": "SaleButton", "saleButtonPosX": 440, "saleButtonPosY": 70,)"
-           R"( "expireInTextPosX": 300, "expireInTextPosY": 70)" +
+           R"( "expireInTextPosX": 300, "expireInTextPosY": 70, "flashSaleResourceName": "special_offer",)"
+           R"( "npsResourceName": "starter_pack")" +
            (more.empty() ? "" : ", " + more) + "}";
 }
 
@@ -104,6 +117,7 @@ protected:
         oxb::MachineAssetJobs::SetForTesting(&jobs_);
         configureLobbyStrip(jobs_, "PPP");
         setWelcomeSheets();
+        downloadOfferArt();
     }
     void TearDown() override {
         lumora::LMRLoadingScreen::GetInstance()->Reset();
@@ -118,6 +132,10 @@ protected:
         engine::Clock::useSystemTime();
     }
 
+    kestrane::LTEMEventVO* arriveCrossPromo() {
+        events_.push_back(arriveCrossPromotion());
+        return events_.back();
+    }
     // A returning player: the welcome bonus given, so the queue's other rows can come.
     void welcomeGiven() { user_->setWelcomeBonusAwarded(true); }
     static void advanceSeconds(std::int64_t seconds) { engine::Clock::advanceMilliseconds(seconds * 1000); }
@@ -149,15 +167,26 @@ protected:
         }
         return kinds;
     }
-    // Grown, a tap on the top popup's close button, the shrink and its first frame at scale 0,
-    // then the frame in which the lobby takes the next step.
+    // Grown, a tap on the top popup's close button (the back key for one without a registered close
+    // button, as the special offer), the shrink and its first frame at scale 0, then the frame in
+    // which the lobby takes the next step. A popup that left at once for want of its art, or that
+    // closed by itself meanwhile, is only waited for.
     static void closeTopThroughItsButton() {
-        frames(oxb::PopUp::kTweenInUpdates + 1);
         auto* popup = dynamic_cast<oxb::PopUp*>(top());
         ASSERT_NE(popup, nullptr) << topKind();
-        ASSERT_NE(popup->GetCloseButton(), nullptr) << topKind();
-        oxb::GHButton* close = popup->GetCloseButton();
-        tapDesign(close->GetCenterX(), close->GetCenterY());
+        if (popup->IsExiting()) {
+            frames(2);
+            return;
+        }
+        frames(oxb::PopUp::kTweenInUpdates + 1);
+        if (!popup->IsClosing()) {
+            if (oxb::GHButton* close = popup->GetCloseButton()) {
+                tapDesign(close->GetCenterX(), close->GetCenterY());
+            } else {
+                backKey();
+                frames(1);
+            }
+        }
         ASSERT_TRUE(popup->IsClosing()) << topKind();
         frames(oxb::PopUp::kTweenOutUpdates + 3);
     }
