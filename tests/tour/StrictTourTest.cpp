@@ -32,7 +32,7 @@ const std::vector<std::string> kTourScreens = {
     "LevelUpScreen", "ExpandingWildsMachine",
     // The HUD's settings, its statistics and back; home.
     "SettingsScreen", "StatsScreen", "SettingsScreen", "ExpandingWildsMachine", "MachineSelectionScreen",
-    // The starter pack's offer (a stand-in until the offers come), the daily bonus's countdown, a
+    // The starter pack's offer from its downloaded art, the daily bonus's countdown, a
     // token pack bought, COOLDOWN unlocked and played, a coin pack bought.
     "NPSPopUp", "MachineSelectionScreen", "DailyBonusScreen", "MachineSelectionScreen",
     "PurchaseConfirmationScreen", "MachineSelectionScreen", "MachineUnlockScreen", "MachineSelectionScreen",
@@ -93,7 +93,8 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToTwoMachinesAndB
     // A spot of each stop's top screen, where the pack's description puts it.
     const PackManifest pack(GLH_GAME_PACK_DIR);
     const PackManifest served(GLH_SERVED_PACK_DIR);
-    ASSERT_TRUE(pack.ok() && served.ok());
+    const PackManifest starter(std::string(GLH_SERVED_PACK_DIR) + "/events/starter_pack");
+    ASSERT_TRUE(pack.ok() && served.ok() && starter.ok());
     const std::string docs = tour.documents();
     const struct {
         const char* shot;
@@ -112,7 +113,8 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToTwoMachinesAndB
         {"machine-result", layoutSpot(pack, "HUD", "LevelMeterFire")},
         {"settings", layoutSpot(pack, "SettingsScreen", "Stats")},
         {"stats", layoutSpot(pack, "StatsScreen", "Tab1")},
-        {"lobby", layoutSpot(pack, "PopUp", "CloseButton")},
+        // The starter pack, laid out from the art its event downloaded.
+        {"lobby", layoutSpot(starter, "starter_pack", "BuyButton")},
         {"daily-bonus", layoutSpot(pack, "DailyBonusScreen", "BuyNow")},
         {"purchase-tokens", layoutSpot(pack, "PurchaseConfirmationScreen", "Tokens")},
         {"unlock", layoutSpot(pack, "MachineUnlockScreen", "UnlockButton")},
