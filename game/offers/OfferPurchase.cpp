@@ -62,8 +62,7 @@ bool OfferPurchase::Buy(const Marks& marks) {
     engine::Dictionary* fields = copy->GetAsDictionary();
     fields->setObject(lumora::LMRString::createWithString(copy->getAnalyticsName()), "analyticsName");
     fields->setObject(lumora::LMRString::createWithInt(copy->getValue()), "value");
-    store->BuyProduct(copy);
-    copy->release();  // the store manager holds what it still needs
+    store->BuyProduct(copy);  // the copy belongs to the frame; the store manager holds it on
     GameUtils::GetInstance()->setGlobalTouchState(false);
     return true;
 }
