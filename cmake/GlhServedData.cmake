@@ -4,7 +4,7 @@
 # ASSETS/machines/<NAME>/<NAME>.json with the shared folders "SymbolsAndAnimations" and
 # "WildAnimation" (made into PACK_DIR), their archives at the paths machineConfig.json names, the
 # event resources of ASSETS/server/events/<EVENT>/ (a layout and the sale button's sheet each, as
-# events/<EVENT>.zip), the remote variables' pictures of ASSETS/server/remote/ (as
+# events/<EVENT>.zip), the remote variables' pictures and layouts of ASSETS/server/remote/ (as
 # remote/resources.zip) and the pictures of ASSETS/server/pictures/ (by their folder). OUTPUT_DIR
 # becomes the server's data folder: SOURCE's text files, the generated files below files/, and the
 # configuration with the archives' MD5s. Sets <target>_OUTPUTS to the archives.
@@ -94,11 +94,16 @@ function(glh_add_served_data target)
     list(APPEND zip_targets ${target}_${event})
   endforeach()
 
-  # The remote variables' resources: their pictures, zipped as remote/resources.zip.
+  # The remote variables' resources: their pictures and the layouts of layouts/ (the daily deal's
+  # popup), zipped as remote/resources.zip.
   file(GLOB remote_sources CONFIGURE_DEPENDS "${ARG_ASSETS}/server/remote/*.json")
   glh_add_pictures(${target}_remote OUTPUT_DIR "${pack}/remote" SOURCES ${remote_sources})
+  file(GLOB remote_layouts CONFIGURE_DEPENDS "${ARG_ASSETS}/server/remote/layouts/*.json")
+  glh_add_layouts(${target}_remote_layouts OUTPUT_DIR "${pack}/remote" SOURCES ${remote_layouts})
+  add_dependencies(${target}_remote_layouts ${target}_remote)  # one manifest: they take turns anyway
   glh_add_zip(${target}_remote_zip FOLDER "${pack}/remote" OUTPUT "${archives}/remote/resources.zip"
-    DEPENDS ${${target}_remote_OUTPUTS} TARGETS ${target}_remote)
+    DEPENDS ${${target}_remote_OUTPUTS} ${${target}_remote_layouts_OUTPUTS}
+    TARGETS ${target}_remote ${target}_remote_layouts)
   list(APPEND zips ${${target}_remote_zip_OUTPUTS})
   list(APPEND zip_targets ${target}_remote_zip)
 
