@@ -6,6 +6,7 @@
 
 namespace {
 std::atomic<std::uint64_t> allocations{0};
+thread_local std::uint64_t threadAllocations = 0;
 }
 
 namespace bench_support {
@@ -14,11 +15,16 @@ std::uint64_t allocationCount() {
     return allocations.load(std::memory_order_relaxed);
 }
 
+std::uint64_t threadAllocationCount() {
+    return threadAllocations;
+}
+
 }  // namespace bench_support
 
 // Kept out of line: inlined, GCC sees malloc and free under new and delete and warns of a mismatch.
 [[gnu::noinline]] void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    ++threadAllocations;
     if (void* memory = std::malloc(size ? size : 1)) {
         return memory;
     }
