@@ -31,7 +31,7 @@ void DesktopJavaPart::setClassMissing(const std::string& classPath, bool missing
 bool DesktopJavaPart::hasMethod(const std::string& classPath, const std::string& method,
                                 const std::string& signature) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return missingClasses_.count(classPath) == 0 && handlers_.count(Key(classPath, method, signature)) != 0;
+    return missingClasses_.count(classPath) == 0 && handlers_.count(std::tie(classPath, method, signature)) != 0;
 }
 
 std::optional<engine::JavaValue> DesktopJavaPart::callStatic(
@@ -43,7 +43,7 @@ std::optional<engine::JavaValue> DesktopJavaPart::callStatic(
         if (missingClasses_.count(classPath) != 0) {
             return std::nullopt;
         }
-        const auto found = handlers_.find(Key(classPath, method, signature));
+        const auto found = handlers_.find(std::tie(classPath, method, signature));
         if (found == handlers_.end()) {
             return std::nullopt;
         }

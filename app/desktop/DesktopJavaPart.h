@@ -54,7 +54,9 @@ public:
 private:
     using Key = std::tuple<std::string, std::string, std::string>;
     mutable std::mutex mutex_;
-    std::map<Key, Handler> handlers_;
+    // Looked up by the caller's own names (std::less<>): a call copies none of them, so a method
+    // polled every few frames allocates nothing here.
+    std::map<Key, Handler, std::less<>> handlers_;
     std::set<std::string> missingClasses_;
 
     void runCallbacks();

@@ -463,7 +463,8 @@ void DailyBonusScreen::DrawPopUp() {
         const std::string& time = HUD::GetInstance()->getTimeRemainingForDailyBonus();
         if (time != shownTime_ || statusText_.empty()) {
             shownTime_ = time;
-            setStatus("Next Bonus Game In\n" + time);
+            countdownLine_.assign("Next Bonus Game In\n").append(time);
+            setStatus(countdownLine_);
         }
         drawIf(statusLabel_);
         if (offerAvailable_) {

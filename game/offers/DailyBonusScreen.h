@@ -122,6 +122,7 @@ private:
     GHButton* buyButton_ = nullptr;
     std::string statusText_;
     std::string shownTime_;
+    std::string countdownLine_;  // the status while the next game is away, rebuilt in place each second
     float zoom_ = 0.0f;
     int valuesUsed_ = 0;
     int picks_ = 0;

@@ -499,7 +499,8 @@ void MachineSelectionScreen::updateBonusCountdown() {
             if (bonusTimerText_ != nullptr || remaining != bonusTimerRemaining_) {
                 bonusTimerText_ = nullptr;
                 bonusTimerRemaining_ = remaining;
-                bonusTimerLabel_->SetText("Ready in " + remaining);
+                bonusTimerLine_.assign("Ready in ").append(remaining);
+                bonusTimerLabel_->SetText(bonusTimerLine_);
             }
         } else {
             setBonusTimerText("Syncing...");

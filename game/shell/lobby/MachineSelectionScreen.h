@@ -183,6 +183,7 @@ private:
     char countdownText_[64] = {};
     const char* bonusTimerText_ = nullptr;  // the countdown's last fixed text, so it is set once
     std::string bonusTimerRemaining_;
+    std::string bonusTimerLine_;  // "Ready in ...", rebuilt in place as the countdown ticks
     bool backdropLoaded_ = false;
 };
 

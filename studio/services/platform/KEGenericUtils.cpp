@@ -67,7 +67,11 @@ std::string KEGenericUtils::GetAdvertisingIdentifier() const {
 }
 
 bool KEGenericUtils::IsConnectedToNetwork() const {
-    return engine::JavaPart::callStaticBoolean(kClass, "IsConnectedToNetwork", "()Z");
+    // The connectivity poll asks every few frames: its names are made once, not on each ask.
+    static const std::string className = kClass;
+    static const std::string method = "IsConnectedToNetwork";
+    static const std::string signature = "()Z";
+    return engine::JavaPart::callStaticBoolean(className, method, signature);
 }
 
 void KEGenericUtils::SetAutomaticSleepModeDisable(bool disable) const {
