@@ -1,15 +1,16 @@
-// The cost of queueing one analytics event with a long queue waiting, the file write of the frame
-// it was made in included (both clients write their file once a frame, at the start of the next).
-// The in-house client's TrackInhouseAnalytics with 10,000 records queued may cost at most 10 times
-// what it costs with 100; the event tracker's AddEventToQueue with 10,000 lines queued and a 100 KB
-// settings store has a goal of under 1 ms per event; its argument 0 leaves the write out: what each
-// further event of the same frame costs.
+// The cost of queueing one analytics event with a long queue waiting, its store included (both
+// clients append the event to their file's journal as it comes, and write the whole file only now
+// and then), and the frame after it. The in-house client's TrackInhouseAnalytics with 10,000
+// records queued may cost at most 10 times what it costs with 100; the event tracker's
+// AddEventToQueue with 10,000 lines queued and a 100 KB settings store has a goal of under 1 ms per
+// event; its argument 0 leaves the frame out.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
 
 #include "LMREngine/Analytics/LMRAnalyticsEvent.h"
+#include "LMREngine/Analytics/LMRTrackerFile.h"
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Utils/LMRString.h"
@@ -49,7 +50,7 @@ private:
     std::shared_ptr<desktop::DesktopJavaPart> javaPart_;
 };
 
-// The start of a frame: what the frame before posted is delivered, the files' writes among it.
+// The start of a frame: what the frame before posted is delivered.
 void nextFrame() {
     lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications();
 }
@@ -59,6 +60,9 @@ void trackSpin(kestrane::KEInHouseAnalytics* client, int i) {
     client->TrackInhouseAnalytics("game_action", "spin", "CREATION", std::to_string(i), "25", "0",
                                   std::to_string(1'000'000 + i), "12", "lines=25");
 }
+
+// The queue grows by at most this many records over its length before it is set back.
+constexpr int kRecordsBetweenResets = 100;
 
 void BM_TrackInhouseAnalytics(benchmark::State& state) {
     Documents documents("inhouse_" + std::to_string(state.range(0)));
@@ -78,11 +82,13 @@ void BM_TrackInhouseAnalytics(benchmark::State& state) {
     for (auto _ : state) {
         trackSpin(client, i++);
         if (withFrame) nextFrame();
-        state.PauseTiming();
-        // Back to the queue's length for the next call.
-        client->setQueueData(waiting);
-        engine::AutoreleasePool::instance().drain();
-        state.ResumeTiming();
+        if (i % kRecordsBetweenResets == 0) {
+            state.PauseTiming();
+            // Back to the queue's length now and then (it writes the whole file).
+            client->setQueueData(waiting);
+            engine::AutoreleasePool::instance().drain();
+            state.ResumeTiming();
+        }
     }
     state.counters["queue_file_bytes"] =
         static_cast<double>(documents.size(kestrane::KEInHouseAnalytics::kQueueFileName));
@@ -119,6 +125,8 @@ void BM_AddEventToQueue(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["settings_bytes"] = static_cast<double>(documents.size(lumora::LMRUserDefaults::kFileName));
+    state.counters["state_file_bytes"] =
+        static_cast<double>(documents.size(aam::LMRTrackerFile::FileNameFor(tracker->stateKey())));
     tracker->release();
 }
 BENCHMARK(BM_AddEventToQueue)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/JournaledFile.h"
 #include "tests/support/PythonReference.h"
 #include "tests/tour/TourRun.h"
 
@@ -72,19 +73,23 @@ std::vector<Record> uploadedRecords(const testing_support::LocalGameServer& serv
     return records;
 }
 
-// What still waits in the client's queue file: its frozen batch first, then the records behind it.
+// What still waits in the client's queue file: its frozen batch first, then the records behind it,
+// then those its journal holds.
 std::vector<Record> waitingRecords(const std::string& documents) {
     std::vector<Record> records;
-    const std::string text = readText(documents + "/KEInHouseAnalyticsDataQueue.json");
-    if (text.empty()) return records;
-    const Json::Value file = parse(text);
+    const engine::JournaledFile::Contents contents =
+        engine::JournaledFile(documents + "/KEInHouseAnalyticsDataQueue.json").load();
     std::vector<std::string> items;
-    if (file.isObject()) {
-        items.push_back(file["batch"].asString());
-        for (const Json::Value& item : file["queue"]) items.push_back(item.asString());
-    } else {
-        for (const Json::Value& item : file) items.push_back(item.asString());
+    if (contents.exists) {
+        const Json::Value file = parse(contents.snapshot);
+        if (file.isObject()) {
+            items.push_back(file["batch"].asString());
+            for (const Json::Value& item : file["queue"]) items.push_back(item.asString());
+        } else {
+            for (const Json::Value& item : file) items.push_back(item.asString());
+        }
     }
+    for (const std::string& entry : contents.entries) items.push_back(parse(entry).asString());
     for (const std::string& item : items) {
         for (const Json::Value& record : parse("[" + item + "]")) records.push_back(recordOf(record));
     }

@@ -7,7 +7,6 @@
 #include "LMREngine/Timers/LMRTimer.h"
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "LMREngine/Utils/LMRString.h"
-#include "LMREngine/Utils/LMRUserDefaults.h"
 #include "LMREngine/Utils/Network/LMRFormEncoding.h"
 #include "LMREngine/Utils/Network/LMRHTTPClient.h"
 #include "LMREngine/Utils/Network/ServerAddresses.h"
@@ -26,10 +25,6 @@ constexpr const char* kError = "ERROR";
 
 lumora::LMRNotificationCenter* center() {
     return lumora::LMRNotificationCenter::sharedNotificationCenter();
-}
-
-lumora::LMRUserDefaults* settings() {
-    return lumora::LMRUserDefaults::standardUserDefaults();
 }
 
 std::int64_t now() {
@@ -57,9 +52,7 @@ LMREventTracker::LMREventTracker(LMRTrackerState* storage)
       events_(new engine::Array()),
       lines_(new engine::Array()),
       sessionStartTime_(now()),
-      loadingStartTime_(now()) {
-    center()->addObserver(this, &LMREventTracker::OnStoreState, kStoreNotification);
-}
+      loadingStartTime_(now()) {}
 
 LMREventTracker::~LMREventTracker() {
     if (reportTimer_) {
@@ -68,10 +61,6 @@ LMREventTracker::~LMREventTracker() {
     }
     center()->removeObserver(this, kTimeNotification);
     center()->removeObserver(this, kReportNotification);
-    center()->removeObserver(this, kStoreNotification);
-    if (storeWaiting_) {
-        settings()->synchronize();
-    }
     events_->release();
     lines_->release();
 }
@@ -131,10 +120,11 @@ void LMREventTracker::SetUserID(const std::string& userId) {
     const std::string oldKey = stateKey();
     userId_ = userId;
     sessionId_ = GenerateRandomSessionID(userId);
-    mergeStateFrom(stateKey());
+    mergeStoredState();
     WriteToLocalStorage();
-    settings()->RemoveObjectForKey(oldKey);
-    settings()->synchronize();
+    if (oldKey != stateKey()) {
+        LMRTrackerFile(oldKey).remove();
+    }
 }
 
 // Queueing.
@@ -161,17 +151,23 @@ void LMREventTracker::removeHead(std::size_t count) {
     }
 }
 
-void LMREventTracker::AddEventToQueue(LMRAnalyticsEvent* event) {
+bool LMREventTracker::accept(LMRAnalyticsEvent* event) {
     if (!initialised_) {
         engine::log(engine::LogPriority::Error, kTag, "ERROR: LMRAdvancedAnalyticsManager is not initialized yet.");
-        return;
+        return false;
     }
     if (!event) {
-        return;
+        return false;
     }
     queue(event);
-    if (!manualFlush_) {
-        storeSoon();
+    return true;
+}
+
+void LMREventTracker::AddEventToQueue(LMRAnalyticsEvent* event) {
+    if (accept(event) && !manualFlush_) {
+        restoreOnce();
+        const auto* line = static_cast<const engine::String*>(lines_->lastObject());
+        journalled(file().appendEvent(line->text()));
     }
 }
 
@@ -211,10 +207,13 @@ void LMREventTracker::TrackPurchase(const std::string& detail, const std::string
 }
 
 void LMREventTracker::changeSum(LMRTrackerState::Sum count, LMRTrackerState::Sum amount, std::int64_t by) {
+    // The stored sums first (an early source comes before the start), so the journal's change
+    // lands on them.
+    restoreOnce();
     sums_[amount] += by;
     sums_[count] += 1;
     if (!manualFlush_) {
-        storeSoon();
+        journalled(file().appendSum(count, amount, by));
     }
 }
 
@@ -259,14 +258,21 @@ void LMREventTracker::SummarizeSourcesAndSinks() {
         {&LMRAnalyticsEvent::SECONDARYSINK, LMRTrackerState::kSecondarySinkCount,
          LMRTrackerState::kSecondarySinkAmount},
     };
+    bool summarised = false;
     for (const Summary& summary : summaries) {
         if (sums_[summary.count] > 0) {
-            AddEventToQueue(engine::autoreleased(new LMRAnalyticsEvent(
+            summarised = accept(engine::autoreleased(new LMRAnalyticsEvent(
                 *summary.type, std::to_string(sums_[summary.amount]), "", "",
-                static_cast<int>(std::min<std::int64_t>(sums_[summary.count], INT32_MAX)), now())));
+                static_cast<int>(std::min<std::int64_t>(sums_[summary.count], INT32_MAX)), now()))) ||
+                summarised;
         }
         sums_[summary.count] = 0;
         sums_[summary.amount] = 0;
+    }
+    // The summaries and their zeroed sums stored together: a journal of the summaries alone would
+    // count the sums twice after a restart.
+    if (summarised && !manualFlush_) {
+        WriteToLocalStorage();
     }
 }
 
@@ -335,7 +341,7 @@ void LMREventTracker::OnRequestComplete(engine::Object* reply) {
     reportKey_.clear();
     reportCount_ = 0;
     if (!manualFlush_) {
-        storeSoon();
+        WriteToLocalStorage();
     }
     requestInFlight_ = false;
     holdDataConnection(nullptr);
@@ -379,8 +385,24 @@ void LMREventTracker::restoreOnce() {
     }
 }
 
-void LMREventTracker::mergeStateFrom(const std::string& key) {
-    auto* stored = dynamic_cast<engine::Dictionary*>(settings()->getCCObject(key));
+LMRTrackerFile& LMREventTracker::file() {
+    const std::string key = stateKey();
+    if (!file_ || file_->key() != key) {
+        file_ = std::make_unique<LMRTrackerFile>(key);
+    }
+    return *file_;
+}
+
+void LMREventTracker::journalled(bool appended) {
+    constexpr std::size_t kMinJournalBytes = 1024 * 1024;
+    constexpr std::size_t kBytesPerEvent = 64;  // about what a stored line takes
+    if (!appended || file().journalBytes() > std::max(kMinJournalBytes, events_->count() * kBytesPerEvent)) {
+        WriteToLocalStorage();
+    }
+}
+
+void LMREventTracker::mergeStoredState() {
+    auto* stored = file().load();
     if (!stored) {
         return;
     }
@@ -399,7 +421,7 @@ void LMREventTracker::mergeStateFrom(const std::string& key) {
 void LMREventTracker::ReadFromLocalStorage() {
     restored_ = true;
     const bool empty = events_->empty();
-    mergeStateFrom(stateKey());
+    mergeStoredState();
     // A report frozen by the previous run leads the queue again, with its key.
     if (empty && !storage_->reportKey().empty() && storage_->reportCount() > 0) {
         reportKey_ = storage_->reportKey();
@@ -409,9 +431,13 @@ void LMREventTracker::ReadFromLocalStorage() {
             reportKey_.clear();
         }
     }
+    // A state an older build kept in the stored settings moves to the tracker's file once.
+    if (file().inSettings()) {
+        WriteToLocalStorage();
+    }
 }
 
-void LMREventTracker::putStateInSettings() {
+void LMREventTracker::WriteToLocalStorage() {
     // Stored state is read back first: storing before it would replace the previous run's events.
     restoreOnce();
     storage_->setEventArray(lines_);
@@ -419,29 +445,8 @@ void LMREventTracker::putStateInSettings() {
         storage_->setSum(static_cast<LMRTrackerState::Sum>(which), sums_[which]);
     }
     storage_->setReport(reportCount_ > 0 ? reportKey_ : std::string(), static_cast<std::int64_t>(reportCount_));
-    // Uncounted: the tracker writes the file itself, and a counted change would make every
-    // twentieth event write it once more.
-    settings()->setCCObjectUncounted(storage_->getAsDictionary(), stateKey());
-}
-
-void LMREventTracker::WriteToLocalStorage() {
-    putStateInSettings();
-    settings()->synchronize();
-    storeWaiting_ = false;
-}
-
-void LMREventTracker::storeSoon() {
-    putStateInSettings();
-    if (!storeWaiting_) {
-        storeWaiting_ = true;
-        center()->postNotification(kStoreNotification, true);
-    }
-}
-
-void LMREventTracker::OnStoreState(engine::Object*) {
-    if (storeWaiting_) {
-        settings()->synchronize();
-        storeWaiting_ = false;
+    if (!file().write(storage_->getAsDictionary())) {
+        engine::log(engine::LogPriority::Error, kTag, "cannot store the tracker's state under %s", stateKey().c_str());
     }
 }
 

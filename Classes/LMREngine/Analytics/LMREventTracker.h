@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "LMREngine/Analytics/LMRAnalyticsEvent.h"
+#include "LMREngine/Analytics/LMRTrackerFile.h"
 #include "LMREngine/Analytics/LMRTrackerState.h"
 #include "engine/base/Array.h"
 #include "engine/base/Object.h"
@@ -25,14 +27,14 @@ namespace aam {
 // events under the same key until a reply confirms them; later events wait for the next report.
 // The stored state is read back before anything is stored, so an early source does not replace the
 // previous run's events, and a change of user moves it to the new user's key. At most 10,000 events
-// wait. GL thread only.
+// wait. The state is kept in a documents file of its own (LMRTrackerFile), not the stored settings:
+// each event and each source or sink is appended to its journal as it comes, and the whole state is
+// written when a report is frozen or delivered. GL thread only.
 class LMREventTracker : public engine::Object {
 public:
     static constexpr std::size_t kMaxEvents = 10000;
     static constexpr const char* kTimeNotification = "NotificationServerTimeRequestComplete";
     static constexpr const char* kReportNotification = "NotificationEventComplete";
-    // Posted for the next frame when an event's state waits to be written to the settings file.
-    static constexpr const char* kStoreNotification = "LMREventTracker::StoreState";
 
     ~LMREventTracker() override;
 
@@ -100,17 +102,18 @@ protected:
 
 private:
     void queue(LMRAnalyticsEvent* event);
+    // Queued without its own store; false (logged) before the start.
+    bool accept(LMRAnalyticsEvent* event);
     void removeHead(std::size_t count);
     void restoreOnce();
-    void mergeStateFrom(const std::string& key);
+    // Adds the current key's stored state to what is queued and summed.
+    void mergeStoredState();
     void changeSum(LMRTrackerState::Sum count, LMRTrackerState::Sum amount, std::int64_t by);
-    // The state into the stored settings (in memory), and the settings file written at the start
-    // of the next frame, once for all the frame's events: a whole-file write per event would cost
-    // a spin several milliseconds. Anything that writes the settings meanwhile (the background's
-    // save) writes the state too, and a tracker that goes writes what waits.
-    void storeSoon();
-    void putStateInSettings();
-    void OnStoreState(engine::Object*);
+    // The file of the current state key (made again when the key changes).
+    LMRTrackerFile& file();
+    // A change appended to the journal, or (when it cannot be, or the journal has grown past the
+    // state's size) the whole state written.
+    void journalled(bool appended);
     std::string reportBody(std::size_t count, const std::string& key) const;
 
     std::string serverTimeUrl_;
@@ -131,13 +134,13 @@ private:
     bool initialised_ = false;
     bool requestInFlight_ = false;
     bool serverTimeKnown_ = false;
-    bool storeWaiting_ = false;
     std::int64_t loadingStartTime_;
     bool manualFlush_ = false;
     bool restored_ = false;
     // The frozen report: its key and how many of the oldest events it carries.
     std::string reportKey_;
     std::size_t reportCount_ = 0;
+    std::unique_ptr<LMRTrackerFile> file_;
 };
 
 }  // namespace aam

@@ -13,15 +13,9 @@ LMRInHouseClient::LMRInHouseClient(const std::string& fileName, std::string repl
     : queue_(fileName, logTag), replyNotification_(std::move(replyNotification)) {
     queue_.restore();
     setUserAgent(LMRFileSaverAdapter::GetUserAgent());
-    LMRNotificationCenter::sharedNotificationCenter()->addObserver(this, &LMRInHouseClient::OnSaveQueue,
-                                                                   kSaveNotification);
 }
 
 LMRInHouseClient::~LMRInHouseClient() {
-    LMRNotificationCenter::sharedNotificationCenter()->removeObserver(this, kSaveNotification);
-    if (saveWaiting_) {
-        SaveQueuedData();
-    }
     setPostDataConnection(nullptr);
     if (observing_) {
         LMRNotificationCenter::sharedNotificationCenter()->removeObserver(this, replyNotification_);
@@ -52,22 +46,11 @@ void LMRInHouseClient::addCommonMembers(engine::Dictionary& record, const std::s
 }
 
 void LMRInHouseClient::queueRecord(const std::string& record) {
-    queue_.append(record, false);
-    if (!saveWaiting_) {
-        saveWaiting_ = true;
-        LMRNotificationCenter::sharedNotificationCenter()->postNotification(kSaveNotification, true);
-    }
+    queue_.append(record);
 }
 
 void LMRInHouseClient::SaveQueuedData() {
     queue_.save();
-    saveWaiting_ = false;
-}
-
-void LMRInHouseClient::OnSaveQueue(engine::Object*) {
-    if (saveWaiting_) {
-        SaveQueuedData();
-    }
 }
 
 void LMRInHouseClient::ProcessQueue() {
@@ -92,7 +75,6 @@ void LMRInHouseClient::Response(engine::Object* reply) {
 
 void LMRInHouseClient::restoreQueue() {
     setPostDataConnection(nullptr);
-    saveWaiting_ = false;
     queue_.restore();
 }
 

@@ -52,20 +52,15 @@ protected:
 
     // The nine event texts after the client's three: the record's common members, held escaped.
     void addCommonMembers(engine::Dictionary& record, const std::string* const (&values)[9]) const;
-    // Queues the record; the file is written at the start of the next frame, once for all the
-    // frame's records (a whole-file write per record would cost a spin milliseconds), or before
-    // that by an upload's freezing or the client's going.
+    // Queues the record, in the queue's files (its journal) before this returns.
     void queueRecord(const std::string& record);
     // The queue read again from its file, no upload in flight (a new start, for tests).
     void restoreQueue();
 
 private:
-    static constexpr const char* kSaveNotification = "LMRInHouseClient::SaveQueue";
     void observeReplies();
-    void OnSaveQueue(engine::Object*);
 
     LMRInHouseQueue queue_;
-    bool saveWaiting_ = false;
     std::string replyNotification_;
     bool observing_ = false;
     LMRHTTPClient* connection_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -9,7 +10,6 @@
 #include "LMREngine/Utils/LMRString.h"
 #include "LMREngine/Utils/Network/LMRFormEncoding.h"
 #include "engine/base/String.h"
-#include "engine/files/AtomicFile.h"
 #include "engine/platform/Log.h"
 
 namespace lumora {
@@ -49,6 +49,13 @@ void LMRInHouseQueue::push(Item item) {
     pending_.push_back(std::move(item));
 }
 
+engine::JournaledFile& LMRInHouseQueue::file() {
+    if (!file_) {
+        file_ = std::make_unique<engine::JournaledFile>(LMRFileSaverAdapter::GetFilePathInDocuments(fileName_));
+    }
+    return *file_;
+}
+
 void LMRInHouseQueue::restore() {
     pending_.clear();
     pendingRecords_ = 0;
@@ -57,42 +64,48 @@ void LMRInHouseQueue::restore() {
     batchText_.clear();
     batchQuoted_.clear();
     batchRecords_ = 0;
-    const std::string path = LMRFileSaverAdapter::GetFilePathInDocuments(fileName_);
-    if (!LMRFileSaverAdapter::FileExistAtPath(path)) {
-        return;
-    }
+    // The documents folder as it is now (a new start may have another).
+    file_.reset();
+    const engine::JournaledFile::Contents contents = file().load();
     Json::Value stored;
-    if (!parse(LMRFileSaverAdapter::GetFileFileContent(path), stored)) {
-        return;
-    }
-    const Json::Value* queue = &stored;
-    if (stored.isObject()) {
-        const Json::Value& key = stored[kKeyField];
-        const Json::Value& batch = stored["batch"];
-        if (key.isString() && !key.asString().empty() && batch.isString() && !batch.asString().empty()) {
-            batchKey_ = key.asString();
-            Item frozen = makeItem(batch.asString(), recordsIn(batch.asString()));
-            batchText_ = std::move(frozen.text);
-            batchQuoted_ = std::move(frozen.quoted);
-            batchRecords_ = frozen.records;
+    if (contents.exists && parse(contents.snapshot, stored)) {
+        const Json::Value* queue = &stored;
+        if (stored.isObject()) {
+            const Json::Value& key = stored[kKeyField];
+            const Json::Value& batch = stored["batch"];
+            if (key.isString() && !key.asString().empty() && batch.isString() && !batch.asString().empty()) {
+                batchKey_ = key.asString();
+                Item frozen = makeItem(batch.asString(), recordsIn(batch.asString()));
+                batchText_ = std::move(frozen.text);
+                batchQuoted_ = std::move(frozen.quoted);
+                batchRecords_ = frozen.records;
+            }
+            queue = &stored["queue"];
         }
-        queue = &stored["queue"];
+        if (queue->isArray()) {
+            for (const Json::Value& item : *queue) {
+                if (item.isString()) {
+                    push(makeItem(item.asString(), recordsIn(item.asString())));
+                }
+            }
+        }
     }
-    if (!queue->isArray()) {
-        return;
-    }
-    for (const Json::Value& item : *queue) {
-        if (item.isString()) {
-            push(makeItem(item.asString(), recordsIn(item.asString())));
+    // The records made after the file was written, each a JSON string.
+    Json::Value entry;
+    for (const std::string& line : contents.entries) {
+        if (parse(line, entry) && entry.isString()) {
+            push(makeItem(entry.asString(), 1));
         }
     }
     dropOldestBeyondBounds();
 }
 
-void LMRInHouseQueue::append(const std::string& record, bool saveNow) {
-    push(makeItem(record, 1));
+void LMRInHouseQueue::append(const std::string& record) {
+    Item item = makeItem(record, 1);
+    const bool journaled = file().append(item.quoted);
+    push(std::move(item));
     dropOldestBeyondBounds();
-    if (saveNow) {
+    if (!journaled || file().journalBytes() > std::max(kMinJournalBytes, byteCount())) {
         save();
     }
 }
@@ -201,7 +214,7 @@ engine::Array* LMRInHouseQueue::items() const {
     return array;
 }
 
-bool LMRInHouseQueue::save() const {
+bool LMRInHouseQueue::save() {
     std::string text;
     text.reserve(batchQuoted_.size() + pendingBytes_ + pendingBytes_ / 8 + pending_.size() * 3 + 64);
     if (!batchKey_.empty()) {
@@ -222,10 +235,9 @@ bool LMRInHouseQueue::save() const {
     if (!batchKey_.empty()) {
         text += '}';
     }
-    // Flushed, not synced: a record survives the process's end the moment it is queued, at a cost
-    // that a per-record sync to the disk would multiply.
-    engine::AtomicFile file(LMRFileSaverAdapter::GetFilePathInDocuments(fileName_), engine::AtomicFile::Durability::Flush);
-    if (!file.isOpen() || !file.write(text) || !file.commit()) {
+    // Flushed, not synced: the file survives the process's end, at a cost that a sync to the disk
+    // would multiply.
+    if (!file().rewrite(text)) {
         engine::log(engine::LogPriority::Error, logTag_.c_str(), "cannot write %s", fileName_.c_str());
         return false;
     }

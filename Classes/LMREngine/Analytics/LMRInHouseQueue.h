@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "engine/base/Array.h"
+#include "engine/files/JournaledFile.h"
 
 namespace lumora {
 
@@ -19,6 +21,10 @@ namespace lumora {
 //
 // The file is the JSON array of the items (each a JSON string), as older builds wrote it, while no
 // batch is frozen; with one it is {"batchId": KEY, "batch": TEXT, "queue": [ITEMS]}. Both read back.
+// It is written whole only when a batch is frozen or confirmed (or the journal grows past the
+// queue's own size); a record made in between is appended at once to the file's journal (its
+// JSON string on a line), so a record costs one short write however long the queue is, and is in
+// the files when append returns. A file of an older build, without a journal, reads as it was.
 class LMRInHouseQueue {
 public:
     static constexpr std::size_t kMaxRecords = 10000;
@@ -31,10 +37,11 @@ public:
     // The documents file's name and the log tag of the client it serves.
     LMRInHouseQueue(std::string fileName, std::string logTag);
 
-    // Replaces the queue with what the file holds; a missing or unreadable file gives an empty one.
+    // Replaces the queue with what the file and its journal hold; a missing or unreadable file
+    // gives an empty one.
     void restore();
-    // Queues a record behind every other; saves the file unless told to leave that to the caller.
-    void append(const std::string& record, bool saveNow = true);
+    // Queues a record behind every other, in the journal before this returns.
+    void append(const std::string& record);
     // The items waiting behind the frozen batch replaced by these (texts of records); saved.
     void replacePending(const engine::Array* items);
 
@@ -52,8 +59,9 @@ public:
     // The queue as framework strings, oldest first, the frozen batch (if any) as the first item.
     engine::Array* items() const;
 
-    // Writes the file whole through the engine's atomic file; false when it could not.
-    bool save() const;
+    // Writes the file whole through the engine's atomic file and empties its journal; false when
+    // it could not (the file and journal as they were).
+    bool save();
     // True for a reply that confirms a batch: a text beginning "1".
     static bool IsConfirmation(const engine::Object* reply);
 
@@ -69,8 +77,13 @@ private:
     // Puts a frozen batch back in front of the waiting records, as it was before.
     void restoreUnsavedBatch();
 
+    // The journal may grow to the queue's size (at least this) before the file is written again.
+    static constexpr std::size_t kMinJournalBytes = 1024 * 1024;
+    engine::JournaledFile& file();
+
     std::string fileName_;
     std::string logTag_;
+    std::unique_ptr<engine::JournaledFile> file_;
     std::deque<Item> pending_;
     std::size_t pendingRecords_ = 0;
     std::size_t pendingBytes_ = 0;

@@ -30,8 +30,6 @@ public:
     void setDouble(double value, const std::string& key);
     void setString(const std::string& value, const std::string& key);
     void setCCObject(engine::Object* object, const std::string& key);
-    // Stores without counting a change: for a caller that writes the file itself when it needs to.
-    void setCCObjectUncounted(engine::Object* object, const std::string& key) { store(object, key); }
 
     // Getters read whatever engine string is stored under the key, whichever setter stored it; a
     // missing key (or a value that is not a string) gives the default.

@@ -11,6 +11,7 @@
 
 #include "LMREngine/Analytics/LMRAdvanceAnalyticsManager.h"
 #include "LMREngine/Analytics/LMRInHouseAnalytics.h"
+#include "LMREngine/Analytics/LMRTrackerFile.h"
 #include "LMREngine/Timers/LMRTimerPool.h"
 #include "LMREngine/Utils/LMRUserDefaults.h"
 #include "LMREngine/Utils/Network/NetworkSettings.h"
@@ -250,9 +251,8 @@ TEST_F(EventTrackerTest, AChangeOfUserMovesTheStoredStateToTheNewKey) {
     EXPECT_EQ(oldKey, "LMRAAM_app-7_player-1");
     tracker_->SetUserID("player-2");
     EXPECT_EQ(tracker_->sessionId(), "player-2_" + std::to_string(kLocalTime));
-    auto* settings = lumora::LMRUserDefaults::standardUserDefaults();
-    EXPECT_FALSE(settings->haveString(oldKey));
-    EXPECT_TRUE(settings->haveString("LMRAAM_app-7_player-2"));
+    EXPECT_FALSE(documents_.exists(aam::LMRTrackerFile::FileNameFor(oldKey)));
+    EXPECT_TRUE(documents_.exists(aam::LMRTrackerFile::FileNameFor("LMRAAM_app-7_player-2")));
 
     startTracker("player-2");
     server_.addFault("/time.php", "html404", 1);
@@ -271,6 +271,49 @@ TEST_F(EventTrackerTest, AChangeOfUserMovesTheStoredStateToTheNewKey) {
     tracker_->Initialize("other", "Android", "player-3", "9", 5);
     EXPECT_TRUE(log.contains("ERROR: LMRAdvancedAnalyticsManager cannot be re-initialized!"));
     EXPECT_EQ(tracker_->GetUserId(), "player-2");
+}
+
+// The state lives in a file of its own: each event and source is in it as its call returns (a
+// crash with no frame passed loses none), and a state an older build kept in the stored settings
+// is read from there once and moved out of them. A user id from outside names no other folder.
+TEST_F(EventTrackerTest, EventsAreStoredAsTheyComeAndAnOlderBuildsStateMovesOutOfTheSettings) {
+    const std::string key = "LMRAAM_app-7_player-1";
+    documents_.write(lumora::LMRUserDefaults::kFileName,
+                     R"({"other":"kept","LMRAAM_app-7_player-1":{"_eventArray":["1767268000|LEVELUP|4|0|0|1"],)"
+                     R"("_coinSourceCount":1,"_coinSourceAmount":7}})");
+    startTracker();
+    server_.addFault("/time.php", "html404", 1);
+    tracker_->StartSession();
+    ASSERT_EQ(tracker_->queuedEvents(), 2u);
+    EXPECT_EQ(type(0), "LEVELUP");
+    EXPECT_EQ(tracker_->eventAt(0)->time(), 1767268000);
+    EXPECT_EQ(tracker_->sum(aam::LMRTrackerState::kCoinSourceAmount), 7);
+    lumora::LMRUserDefaults::DropStandardUserDefaultsForTesting();
+    EXPECT_FALSE(lumora::LMRUserDefaults::standardUserDefaults()->haveString(key));
+    EXPECT_EQ(lumora::LMRUserDefaults::standardUserDefaults()->getString("other", ""), "kept");
+    EXPECT_TRUE(documents_.exists(aam::LMRTrackerFile::FileNameFor(key)));
+
+    // Events and sources, then a new start while this tracker still lives, as a crash leaves it.
+    tracker_->TrackLevelUp(5, 0, 0);
+    tracker_->TrackCoinSource(3);
+    tracker_->TrackLevelUp(6, 0, 0);
+    lumora::LMRUserDefaults::DropStandardUserDefaultsForTesting();
+    auto* restarted = new KEAdvanceAnalyticsManager();
+    restarted->Initialize("app-7", "Android", "player-1", "1.4.0", 30);
+    server_.addFault("/time.php", "html404", 1);
+    restarted->StartSession();
+    ASSERT_EQ(restarted->queuedEvents(), 5u);
+    const std::vector<std::string> texts = {"4", "", "5", "6", ""};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(restarted->eventAt(i)->text1(), texts[i]) << i;
+    }
+    EXPECT_EQ(restarted->eventAt(4)->type(), "APPSTARTUP");
+    EXPECT_EQ(restarted->sum(aam::LMRTrackerState::kCoinSourceAmount), 10);
+    EXPECT_EQ(restarted->sum(aam::LMRTrackerState::kCoinSourceCount), 2);
+    ASSERT_TRUE(pumpFramesUntil([&] { return restarted->isServerTimeKnown() && tracker_->isServerTimeKnown(); }, 10000));
+    restarted->release();
+
+    EXPECT_EQ(aam::LMRTrackerFile::FileNameFor("LMRAAM_app/../x_\\u"), "LMRAAM_app%2F..%2Fx_%5Cu.json");
 }
 
 // The framework's twins: the in-house client's twelve-member records uploaded every 30 s without a
@@ -311,7 +354,6 @@ TEST_F(EventTrackerTest, TheFrameworksTwinsWorkOnTheSameCode) {
     EXPECT_TRUE(log.contains("ERROR: LMRAdvancedAnalyticsManager cannot be re-initialized!"));
     ASSERT_TRUE(pumpFramesUntil([&] { return twin->isServerTimeKnown(); }, 10000));
     twin->TrackCoinSource(5);
-    pumpFramesFor(1);  // the frame's store writes the settings file
     // What the twin stores the studio's tracker reads.
     startTracker();
     server_.addFault("/time.php", "html404", 1);

@@ -310,13 +310,12 @@ namespace {
 
 // A write stopped just before its rename, as a crash there would stop it, leaves the file as it was:
 // no record is lost, and a batch that could not be saved is not sent (a restart would send its
-// records under another key).
+// records under another key). A record made after it is in the queue's journal as it returns.
 TEST_F(InHouseAnalyticsTest, AnInterruptedWriteLosesNothing) {
     testing_support::LocalGameServer server(testing_support::LocalGameServer::Options{"", true});
     start(server.httpsBaseUrl() + "tpc-tracker.php", server.caFile());
     track("one");
     track("two");
-    testing_support::pumpFramesFor(1);  // the frame's records are in the file from the next frame on
     bool interrupt = true;
     engine::AtomicFile::setBeforeRenameHookForTesting([&interrupt](const std::string& path) {
         return !(interrupt && path.find(KEInHouseAnalytics::kQueueFileName) != std::string::npos);
@@ -324,25 +323,26 @@ TEST_F(InHouseAnalyticsTest, AnInterruptedWriteLosesNothing) {
     client_->ProcessQueue();
     EXPECT_FALSE(client_->isUploading());
     EXPECT_EQ(client_->queuedRecords(), 2u);
-    track("three");  // its write (when the client goes) stops too: the process dies inside it
+    track("three");
 
-    // The next start finds what was written before.
+    // The next start finds what was written before, in the order made.
     start(server.httpsBaseUrl() + "tpc-tracker.php", server.caFile());
     interrupt = false;
     engine::AtomicFile::setBeforeRenameHookForTesting(nullptr);
-    EXPECT_EQ(client_->queuedRecords(), 2u);
+    EXPECT_EQ(client_->queuedRecords(), 3u);
     track("four");
     upload();
     const std::vector<std::string> records = storedRecords(server);
-    ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(labelOf(records[0]), "one");
-    EXPECT_EQ(labelOf(records[1]), "two");
-    EXPECT_EQ(labelOf(records[2]), "four");
+    ASSERT_EQ(records.size(), 4u);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(labelOf(records[i]), (std::vector<std::string>{"one", "two", "three", "four"}[i]));
+    }
 }
 
 // The crash test's child: makes the records named by GLH_INHOUSE_CHILD_LABELS on the documents
-// folder GLH_INHOUSE_CHILD_DOCUMENTS, uploads, says "queued" and then uploads until killed, or with
-// GLH_INHOUSE_CHILD_FINISH until its queue is empty. Skipped unless the crash test runs it.
+// folder GLH_INHOUSE_CHILD_DOCUMENTS, uploads, makes those of GLH_INHOUSE_CHILD_AFTER (behind the
+// batch in flight), says "queued" and then waits to be killed with no frame passing, or with
+// GLH_INHOUSE_CHILD_FINISH uploads until its queue is empty. Skipped unless the crash test runs it.
 TEST(InHouseAnalyticsCrashChild, MakesRecordsAndUploads) {
     const char* documents = std::getenv("GLH_INHOUSE_CHILD_DOCUMENTS");
     if (!documents) {
@@ -354,53 +354,65 @@ TEST(InHouseAnalyticsCrashChild, MakesRecordsAndUploads) {
     lumora::NetworkSettings::setExtraCABundle(std::getenv("GLH_INHOUSE_CHILD_CA"));
     auto* client = new KEInHouseAnalytics();
     client->Initialize("app-7", "player-1", "Android", std::getenv("GLH_INHOUSE_CHILD_URL"), "1.4.0");
-    std::string labels = std::getenv("GLH_INHOUSE_CHILD_LABELS");
-    for (std::size_t start = 0; start < labels.size();) {
-        const std::size_t comma = std::min(labels.find(',', start), labels.size());
-        client->TrackInhouseAnalytics("game_action", "spin", labels.substr(start, comma - start), "", "", "", "", "", "");
-        start = comma + 1;
-    }
+    const auto track = [client](const char* variable) {
+        const char* list = std::getenv(variable);
+        const std::string labels = list ? list : "";
+        for (std::size_t start = 0; start < labels.size();) {
+            const std::size_t comma = std::min(labels.find(',', start), labels.size());
+            client->TrackInhouseAnalytics("game_action", "spin", labels.substr(start, comma - start), "", "", "", "",
+                                          "", "");
+            start = comma + 1;
+        }
+    };
+    track("GLH_INHOUSE_CHILD_LABELS");
     client->ProcessQueue();
+    track("GLH_INHOUSE_CHILD_AFTER");
     std::printf("queued\n");
     std::fflush(stdout);
-    const bool finish = std::getenv("GLH_INHOUSE_CHILD_FINISH") != nullptr;
+    if (!std::getenv("GLH_INHOUSE_CHILD_FINISH")) {
+        // No frame passes until the kill: what is queued must be in the files already.
+        std::this_thread::sleep_for(std::chrono::minutes(10));
+        return;
+    }
     ASSERT_TRUE(pumpFramesUntil(
         [&] {
             if (!client->isUploading()) {
                 client->ProcessQueue();
             }
-            return finish && client->queuedRecords() == 0;
+            return client->queuedRecords() == 0;
         },
-        finish ? 20000 : 600000));
+        20000));
     client->release();
 }
 
-// A child makes records, the server holds the reply, the child is killed and a new one started on
-// the same documents: the server ends with every record once, in the order they were made.
+// A child makes records, the server holds the reply, the child makes more and is killed with no
+// frame passed since, and a new one is started on the same documents: the server ends with every
+// record once, in the order they were made.
 TEST(InHouseAnalyticsCrash, AKilledClientsRecordsArriveOnceInOrderAfterItsRestart) {
     testing_support::TempDocuments documents;
     testing_support::LocalGameServer server(testing_support::LocalGameServer::Options{"", true});
     Json::Value delay(Json::objectValue);
     delay["delayMs"] = 3000;
     server.addFault(kEndpoint, "delay", 1, delay);
-    auto runChild = [&](const std::string& labels, bool finish) {
+    auto runChild = [&](const std::string& labels, const std::string& after, bool finish) {
         const std::string url = server.httpsBaseUrl() + "tpc-tracker.php";
         // The child ends with the last transfer's worker maybe still closing its connection.
         std::vector<std::string> environment = {"ASAN_OPTIONS=detect_leaks=0",
                                                 "GLH_INHOUSE_CHILD_DOCUMENTS=" + documents.path(),
                                                 "GLH_INHOUSE_CHILD_CA=" + server.caFile(),
-                                                "GLH_INHOUSE_CHILD_URL=" + url, "GLH_INHOUSE_CHILD_LABELS=" + labels};
+                                                "GLH_INHOUSE_CHILD_URL=" + url, "GLH_INHOUSE_CHILD_LABELS=" + labels,
+                                                "GLH_INHOUSE_CHILD_AFTER=" + after};
         if (finish) {
             environment.push_back("GLH_INHOUSE_CHILD_FINISH=1");
         }
         return testing_support::startChildTest("InHouseAnalyticsCrashChild.MakesRecordsAndUploads", environment);
     };
-    testing_support::ChildTest first = runChild("r1,r2,r3", false);
+    testing_support::ChildTest first = runChild("r1,r2,r3", "r4", false);
     ASSERT_TRUE(first.waitForLine("queued", 20000));
     ASSERT_TRUE(testing_support::waitUntil([&] { return server.requests().size() >= 1; }, 10000));
     first.kill();
 
-    testing_support::ChildTest second = runChild("r4,r5", true);
+    testing_support::ChildTest second = runChild("r5,r6", "", true);
     EXPECT_TRUE(second.waitForLine("queued", 20000));
     EXPECT_EQ(second.wait(30000), 0);
     // The held first send finishes meanwhile; its key is known by then or it is the one stored.
@@ -411,8 +423,8 @@ TEST(InHouseAnalyticsCrash, AKilledClientsRecordsArriveOnceInOrderAfterItsRestar
     }, 10000));
     std::this_thread::sleep_for(std::chrono::milliseconds(3200));
     const std::vector<std::string> records = storedRecords(server);
-    ASSERT_EQ(records.size(), 5u);
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(records.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(labelOf(records[i]), "r" + std::to_string(i + 1));
     }
 }
