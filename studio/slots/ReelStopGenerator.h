@@ -102,6 +102,31 @@ public:
             RemainderByFactor(output, static_cast<std::uint32_t>(length), factor));
     }
 
+    // IRandomXBelow for each of count strips in order, into stops: the same draws and values, with
+    // the scripted-draw test made once for the whole spin instead of once a reel.
+    void DrawStopsBelow(const std::int32_t* lengths, const std::uint32_t* limits, const std::uint64_t* factors,
+                        int count, std::int32_t* stops) {
+        if (scriptedNext_ < scripted_.size()) {
+            for (int i = 0; i < count; ++i) {
+                stops[i] = IRandomXBelow(lengths[i], limits[i], factors[i]);
+            }
+            return;
+        }
+        for (int i = 0; i < count; ++i) {
+            const std::int32_t length = lengths[i];
+            if (length <= 1) {
+                stops[i] = 0;
+                continue;
+            }
+            std::uint32_t output = stream_->next();
+            while (limits[i] != 0 && output >= limits[i]) {
+                output = stream_->next();
+            }
+            stops[i] = static_cast<std::int32_t>(
+                RemainderByFactor(output, static_cast<std::uint32_t>(length), factors[i]));
+        }
+    }
+
     static constexpr unsigned kDiscardedAfterSeeding = 37;
 
 private:

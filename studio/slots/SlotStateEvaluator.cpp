@@ -82,42 +82,33 @@ void SlotStateEvaluator::EvaluateGrid(const std::int32_t* gridCells, int lines, 
         std::fill(grid + cells, grid + numCells, -1);
     }
     numCells = cells;
+    if (cols == 5 && rows == 3) {
+        columns_.Fill<5, 3>(gridCells, cols, rows);  // the common layouts get loops of known length
+    } else if (cols == 5 && rows == 4) {
+        columns_.Fill<5, 4>(gridCells, cols, rows);
+    } else {
+        columns_.Fill(gridCells, cols, rows);
+    }
     FreeSpinCheck();
     BonusModeCheck();
     CalculateNetWinningsAndMarkLinesForAnimation(lines);
-    ResetLineMultipliers();
-    ResetSymbolMultipliers();
+    if (lineMultipliersSet_) {
+        ResetLineMultipliers();
+    }
+    if (symbolMultipliersSet_) {
+        ResetSymbolMultipliers();
+    }
 }
 
 int SlotStateEvaluator::ReelsShowing(int symbol) const {
     if (symbol == SlotSentinels::kNoSuchSymbol) {
         return 0;  // no cell ever holds it
     }
-    const int cols = SlotEngineConstants::numCols;
-    const int cells = numCells;
-    // Every cell is read, a row at a time, into a bit per reel: stopping at the first cell that
-    // shows the symbol costs more in mispredicted branches than the few cells it saves.
-    std::uint32_t reels = 0;
-    if (cols == 5) {
-        for (int row = 0; row + 5 <= cells; row += 5) {
-            const std::int32_t* cell = grid + row;
-            reels |= static_cast<std::uint32_t>(cell[0] == symbol) |
-                     static_cast<std::uint32_t>(cell[1] == symbol) << 1 |
-                     static_cast<std::uint32_t>(cell[2] == symbol) << 2 |
-                     static_cast<std::uint32_t>(cell[3] == symbol) << 3 |
-                     static_cast<std::uint32_t>(cell[4] == symbol) << 4;
-        }
-    } else {
-        for (int i = 0, reel = 0; i < cells; ++i) {
-            reels |= static_cast<std::uint32_t>(grid[i] == symbol) << reel;
-            reel = reel + 1 == cols ? 0 : reel + 1;
-        }
+    int reels = 0;
+    for (int reel = 0; reel < SlotEngineConstants::numCols; ++reel) {
+        reels += columns_.RowsShowing(reel, symbol) != 0 ? 1 : 0;
     }
-    // The bits counted by halves (a popcount instruction is not in the baseline instruction set).
-    reels = (reels & 0x5555u) + (reels >> 1 & 0x5555u);
-    reels = (reels & 0x3333u) + (reels >> 2 & 0x3333u);
-    reels = (reels & 0x0F0Fu) + (reels >> 4 & 0x0F0Fu);
-    return static_cast<int>((reels & 0xFFu) + (reels >> 8));
+    return reels;
 }
 
 void SlotStateEvaluator::FreeSpinCheck() {
@@ -225,7 +216,7 @@ bool SlotStateEvaluator::LineRun(int i, int& symbolOut, int& countOut) const {
     return true;
 }
 
-std::int64_t SlotStateEvaluator::PayLine(const SlotMachineUtils& utils, int line, int symbol, int count) {
+inline std::int64_t SlotStateEvaluator::PayLine(const SlotMachineUtils& utils, int line, int symbol, int count) {
     const int symbolMultiplier = SymbolMultiplier(symbol);
     const std::int64_t pay = static_cast<std::int64_t>(utils.GetPayTableValue(symbol, count - 1)) *
                              lineMultipliers[line] * symbolMultiplier * betPerLine;
@@ -282,6 +273,13 @@ void SlotStateEvaluator::UpdateLineMasks() {
             masks.atRow[k][lineTable_[i][k] / cols] |= bit;
         }
     }
+    // Every row set of the largest grid, so that rows past this grid's (no line's) may be set.
+    for (int k = 0; k < cols; ++k) {
+        for (std::uint32_t rowSet = 1; rowSet < 1u << SlotLimits::kMaxRows; ++rowSet) {
+            const int row = __builtin_ctz(rowSet);
+            masks.atRows[k][rowSet] = masks.atRows[k][rowSet & (rowSet - 1)] | masks.atRow[k][row];
+        }
+    }
 }
 
 template <int kCols, int kRows>
@@ -295,44 +293,26 @@ void SlotStateEvaluator::ScoreLinesByReel(int lines) {
     const int jackpot = SlotEngineConstants::symJackpot;
     const SlotMachineUtils* utils = SlotMachineUtils::GetInstance();
     const LineMasks& masks = lineMasks_;
+    const GridColumns& columns = columns_;
     const std::uint64_t played = playedLines(lines);
     // Which symbol a cell shows is as good as random, so the tests on cells are masks, not
     // branches: branches on them were mispredicted on most lines.
     const auto all = [](bool condition) { return std::uint64_t{0} - static_cast<std::uint64_t>(condition); };
-
-    // Each reel's lines through each symbol that can pay (the others share the last slot, which
-    // no line reads) and through a wild. symbolLines_ is all zero between evaluations.
-    const auto slot = [](int symbol) {
-        return static_cast<unsigned>(symbol) < static_cast<unsigned>(SlotLimits::kPayTableSymbols)
-                   ? symbol
-                   : SlotLimits::kPayTableSymbols;
+    const auto inPayTable = [](int symbol) {
+        return static_cast<unsigned>(symbol) < static_cast<unsigned>(SlotLimits::kPayTableSymbols);
     };
-    std::uint64_t wildAt[kCols > 0 ? kCols : SlotLimits::kMaxCols];
-    std::uint8_t cellSlot[SlotLimits::kMaxCells];
-    // The first reel's symbols lead lines and are never matched against.
+    // The rows of each reel that show a wild.
+    std::uint32_t wildRows[kCols > 0 ? kCols : SlotLimits::kMaxCols];
     for (int k = 0; k < cols; ++k) {
-        for (int r = 0; r < rows; ++r) {
-            const int index = slot(grid[r * cols + k]);
-            cellSlot[r * cols + k] = static_cast<std::uint8_t>(index);
-            if (k > 0) {
-                symbolLines_[k][index] |= masks.atRow[k][r];
-            }
-        }
+        wildRows[k] = columns.template RowsShowing<kRows>(k, wild);
     }
-    // A wild outside the pay table shares its slot with other symbols.
-    const bool wildHasSlot = slot(wild) != SlotLimits::kPayTableSymbols;
-    for (int k = 0; k < cols; ++k) {
-        if (k > 0 && wildHasSlot) {
-            wildAt[k] = symbolLines_[k][wild];
-            continue;
-        }
-        wildAt[k] = 0;
-        for (int r = 0; r < rows; ++r) {
-            wildAt[k] |= masks.atRow[k][r] & all(grid[r * cols + k] == wild);
-        }
-    }
+    // The lines through a cell of reel k that shows the symbol, or a wild where it may stand in.
+    const auto linesShowing = [&](int k, int symbol, std::uint32_t standIn) {
+        return masks.atRows[k][columns.template RowsShowingOrPast<kRows>(k, symbol) | (wildRows[k] & standIn)];
+    };
+
     // runOf[k] holds the lines led by a symbol whose run reaches reel k; candidates, those whose
-    // run passes a length the pay table prices (the only lines that can change the result).
+    // run ends at a length the pay table prices (the only lines that can change the result).
     std::uint64_t runOf[kCols > 0 ? kCols : SlotLimits::kMaxCols];
     for (int k = 1; k < cols; ++k) {
         runOf[k] = 0;
@@ -340,53 +320,52 @@ void SlotStateEvaluator::ScoreLinesByReel(int lines) {
     std::uint64_t candidates = 0;
     for (int row = 0; row < rows; ++row) {
         const int symbol = grid[row * cols];
-        const int index = cellSlot[row * cols];
         // Free-spin symbols pay only through FreeSpinCheck, symbols outside the pay table never;
         // lines led by a wild come below.
-        std::uint64_t run =
-            masks.atRow[0][row] & played &
-            all(symbol != wild && symbol != freeSpin && index != SlotLimits::kPayTableSymbols);
-        const std::int32_t* pays = utils->payTable[std::min(index, SlotLimits::kPayTableSymbols - 1)];
+        std::uint64_t run = masks.atRow[0][row] & played &
+                            all(symbol != wild && symbol != freeSpin && inPayTable(symbol));
+        const std::int32_t* pays = utils->payTable[inPayTable(symbol) ? symbol : 0];
         // Bonus and jackpot symbols must run unbroken; wilds stand in for the others.
-        const std::uint64_t standIn = all(symbol != bonus && symbol != jackpot);
+        const std::uint32_t standIn = symbol != bonus && symbol != jackpot ? ~0u : 0u;
+        // A line whose run ends on reel k - 1 is priced at pays[k - 1]; a run of one never pays.
         for (int k = 1; k < cols; ++k) {
-            run &= symbolLines_[k][index] | (wildAt[k] & standIn);
+            const std::uint64_t reached = run;
+            run &= linesShowing(k, symbol, standIn);
             runOf[k] |= run;
-            candidates |= run & all(pays[k] != 0);
+            candidates |= (reached & ~run) & all(k > 1 && pays[k - 1] != 0);
         }
+        candidates |= run & all(pays[cols - 1] != 0);
     }
     // Lines led by wilds: their symbol is the first cell after the wilds, or the last cell when
     // every cell before it is wild. prefix holds the lines wild up to reel p - 1.
-    const std::uint64_t ledByWild = wildAt[0] & played;
+    const std::uint64_t ledByWild = masks.atRows[0][wildRows[0]] & played;
     std::uint64_t prefix = ledByWild;
     for (int p = 1; p < cols && prefix != 0; ++p) {
         const bool last = p == cols - 1;
         if (last) {
             forEachLine(prefix, [](int) { engine::log(engine::LogPriority::Debug, kTag, "5 Wilds"); });
         }
-        const std::uint64_t lead = last ? prefix : prefix & ~wildAt[p];
+        const std::uint64_t wildAtP = masks.atRows[p][wildRows[p]];
+        const std::uint64_t lead = last ? prefix : prefix & ~wildAtP;
         for (int k = 1; k <= p; ++k) {
             runOf[k] |= lead;
         }
         for (int r = 0; r < rows; ++r) {
             const int symbol = grid[r * cols + p];
-            const int index = cellSlot[r * cols + p];
             // Behind a wild a free-spin, bonus or jackpot symbol ends the run at 1.
             std::uint64_t run = lead & masks.atRow[p][r] &
                                 all(symbol != freeSpin && symbol != bonus && symbol != jackpot &&
-                                    index != SlotLimits::kPayTableSymbols);
-            candidates |= run;
+                                    inPayTable(symbol));
+            const std::int32_t* pays = utils->payTable[inPayTable(symbol) ? symbol : 0];
             for (int k = p + 1; k < cols; ++k) {
-                run &= symbolLines_[k][index] | wildAt[k];
+                const std::uint64_t reached = run;
+                run &= linesShowing(k, symbol, ~0u);
                 runOf[k] |= run;
+                candidates |= (reached & ~run) & all(pays[k - 1] != 0);
             }
+            candidates |= run & all(pays[cols - 1] != 0);
         }
-        prefix &= wildAt[p];
-    }
-    for (int k = 1; k < cols; ++k) {
-        for (int r = 0; r < rows; ++r) {
-            symbolLines_[k][cellSlot[r * cols + k]] = 0;
-        }
+        prefix &= wildAtP;
     }
 
     std::int64_t sum = 0;
@@ -424,18 +403,22 @@ void SlotStateEvaluator::CalculateNetWinningsAndMarkLinesForAnimation(int lines)
 
 void SlotStateEvaluator::ResetSymbolMultipliers() {
     std::fill(std::begin(symbolMultipliers), std::end(symbolMultipliers), 1);
+    symbolMultipliersSet_ = false;
 }
 
 void SlotStateEvaluator::ResetLineMultipliers() {
     std::fill(std::begin(lineMultipliers), std::end(lineMultipliers), 1);
+    lineMultipliersSet_ = false;
 }
 
 void SlotStateEvaluator::SetLineMultipliers(const std::int32_t* values) {
     std::copy(values, values + SlotLimits::kMaxLines, lineMultipliers);
+    lineMultipliersSet_ = true;
 }
 
 void SlotStateEvaluator::SetSymbolMultipliers(const std::int32_t* values) {
     std::copy(values, values + SlotLimits::kMaxSymbolMultipliers, symbolMultipliers);
+    symbolMultipliersSet_ = true;
 }
 
 void SlotStateEvaluator::SetLines(const std::int32_t* values, int count, int cellsPerLine) {

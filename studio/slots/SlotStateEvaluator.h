@@ -4,6 +4,7 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/Object.h"
+#include "studio/slots/GridColumns.h"
 #include "studio/slots/ResultObject.h"
 #include "studio/slots/SlotEngineConstants.h"
 
@@ -66,7 +67,8 @@ protected:
     // Scores every played line with LineRun, whatever cells the lines use.
     void ScoreLines(int lines);
     // The same result for lines that each pass one row of every reel: the runs of all lines are
-    // found together, one bit a line, reel by reel; only lines led by a wild go through LineRun.
+    // found together, one bit a line, reel by reel, from the rows of each reel that show the
+    // symbol (columns_); only lines whose run ends at a priced length are visited one by one.
     // A shape above 0 fixes the reel or row count at compile time.
     template <int kCols, int kRows>
     void ScoreLinesByReel(int lines);
@@ -74,6 +76,8 @@ protected:
     ResultData* currentResult = nullptr;  // not owned
     // The grid under evaluation; cells past numCells (and kNoCell) hold -1, no symbol.
     std::int32_t grid[SlotLimits::kMaxCells + 1];
+    // Written through SetLineMultipliers / SetSymbolMultipliers, which mark them to be reset after
+    // the next evaluation; evaluations without multipliers leave them alone.
     std::int32_t lineMultipliers[SlotLimits::kMaxLines];
     std::int32_t symbolMultipliers[SlotLimits::kMaxSymbolMultipliers];
     std::int64_t betPerLine = 0;
@@ -95,9 +99,13 @@ private:
         std::uint64_t byReel = 0;
         // Of those, the lines that pass reel k at row r.
         std::uint64_t atRow[SlotLimits::kMaxCols][SlotLimits::kMaxRows] = {};
+        // The lines that pass reel k at any of the rows set in the index (bit r for row r).
+        std::uint64_t atRows[SlotLimits::kMaxCols][1 << SlotLimits::kMaxRows] = {};
     } lineMasks_;
-    // Scratch for ScoreLinesByReel: the lines through each symbol on each reel.
-    std::uint64_t symbolLines_[SlotLimits::kMaxCols][SlotLimits::kPayTableSymbols + 1] = {};
+    // The grid under evaluation reel by reel, filled with grid.
+    GridColumns columns_;
+    bool lineMultipliersSet_ = false;
+    bool symbolMultipliersSet_ = false;
     static_assert(SlotLimits::kMaxLines <= 64, "a line mask holds every line");
 };
 

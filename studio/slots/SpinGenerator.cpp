@@ -27,6 +27,7 @@ public:
         return generator.IRandomXBelow(strips_.lengths[reel], strips_.rejectionLimits[reel],
                                        strips_.remainderFactors[reel]);
     }
+    const ReelStrips& strips() const { return strips_; }
 
 private:
     const ReelStrips& strips_;
@@ -136,6 +137,52 @@ std::int32_t* normalSpin(std::int32_t* grid, const Strips& strips, Shape shape) 
             continue;
         }
         fillColumn(grid, strips, shape, reel, strips.drawStop(generator, reel), length);
+    }
+    printGrid(grid, shape);
+    return grid;
+}
+
+// fillColumn for every reel from its stop; a shape above 0 fixes the reel or row count.
+template <int kCols, int kRows>
+void fillColumns(std::int32_t* grid, const ReelStrips& strips, Shape shape, const std::int32_t* stops) {
+    const int cols = kCols > 0 ? kCols : shape.cols;
+    const int rows = kRows > 0 ? kRows : shape.rows;
+    for (int reel = 0; reel < cols; ++reel) {
+        const int length = strips.lengths[reel];
+        const std::int32_t* strip = strips.ids[reel];
+        int position = stops[reel] < length ? stops[reel] : stops[reel] % length;
+        std::int32_t* cell = grid + reel;
+        if (position <= length - rows) {
+            for (int row = 0; row < rows; ++row) {
+                cell[row * cols] = strip[position + row];
+            }
+            continue;
+        }
+        for (int row = 0; row < rows; ++row) {
+            cell[row * cols] = strip[position];
+            if (++position == length) {
+                position = 0;
+            }
+        }
+    }
+}
+
+// The simulations' spin: every stop drawn first, then the columns filled, with no per-reel tests
+// beyond the window's wrap. Same draws and grid as the general form.
+std::int32_t* normalSpin(std::int32_t* grid, const PlainStrips& plain, Shape shape) {
+    const ReelStrips& strips = plain.strips();
+    if (strips.numReels < shape.cols) {
+        return normalSpin<PlainStrips>(grid, plain, shape);  // reels without a strip
+    }
+    std::int32_t stops[SlotLimits::kMaxCols];
+    SlotMachineUtils::GetInstance()->reelStopGenerator.DrawStopsBelow(
+        strips.lengths, strips.rejectionLimits, strips.remainderFactors, shape.cols, stops);
+    if (shape.cols == 5 && shape.rows == 3) {
+        fillColumns<5, 3>(grid, strips, shape, stops);  // the common layouts get loops of known length
+    } else if (shape.cols == 5 && shape.rows == 4) {
+        fillColumns<5, 4>(grid, strips, shape, stops);
+    } else {
+        fillColumns<0, 0>(grid, strips, shape, stops);
     }
     printGrid(grid, shape);
     return grid;

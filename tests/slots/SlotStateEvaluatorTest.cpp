@@ -370,6 +370,15 @@ TEST_F(EvaluatorTest, AgreesWithAnIndependentEvaluatorOnRandomGrids) {
     evaluator_->SetLines(cells.data(), 18, 6);
     expectAgreementOnRandomGrids(evaluator_.evaluator, wide, 30000, 12);
 
+    // Five reels of the most rows a grid may have, whose reels are read past a vector's four rows.
+    slots_test::ReferenceMachine tall = machine;
+    tall.rows = 5;
+    cells = randomLines(random, tall, 25);
+    installMachine(tall, evaluator_.evaluator);
+    kestrane::SlotEngineConstants::symJackpot = 12;
+    evaluator_->SetLines(cells.data(), 25, 5);
+    expectAgreementOnRandomGrids(evaluator_.evaluator, tall, 30000, 16);
+
     // Five reels of three rows on 20 random lines; then with a wild that has no pay row of its
     // own; then with lines that leave their reel (a cell of another reel), read one by one.
     slots_test::ReferenceMachine three = machine;
