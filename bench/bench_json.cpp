@@ -79,6 +79,6 @@ BENCHMARK(BM_GetJsonString)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return bench_support::runWithComparisons(argc, argv,
-                                             {{"BM_ParseData/1", "BM_JsoncppParseOnly/1", 1.0},
-                                              {"BM_ParseData/10", "BM_JsoncppParseOnly/10", 1.0}});
+                                             {{"BM_ParseData/1", "BM_JsoncppParseOnly/1", 1.0, true},
+                                              {"BM_ParseData/10", "BM_JsoncppParseOnly/10", 1.0, true}});
 }

@@ -141,7 +141,7 @@ BENCHMARK(BM_LMRJsonReadSpriteSheet)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     return bench_support::runWithComparisons(
         argc, argv,
-        {{"BM_LMRJsonParse/1", "BM_RapidJsonParse/1", 1.0},
-         {"BM_LMRJsonParse/10", "BM_RapidJsonParse/10", 1.0},
-         {"BM_LMRJsonParseSpriteSheet", "BM_RapidJsonParseSpriteSheet", 1.0}});
+        {{"BM_LMRJsonParse/1", "BM_RapidJsonParse/1", 1.0, true},
+         {"BM_LMRJsonParse/10", "BM_RapidJsonParse/10", 1.0, true},
+         {"BM_LMRJsonParseSpriteSheet", "BM_RapidJsonParseSpriteSheet", 1.0, true}});
 }

@@ -256,8 +256,8 @@ BENCHMARK(BM_EngineArrays_5x4_30Lines);
 int main(int argc, char** argv) {
     return bench_support::runWithComparisons(
         argc, argv,
-        {{"BM_Core_5x3_20Lines", "BM_Baseline_5x3_20Lines", 1.0},
-         {"BM_Core_5x3_20Lines_FreeSpinAndBonus", "BM_Baseline_5x3_20Lines", 1.2},
-         {"BM_Core_5x4_30Lines", "BM_Baseline_5x4_30Lines", 1.0},
-         {"BM_Core_5x4_30Lines_FreeSpinAndBonus", "BM_Baseline_5x4_30Lines", 1.2}});
+        {{"BM_Core_5x3_20Lines", "BM_Baseline_5x3_20Lines", 1.0, true},
+         {"BM_Core_5x3_20Lines_FreeSpinAndBonus", "BM_Baseline_5x3_20Lines", 1.2, true},
+         {"BM_Core_5x4_30Lines", "BM_Baseline_5x4_30Lines", 1.0, true},
+         {"BM_Core_5x4_30Lines_FreeSpinAndBonus", "BM_Baseline_5x4_30Lines", 1.2, true}});
 }

@@ -19,16 +19,19 @@ public:
         benchmark::ConsoleReporter::ReportRuns(reports);
         for (const Run& run : reports) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times_[run.benchmark_name()].push_back(run.GetAdjustedRealTime() *
-                                                       unitSeconds(run.time_unit));
+                const double unit = unitSeconds(run.time_unit);
+                realTimes_[run.benchmark_name()].push_back(run.GetAdjustedRealTime() * unit);
+                cpuTimes_[run.benchmark_name()].push_back(run.GetAdjustedCPUTime() * unit);
             }
         }
     }
 
-    // The median time per iteration in seconds, or a negative number when the benchmark did not run.
-    double median(const std::string& name) const {
-        const auto found = times_.find(name);
-        if (found == times_.end() || found->second.empty()) {
+    // The median real or CPU time per iteration in seconds, or a negative number when the benchmark
+    // did not run.
+    double median(const std::string& name, bool cpuTime) const {
+        const auto& byName = cpuTime ? cpuTimes_ : realTimes_;
+        const auto found = byName.find(name);
+        if (found == byName.end() || found->second.empty()) {
             return -1;
         }
         std::vector<double> times = found->second;
@@ -51,7 +54,8 @@ private:
         }
     }
 
-    std::map<std::string, std::vector<double>> times_;
+    std::map<std::string, std::vector<double>> realTimes_;
+    std::map<std::string, std::vector<double>> cpuTimes_;
 };
 
 }  // namespace
@@ -67,19 +71,28 @@ int runWithComparisons(int argc, char** argv, const std::vector<Comparison>& com
 
     bool printedHeading = false;
     for (const Comparison& comparison : comparisons) {
-        const double subject = reporter.median(comparison.subject);
-        const double reference = reporter.median(comparison.reference);
-        if (subject <= 0 || reference <= 0) {
+        const double subject = reporter.median(comparison.subject, false);
+        const double reference = reporter.median(comparison.reference, false);
+        const double subjectCpu = reporter.median(comparison.subject, true);
+        const double referenceCpu = reporter.median(comparison.reference, true);
+        if (subject <= 0 || reference <= 0 || subjectCpu <= 0 || referenceCpu <= 0) {
             continue;
         }
         if (!printedHeading) {
-            std::printf("\n%-44s %-36s %7s %7s %9s\n", "subject", "against", "time", "speed", "goal");
+            std::printf("\n%-44s %-36s %8s %8s %7s %9s\n", "subject", "against", "time", "cpu", "speed",
+                        "goal");
             printedHeading = true;
         }
         const double ratio = subject / reference;
-        std::printf("%-44s %-36s %6.2fx %6.2fx  <=%.2fx %s\n", comparison.subject.c_str(),
-                    comparison.reference.c_str(), ratio, 1 / ratio, comparison.maxTimeRatio,
-                    ratio <= comparison.maxTimeRatio ? "met" : "MISSED");
+        const double cpuRatio = subjectCpu / referenceCpu;
+        const double judged = comparison.byCpuTime ? cpuRatio : ratio;
+        std::printf("%-44s %-36s %6.2fx%s %6.2fx%s %6.2fx  <=%.2fx %s\n", comparison.subject.c_str(),
+                    comparison.reference.c_str(), ratio, comparison.byCpuTime ? " " : "*", cpuRatio,
+                    comparison.byCpuTime ? "*" : " ", 1 / judged, comparison.maxTimeRatio,
+                    judged <= comparison.maxTimeRatio ? "met" : "MISSED");
+    }
+    if (printedHeading) {
+        std::printf("(* the ratio judged; speed is its inverse)\n");
     }
     double load[3];
     if (printedHeading && getloadavg(load, 3) == 3) {
