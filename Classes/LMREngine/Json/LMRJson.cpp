@@ -506,6 +506,9 @@ private:
             }
             // A member's node copies its name before anything nested reads the next one.
             const Text member = readString(name_);
+            if (member.size >= Value::kMaxNameSize) {
+                throw JsonError("name too long");
+            }
             skipWhitespace();
             if (*position_ != ':') {
                 throw JsonError("expected ':' before object value");
@@ -749,6 +752,9 @@ const std::string& Value::getNameStr() const {
 }
 
 void Value::setName(const char* name, std::size_t size) {
+    if (size >= kMaxNameSize) {
+        throw JsonError("name too long");
+    }
     if (nameString_ != nullptr) {
         nameString_->assign(name, size);  // the name may be this string's own
     } else if (size == 0) {
@@ -762,7 +768,7 @@ void Value::setName(const char* name, std::size_t size) {
         }
     }
     nameData_ = nameString_->data();
-    nameSize_ = size;
+    nameSize_ = static_cast<std::uint32_t>(size);
 }
 
 void Value::forgetChildren() {

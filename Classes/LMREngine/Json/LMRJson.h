@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -40,8 +41,8 @@ enum Type { kRoot = 0, kObject = 1, kArray = 2, kString = 3, kNumber = 4, kBoole
 // A node. It owns its children, a doubly linked list in document order; destroying it destroys them.
 class Value {
 public:
-    Value() = default;
-    explicit Value(const std::string& name) { setName(name); }
+    Value() : nameSize_(0), fromArena_(false) {}
+    explicit Value(const std::string& name) : Value() { setName(name); }
     Value(const Value&) = delete;
     Value& operator=(const Value&) = delete;
     virtual ~Value();
@@ -84,6 +85,8 @@ public:
         return parent_ == nullptr && previousSibling_ == nullptr && nextSibling_ == nullptr;
     }
 
+    // Names this long or longer are refused with JsonError "name too long".
+    static constexpr std::size_t kMaxNameSize = std::size_t{1} << 31;
     void setName(const std::string& name) { setName(name.data(), name.size()); }
     void setName(const char* name) {
         setName(name != nullptr ? name : "", name != nullptr ? std::strlen(name) : 0);
@@ -101,7 +104,8 @@ public:
 protected:
     friend class Reader;
     // A parsed node: its name is in its own allocation, which is part of its document's arena.
-    Value(const char* name, std::size_t size) : fromArena_(true), nameSize_(size), nameData_(name) {}
+    Value(const char* name, std::size_t size)
+        : nameData_(name), nameSize_(static_cast<std::uint32_t>(size)), fromArena_(true) {}
     void setName(const char* name, std::size_t size);
     static void copyName(Value& to, const Value& from) { to.setName(from.nameData_, from.nameSize_); }
 
@@ -129,12 +133,14 @@ private:
     Value* lastChild_ = nullptr;
     Value* previousSibling_ = nullptr;
     Value* nextSibling_ = nullptr;
-    int childCount_ = 0;
-    bool fromArena_ = false;
-    std::size_t nameSize_ = 0;
     const char* nameData_ = "";
     // The name's string: set names live here; a parsed name gets one when asked for it.
     mutable std::string* nameString_ = nullptr;
+    int childCount_ = 0;
+    // A document's nodes are most of its memory: the name's size (below kMaxNameSize) and the
+    // arena flag share a word.
+    std::uint32_t nameSize_ : 31;
+    std::uint32_t fromArena_ : 1;
 };
 
 class Number : public Value {
