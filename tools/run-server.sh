@@ -5,7 +5,8 @@
 # server. The CA and the server's certificate for 127.0.0.1 and localhost are made with the openssl
 # command at the first start, in the state folder's "tls" folder. A fourth line names the receipt key
 # ("receipt key: PATH"), which the sandbox store signs with and the server checks with, made in the
-# state folder at the first start, readable by its owner only.
+# state folder at the first start, readable by its owner only. A fifth names the rewards club's
+# signing key ("club key: PATH", 32 hex digits), made the same way.
 #   tools/run-server.sh [BUILD_DIR]        (default build/release)
 # GLH_SERVER_STATE overrides the state folder.
 set -euo pipefail
@@ -40,13 +41,19 @@ key="$state_dir/receipt.key"
 if [ ! -s "$key" ]; then
   (umask 077 && head -c 32 /dev/urandom | base64 >"$key.new" && mv "$key.new" "$key")
 fi
+club_key="$state_dir/club.key"
+if [ ! -s "$club_key" ]; then
+  (umask 077 && od -An -N16 -tx1 /dev/urandom | tr -d ' \n' >"$club_key.new" && echo >>"$club_key.new" &&
+    mv "$club_key.new" "$club_key")
+fi
 log="$state_dir/server.log"
 # Emptied here, before the server starts: the server's own truncation may come after the first read
 # below, which would then take an earlier run's address.
 : >"$log"
 
 "$server" --port 0 --state "$state_dir" --data "$build_dir/server/data" \
-  --tls-cert "$tls_dir/server.pem" --tls-key "$tls_dir/server.key" --receipt-key-file "$key" >"$log" 2>&1 &
+  --tls-cert "$tls_dir/server.pem" --tls-key "$tls_dir/server.key" --receipt-key-file "$key" \
+  --krc-key-file "$club_key" >"$log" 2>&1 &
 server_pid=$!
 trap 'kill -TERM "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; exit 0' TERM INT
 
@@ -68,7 +75,8 @@ case "$line/$secure" in
     echo "http://${line#listening on }/"
     echo "https://${secure#listening for https on }/"
     echo "$tls_dir/ca.pem"
-    echo "receipt key: $key" ;;
+    echo "receipt key: $key"
+    echo "club key: $club_key" ;;
   *) echo "run-server.sh: the server did not say where it listens" >&2; kill -TERM "$server_pid"; exit 1 ;;
 esac
 wait "$server_pid"

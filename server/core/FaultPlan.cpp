@@ -17,6 +17,7 @@ constexpr KindName kKinds[] = {
     {FaultKind::Scripted, "result"},
     {FaultKind::Delay, "delay"},
     {FaultKind::DropConnection, "drop"},
+    {FaultKind::DropReply, "dropReply"},
     {FaultKind::IgnoreRange, "ignoreRange"},
     {FaultKind::StopAfterBytes, "truncate"},
     {FaultKind::Html404, "html404"},

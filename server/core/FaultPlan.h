@@ -20,6 +20,7 @@ enum class FaultKind {
     // any request
     Delay,           // waits delayMs before answering normally
     DropConnection,  // sends the headers and closes the connection without a body
+    DropReply,       // a JSON-RPC method runs, then its reply is lost as with DropConnection
     // downloads
     IgnoreRange,     // answers 200 with the whole file whatever Range asks
     StopAfterBytes,  // announces the whole body and closes after `bytes` bytes

@@ -164,6 +164,10 @@ GameServer::GameServer(ServerOptions options) : options_(std::move(options)) {
     tournamentStore_ =
         std::make_unique<TournamentStore>((std::filesystem::path(options_.stateDir) / kTournamentsFile).string());
     tournaments_ = std::make_unique<TournamentMethods>(*tournamentStore_, *data_, clock_);
+    clubStore_ = std::make_unique<ClubStore>((std::filesystem::path(options_.stateDir) / kClubFile).string());
+    club_ = std::make_unique<ClubMethods>(
+        *clubStore_, clock_, options_.dataDir,
+        options_.clubKeyFile.empty() ? std::string() : ClubMethods::readKeyFile(options_.clubKeyFile));
     http_ = makeListener(nullptr, listenSocket_);
     registerRoutes(*http_);
     if (options_.tls()) {
@@ -401,6 +405,8 @@ void GameServer::handleRpc(const httplib::Request& req, httplib::Response& res) 
                 result = jackpots_->call(call->method, params);
             } else if (tournaments_->has(call->method)) {
                 result = tournaments_->call(call->method, params);
+            } else if (club_->has(call->method)) {
+                result = club_->call(call->method, params);
             } else {
                 result = methods_->call(call->method, params);
             }
@@ -425,6 +431,9 @@ void GameServer::handleRpc(const httplib::Request& req, httplib::Response& res) 
             case FaultKind::Scripted:
                 answer = rpcResult(call->id, fault->result);
                 break;
+            case FaultKind::DropReply:
+                dropConnection(res, kRpcContentType);
+                return;
             case FaultKind::MissingData:
                 if (answer.isMember("result")) {
                     answer["result"] = Json::Value(Json::objectValue);

@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "server/core/ClubMethods.h"
+#include "server/core/ClubStore.h"
 #include "server/core/DataFolder.h"
 #include "server/core/FaultPlan.h"
 #include "server/core/GameMethods.h"
@@ -70,6 +72,7 @@ public:
     static constexpr const char* kDatabaseFile = "glimmerhall.sqlite3";
     static constexpr const char* kOrdersFile = "purchases.sqlite3";
     static constexpr const char* kTournamentsFile = "tournaments.sqlite3";
+    static constexpr const char* kClubFile = "club.sqlite3";
 
 private:
     // Guards, request threads and limits of one listener.
@@ -106,6 +109,8 @@ private:
     std::unique_ptr<JackpotMethods> jackpots_;
     std::unique_ptr<TournamentStore> tournamentStore_;
     std::unique_ptr<TournamentMethods> tournaments_;
+    std::unique_ptr<ClubStore> clubStore_;
+    std::unique_ptr<ClubMethods> club_;
     std::unique_ptr<HttpServer> http_;
     std::thread listener_;
     int port_ = 0;

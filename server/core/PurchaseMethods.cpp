@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "server/core/JsonText.h"
+#include "server/core/KeyFile.h"
 
 namespace server {
 namespace {
@@ -103,17 +104,7 @@ Json::Value PurchaseMethods::call(const std::string& method, const RpcParams& pa
 }
 
 std::string PurchaseMethods::readKeyFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream key;
-    key << file.rdbuf();
-    std::string text = file ? key.str() : std::string();
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
-        text.pop_back();
-    }
-    if (text.empty()) {
-        std::cerr << "glimmerhall-server: no receipt key in " << path << ": every receipt is refused\n";
-    }
-    return text;
+    return server::readKeyFile(path, "every receipt is refused");
 }
 
 std::string PurchaseMethods::signature(const std::string& key, const std::string& text) {

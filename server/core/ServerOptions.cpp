@@ -95,6 +95,10 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             if (!value(options.receiptKeyFile)) {
                 return std::nullopt;
             }
+        } else if (argument == "--krc-key-file") {
+            if (!value(options.clubKeyFile)) {
+                return std::nullopt;
+            }
         } else if (argument == "--control") {
             options.control = true;
         } else {
@@ -112,7 +116,7 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
 const char* ServerOptions::usage() {
     return "usage: glimmerhall-server [--port N] [--state DIR] [--data DIR] [--control] [--bind ADDRESS]\n"
            "                          [--request-timeout SECONDS] [--tls-cert FILE --tls-key FILE]\n"
-           "                          [--receipt-key-file PATH]\n"
+           "                          [--receipt-key-file PATH] [--krc-key-file PATH]\n"
            "  --port N      port to listen on; 0 (the default) takes a free one\n"
            "  --state DIR   folder of the player database and the stored uploads\n"
            "  --data DIR    folder of the configuration sheets, machine configuration, events and files\n"
@@ -124,7 +128,10 @@ const char* ServerOptions::usage() {
            "                also serve HTTPS with this PEM certificate (chain) and key, on a port of\n"
            "                its own, announced on a second line\n"
            "  --receipt-key-file PATH\n"
-           "                the key store receipts are signed with; without it every receipt is refused\n";
+           "                the key store receipts are signed with; without it every receipt is refused\n"
+           "  --krc-key-file PATH\n"
+           "                the rewards club's signing key (32 hex digits); without it every club write\n"
+           "                is refused\n";
 }
 
 }  // namespace server

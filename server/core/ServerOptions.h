@@ -24,6 +24,8 @@ struct ServerOptions {
     bool tls() const { return !tlsCertificateFile.empty(); }
     // The key receipts are signed with; without one every receipt is refused.
     std::string receiptKeyFile;
+    // The key the rewards club's writes are signed with; without one every club write is refused.
+    std::string clubKeyFile;
 
     // Parses argv[1..]; on a bad command line returns nothing and says why in error.
     static std::optional<ServerOptions> parse(const std::vector<std::string>& arguments, std::string& error);

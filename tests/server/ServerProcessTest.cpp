@@ -133,7 +133,8 @@ TEST(ServerProcessTest, BadCommandLinesAndUnusableDataEndWithAnError) {
 
 // The script make play runs: its first line is the URL of the server it started (not what an earlier
 // run left in the log), the next two its HTTPS URL and the CA that HTTPS clients trust (made at the
-// first start), the fourth the receipt key it made, and SIGTERM stops it and the server.
+// first start), the fourth the receipt key it made, the fifth the club's key, and SIGTERM stops it
+// and the server.
 TEST(ServerProcessTest, RunServerScriptNamesTheServerItStartedAndStopsIt) {
     testing_support::TempDocuments folder;
     const std::string state = folder.path() + "/state";
@@ -167,6 +168,13 @@ TEST(ServerProcessTest, RunServerScriptNamesTheServerItStartedAndStopsIt) {
     EXPECT_EQ(std::filesystem::status(state + "/receipt.key", error).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_GT(std::filesystem::file_size(state + "/receipt.key", error), 16u);
+    EXPECT_EQ(readLine(child.output, std::chrono::seconds(5)), "club key: " + state + "/club.key");
+    EXPECT_EQ(std::filesystem::status(state + "/club.key", error).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::string clubKey;
+    std::getline(std::ifstream(state + "/club.key"), clubKey);
+    EXPECT_EQ(clubKey.size(), 32u);
+    EXPECT_EQ(clubKey.find_first_not_of("0123456789abcdef"), std::string::npos) << clubKey;
     if (!ca.empty() && secure.size() > 18) {
         // The server's certificate is the CA's, for this address and for localhost.
         int verified = -1;

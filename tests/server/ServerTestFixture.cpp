@@ -43,6 +43,7 @@ void ServerTest::startServer() {
     options.dataDir = dataDir;
     options.control = true;
     options.receiptKeyFile = receiptKeyFile;
+    options.clubKeyFile = clubKeyFile;
     server_ = std::make_unique<server::GameServer>(options);
     port_ = server_->start();
     client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);

@@ -47,6 +47,7 @@ protected:
     testing_support::TempDocuments folder_;
     std::string dataDir = GLH_SERVER_DEFAULT_DATA_DIR;
     std::string receiptKeyFile;  // none by default
+    std::string clubKeyFile;     // none by default
 
 private:
     std::unique_ptr<server::GameServer> server_;

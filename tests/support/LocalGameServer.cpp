@@ -89,8 +89,14 @@ LocalGameServer::LocalGameServer(Options options, std::string receiptKey)
             key += "0123456789abcdef"[random() % 16];
         }
     }
-    std::ofstream(receiptKeyFile(), std::ios::binary) << key << "\n";
-    std::filesystem::permissions(receiptKeyFile(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::string clubKey;
+    for (int i = 0; i < 32; ++i) {
+        clubKey += "0123456789abcdef"[random() % 16];
+    }
+    for (const auto& [file, text] : {std::pair{receiptKeyFile(), key}, std::pair{clubKeyFile(), clubKey}}) {
+        std::ofstream(file, std::ios::binary) << text << "\n";
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
     start();
 }
 
@@ -105,7 +111,8 @@ bool LocalGameServer::start() {
         return true;
     }
     std::vector<std::string> arguments = {GLH_SERVER_EXE, "--port", "0", "--state", stateDir(), "--control",
-                                          "--receipt-key-file", receiptKeyFile()};
+                                          "--receipt-key-file", receiptKeyFile(), "--krc-key-file",
+                                          clubKeyFile()};
     if (!dataDir_.empty()) {
         arguments.insert(arguments.end(), {"--data", dataDir_});
     }

@@ -47,6 +47,8 @@ public:
     std::string stateDir() const { return folder_ + "/state"; }
     // The random key this server checks receipts with (the sandbox store signs with it).
     std::string receiptKeyFile() const { return folder_ + "/receipt.key"; }
+    // The random 32-hex key this server checks the rewards club's writes with (the game signs with it).
+    std::string clubKeyFile() const { return folder_ + "/club.key"; }
 
     struct Reply {
         int status = 0;  // 0: no answer
