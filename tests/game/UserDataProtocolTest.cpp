@@ -415,7 +415,7 @@ TEST_F(UserDataProtocol, StepsAskedWhileTheirCallIsInFlightTakeItsOutcome) {
     // With the club initialised the points go to it and nothing to the server.
     kestrane::KestraneRewardsClubManager::GetInstance()->SetInitializedTier(1);
     manager()->AddKestraneRewardPoints(4);
-    EXPECT_EQ(kestrane::KestraneRewardsClubManager::GetInstance()->addedPoints(), 4.0);
+    EXPECT_EQ(kestrane::KestraneRewardsClubManager::GetInstance()->GetPoints(), 4.0);
     EXPECT_EQ(manager()->GetKestraneRewardPoints(), 0.0);
     pumpFor(30);
     EXPECT_EQ(server_.requests("User.setRewardPoints").size(), 2u);

@@ -116,7 +116,7 @@ TEST_F(LevelUpScreenTest, ShowingCreditsTokensAndPointsAndShowsTheTier) {
     EXPECT_EQ(user_->getTokens(), tokensBefore + 2);
     EXPECT_EQ(hud()->GetDisplayedTokens(), tokensBefore + 2);
     EXPECT_DOUBLE_EQ(user_->getRewardPoints(), 40.0);
-    EXPECT_DOUBLE_EQ(kestrane::KestraneRewardsClubManager::GetInstance()->addedPoints(), 40.0);
+    EXPECT_DOUBLE_EQ(kestrane::KestraneRewardsClubManager::GetInstance()->GetPoints(), 40.0);
     lumora::LMRBasicObject* card = popup->GetLayoutObjectByName("Card");
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->GetFrame(), 3);

@@ -30,6 +30,7 @@
 #include "studio/services/loading/KELoadingStub.h"
 #include "studio/services/platform/KEGenericUtils.h"
 #include "studio/services/rewards/KestraneRewardsClubManager.h"
+#include "tests/support/ClubTestSupport.h"
 #include "tests/support/LocalGameServer.h"
 #include "tests/support/NotificationLog.h"
 #include "tests/support/ShellTestSupport.h"
@@ -82,6 +83,7 @@ protected:
 
     void useServer(const LocalGameServer& server) {
         lumora::ServerAddresses::setGameServerBase(server.baseUrl());
+        testing_support::useClubOf(server);
     }
     // A data folder of the server's own files with this game configuration.
     std::string dataFolder(const std::string& gameConfig) {
@@ -312,12 +314,16 @@ TEST_F(LoadingSequenceTest, TheSocialAndRewardsClubStepsFollowThePlayersSession)
         EXPECT_EQ(server.requests("User.unsetRewardPoints").size(), c.unsets);
         EXPECT_EQ(krc.entries(), c.krcFailures);
         EXPECT_EQ(settings->getString("USER_ID_KEY") == "2000777", c.socialIdStored);
-        const auto starts = kestrane::StandInCalls::CallsOf("KestraneRewardsClubManager::Initialize");
-        EXPECT_EQ(starts.size(), c.unsets);
-        if (!starts.empty()) {
-            EXPECT_EQ(
-                starts[0].what,
-                "KestraneRewardsClubManager::Initialize 1 ada@example.com 2000777 Ada Lane female 0.000000");
+        // The club starts for the signed-in player: a new member, written with the profile's names.
+        const Json::Value joins = server.paramsOf("KestraneRewardClub.setKestraneRewards");
+        ASSERT_EQ(joins.size(), c.unsets);
+        if (!joins.empty()) {
+            EXPECT_EQ(joins[0][0]["email"], "2000777");
+            EXPECT_EQ(joins[0][0]["firstName"], "Ada");
+            EXPECT_EQ(joins[0][0]["lastName"], "Lane");
+            EXPECT_EQ(joins[0][0]["gender"], "female");
+            EXPECT_EQ(joins[0][0]["kestranePoints"], "0.000000");
+            EXPECT_TRUE(kestrane::KestraneRewardsClubManager::GetInstance()->IsKRCInitialized());
         }
         launch->release();
         frames(2);

@@ -2,14 +2,20 @@
 
 namespace kestrane {
 
-const std::string& KRCEvents::OnInitialize() {
-    static const std::string name = "KRCEvents::OnInitialize";
-    return name;
-}
+#define KRC_EVENT(name)                                          \
+    const std::string& KRCEvents::name() {                       \
+        static const std::string text = "KRCEvents::" #name;     \
+        return text;                                             \
+    }
 
-const std::string& KRCEvents::OnInitializeFailed() {
-    static const std::string name = "KRCEvents::OnInitializeFailed";
-    return name;
-}
+KRC_EVENT(OnInitialize)
+KRC_EVENT(OnInitializeFailed)
+KRC_EVENT(OnTierUpgrade)
+KRC_EVENT(OnPointUpdateSuccess)
+KRC_EVENT(OnPointUpdateFailed)
+KRC_EVENT(OnPurchaseUpdateSuccess)
+KRC_EVENT(OnPurchaseUpdateFailed)
+
+#undef KRC_EVENT
 
 }  // namespace kestrane
