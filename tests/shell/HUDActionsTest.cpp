@@ -9,6 +9,7 @@
 #include "app/desktop/DesktopDeviceUtils.h"
 #include "app/desktop/DesktopLeanplumManager.h"
 #include "game/competition/KRCFBReminder.h"
+#include "game/competition/KRCStatus.h"
 #include "game/shell/hud/HUDButton.h"
 #include "studio/services/platform/LeanplumAdapter.h"
 #include "tests/shell/HUDTestSupport.h"
@@ -84,10 +85,15 @@ TEST_F(HUDActionsTest, EachActionPlaysItsSoundAndPushesItsPopup) {
     const std::string social = "playEffect facebook_button.wav once";
     const std::string settings = "playEffect settings_button.wav once";
     // The in-house record and the main Kontagent event of each action that reports one.
-    const std::vector<std::string> krcTap = {
-        "inhouse Track kestranerewards|gui|button_click|hud_krc_button_clicked|||" + numbers(),
-        "kontagent LogEvent main|kestranerewards|gui|button_click|hud_krc_button_clicked|" +
-            oxb::AnalyticManager::GetCoinsAsString() + "||"};
+    // The club button's tap, then the opening of the popup it brings.
+    const auto krcTap = [&](const std::string& popup) {
+        const std::string coins = oxb::AnalyticManager::GetCoinsAsString();
+        return std::vector<std::string>{
+            "inhouse Track kestranerewards|gui|button_click|hud_krc_button_clicked|||" + numbers(),
+            "inhouse Track kestranerewards|gui|popup|open_" + popup + "|||" + numbers(),
+            "kontagent LogEvent main|kestranerewards|gui|button_click|hud_krc_button_clicked|" + coins + "||",
+            "kontagent LogEvent main|kestranerewards|gui|popup|open_" + popup + "|" + coins + "||"};
+    };
     const std::vector<std::string> cartOpen = {"kontagent LogEvent main|gui|purchase_cart|purchase_cart_open|"
                                                "purchase_cart_open|" + level() + "||"};
     // Only Home stops the music.
@@ -101,10 +107,9 @@ TEST_F(HUDActionsTest, EachActionPlaysItsSoundAndPushesItsPopup) {
          {cartOpen}},
         {"stats", &HUD::OnStatsButtonClick, false, true, false, {settings}, {"StatsScreen"}, {}, {}},
         {"settings", &HUD::OnSettingsButtonClick, false, true, false, {settings}, {"SettingsScreen"}, {}, {}},
-        {"club ready", &HUD::OnKRCButtonClick, false, true, true, {social}, {"KRCStatus"}, {"KRCStatus false"},
-         {krcTap}},
-        {"club not ready", &HUD::OnKRCButtonClick, true, true, false, {social}, {"KRCFBReminder"}, {"KRCFBReminder"},
-         {krcTap}},
+        {"club ready", &HUD::OnKRCButtonClick, false, true, true, {social}, {"KRCStatus"}, {}, krcTap("KRCStatus")},
+        {"club not ready", &HUD::OnKRCButtonClick, true, true, false, {social}, {"KRCFBReminder"}, {},
+         krcTap("KRCFBReminder")},
         {"invite online", &HUD::OnLoginButtonClick, true, true, false, {social}, {"InviteFriendsPopUp"}, {}, {}},
         {"invite offline", &HUD::OnLoginButtonClick, true, false, false, {social}, {"NoNetworkScreen"}, {}, {}},
         {"daily bonus", &HUD::OnBonusButtonClick, false, true, false, {"playEffect bonus_button.wav once"},
@@ -207,12 +212,13 @@ TEST_F(HUDActionsTest, ClosingTheClubReminderOpensTheStatusOnTheNextUpdate) {
     reminder->ClosePopUp();
     frames(10);  // shrunk away: the close callback ran
     EXPECT_EQ(popups(), std::vector<std::string>{});
-    EXPECT_EQ(kestrane::StandInCalls::CallsOf("KRCStatus").size(), 0u);
     hud()->Update();
     EXPECT_EQ(popups(), std::vector<std::string>{"KRCStatus"});
-    EXPECT_EQ(kestrane::StandInCalls::CallsOf("KRCStatus").back().what, "KRCStatus true");
+    auto* status = dynamic_cast<oxb::KRCStatus*>(stack()->GetScreenAt(0));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->getFromRecord());
     hud()->Update();  // once
-    EXPECT_EQ(kestrane::StandInCalls::CallsOf("KRCStatus").size(), 1u);
+    EXPECT_EQ(popups(), std::vector<std::string>{"KRCStatus"});
 }
 
 TEST_F(HUDActionsTest, ATierUpReportsTheTierAndPushesItsPopup) {
@@ -223,7 +229,8 @@ TEST_F(HUDActionsTest, ATierUpReportsTheTierAndPushesItsPopup) {
     centre->postNotification("KRCEvents::OnTierUpgrade", engine::String::create("ignored"));
     frames(1);
     EXPECT_EQ(analytics_->linesOf("inhouse Track"),
-              std::vector<std::string>{"inhouse Track kestranerewards|tier_up|tier_reached_platinum||||" + numbers()});
+              (std::vector<std::string>{"inhouse Track kestranerewards|tier_up|tier_reached_platinum||||" + numbers(),
+                                        "inhouse Track kestranerewards|gui|popup|open_KRCTierUp|||" + numbers()}));
     EXPECT_EQ(popups(), std::vector<std::string>{"KRCTierUp"});
     EXPECT_TRUE(sounds().empty());
 }

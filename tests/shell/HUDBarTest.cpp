@@ -3,6 +3,7 @@
 #include "LMREngine/ErrorTracking/KEInhouseErrorEvents.h"
 #include "engine/platform/Clock.h"
 #include "LMREngine/Text/LMRBMFontLabel.h"
+#include "game/competition/KRCStatus.h"
 #include "game/shell/hud/HUDButton.h"
 #include "tests/shell/HUDTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -191,10 +192,14 @@ TEST_F(HUDTest, TheBackKeyGoesHomeOnlyWhileHomeIsEnabled) {
     hud()->OnBackButtonClick();
     EXPECT_EQ(kestrane::StandInCalls::SequenceOf("TournamentsManager::GetLobbyData"), 0u);
     // The rewards-club reminder's close asks for the status popup on the next update, once.
-    kestrane::StandInCalls::Clear();
     hud()->OnKRCFBReminderClose();
     updates(2);
-    EXPECT_EQ(kestrane::StandInCalls::CallsOf("KRCStatus true").size(), 1u);
+    std::size_t statuses = 0;
+    for (std::size_t i = 0; i < stack()->GetScreenCount(); ++i) {
+        const auto* status = dynamic_cast<const oxb::KRCStatus*>(stack()->GetScreenAt(i));
+        statuses += status != nullptr && status->getFromRecord() ? 1 : 0;
+    }
+    EXPECT_EQ(statuses, 1u);
 }
 
 TEST_F(HUDTest, TheDailyBonusCountdownIsATimeOfDayAndZeroActivates) {

@@ -157,8 +157,8 @@ TEST_F(HUDButtonsHostRunTest, TheBarsStoreClubAndGiftButtonsInTheLobby) {
     std::string script = tapAt(10, 374, 302) + tapAt(50, closeX, closeY);    // BuyToken
     script += tapAt(70, 340, 302) + tapAt(110, closeX, closeY);              // TokenHolder
     script += tapAt(130, 145, 302) + tapAt(170, closeX, closeY);             // AmountHolder
-    script += tapAt(190, 398, 302) + tapAt(230, closeX, closeY);             // KRC: the reminder
-    script += tapAt(280, closeX, closeY);                                    // the status it opened
+    script += tapAt(190, 398, 302) + tapAt(230, 388, 248);                   // KRC: the reminder's close
+    script += tapAt(280, 405, 272);                                          // the status it opened
     script += tapAt(300, 422, 302) + tapAt(360, 280, 100);                   // Gift signed out, later
     run.frames(420).screenshotEvery(10).script(script);
     // The club enabled (its button not greyed out) but not initialised yet.
@@ -169,11 +169,17 @@ TEST_F(HUDButtonsHostRunTest, TheBarsStoreClubAndGiftButtonsInTheLobby) {
     for (const auto& call : kestrane::StandInCalls::Calls()) {
         opened.push_back(call.what);
     }
-    EXPECT_EQ(opened, (std::vector<std::string>{"PurchaseScreen 1 ", "PurchaseScreen 1 ", "PurchaseScreen 0 ",
-                                               "KRCFBReminder", "KRCStatus true"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"PurchaseScreen 1 ", "PurchaseScreen 1 ", "PurchaseScreen 0 "}));
+    // The club's reminder, grown: its connect button and its close button; then the status it
+    // opened on closing, in its record-points form: its close button and the logo drawn over all.
+    const HostShot reminder = run.shot(220);
+    ASSERT_TRUE(reminder.ok());
+    EXPECT_TRUE(near(reminder, 200, 95, 59, 89, 152));
+    EXPECT_TRUE(near(reminder, 388, 248, 250, 160, 190));
     const HostShot status = run.shot(270);
     ASSERT_TRUE(status.ok());
-    EXPECT_TRUE(near(status, closeX, closeY, 255, 128, 0));  // the status popup, grown
+    EXPECT_TRUE(near(status, 405, 272, 250, 160, 190));
+    EXPECT_TRUE(near(status, 240, 272, 220, 60, 160));
     const HostShot login = run.shot(350);
     EXPECT_TRUE(near(login, 200, 100, 0, 255, 255));  // the login screen's button over the game
     const HostShot after = run.shot(420);

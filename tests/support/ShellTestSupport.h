@@ -76,7 +76,7 @@ constexpr int kShellWidth = 960;
 constexpr int kShellHeight = 640;
 
 inline std::vector<std::string> shellAssetFolders() {
-    return {std::string(GLH_FIXTURES_DIR) + "/shell", GLH_SHELL_FONTS_DIR};
+    return {std::string(GLH_FIXTURES_DIR) + "/shell", GLH_SHELL_FONTS_DIR, GLH_SHELL_CLUB_DIR};
 }
 
 // The run's shell state back at its start: session state, the player record, the stand-ins and
