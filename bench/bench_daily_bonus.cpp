@@ -12,6 +12,7 @@
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "app/desktop/DesktopJavaPart.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/CountedFrames.h"
 #include "bench/support/FrameMeasure.h"
 #include "bench/support/GameScene.h"
 #include "bench/support/HUDStage.h"
@@ -85,12 +86,15 @@ void BM_DailyBonusCelebration(benchmark::State& state) {
     std::uint64_t frames = 0;
     double sparks = 0, flying = 0, fountain = 0;
     int inRound = 0;
+    bench_support::CountedFrames counted;
     for (auto _ : state) {
         if (inRound == kMeasuredPerRound) {
             state.PauseTiming();
+            counted.pause();
             bench_support::drawFrames(kRestPerRound);
             startRound();
             inRound = 0;
+            counted.resume();
             state.ResumeTiming();
         }
         const std::uint64_t before = bench_support::allocationCount();
@@ -103,6 +107,7 @@ void BM_DailyBonusCelebration(benchmark::State& state) {
         flying += static_cast<double>(popup->GetFlyingCoins()->count());
         fountain += static_cast<double>(popup->GetFountainCoins()->count());
     }
+    counted.pause();
     const double n = frames ? static_cast<double>(frames) : 1.0;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
     state.counters["sparks"] = sparks / n;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/CountedFrames.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/scene/Director.h"
@@ -37,13 +38,16 @@ void measureFrames(benchmark::State& state, int warmupFrames, const std::functio
     glFinish();
     const std::uint64_t before = allocationCount();
     std::uint64_t frames = 0;
-    for (auto _ : state) {
-        if (beforeFrame) {
-            beforeFrame();
+    {
+        const CountedFrames counted;
+        for (auto _ : state) {
+            if (beforeFrame) {
+                beforeFrame();
+            }
+            director.drawFrame();
+            glFinish();
+            ++frames;
         }
-        director.drawFrame();
-        glFinish();
-        ++frames;
     }
     const std::uint64_t allocations = allocationCount() - before;
     state.counters["allocs_per_frame"] =

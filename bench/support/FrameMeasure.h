@@ -16,7 +16,8 @@ std::unique_ptr<engine::HeadlessContext> openHeadlessContext(benchmark::State& s
 // Runs the benchmark's iterations as frames of the engine's director, after `warmupFrames` frames
 // that let shaders, textures and scratch buffers settle. Each frame ends with glFinish so the GL
 // work is counted; `beforeFrame` (may be empty) runs ahead of each frame, warm-up included.
-// Reports "allocs_per_frame" and "fps".
+// Reports "allocs_per_frame" and "fps". The measured frames are the ones callgrind counts
+// (bench/support/CountedFrames.h).
 void measureFrames(benchmark::State& state, int warmupFrames, const std::function<void()>& beforeFrame = {});
 
 // The end of a drawing benchmark, before its context closes: drains the autorelease pool, drops the

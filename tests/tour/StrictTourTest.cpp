@@ -32,12 +32,15 @@ const std::vector<std::string> kTourScreens = {
     "LevelUpScreen", "ExpandingWildsMachine",
     // The HUD's settings, its statistics and back; home.
     "SettingsScreen", "StatsScreen", "SettingsScreen", "ExpandingWildsMachine", "MachineSelectionScreen",
-    // The starter pack's offer from its downloaded art, the daily bonus's countdown, a
-    // token pack bought, COOLDOWN unlocked and played, a coin pack bought.
-    "NPSPopUp", "MachineSelectionScreen", "DailyBonusScreen", "MachineSelectionScreen",
-    "PurchaseConfirmationScreen", "MachineSelectionScreen", "MachineUnlockScreen", "MachineSelectionScreen",
-    "ExpandingWildsMachine", "PayTableScreen", "ExpandingWildsMachine", "PurchaseConfirmationScreen",
-    "ExpandingWildsMachine"};
+    // The starter pack's offer from its downloaded art; the daily bonus's countdown, its ten-fold
+    // game bought, confirmed over it and played.
+    "NPSPopUp", "MachineSelectionScreen", "DailyBonusScreen", "PurchaseConfirmationScreen", "DailyBonusScreen",
+    "MachineSelectionScreen",
+    // A token pack bought in the store, COOLDOWN unlocked and played (its spin climbs a level), a coin
+    // pack bought in the store over it.
+    "PurchaseScreen", "PurchaseConfirmationScreen", "MachineSelectionScreen", "MachineUnlockScreen",
+    "MachineSelectionScreen", "ExpandingWildsMachine", "LevelUpScreen", "ExpandingWildsMachine", "PayTableScreen",
+    "ExpandingWildsMachine", "PurchaseScreen", "PurchaseConfirmationScreen", "ExpandingWildsMachine"};
 
 std::vector<std::string> withPrefix(const std::vector<std::string>& requests, const std::string& prefix) {
     std::vector<std::string> found;
@@ -116,18 +119,30 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToTwoMachinesAndB
         // The starter pack, laid out from the art its event downloaded.
         {"lobby", layoutSpot(starter, "starter_pack", "BuyButton")},
         {"daily-bonus", layoutSpot(pack, "DailyBonusScreen", "BuyNow")},
+        {"daily-bonus-bought", layoutSpot(pack, "PurchaseConfirmationScreen", "KRC_Logo")},
+        {"daily-bonus-win", layoutSpot(pack, "DailyBonusScreen", "EmeraldYouWon")},
+        {"daily-bonus-win", layoutSpot(pack, "DailyBonusScreen", "Collect")},
+        {"lobby-collected", layoutSpot(pack, "MachineSelectionScreen", "DailyBonus")},
+        // The store opens on its coins with their preselected row; the token tab; later on COOLDOWN
+        // the first coin row, tapped, holds the check mark.
+        {"store", layoutSpot(pack, "PurchaseScreen", "CoinTabOpen")},
+        {"store-tokens", layoutSpot(pack, "PurchaseScreen", "TokenTabOpen")},
         {"purchase-tokens", layoutSpot(pack, "PurchaseConfirmationScreen", "Tokens")},
         {"unlock", layoutSpot(pack, "MachineUnlockScreen", "UnlockButton")},
         {"lobby-unlocked", layoutSpot(pack, "MachineSelectionScreen", "RightArrow")},
         {"cooldown", titleSpot(served, docs, "COOLDOWN")},
         {"cooldown-spin", titleSpot(served, docs, "COOLDOWN")},
+        {"cooldown-level-up", layoutSpot(pack, "LevelUpScreen", "Collect", -60)},
         {"paytable", layoutSpot(pack, "Paytable", "PageArt")},
+        {"store-coins", layoutSpot(pack, "PurchaseScreen", "CheckMark")},
         {"purchase", layoutSpot(pack, "PurchaseConfirmationScreen", "Coins")},
         {"resumed", titleSpot(served, docs, "COOLDOWN")},
     };
     for (const auto& stop : stops) {
         EXPECT_TRUE(shows(tour.shot(stop.shot), stop.spot)) << stop.shot;
     }
+    // The first coin row got its check mark from the tap: it did not have it when the store opened.
+    EXPECT_FALSE(shows(tour.shot("store"), layoutSpot(pack, "PurchaseScreen", "CheckMark")));
 
     // What the server was asked: the loading's calls, the machine configuration, COOLDOWN's two
     // archives fetched (CREATION's come with the app), the welcome's 25,000 coins as the first
@@ -153,21 +168,42 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToTwoMachinesAndB
     }
     EXPECT_GT(experience, 0) << "the spins' experience reached the server";
 
-    // The two packs bought in the sandbox store, each validated once by the server as an order of
-    // its own: the token pack in the lobby, the coin pack on COOLDOWN.
+    // The three packs bought in the sandbox store, each validated once by the server as an order of
+    // its own: the daily bonus's game from its popup, the token pack in the lobby's store, the coin
+    // pack in the store over COOLDOWN.
     const std::vector<std::string> validations =
         withPrefix(requests, "InappPurchase.validateGPInAppPurchase ");
-    ASSERT_EQ(validations.size(), 2u);
-    EXPECT_EQ(paramsOf(validations[0])[1]["itemId"].asString(), "tokens_2");
-    EXPECT_EQ(paramsOf(validations[1])[1]["itemId"].asString(), "coins_1");
-    EXPECT_NE(paramsOf(validations[0])[1]["transactionID"], paramsOf(validations[1])[1]["transactionID"]);
+    ASSERT_EQ(validations.size(), 3u);
+    std::vector<std::string> items;
+    std::vector<std::string> orders;
+    for (const std::string& validation : validations) {
+        items.push_back(paramsOf(validation)[1]["itemId"].asString());
+        orders.push_back(paramsOf(validation)[1]["transactionID"].asString());
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{"dailyscratchers", "tokens_2", "coins_1"}));
+    std::sort(orders.begin(), orders.end());
+    EXPECT_EQ(std::unique(orders.begin(), orders.end()), orders.end()) << "an order validated twice";
+    // The bought game's win reached the server as one offset of coins, the one the game reported.
+    long long bonusWin = 0;
+    std::istringstream vendorLines(readText(docs + "/AnalyticsVendors.log"));
+    for (std::string line; std::getline(vendorLines, line);) {
+        Json::Value event;
+        std::istringstream(line) >> event;
+        if (event["eventName"] == "daily_bonus_paid") bonusWin = std::stoll(event["value"].asString());
+    }
+    EXPECT_GT(bonusWin, 0) << "the bought game reports its win";
+    int bonusOffsets = 0;
+    for (const std::string& request : offsets) {
+        bonusOffsets += offset(paramsOf(request)[1], "coins") == bonusWin ? 1 : 0;
+    }
+    EXPECT_EQ(bonusOffsets, 1) << bonusWin;
     // The 15 tokens arrived: the player ends with what the record last held before the purchase, the
-    // pack's 15 and the offsets since (the unlock's spend).
+    // pack's 15, the offsets since (the unlock's spend) and COOLDOWN's level-up token.
     long long tokensBefore = -1;
     long long tokensSpent = 0;
     bool bought = false;
     for (const std::string& request : requests) {
-        bought = bought || request == validations[0];
+        bought = bought || request == validations[1];
         const Json::Value fields = request.rfind("User.", 0) == 0 ? paramsOf(request)[1] : Json::Value();
         if (!bought && request.rfind("User.setData ", 0) == 0 && fields.isMember("tokens")) {
             tokensBefore = offset(fields, "tokens");
@@ -190,12 +226,13 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToTwoMachinesAndB
         EXPECT_EQ(record["result"]["data"][field]["N"].asString(), local[field].asString()) << field;
     }
     EXPECT_GT(local["coins"].asInt64(), 25000);
-    EXPECT_EQ(local["tokens"].asInt64(), tokensBefore + 15 - tokensSpent);
-    // The record knows the player paid twice, 4.99 and 1.99, the last time for 20,000 coins.
-    EXPECT_EQ(record["result"]["data"]["monetization_count"]["N"].asString(), "2");
-    EXPECT_NEAR(std::stod(record["result"]["data"]["monetization_factor"]["N"].asString()), 6.98, 1e-6);
+    EXPECT_EQ(local["tokens"].asInt64(), tokensBefore + 15 - tokensSpent + 1);
+    // The record knows the player paid three times, 2.99, 4.99 and 1.99, the last time for 20,000
+    // coins.
+    EXPECT_EQ(record["result"]["data"]["monetization_count"]["N"].asString(), "3");
+    EXPECT_NEAR(std::stod(record["result"]["data"]["monetization_factor"]["N"].asString()), 9.97, 1e-6);
     EXPECT_EQ(record["result"]["data"]["lastPurchasedCoins"]["N"].asString(), "20000");
-    // Both purchases consumed, both orders kept as credited.
+    // Every purchase consumed, every order kept as credited.
     EXPECT_EQ(readText(docs + "/SandboxStorePurchases.json").find("orderId"), std::string::npos);
     Json::Value settings;
     std::istringstream(readText(docs + "/" + lumora::LMRUserDefaults::kFileName)) >> settings;
@@ -203,7 +240,7 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToTwoMachinesAndB
     for (const std::string& key : settings.getMemberNames()) {
         creditedOrders += key.rfind("KEInAppCreditedOrder_", 0) == 0 ? 1 : 0;
     }
-    EXPECT_EQ(creditedOrders, 2);
+    EXPECT_EQ(creditedOrders, 3);
     Json::Value versions;
     std::istringstream(readText(docs + "/SlotsAssetVersions.json")) >> versions;
     for (const char* archive : {"glh_mac_creation.zip", "glh_sym_creation.zip", "glh_mac_cooldown.zip",
