@@ -227,10 +227,11 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToTwoMachinesAndB
     }
     EXPECT_GT(local["coins"].asInt64(), 25000);
     EXPECT_EQ(local["tokens"].asInt64(), tokensBefore + 15 - tokensSpent + 1);
-    // The record knows the player paid three times, 2.99, 4.99 and 1.99, the last time for 20,000
-    // coins.
+    // The record knows the player paid three times, the last time for 20,000 coins: 4.99 and 1.99
+    // for packs, and 2.99 for the daily bonus's game, an item in the game, which the segmentation
+    // sheet weighs at half.
     EXPECT_EQ(record["result"]["data"]["monetization_count"]["N"].asString(), "3");
-    EXPECT_NEAR(std::stod(record["result"]["data"]["monetization_factor"]["N"].asString()), 9.97, 1e-6);
+    EXPECT_NEAR(std::stod(record["result"]["data"]["monetization_factor"]["N"].asString()), 6.98 + 2.99 / 2, 1e-5);
     EXPECT_EQ(record["result"]["data"]["lastPurchasedCoins"]["N"].asString(), "20000");
     // Every purchase consumed, every order kept as credited.
     EXPECT_EQ(readText(docs + "/SandboxStorePurchases.json").find("orderId"), std::string::npos);

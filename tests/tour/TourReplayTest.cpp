@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <regex>
 #include <string>
 #include <vector>
@@ -44,11 +45,17 @@ std::vector<std::string> sorted(std::vector<std::string> list) {
 }
 
 TEST(TourReplay, TheSameSeedReplaysByteForByteAndAnotherDealsOtherReels) {
+    // The three runs at once, each with its own server and documents: nothing is shared but the
+    // machine, so the replay must hold whatever else runs beside it.
     TourRun first("replay-1");
     TourRun second("replay-2");
-    const ProgramRun a = first.play(1);
-    ASSERT_EQ(a.status, 0) << a.output;
+    TourRun other("replay-seed-2");
+    auto firstRun = std::async(std::launch::async, [&first] { return first.play(1); });
+    auto otherRun = std::async(std::launch::async, [&other] { return other.play(2, {"--frames", "1680"}); });
     const ProgramRun b = second.play(1);
+    const ProgramRun a = firstRun.get();
+    const ProgramRun c = otherRun.get();
+    ASSERT_EQ(a.status, 0) << a.output;
     ASSERT_EQ(b.status, 0) << b.output;
 
     EXPECT_EQ(readText(first.screenLog()), readText(second.screenLog()));
@@ -66,8 +73,6 @@ TEST(TourReplay, TheSameSeedReplaysByteForByteAndAnotherDealsOtherReels) {
     EXPECT_EQ(dealt, grids(readText(second.documents() + "/GAME_LOG")));
 
     // Another seed, as far as the first machine's first spin and its level-up.
-    TourRun other("replay-seed-2");
-    const ProgramRun c = other.play(2, {"--frames", "1680"});
     ASSERT_EQ(c.status, 0) << c.output;
     const std::vector<std::string> otherDealt = grids(readText(other.documents() + "/GAME_LOG"));
     ASSERT_FALSE(otherDealt.empty());

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <json/json.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,23 +50,37 @@ struct ProgramRun {
 };
 
 // A program with its arguments and extra environment ("NAME=value"); no display unless the
-// environment names one, since a window runs in real time and stays open.
+// environment names one, since a window runs in real time and stays open. Everything the child
+// needs is made before the fork, so that it calls nothing but open, dup2 and execve: two runs may
+// start from two threads at once.
 inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                              std::vector<std::string> environment) {
     const std::string folder = testing_support::makeUniqueTempFolder("tour-output");
     const std::string outputFile = folder + "/output.txt";
+    const auto named = [&environment](const std::string& variable) {
+        const std::string name = variable.substr(0, variable.find('='));
+        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "SDL_VIDEODRIVER") return true;
+        for (const std::string& extra : environment) {
+            if (extra.compare(0, name.size() + 1, name + "=") == 0) return true;
+        }
+        return false;
+    };
+    std::vector<std::string> inherited;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (!named(*variable)) inherited.emplace_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : inherited) envp.push_back(variable.data());
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-        std::freopen(outputFile.c_str(), "w", stdout);
-        dup2(fileno(stdout), STDERR_FILENO);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("SDL_VIDEODRIVER");
-        for (std::string& variable : environment) putenv(variable.data());
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
+        const int output = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (output < 0 || dup2(output, STDOUT_FILENO) < 0 || dup2(output, STDERR_FILENO) < 0) _exit(126);
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     ProgramRun run;
