@@ -242,7 +242,7 @@ void ParticleSystem::update(float dt) {
 }
 
 void ParticleSystem::draw() {
-    if (count_ == 0 || !texture_) {
+    if (count_ == 0 || !texture_ || !GLState::drawsEnabled()) {
         return;
     }
     for (std::size_t i = 0; i < count_; ++i) {

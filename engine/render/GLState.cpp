@@ -16,6 +16,7 @@ unsigned GLState::blendSource_ = kUnknown;
 unsigned GLState::blendDestination_ = kUnknown;
 bool GLState::scissorEnabled_ = false;
 ScissorBox GLState::scissorBox_;
+bool GLState::drawsEnabled_ = true;
 
 void GLState::useProgram(unsigned program) {
     if (program != program_) {

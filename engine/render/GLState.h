@@ -49,6 +49,12 @@ public:
 
     static void invalidate();
 
+    // Off, the frame's draw calls stop short of GL and the frame's clear and flush are skipped, while
+    // every Draw still runs its own work (animation frames, tweens and counters kept there): a long
+    // run that reads no pixels steps the same frames at a fraction of the cost. invalidate() keeps it.
+    static void setDrawsEnabled(bool enabled) { drawsEnabled_ = enabled; }
+    static bool drawsEnabled() { return drawsEnabled_; }
+
 private:
     static unsigned program_;
     static unsigned boundTexture_;
@@ -57,6 +63,7 @@ private:
     static unsigned blendDestination_;
     static bool scissorEnabled_;
     static ScissorBox scissorBox_;
+    static bool drawsEnabled_;
 };
 
 }  // namespace engine

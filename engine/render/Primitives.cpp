@@ -30,7 +30,7 @@ ShaderProgram* prepare(const Color& color) {
 }
 
 void draw(GLenum mode, const Point* points, std::size_t count, const Color& color) {
-    if (count == 0 || !prepare(color)) {
+    if (count == 0 || !GLState::drawsEnabled() || !prepare(color)) {
         return;
     }
     if (gScratch.size() < count * 2) {

@@ -67,11 +67,14 @@ void Director::drawFrame() {
         running_->onEnter();
     }
     if (context_) {
-        context_->bindSurface();
-        GLState::disableScissor();
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        GLState::blendDefault();
+        const bool drawing = GLState::drawsEnabled();
+        if (drawing) {
+            context_->bindSurface();
+            GLState::disableScissor();
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            GLState::blendDefault();
+        }
         MatrixStack& matrices = MatrixStack::instance();
         matrices.reset();
         const Size size = winSize();
@@ -82,7 +85,9 @@ void Director::drawFrame() {
         // A headless context never swaps, and a software GL keeps every queued draw (with its copy
         // of our client-side vertex arrays) until something flushes: unflushed, a long headless run
         // grew by gigabytes.
-        glFlush();
+        if (drawing) {
+            glFlush();
+        }
     }
     if (frameHandler_) {
         frameHandler_();

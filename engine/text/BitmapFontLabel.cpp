@@ -282,7 +282,7 @@ void BitmapFontLabel::layout() {
 }
 
 void BitmapFontLabel::draw() {
-    if (batches_.empty()) {
+    if (batches_.empty() || !GLState::drawsEnabled()) {
         return;
     }
     // One colour for every vertex, as a constant attribute.

@@ -83,7 +83,7 @@ void Texture2D::setShaderProgram(ShaderProgram* program) {
 }
 
 void Texture2D::drawQuad(const float positions[12], const float texCoords[8], const float colors[16]) const {
-    if (!shaderProgram_) {
+    if (!shaderProgram_ || !GLState::drawsEnabled()) {
         return;
     }
     shaderProgram_->use();

@@ -78,6 +78,11 @@ private:
 
 class BonusGamesAgreementTest : public BonusGamesTest {
 protected:
+    // Nothing here reads pixels back: frames without draws.
+    void SetUp() override {
+        BonusGamesTest::SetUp();
+        withoutDraws();
+    }
     // Plays paid spins until `bonuses` bonus games are over and the machine rests, closing the
     // celebrations as a player would; false if that never comes. Checks each bonus game against the
     // coins the player record received while it was open.

@@ -50,9 +50,13 @@ private:
 
 class ColdWildsPlayTest : public ColdWildsTest {
 protected:
-    // Nothing here reads pixels back: a tenth of the shell's surface each way fills a hundredth of
-    // the pixels (the software rasteriser's share of a frame), for the same frames and draw calls.
+    // Nothing here reads pixels back: a tenth of the shell's surface each way, and frames without
+    // draws, for the same frames.
     ColdWildsPlayTest() : ColdWildsTest(testing_support::kShellWidth / 10, testing_support::kShellHeight / 10) {}
+    void SetUp() override {
+        ColdWildsTest::SetUp();
+        withoutDraws();
+    }
     // Real-time constants scaled down: the results show for two frames (a held wild's respin
     // comes in the frame after its change, before a waiting free spin), the reels stop at once.
     static void quicken(ColdMachine* machine) {

@@ -57,6 +57,7 @@ protected:
         fs::copy(fixtureDir() / "WildAnimation", fs::path(documents_.path()) / "WildAnimation",
                  fs::copy_options::recursive);
         GameUtils::GetInstance()->setCurrentMachineType(GetParam());
+        withoutDraws();  // nothing here reads pixels back
     }
     void TearDown() override {
         GameUtils::GetInstance()->setCurrentMachineType(GameUtils::TypeCreation);

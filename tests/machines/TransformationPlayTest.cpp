@@ -57,6 +57,11 @@ public:
 
 class TransformationPlayTest : public TransformationTest {
 protected:
+    // Nothing here reads pixels back: frames without draws.
+    void SetUp() override {
+        TransformationTest::SetUp();
+        withoutDraws();
+    }
     RecordedTransformation* loadRecorded(bool testMode) {
         auto* machine = new RecordedTransformation("TRANSFORMATION");
         for (const engine::Object* name : *machine->GetTextureNameList()) {

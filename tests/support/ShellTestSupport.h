@@ -43,6 +43,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/files/FileUtils.h"
+#include "engine/render/GLState.h"
 #include "engine/scene/Director.h"
 #include "engine/text/BitmapFontLabel.h"
 #include "engine/text/TrueTypeLabel.h"
@@ -245,6 +246,7 @@ protected:
         frames(1);
     }
     void TearDown() override {
+        engine::GLState::setDrawsEnabled(true);
         ScreenStackScope::reset();
         analytics_.reset();
         resetShellState();
@@ -274,6 +276,10 @@ protected:
             engine::Director::instance().drawFrame();
         }
     }
+    // Frames from here to the test's end draw nothing while every screen steps as in drawn ones
+    // (their Draw still advances animations and counters): for long frame-stepped runs that read
+    // no pixels back.
+    static void withoutDraws() { engine::GLState::setDrawsEnabled(false); }
     void readBack() { gl_.readBack(); }
     // Of the last read-back, in window pixels from the top left.
     Rgba windowPixel(int x, int y) const { return gl_.pixel(x, kShellHeight - 1 - y); }

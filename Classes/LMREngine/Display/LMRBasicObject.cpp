@@ -18,6 +18,7 @@
 #include "engine/base/Color.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
+#include "engine/render/GLState.h"
 #include "engine/render/MatrixStack.h"
 #include "engine/render/Primitives.h"
 
@@ -322,24 +323,30 @@ void LMRBasicObject::Draw() {
     drawingPosition_->y = (pivotY * zoom - cameraY) * hd;
     const float colour[4] = {red_ * alpha_, green_ * alpha_, blue_ * alpha_, alpha_};
 
-    engine::MatrixStack& matrices = engine::MatrixStack::instance();
-    matrices.pushMatrix();
-    matrices.translate(drawingPosition_->x + static_cast<float>(settings->getscreenWidthOffset()),
-                       drawingPosition_->y + static_cast<float>(settings->getscreenHeightOffset()),
-                       static_cast<float>(depth_));
-    matrices.rotate(rotation_, 0.0f, 0.0f, 1.0f);
     drawingOffset_->x = (frameOffset_.x - rotationCentre_->x) * zoom * hd * scaleX_;
     drawingOffset_->y = (frameOffset_.y - rotationCentre_->y) * zoom * hd * scaleY_;
-    PreDraw();
-    if (!IsVisible() || alpha_ <= 0.0f) {
-        PostDraw();
-        matrices.popMatrix();
-        return;
+    // With draws off nothing reaches GL, so the transform goes too; the hooks and the frame step stay.
+    const bool drawing = engine::GLState::drawsEnabled();
+    engine::MatrixStack& matrices = engine::MatrixStack::instance();
+    if (drawing) {
+        matrices.pushMatrix();
+        matrices.translate(drawingPosition_->x + static_cast<float>(settings->getscreenWidthOffset()),
+                           drawingPosition_->y + static_cast<float>(settings->getscreenHeightOffset()),
+                           static_cast<float>(depth_));
+        matrices.rotate(rotation_, 0.0f, 0.0f, 1.0f);
     }
-    DrawQuad(zoom, colour);
+    PreDraw();
+    const bool shown = IsVisible() && alpha_ > 0.0f;
+    if (shown && drawing) {
+        DrawQuad(zoom, colour);
+    }
     PostDraw();
-    matrices.popMatrix();
-    NextFrame();
+    if (drawing) {
+        matrices.popMatrix();
+    }
+    if (shown) {
+        NextFrame();
+    }
 }
 
 void LMRBasicObject::DrawQuad(float zoom, const float colour[4]) {

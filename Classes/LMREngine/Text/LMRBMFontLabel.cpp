@@ -2,6 +2,7 @@
 
 #include "LMREngine/Geometry/LMRVector2.h"
 #include "LMREngine/Settings/EngineUtils.h"
+#include "engine/render/GLState.h"
 #include "engine/render/MatrixStack.h"
 #include "engine/text/BitmapFontLabel.h"
 
@@ -69,7 +70,7 @@ float LMRBMFontLabel::GetHDWidth(float width) {
 }
 
 void LMRBMFontLabel::PostDraw() {
-    if (!ownVisible_ || !label_) {
+    if (!ownVisible_ || !label_ || !engine::GLState::drawsEnabled()) {
         return;
     }
     engine::MatrixStack& matrices = engine::MatrixStack::instance();

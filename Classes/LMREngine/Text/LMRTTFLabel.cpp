@@ -2,6 +2,7 @@
 
 #include "LMREngine/Geometry/LMRVector2.h"
 #include "LMREngine/Settings/EngineUtils.h"
+#include "engine/render/GLState.h"
 #include "engine/render/MatrixStack.h"
 #include "engine/text/TrueTypeLabel.h"
 
@@ -43,7 +44,7 @@ float LMRTTFLabel::TextureScale() {
 }
 
 void LMRTTFLabel::PostDraw() {
-    if (!ownVisible_) {
+    if (!ownVisible_ || !engine::GLState::drawsEnabled()) {
         return;
     }
     engine::MatrixStack& matrices = engine::MatrixStack::instance();

@@ -126,7 +126,7 @@ void LMRCCTexture2D::drawStretchedTextureAtPosition(engine::Texture2D* texture, 
                                                     bool flipX, bool flipY, float /*alpha*/, bool skewed,
                                                     const LMRSkewParams& skew, bool rotated,
                                                     const float colour[4]) {
-    if (texture == nullptr || texture->shaderProgram() == nullptr) {
+    if (texture == nullptr || texture->shaderProgram() == nullptr || !engine::GLState::drawsEnabled()) {
         return;
     }
     LMRQuadGeometry quad;
@@ -154,7 +154,7 @@ void LMRCCTexture2D::drawStretchedTextureAtPositionWithMask(
     engine::Texture2D* texture, const LMRRectangle* source, const LMRVector2* position, float scaleX,
     float scaleY, bool flipX, bool flipY, float /*alpha*/, bool skewed, const LMRSkewParams& skew,
     bool rotated, const float colour[4], unsigned maskTexture, engine::ShaderProgram* program) {
-    if (texture == nullptr || program == nullptr) {
+    if (texture == nullptr || program == nullptr || !engine::GLState::drawsEnabled()) {
         return;
     }
     LMRQuadGeometry quad;
