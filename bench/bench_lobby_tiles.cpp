@@ -20,6 +20,7 @@
 #include "bench/support/GameScene.h"
 #include "bench/support/InstalledJobs.h"
 #include "bench/support/LobbyMachines.h"
+#include "bench/support/LobbyStage.h"
 #include "engine/files/FileUtils.h"
 #include "game/shell/lobby/MachineInfo.h"
 #include "game/shell/lobby/MachineSelectionScreen.h"
@@ -100,49 +101,9 @@ public:
     long updates = 0;
 };
 
-// A returning player whose daily bonus is a day away, so that the countdown runs.
-void preparePlayer() {
-    oxb::User* user = bench_support::installHUDPlayer();
-    user->setWelcomeBonusAwarded(true);
-    oxb::GameUtils* state = oxb::GameUtils::GetInstance();
-    state->setFirstLogin(false);
-    state->setDailyBonusInSync(true);
-    state->setDailyBonusActive(false);
-    state->setNextDailyBonusTime(
-        static_cast<long long>(kestrane::KEUserDataManager::GetInstance()->GetCurrentServerTime()) + 86000);
-}
-
-// The headless context, the desktop Java part, installed jobs, a returning player and `count`
-// machines, in the game scene; the scene closed and the configuration dropped at the end.
-struct LobbyStage {
-    LobbyStage(benchmark::State& state, int count) : context(bench_support::openHeadlessContext(state)) {
-        if (!context) {
-            return;
-        }
-        javaPart = desktop::installDesktopJavaPart();
-        oxb::MachineAssetJobs::SetForTesting(&jobs);
-        preparePlayer();
-        bench_support::configureLobbyMachines(GLH_BENCH_SHELL_FIXTURES, count, true);
-        bench_support::openGameScene(context.get());
-    }
-    ~LobbyStage() {
-        if (!context) {
-            return;
-        }
-        bench_support::closeGameScene([] {
-            oxb::GameData::GetInstance()->setMachineConfig(nullptr);
-            oxb::MachineAssetJobs::SetForTesting(nullptr);
-            bench_support::removeHUDPlayer();
-        });
-    }
-    std::unique_ptr<engine::HeadlessContext> context;
-    std::shared_ptr<desktop::DesktopJavaPart> javaPart;
-    bench_support::InstalledJobs jobs;
-};
-
 void runLobby(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    LobbyStage stage(state, count);
+    bench_support::LobbyStage stage(state, count);
     if (!stage.context) {
         return;
     }
@@ -183,7 +144,7 @@ BENCHMARK(BM_LobbyScrolling)->Arg(7)->Arg(20)->Unit(benchmark::kMillisecond);
 
 // The lobby's construction and content load (its layout, tiles and HUD) onto the stack.
 void BM_LobbyLoadContent(benchmark::State& state) {
-    LobbyStage stage(state, static_cast<int>(state.range(0)));
+    bench_support::LobbyStage stage(state, static_cast<int>(state.range(0)));
     if (!stage.context) {
         return;
     }

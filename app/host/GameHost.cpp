@@ -40,6 +40,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Random.h"
 #include "engine/render/FrameCapture.h"
+#include "engine/render/GLState.h"
 #include "engine/render/HeadlessContext.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/WindowContext.h"
@@ -323,7 +324,14 @@ GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
         if (lockstep && played) {
             engine::BackgroundWork::waitUntilIdle(kLockstepWaitMs);
         }
+        // Undrawn frames step the game as drawn ones do: what a screenshot shows is the same.
+        const std::uint64_t drawEvery = window ? 1 : std::max<std::uint64_t>(options_.drawEvery, 1);
+        const bool drawn = frame % drawEvery == 0 || !namedShots.empty() || !requestedShots_.empty() ||
+                           (options_.screenshotEvery > 0 && frame % options_.screenshotEvery == 0) ||
+                           (options_.frames != 0 && frame == options_.frames);
+        engine::GLState::setDrawsEnabled(drawn);
         director.mainLoop();
+        engine::GLState::setDrawsEnabled(true);
         result.frames = frame;
         if (launcher_ != nullptr) {
             machineRefusal_ = launcher_->refusal();

@@ -94,6 +94,14 @@ HostOptions HostOptions::parse(const std::vector<std::string>& arguments) {
                     options.error = "--screenshot-every takes a whole number above 0";
                 }
             }
+        } else if (argument == "--draw-every") {
+            if (value(text)) {
+                if (parseUnsigned(text, UINT64_MAX, number) && number > 0) {
+                    options.drawEvery = number;
+                } else {
+                    options.error = "--draw-every takes a whole number above 0";
+                }
+            }
         } else if (argument == "--screenshots") {
             if (value(text)) {
                 options.screenshotsFolder = text;
@@ -169,7 +177,7 @@ std::string HostOptions::usage() {
            "                  [--screenshot-every K] [--screenshots DIR] [--script FILE] [--strict-assets]\n"
            "                  [--machine NAME [--machine-type T] [--coins N] [--sheets PATH]] [--version]\n"
            "                  [--social none|token|login] [--screen-log FILE] [--until-screen NAME]\n"
-           "                  [--startup-report FILE]\n"
+           "                  [--startup-report FILE] [--draw-every K]\n"
            "  --headless            render off-screen (no window), with a fixed 1/60 s frame clock\n"
            "  --documents DIR       the writable documents folder\n"
            "                        (default: $GLH_DOCUMENTS or the user's data folder)\n"
@@ -180,6 +188,8 @@ std::string HostOptions::usage() {
            "  --size WxH            window or surface size in pixels (default 960x640)\n"
            "  --screenshots DIR     write screenshots (PNG) into DIR, every 60 frames and after the last\n"
            "  --screenshot-every K  a screenshot every K frames instead\n"
+           "  --draw-every K        headless: draw only every K-th frame and the frames screenshots are\n"
+           "                        taken of; the frames between step the game as drawn ones do\n"
            "  --machine NAME        play the documents folder's machine NAME instead of the test screen\n"
            "                        (a refused machine ends the run with exit code 2 and the reason)\n"
            "                        in the game's class for its type (CREATION, COOLDOWN, ... as in the\n"

@@ -28,6 +28,9 @@ struct HostOptions {
     // folder and no K, every 60 frames.
     std::uint64_t screenshotEvery = 0;
     std::string screenshotsFolder;
+    // Headless: only every K-th frame is drawn, and each frame a screenshot is taken of (and the
+    // last of --frames); the others step the game as drawn ones do. 0 or 1: every frame.
+    std::uint64_t drawEvery = 0;
     std::string scriptFile;  // touches and keys to replay, see HostScript
     // A machine folder of the documents folder to show instead of the test screen, and its balance.
     std::string machine;

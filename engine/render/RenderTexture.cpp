@@ -73,6 +73,10 @@ void RenderTexture::begin() {
     // cut what is drawn here. It comes back at end().
     previousScissorEnabled_ = GLState::scissorEnabled();
     previousScissorBox_ = GLState::scissorBox();
+    // What is drawn here makes a texture or a file, not the frame: it is drawn even in frames
+    // without draws.
+    previousDrawsEnabled_ = GLState::drawsEnabled();
+    GLState::setDrawsEnabled(true);
     if (previousScissorEnabled_) {
         GLState::disableScissor();
     }
@@ -97,6 +101,7 @@ void RenderTexture::end() {
         GLState::enableScissor(previousScissorBox_.x, previousScissorBox_.y, previousScissorBox_.width,
                                previousScissorBox_.height);
     }
+    GLState::setDrawsEnabled(previousDrawsEnabled_);
     MatrixStack& matrices = MatrixStack::instance();
     matrices.popMatrix();
     matrices.setProjection(previousProjection_);

@@ -13,7 +13,8 @@ class Texture2D;
 
 // An RGBA texture to draw into. Between begin() and end() drawing goes to the texture, with a 2-D
 // projection of its own size and no clip; end() restores the framebuffer, viewport, projection
-// and clip that were current at begin(). The texture holds GL's rows, bottom first: a sprite
+// and clip that were current at begin(); what is drawn in between reaches the texture even in
+// frames without draws. The texture holds GL's rows, bottom first: a sprite
 // showing it flips y.
 class RenderTexture : public Object {
 public:
@@ -48,6 +49,7 @@ private:
     int previousViewport_[4] = {0, 0, 0, 0};
     Matrix4 previousProjection_;
     bool previousScissorEnabled_ = false;
+    bool previousDrawsEnabled_ = true;
     ScissorBox previousScissorBox_;
     bool active_ = false;
 };

@@ -90,6 +90,25 @@ Spot spotOf(const testing_support::PackManifest& manifest, const std::string& ob
     return spot;
 }
 
+// 70 frames of the test screen at 480 x 320, a screenshot every 5: a tap on its button at frame 10,
+// another at 62 (design points are pixels: the button's centre (240, 120) is (240, 200) from the
+// top; the coin starts at (60, 60), that is (60, 260) from the top). The host's error output, empty
+// when the run went well.
+std::string runTheFade(const testing_support::TempDocuments& documents, const std::string& drawEvery = "1") {
+    documents.write("script.txt",
+                    "10 down 0 240 200\n"
+                    "11 up 0 240 200\n"
+                    "62 down 0 400 70\n"
+                    "63 up 0 400 70\n");
+    host::GameHost gameHost(host::HostOptions::parse(
+        {"--headless", "--size", "480x320", "--frames", "70", "--screenshot-every", "5", "--screenshots",
+         documents.file("shots"), "--script", documents.file("script.txt"), "--documents", documents.path(),
+         "--draw-every", drawEvery}));
+    std::ostringstream out;
+    std::ostringstream err;
+    return gameHost.run(out, err) == 0 ? std::string() : "failed: " + err.str();
+}
+
 TEST(GameLayerRun, ATouchOnTheButtonReplacesTheScreenThroughTheFade) {
     const testing_support::PackManifest manifest(host::HostTestScreen::assetFolder());
     ASSERT_TRUE(manifest.ok());
@@ -98,20 +117,7 @@ TEST(GameLayerRun, ATouchOnTheButtonReplacesTheScreenThroughTheFade) {
     const Spot coin = spotOf(manifest, "Coin", "Coin/00");
 
     testing_support::TempDocuments documents;
-    // 480 x 320 pixels: design points are pixels. The button's centre (240, 120) is (240, 200) from
-    // the top; the coin starts at (60, 60), that is (60, 260) from the top.
-    documents.write("script.txt",
-                    "10 down 0 240 200\n"
-                    "11 up 0 240 200\n"
-                    "62 down 0 400 70\n"
-                    "63 up 0 400 70\n");
-    host::GameHost gameHost(
-        host::HostOptions::parse({"--headless", "--size", "480x320", "--frames", "70", "--screenshot-every",
-                                  "5", "--screenshots", documents.file("shots"), "--script",
-                                  documents.file("script.txt"), "--documents", documents.path()}));
-    std::ostringstream out;
-    std::ostringstream err;
-    ASSERT_EQ(gameHost.run(out, err), 0) << err.str();
+    ASSERT_EQ(runTheFade(documents), "");
 
     // The next variant tints its background (1, 0.5, 0.35); a touch tints the button (0.3, 1, 0.3).
     const Rgb nextBackground = {background.colour.r, background.colour.g / 2, background.colour.b * 35 / 100};
@@ -146,6 +152,22 @@ TEST(GameLayerRun, ATouchOnTheButtonReplacesTheScreenThroughTheFade) {
     EXPECT_TRUE(near(after.at(coin.x, coin.y), nextBackground));
     Shot revealed(documents, 60);
     EXPECT_TRUE(near(revealed.at(coin.x, coin.y), coin.colour));
+}
+
+// Drawn only for its screenshots, the same run shows byte for byte what it shows drawn every frame:
+// the frames between step the screen, its touches and the fade as drawn ones do.
+TEST(GameLayerRun, FramesDrawnOnlyForTheScreenshotsShowWhatEveryFrameShows) {
+    testing_support::TempDocuments everyFrame;
+    testing_support::TempDocuments shotsOnly;
+    ASSERT_EQ(runTheFade(everyFrame), "");
+    ASSERT_EQ(runTheFade(shotsOnly, "1000"), "");
+    for (int frame = 5; frame <= 70; frame += 5) {
+        char name[64];
+        std::snprintf(name, sizeof name, "shots/frame_%06d.png", frame);
+        const std::string drawn = everyFrame.read(name);
+        EXPECT_FALSE(drawn.empty()) << name;
+        EXPECT_TRUE(drawn == shotsOnly.read(name)) << name << " differs";
+    }
 }
 
 // Where the host's keys went: the screen's hooks with their frame and thread, and the threads that

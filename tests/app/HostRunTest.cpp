@@ -51,6 +51,8 @@ TEST(HostOptions, SizeScreenshotsAndScript) {
     EXPECT_EQ(defaults.screenshotEvery, 0u);
     EXPECT_FALSE(defaults.strictAssets);
     EXPECT_TRUE(host::HostOptions::parse({"--strict-assets"}).strictAssets);
+    EXPECT_EQ(host::HostOptions::parse({"--draw-every", "4"}).drawEvery, 4u);
+    EXPECT_EQ(defaults.drawEvery, 0u);
 
     for (const auto& bad :
          std::vector<std::vector<std::string>>{{"--size", "320"},
@@ -60,6 +62,7 @@ TEST(HostOptions, SizeScreenshotsAndScript) {
                                                {"--size", "-5x10"},
                                                {"--screenshot-every", "0", "--screenshots", "/s"},
                                                {"--screenshot-every", "3"},
+                                               {"--draw-every", "0"},
                                                {"--social", "facebook"},
                                                {"--until-screen"},
                                                {"--script"}}) {

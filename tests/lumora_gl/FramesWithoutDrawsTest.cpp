@@ -14,7 +14,9 @@
 #include "LMREngine/Tweens/LMRTweener.h"
 #include "engine/render/GLState.h"
 #include "engine/render/MatrixStack.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/scene/Director.h"
+#include "engine/textures/Texture2D.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/LumoraDisplay.h"
 #include "tests/support/ScreenTestSupport.h"
@@ -105,6 +107,30 @@ TEST(FramesWithoutDraws, StepTheScreensAsDrawnFramesDoAndLeaveTheSurfaceAlone) {
     EXPECT_EQ(undrawn.beforeLast, undrawn.afterFirst);
     EXPECT_EQ(undrawn.afterLast, drawn.afterLast);
     EXPECT_NE(undrawn.afterLast, undrawn.afterFirst);
+}
+
+// What is drawn into a render texture makes a picture (a half-size copy of a sheet), not the frame:
+// it arrives with draws off, which are off again after it.
+TEST(FramesWithoutDraws, ARenderTextureStillGetsWhatIsDrawnIntoIt) {
+    HeadlessGL gl(16, 16);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    std::vector<std::uint8_t> pixels(4 * 4 * 4, 0);  // opaque red
+    for (std::size_t i = 0; i < pixels.size(); i += 4) pixels[i] = pixels[i + 3] = 255;
+    engine::Texture2D* picture = engine::Texture2D::createWithRGBA(pixels.data(), 4, 4);
+    engine::RenderTexture* target = engine::RenderTexture::create(4, 4);
+    ASSERT_NE(target, nullptr);
+    engine::GLState::setDrawsEnabled(false);
+    target->begin();
+    picture->drawAtPoint(0, 0);
+    target->end();
+    EXPECT_FALSE(engine::GLState::drawsEnabled());
+    engine::GLState::setDrawsEnabled(true);
+    std::vector<unsigned char> drawn;
+    target->readPixels(drawn);
+    ASSERT_EQ(drawn.size(), pixels.size());
+    EXPECT_EQ(std::vector<std::uint8_t>(drawn.begin(), drawn.end()), pixels);
+    target->release();
+    picture->release();
 }
 
 }  // namespace

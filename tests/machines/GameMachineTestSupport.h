@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -236,8 +237,8 @@ class ServedMachineTest : public GameMachineTest {
 protected:
     using GameMachineTest::GameMachineTest;
     // The configuration sheets the server hands out (GLH_SERVED_DATA_DIR/sheets) as the game's data,
-    // in place of the content fixture's.
-    static void useServedSheets() {
+    // in place of the content fixture's, after `edit` (given the sheets by name) when there is one.
+    static void useServedSheets(const std::function<void(Json::Value&)>& edit = {}) {
         Json::Value content(Json::objectValue);
         for (const auto& entry : fs::directory_iterator(fs::path(GLH_SERVED_DATA_DIR) / "sheets")) {
             if (entry.path().extension() != ".json") continue;
@@ -246,6 +247,7 @@ protected:
             ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &rows, nullptr)) << entry.path();
             content[entry.path().stem().string()] = rows;
         }
+        if (edit) edit(content);
         kestrane::KEGameDataManager::GetInstance()->setGameData(
             testing_support::parseObject(Json::writeString(Json::StreamWriterBuilder(), content)));
         oxb::GameData::DropInstanceForTesting();

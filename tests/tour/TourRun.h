@@ -115,14 +115,16 @@ public:
     TourRun& operator=(const TourRun&) = delete;
 
     // The host on this run's documents with the server's address, seeded, with the tour script
-    // unless the arguments name another; the extra arguments come last.
+    // unless the arguments name another; the extra arguments come last. Every tenth frame and the
+    // screenshots' are drawn: the others step the game as drawn ones do, for a fraction of the time.
     ProgramRun play(std::uint32_t seed, std::vector<std::string> extra = {}, const std::string& package = {}) {
         ++plays_;
         std::vector<std::string> arguments{"--headless",   "--strict-assets",      "--seed",
                                            std::to_string(seed), "--clock-start", std::to_string(kTourClock),
                                            "--documents",  documents(),            "--screenshots",
                                            shots(),        "--screenshot-every",   "100000",
-                                           "--screen-log", screenLog()};
+                                           "--screen-log", screenLog(),            "--draw-every",
+                                           "10"};
         bool scripted = false;
         for (const std::string& argument : extra) scripted = scripted || argument == "--script";
         if (!scripted) arguments.insert(arguments.end(), {"--script", GLH_TOUR_SCRIPT});
