@@ -23,6 +23,7 @@
 #include "engine/files/DocumentsFolder.h"
 #include "engine/files/FileUtils.h"
 #include "engine/platform/Random.h"
+#include "engine/render/GLState.h"
 #include "game/machines/ColdWildsBonusMachine.h"
 #include "game/machines/CustomReelTweener.h"
 #include "game/machines/ExpandingWildsMachine.h"
@@ -114,7 +115,9 @@ struct ShippedStage {
 struct ShippedMachine {
     const char* name;
     GameUtils::machineTypes type;
-    GameUtils::cheatTypes bonus;  // the cheat that brings its bonus; CheatNone: it has none
+    GameUtils::cheatTypes bonus;  // the cheat that brings its bonus
+    bool freeSpins;               // no cheat: its free spins are played for
+    bool hasBonus() const { return bonus != GameUtils::CheatNone || freeSpins; }
 };
 
 oxb::GenericGlimmerhallMachine* make(const ShippedMachine& shipped) {
@@ -202,9 +205,26 @@ void BM_ShippedMachine(benchmark::State& state, ShippedMachine shipped, Held hel
             break;
         }
         case Held::Bonus: {
-            GameUtils::GetInstance()->setCurrentCheatType(shipped.bonus);
-            machine->SpinButtonAction();
-            GameUtils::GetInstance()->setCurrentCheatType(GameUtils::CheatNone);
+            if (shipped.freeSpins) {
+                // Paid spins without draws, their results shown briefly, until one brings free
+                // spins; those then go at their own pace.
+                const int noWinFrames = machine->noWinDisplayFrames;
+                const auto winFrames = kestrane::SlotEngineConstants::winAnimDuration;
+                machine->noWinDisplayFrames = 2;
+                kestrane::SlotEngineConstants::winAnimDuration = 2;
+                engine::GLState::setDrawsEnabled(false);
+                for (int spin = 0; spin < 5000 && !machine->isFreeSpinMode; ++spin) {
+                    machine->SpinButtonAction();
+                    frameUntil([machine] { return machine->isFreeSpinMode || resting(machine); });
+                }
+                engine::GLState::setDrawsEnabled(true);
+                machine->noWinDisplayFrames = noWinFrames;
+                kestrane::SlotEngineConstants::winAnimDuration = winFrames;
+            } else {
+                GameUtils::GetInstance()->setCurrentCheatType(shipped.bonus);
+                machine->SpinButtonAction();
+                GameUtils::GetInstance()->setCurrentCheatType(GameUtils::CheatNone);
+            }
             // The bonus under way: the bonus game's machine on top, or this machine's free spins
             // or respins.
             const bool bonusOn = frameUntil([machine] {
@@ -230,13 +250,13 @@ void BM_ShippedMachine(benchmark::State& state, ShippedMachine shipped, Held hel
 }
 
 const ShippedMachine kShipped[] = {
-    {"CREATION", GameUtils::TypeCreation, GameUtils::CheatScatterBonus},
-    {"COOLDOWN", GameUtils::TypeCooldown, GameUtils::CheatScatterBonus},
-    {"THEBATTLE", GameUtils::TypeTheBattle, GameUtils::CheatNone},
-    {"RUVIROZUV", GameUtils::TypeRuvirozuv, GameUtils::CheatFireBonus},
-    {"ICEAGE", GameUtils::TypeIceAge, GameUtils::CheatFireBonus},
-    {"HARMONY", GameUtils::TypeHarmony, GameUtils::CheatFireBonus},
-    {"TRANSFORMATION", GameUtils::TypeTransformation, GameUtils::CheatScatterBonus},
+    {"CREATION", GameUtils::TypeCreation, GameUtils::CheatNone, true},
+    {"COOLDOWN", GameUtils::TypeCooldown, GameUtils::CheatNone, true},
+    {"THEBATTLE", GameUtils::TypeTheBattle, GameUtils::CheatNone, false},
+    {"RUVIROZUV", GameUtils::TypeRuvirozuv, GameUtils::CheatFireBonus, false},
+    {"ICEAGE", GameUtils::TypeIceAge, GameUtils::CheatFireBonus, false},
+    {"HARMONY", GameUtils::TypeHarmony, GameUtils::CheatFireBonus, false},
+    {"TRANSFORMATION", GameUtils::TypeTransformation, GameUtils::CheatScatterBonus, false},
 };
 
 // The lobby of seven machines at rest, as the lobby's own benchmark stages it.
@@ -256,7 +276,7 @@ int registerAll() {
     } states[] = {{Held::Rest, "Rest"}, {Held::Spinning, "Spinning"}, {Held::Result, "Result"}, {Held::Bonus, "Bonus"}};
     for (const ShippedMachine& shipped : kShipped) {
         for (const auto& held : states) {
-            if (held.held == Held::Bonus && shipped.bonus == GameUtils::CheatNone) continue;
+            if (held.held == Held::Bonus && !shipped.hasBonus()) continue;
             benchmark::RegisterBenchmark((std::string("BM_ShippedMachine/") + shipped.name + "/" + held.name).c_str(),
                                          BM_ShippedMachine, shipped, held.held)
                 ->Iterations(kHeldFrames)

@@ -2,8 +2,9 @@
 // draws and run in test mode from the same seed spend and win the same coins over a thousand paid
 // spins each, spin by spin: free spins, respins, birds and bonus games (the cold-wilds bonus
 // machines, the Transformation bonus) included; no instant money, the new player's assist behind.
-// Coins the player gets from outside the machine's maths (a level's bonus, a jackpot's prize) are
-// left out of the played run's count, as test mode never pays them.
+// What the player gets from outside the machine's maths, which test mode never pays, is kept out of
+// the played run's count: the levels' bonuses are put at nothing (a rich player's level-up credits
+// them without a popup), a jackpot's or a tournament's prize is taken off as its popup closes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +18,7 @@
 #include "game/machines/ExpandingWildsMachine.h"
 #include "game/machines/ZivaDurudMachine.h"
 #include "game/machines/transformation/TransformationMachine.h"
-#include "game/shell/popups/LevelUpScreen.h"
+#include "game/machines/transformation/TransformationReelTweener.h"
 #include "tests/machines/GameMachineTestSupport.h"
 
 namespace machines_test {
@@ -88,9 +89,11 @@ protected:
     void SetUp() override {
         ServedMachineTest::SetUp();
         if (HasFatalFailure()) return;
-        // The shipped sheets with the instant money off: its pick is the player's, not the maths'.
+        // The shipped sheets with the instant money off (its pick is the player's, not the maths')
+        // and the levels' coins at nothing.
         useServedSheets([](Json::Value& sheets) {
             for (Json::Value& row : sheets["mobileDefaults"]) row["instantMoneyRounds"] = 0;
+            for (Json::Value& row : sheets["ruinRate"]) row["levelUpBonus"] = 0;
         });
         GameUtils::GetInstance()->setCurrentMachineType(GetParam().type);
         withoutDraws();
@@ -152,7 +155,7 @@ protected:
         return true;
     }
     // Whatever covers the machine, answered as a player would: a bonus machine quickened as it
-    // opens, the jackpot's blocks picked, popups closed once grown; what a level-up or a jackpot
+    // opens, the jackpot's blocks picked, popups closed once grown; what a jackpot or a tournament
     // pays goes to `outside_`.
     void answerTop(const kestrane::GenericSlotMachine* machine) {
         lumora::LMRGameScreen* top = stack()->GetTopScreen();
@@ -180,8 +183,7 @@ protected:
             }
             return;
         }
-        const bool paysOutside = dynamic_cast<oxb::LevelUpScreen*>(popup) != nullptr ||
-                                 dynamic_cast<oxb::JackpotWinPopUp*>(popup) != nullptr ||
+        const bool paysOutside = dynamic_cast<oxb::JackpotWinPopUp*>(popup) != nullptr ||
                                  dynamic_cast<oxb::TournamentWinPopUp*>(popup) != nullptr;
         const long long before = user_->getCoins();
         popup->ClosePopUp();
