@@ -8,6 +8,8 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -40,7 +42,27 @@ const std::vector<std::string> kTourScreens = {
     // pack bought in the store over it.
     "PurchaseScreen", "PurchaseConfirmationScreen", "MachineSelectionScreen", "MachineUnlockScreen",
     "MachineSelectionScreen", "ExpandingWildsMachine", "LevelUpScreen", "ExpandingWildsMachine", "PayTableScreen",
-    "ExpandingWildsMachine", "PurchaseScreen", "PurchaseConfirmationScreen", "ExpandingWildsMachine"};
+    "ExpandingWildsMachine", "PurchaseScreen", "PurchaseConfirmationScreen", "ExpandingWildsMachine",
+    // Home; tokens and coins bought for the other machines; each from its tile (the unlock popup,
+    // the machine, its spin's level-up where it brings one) and home again.
+    "MachineSelectionScreen", "PurchaseConfirmationScreen", "MachineSelectionScreen", "PurchaseConfirmationScreen",
+    "MachineSelectionScreen", "PurchaseConfirmationScreen", "MachineSelectionScreen",
+    "MachineUnlockScreen", "MachineSelectionScreen", "ZivaDurudMachine", "LevelUpScreen", "ZivaDurudMachine",
+    "MachineSelectionScreen",
+    "MachineUnlockScreen", "MachineSelectionScreen", "ZivaDurudMachine", "JackpotInfoPopUp", "ZivaDurudMachine",
+    "LevelUpScreen", "ZivaDurudMachine", "MachineSelectionScreen",
+    "MachineUnlockScreen", "MachineSelectionScreen", "ZivaDurudMachine", "MachineSelectionScreen",
+    "MachineUnlockScreen", "MachineSelectionScreen", "ZivaDurudMachine", "LevelUpScreen", "ZivaDurudMachine",
+    "MachineSelectionScreen",
+    "MachineUnlockScreen", "MachineSelectionScreen", "TransformationMachine", "MachineSelectionScreen"};
+
+// The lobby's other machines, as the tour's block at its end visits them after COOLDOWN.
+const std::vector<std::string> kOtherMachines = {"THEBATTLE", "RUVIROZUV", "ICEAGE", "HARMONY", "TRANSFORMATION"};
+
+std::string lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 std::vector<std::string> withPrefix(const std::vector<std::string>& requests, const std::string& prefix) {
     std::vector<std::string> found;
@@ -68,7 +90,7 @@ Json::Value localRecord(const std::string& documents) {
     return settings["USER_LOCAL_DATA_KEY"];
 }
 
-TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToTwoMachinesAndBack) {
+TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAndBack) {
     TourRun tour("road");
     ASSERT_TRUE(tour.server().running());
     const ProgramRun run = tour.play(1);
@@ -143,20 +165,32 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToTwoMachinesAndB
     }
     // The first coin row got its check mark from the tap: it did not have it when the store opened.
     EXPECT_FALSE(shows(tour.shot("store"), layoutSpot(pack, "PurchaseScreen", "CheckMark")));
+    // Each other machine at rest and with its spin's result, and the lobby after the last.
+    for (const std::string& machine : kOtherMachines) {
+        EXPECT_TRUE(shows(tour.shot(lowered(machine)), titleSpot(served, docs, machine))) << machine;
+        EXPECT_TRUE(shows(tour.shot(lowered(machine) + "-spin"), titleSpot(served, docs, machine))) << machine;
+    }
+    EXPECT_TRUE(shows(tour.shot("lobby-machines"), layoutSpot(pack, "MachineSelectionScreen", "MoreGames")));
 
-    // What the server was asked: the loading's calls, the machine configuration, COOLDOWN's two
-    // archives fetched (CREATION's come with the app), the welcome's 25,000 coins as the first
-    // offsets, then the spins' offsets of coins and experience.
+    // What the server was asked: the loading's calls, the machine configuration, the two archives
+    // of each machine but CREATION (whose come with the app), the welcome's 25,000 coins as the
+    // first offsets, then the spins' offsets of coins and experience.
     const std::vector<std::string> requests = tour.requests();
     for (const char* method : {"User.getGameId ", "GameData.getGameConfig ", "GameData.getGameData ",
                                "GameData.getMachineConfig ", "User.getData "}) {
         EXPECT_EQ(withPrefix(requests, method).size(), 1u) << method;
     }
     EXPECT_NE(withPrefix(requests, "User.getGameId ")[0].find(kDeviceId), std::string::npos);
-    EXPECT_EQ(withPrefix(requests, "GET /machines/").size(), 2u);
-    EXPECT_EQ(withPrefix(requests, "GET /machines/COOLDOWN/glh_mac_cooldown.zip").size(), 1u);
-    EXPECT_EQ(withPrefix(requests, "GET /machines/COOLDOWN/glh_sym_cooldown.zip").size(), 1u);
-    EXPECT_EQ(withPrefix(requests, "User.setUnlockMachines ").size(), 1u);
+    EXPECT_EQ(withPrefix(requests, "GET /machines/").size(), 2u + 2u * kOtherMachines.size());
+    std::vector<std::string> downloaded = kOtherMachines;
+    downloaded.insert(downloaded.begin(), "COOLDOWN");
+    for (const std::string& machine : downloaded) {
+        for (const char* archive : {"/glh_mac_", "/glh_sym_"}) {
+            const std::string path = "GET /machines/" + machine + archive + lowered(machine) + ".zip";
+            EXPECT_EQ(withPrefix(requests, path).size(), 1u) << path;
+        }
+    }
+    EXPECT_EQ(withPrefix(requests, "User.setUnlockMachines ").size(), 1u + kOtherMachines.size());
     const std::vector<std::string> offsets = withPrefix(requests, "User.setOffsetData ");
     ASSERT_GE(offsets.size(), 3u);
     const Json::Value welcome = paramsOf(offsets[0])[1];
@@ -168,19 +202,28 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToTwoMachinesAndB
     }
     EXPECT_GT(experience, 0) << "the spins' experience reached the server";
 
-    // The three packs bought in the sandbox store, each validated once by the server as an order of
-    // its own: the daily bonus's game from its popup, the token pack in the lobby's store, the coin
-    // pack in the store over COOLDOWN.
+    // The packs bought in the sandbox store, each validated once by the server as an order of its
+    // own: the daily bonus's game from its popup, the token pack in the lobby's store, the coin pack
+    // in the store over COOLDOWN, then tokens and coins for the other machines.
+    const struct {
+        const char* pack;
+        long long tokens;
+    } packs[] = {{"dailyscratchers", 0}, {"tokens_2", 15}, {"coins_1", 0},
+                 {"tokens_4", 80},       {"tokens_2", 15}, {"coins_4", 0}};
     const std::vector<std::string> validations =
         withPrefix(requests, "InappPurchase.validateGPInAppPurchase ");
-    ASSERT_EQ(validations.size(), 3u);
+    ASSERT_EQ(validations.size(), std::size(packs));
     std::vector<std::string> items;
+    std::vector<std::string> expectedItems;
     std::vector<std::string> orders;
-    for (const std::string& validation : validations) {
-        items.push_back(paramsOf(validation)[1]["itemId"].asString());
-        orders.push_back(paramsOf(validation)[1]["transactionID"].asString());
+    long long tokensBought = 0;
+    for (std::size_t i = 0; i < validations.size(); ++i) {
+        items.push_back(paramsOf(validations[i])[1]["itemId"].asString());
+        orders.push_back(paramsOf(validations[i])[1]["transactionID"].asString());
+        expectedItems.push_back(packs[i].pack);
+        tokensBought += packs[i].tokens;
     }
-    EXPECT_EQ(items, (std::vector<std::string>{"dailyscratchers", "tokens_2", "coins_1"}));
+    EXPECT_EQ(items, expectedItems);
     std::sort(orders.begin(), orders.end());
     EXPECT_EQ(std::unique(orders.begin(), orders.end()), orders.end()) << "an order validated twice";
     // The bought game's win reached the server as one offset of coins, the one the game reported.
@@ -197,23 +240,25 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToTwoMachinesAndB
         bonusOffsets += offset(paramsOf(request)[1], "coins") == bonusWin ? 1 : 0;
     }
     EXPECT_EQ(bonusOffsets, 1) << bonusWin;
-    // The 15 tokens arrived: the player ends with what the record last held before the purchase, the
-    // pack's 15, the offsets since (the unlock's spend) and COOLDOWN's level-up token.
+    // The tokens arrived: what the record last held before the token pack, the packs' tokens and
+    // the offsets since (the unlocks' spends), COOLDOWN's 15 before the coin pack.
     long long tokensBefore = -1;
     long long tokensSpent = 0;
-    bool bought = false;
+    long long spentOnCooldown = 0;
+    std::size_t validated = 0;
     for (const std::string& request : requests) {
-        bought = bought || request == validations[1];
+        validated += validated < validations.size() && request == validations[validated] ? 1 : 0;
         const Json::Value fields = request.rfind("User.", 0) == 0 ? paramsOf(request)[1] : Json::Value();
-        if (!bought && request.rfind("User.setData ", 0) == 0 && fields.isMember("tokens")) {
+        if (validated < 2 && request.rfind("User.setData ", 0) == 0 && fields.isMember("tokens")) {
             tokensBefore = offset(fields, "tokens");
         }
-        if (bought && request.rfind("User.setOffsetData ", 0) == 0) {
+        if (validated >= 2 && request.rfind("User.setOffsetData ", 0) == 0) {
             tokensSpent -= offset(fields, "tokens");
+            spentOnCooldown -= validated == 2 ? offset(fields, "tokens") : 0;
         }
     }
     ASSERT_GE(tokensBefore, 0) << "no record of the tokens before the purchase";
-    EXPECT_EQ(tokensSpent, 15) << "the unlock spends COOLDOWN's 15 tokens";
+    EXPECT_EQ(spentOnCooldown, 15) << "the unlock spends COOLDOWN's 15 tokens";
 
     // The server holds what the player has, and the documents what a player's phone would.
     const Json::Value local = localRecord(docs);
@@ -226,13 +271,16 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToTwoMachinesAndB
         EXPECT_EQ(record["result"]["data"][field]["N"].asString(), local[field].asString()) << field;
     }
     EXPECT_GT(local["coins"].asInt64(), 25000);
-    EXPECT_EQ(local["tokens"].asInt64(), tokensBefore + 15 - tokensSpent + 1);
-    // The record knows the player paid three times, the last time for 20,000 coins: 4.99 and 1.99
-    // for packs, and 2.99 for the daily bonus's game, an item in the game, which the segmentation
-    // sheet weighs at half.
-    EXPECT_EQ(record["result"]["data"]["monetization_count"]["N"].asString(), "3");
-    EXPECT_NEAR(std::stod(record["result"]["data"]["monetization_factor"]["N"].asString()), 6.98 + 2.99 / 2, 1e-5);
-    EXPECT_EQ(record["result"]["data"]["lastPurchasedCoins"]["N"].asString(), "20000");
+    // The levels climbed add a token each, some sent with the record rather than as offsets: the
+    // player holds at least what the packs brought less the unlocks' spends.
+    EXPECT_GE(local["tokens"].asInt64(), tokensBefore + tokensBought - tokensSpent);
+    // The record knows the player paid six times, the last time for 260,000 coins: 4.99, 1.99,
+    // 19.99, 4.99 and 19.99 for packs, and 2.99 for the daily bonus's game, an item in the game,
+    // which the segmentation sheet weighs at half (kept as a float).
+    EXPECT_EQ(record["result"]["data"]["monetization_count"]["N"].asString(), "6");
+    EXPECT_NEAR(std::stod(record["result"]["data"]["monetization_factor"]["N"].asString()),
+                6.98 + 2.99 / 2 + 19.99 + 4.99 + 19.99, 1e-4);
+    EXPECT_EQ(record["result"]["data"]["lastPurchasedCoins"]["N"].asString(), "260000");
     // Every purchase consumed, every order kept as credited.
     EXPECT_EQ(readText(docs + "/SandboxStorePurchases.json").find("orderId"), std::string::npos);
     Json::Value settings;
@@ -241,18 +289,22 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToTwoMachinesAndB
     for (const std::string& key : settings.getMemberNames()) {
         creditedOrders += key.rfind("KEInAppCreditedOrder_", 0) == 0 ? 1 : 0;
     }
-    EXPECT_EQ(creditedOrders, 3);
+    EXPECT_EQ(creditedOrders, static_cast<int>(std::size(packs)));
     Json::Value versions;
     std::istringstream(readText(docs + "/SlotsAssetVersions.json")) >> versions;
-    for (const char* archive : {"glh_mac_creation.zip", "glh_sym_creation.zip", "glh_mac_cooldown.zip",
-                                "glh_sym_cooldown.zip"}) {
-        EXPECT_TRUE(versions.isMember(archive)) << archive;
+    std::vector<std::string> installed = downloaded;
+    installed.insert(installed.begin(), "CREATION");
+    for (const std::string& machine : installed) {
+        for (const char* archive : {"glh_mac_", "glh_sym_"}) {
+            EXPECT_TRUE(versions.isMember(archive + lowered(machine) + ".zip")) << archive << machine;
+        }
+        for (const char* file : {"/SkinDefinition.json", "/SymbolDefinition.json"}) {
+            EXPECT_TRUE(fs::exists(docs + "/" + machine + file)) << machine << file;
+        }
+        if (machine != "CREATION") {
+            EXPECT_NE(readText(docs + "/GAME_LOG").find("Starting Session : " + machine), std::string::npos) << machine;
+        }
     }
-    for (const char* file : {"CREATION/SkinDefinition.json", "CREATION/SymbolDefinition.json",
-                             "COOLDOWN/SkinDefinition.json", "COOLDOWN/SymbolDefinition.json"}) {
-        EXPECT_TRUE(fs::exists(docs + "/" + file)) << file;
-    }
-    EXPECT_NE(readText(docs + "/GAME_LOG").find("Starting Session : COOLDOWN"), std::string::npos);
 
     // A second start on the same documents and server: the player comes back without a welcome,
     // with the coins the server kept; a player who paid is not offered the starter pack.
@@ -280,7 +332,8 @@ TEST(StrictTour, AMissingSoundFailsTheRunAndIsNamed) {
                                             "dst.close()\" '") +
                                 GLH_GAME_PACKAGE + "' '" + package + "' 'assets/settings_button.wav'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const ProgramRun run = tour.play(1, {}, package);
+    // As far as the statistics, past the settings that play the sound.
+    const ProgramRun run = tour.play(1, {"--frames", "2400"}, package);
     EXPECT_EQ(run.status, 3) << run.output;
     EXPECT_NE(run.output.find("missing assets"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("x audio: cannot read settings_button.wav"), std::string::npos) << run.output;
