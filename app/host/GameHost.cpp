@@ -17,6 +17,7 @@
 #include "LMREngine/Screens/LMRScreenManager.h"
 #include "LMREngine/Settings/EngineUtils.h"
 #include "LMREngine/Sprites/LMRSpriteFrameCache.h"
+#include "LMREngine/Timers/LMRTimerPool.h"
 #include "LMREngine/Textures/LMRTextureCache.h"
 #include "LMREngine/Tweens/LMRTweener.h"
 #include "LMREngine/Tweens/Tweener.h"
@@ -297,6 +298,18 @@ GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
     // a frame for at most a minute.
     const bool lockstep = !window && options_.seed.has_value();
     constexpr std::int64_t kLockstepWaitMs = 60000;
+    // The framework's timers go by the engine's clock but are looked at by a worker on the wall
+    // clock's ticks: in a seeded run the frame loop looks at them instead, once a frame, so a timer
+    // (the event tracker's report) fires in the same frame in every run, however fast frames go.
+    struct DrivenTimers {
+        lumora::LMRTimerPool* pool;
+        explicit DrivenTimers(bool driven) : pool(driven ? lumora::LMRTimerPool::GetTimerPool() : nullptr) {
+            if (pool) pool->setDrivenManually(true);
+        }
+        ~DrivenTimers() {
+            if (pool) pool->setDrivenManually(false);
+        }
+    } timers(lockstep);
     FrameLoopResult result;
     while (options_.frames == 0 || result.frames < options_.frames) {
         const std::uint64_t frame = result.frames + 1;
@@ -329,6 +342,9 @@ GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
         const bool drawn = frame % drawEvery == 0 || !namedShots.empty() || !requestedShots_.empty() ||
                            (options_.screenshotEvery > 0 && frame % options_.screenshotEvery == 0) ||
                            (options_.frames != 0 && frame == options_.frames);
+        if (timers.pool) {
+            timers.pool->runWorkerPass();
+        }
         engine::GLState::setDrawsEnabled(drawn);
         director.mainLoop();
         engine::GLState::setDrawsEnabled(true);
