@@ -165,7 +165,7 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
     }
     // The first coin row got its check mark from the tap: it did not have it when the store opened.
     EXPECT_FALSE(shows(tour.shot("store"), layoutSpot(pack, "PurchaseScreen", "CheckMark")));
-    // Each other machine at rest and with its spin's result, and the lobby after the last.
+    // Each other machine at rest and with its spin under way, and the lobby after the last.
     for (const std::string& machine : kOtherMachines) {
         EXPECT_TRUE(shows(tour.shot(lowered(machine)), titleSpot(served, docs, machine))) << machine;
         EXPECT_TRUE(shows(tour.shot(lowered(machine) + "-spin"), titleSpot(served, docs, machine))) << machine;
