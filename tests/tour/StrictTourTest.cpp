@@ -50,10 +50,10 @@ const std::vector<std::string> kTourScreens = {
     "MachineUnlockScreen", "MachineSelectionScreen", "ZivaDurudMachine", "LevelUpScreen", "ZivaDurudMachine",
     "MachineSelectionScreen",
     "MachineUnlockScreen", "MachineSelectionScreen", "ZivaDurudMachine", "JackpotInfoPopUp", "ZivaDurudMachine",
-    "LevelUpScreen", "ZivaDurudMachine", "MachineSelectionScreen",
-    "MachineUnlockScreen", "MachineSelectionScreen", "ZivaDurudMachine", "MachineSelectionScreen",
+    "MachineSelectionScreen",
     "MachineUnlockScreen", "MachineSelectionScreen", "ZivaDurudMachine", "LevelUpScreen", "ZivaDurudMachine",
     "MachineSelectionScreen",
+    "MachineUnlockScreen", "MachineSelectionScreen", "ZivaDurudMachine", "MachineSelectionScreen",
     "MachineUnlockScreen", "MachineSelectionScreen", "TransformationMachine", "MachineSelectionScreen"};
 
 // The lobby's other machines, as the tour's block at its end visits them after COOLDOWN.
