@@ -49,12 +49,16 @@ const std::vector<std::string> kTourScreens = {
     "MachineSelectionScreen", "PurchaseConfirmationScreen", "MachineSelectionScreen",
     "MachineUnlockScreen", "MachineSelectionScreen", "ZivaDurudMachine", "LevelUpScreen", "ZivaDurudMachine",
     "MachineSelectionScreen",
+    // The jackpot machine's information popup; its hit: the spin's celebration, the winner screen,
+    // the pick-a-block game, its win, and the spin's level-up.
     "MachineUnlockScreen", "MachineSelectionScreen", "ZivaDurudMachine", "JackpotInfoPopUp", "ZivaDurudMachine",
+    "BigWinPopUp", "JackpotWinnerScreen", "JackpotMiniGame", "JackpotWinPopUp", "LevelUpScreen", "ZivaDurudMachine",
     "MachineSelectionScreen",
     "MachineUnlockScreen", "MachineSelectionScreen", "ZivaDurudMachine", "LevelUpScreen", "ZivaDurudMachine",
     "MachineSelectionScreen",
     "MachineUnlockScreen", "MachineSelectionScreen", "ZivaDurudMachine", "MachineSelectionScreen",
-    "MachineUnlockScreen", "MachineSelectionScreen", "TransformationMachine", "MachineSelectionScreen"};
+    "MachineUnlockScreen", "MachineSelectionScreen", "TransformationMachine", "LevelUpScreen", "TransformationMachine",
+    "MachineSelectionScreen"};
 
 // The lobby's other machines, as the tour's block at its end visits them after COOLDOWN.
 const std::vector<std::string> kOtherMachines = {"THEBATTLE", "RUVIROZUV", "ICEAGE", "HARMONY", "TRANSFORMATION"};
@@ -159,6 +163,17 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
         {"store-coins", layoutSpot(pack, "PurchaseScreen", "CheckMark")},
         {"purchase", layoutSpot(pack, "PurchaseConfirmationScreen", "Coins")},
         {"resumed", titleSpot(served, docs, "COOLDOWN")},
+        // THEBATTLE's board in its round (the next prize's coin) and, past the round's end, its winners.
+        {"thebattle", layoutSpot(pack, "TournamentLeaderBoard", "CoinAmount")},
+        {"thebattle-win", layoutSpot(pack, "TournamentLeaderBoard", "CoinAmount")},
+        {"thebattle-winners", layoutSpot(pack, "TournamentLeaderBoard", "WinnerBox", 0, "WinnerBox/00")},
+        // RUVIROZUV's meter before and after its hit, the hit's winner screen, game and win popup.
+        {"ruvirozuv", layoutSpot(pack, "ProgressiveJackpot", "MeterMask")},
+        {"ruvirozuv-winner", layoutSpot(pack, "JackpotWinnerScreen", "JackpotBanner")},
+        {"ruvirozuv-game", layoutSpot(pack, "JackpotMiniGame", "BoardBG")},
+        {"ruvirozuv-picked", layoutSpot(pack, "JackpotMiniGame", "BoardBG")},
+        {"ruvirozuv-win", layoutSpot(pack, "JackpotWinPopUp", "WinBG")},
+        {"ruvirozuv-after", layoutSpot(pack, "ProgressiveJackpot", "MeterMask")},
     };
     for (const auto& stop : stops) {
         EXPECT_TRUE(shows(tour.shot(stop.shot), stop.spot)) << stop.shot;
@@ -305,6 +320,31 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
             EXPECT_NE(readText(docs + "/GAME_LOG").find("Starting Session : " + machine), std::string::npos) << machine;
         }
     }
+
+    // THEBATTLE's round as the server saw it: one join, the board's reports carrying the fire
+    // wild's coins, the winners asked for once the round was over.
+    EXPECT_EQ(withPrefix(requests, "Tournaments.joinTournament ").size(), 1u);
+    const std::vector<std::string> reports = withPrefix(requests, "Tournaments.updateTournamentData ");
+    ASSERT_FALSE(reports.empty());
+    EXPECT_GT(std::stoll(paramsOf(reports.back())[2].asString()), 0) << reports.back();
+    EXPECT_EQ(withPrefix(requests, "Tournaments.getTournamentWinners ").size(), 1u);
+    // RUVIROZUV's hit restarted its tier and claimed the player's share, which the server now names
+    // as the tier's last win.
+    const std::vector<std::string> resets = withPrefix(requests, "JackpotBonus.resetJackpot ");
+    const std::vector<std::string> claims = withPrefix(requests, "JackpotBonus.setJackpot ");
+    ASSERT_EQ(resets.size(), 1u);
+    ASSERT_EQ(claims.size(), 1u);
+    const Json::Value claim = paramsOf(claims[0]);
+    EXPECT_EQ(claim[0].asString(), playerId);
+    EXPECT_EQ(claim[1], paramsOf(resets[0])[0]);
+    EXPECT_GT(claim[2].asInt64(), 0) << claims[0];
+    const Json::Value tiers = tour.server().call("JackpotBonus.updateJackpot", Json::Value(Json::arrayValue))["result"];
+    bool named = false;
+    for (const char* tier : {"tier1", "tier2", "tier3", "tier4"}) {
+        named = named || (tiers[tier]["userId"].asString() == playerId &&
+                          tiers[tier]["coins"].asInt64() == claim[2].asInt64());
+    }
+    EXPECT_TRUE(named) << tiers.toStyledString();
 
     // A second start on the same documents and server: the player comes back without a welcome,
     // with the coins the server kept; a player who paid is not offered the starter pack.

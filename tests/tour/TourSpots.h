@@ -22,13 +22,14 @@ struct Spot {
 };
 
 // The object of a layout of the game's pack, drawn from the layout's own sheet ("HUD" has one of its
-// own), at two window pixels a design point; shiftX moves it where the screen moves it.
+// own), at two window pixels a design point; shiftX moves it where the screen moves it. An animated
+// object names the frame it shows ("WinnerBox/00").
 inline Spot layoutSpot(const testing_support::PackManifest& pack, const std::string& layout,
-                       const std::string& object, int shiftX = 0) {
+                       const std::string& object, int shiftX = 0, const std::string& frame = std::string()) {
     Spot spot;
     spot.what = layout + "/" + object;
     const testing_support::ManifestFrame art =
-        pack.frame((layout == "HUD" ? layout : layout + "_00") + "/" + object);
+        pack.frame((layout == "HUD" ? layout : layout + "_00") + "/" + (frame.empty() ? object : frame));
     EXPECT_TRUE(art.found) << spot.what;
     for (const Json::Value& entry : pack.root()["layouts"][layout]["objects"]) {
         if (entry["name"].asString() != object)
