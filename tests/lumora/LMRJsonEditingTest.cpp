@@ -357,6 +357,20 @@ TEST(LMRJsonEditing, ListOperationsGiveBackFreeNodes) {
     EXPECT_EQ(print(object), "{\"moved\":\"c\"}");
     expectConsistent(root);
     expectConsistent(object);
+
+    // The ends of a list: an only child swapped and inserted before, then the last one swapped.
+    json::Root single("[1]");
+    json::Array& one = single.getArray();
+    std::unique_ptr<json::Value> out(one.firstChild()->swapValueInt(new json::Number(2)));
+    expectFree(out.get());
+    expectConsistent(single);
+    one.insertValueBeforeInt(one.firstChild(), out.release());
+    EXPECT_EQ(print(single), "[1,2]");
+    expectConsistent(single);
+    std::unique_ptr<json::Value> end(one.lastChild()->swapValueInt(new json::Number(3)));
+    EXPECT_EQ(print(single), "[1,3]");
+    expectFree(end.get());
+    expectConsistent(single);
 }
 
 TEST(LMRJsonEditing, RootDocument) {

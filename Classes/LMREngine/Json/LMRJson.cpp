@@ -773,7 +773,6 @@ void Value::setName(const char* name, std::size_t size) {
 
 void Value::forgetChildren() {
     firstChild_ = nullptr;
-    lastChild_ = nullptr;
     childCount_ = 0;
     childrenChanged();
 }
@@ -796,12 +795,12 @@ void Value::joining(const Value* node) const {
 }
 
 void Value::destroyChildren() {
-    Value* child = lastChild_;
+    Value* const first = firstChild_;
+    Value* child = lastChild();
     firstChild_ = nullptr;
-    lastChild_ = nullptr;
     childCount_ = 0;
     while (child != nullptr) {
-        Value* previous = child->previousSibling_;
+        Value* previous = child == first ? nullptr : child->previousSibling_;
         delete child;
         child = previous;
     }
@@ -846,14 +845,15 @@ void Value::appendValueInt(Value* child) {
 
 void Value::link(Value* child) {
     child->parent_ = this;
-    if (lastChild_ != nullptr) {
-        lastChild_->nextSibling_ = child;
-        child->previousSibling_ = lastChild_;
-        lastChild_ = child;
+    if (firstChild_ != nullptr) {
+        Value* last = firstChild_->previousSibling_;
+        last->nextSibling_ = child;
+        child->previousSibling_ = last;
+        firstChild_->previousSibling_ = child;
         ++childCount_;
     } else {
         firstChild_ = child;
-        lastChild_ = child;
+        child->previousSibling_ = child;
         childCount_ = 1;
     }
 }
@@ -861,14 +861,14 @@ void Value::link(Value* child) {
 void Value::insertValueBeforeInt(Value* existing, Value* node) {
     joining(node);
     node->parent_ = this;
-    node->previousSibling_ = existing->previousSibling_;
+    node->previousSibling_ = existing->previousSibling_;  // the last child, before the first
     node->nextSibling_ = existing;
-    existing->previousSibling_ = node;
-    if (node->previousSibling_ != nullptr) {
-        node->previousSibling_->nextSibling_ = node;
-    } else {
+    if (existing == firstChild_) {
         firstChild_ = node;
+    } else {
+        existing->previousSibling_->nextSibling_ = node;
     }
+    existing->previousSibling_ = node;
     ++childCount_;
     childrenChanged();
 }
@@ -880,17 +880,23 @@ Value* Value::swapValueInt(Value* node) {
         holder->joining(node);
     }
     node->parent_ = holder;
-    node->previousSibling_ = previousSibling_;
+    node->previousSibling_ = previousSibling_;  // a free node's links are all null
     node->nextSibling_ = nextSibling_;
-    if (previousSibling_ != nullptr) {
-        previousSibling_->nextSibling_ = node;
-    } else if (holder != nullptr) {
-        holder->firstChild_ = node;
-    }
-    if (nextSibling_ != nullptr) {
-        nextSibling_->previousSibling_ = node;
-    } else if (holder != nullptr) {
-        holder->lastChild_ = node;
+    if (holder != nullptr) {
+        const bool first = holder->firstChild_ == this;
+        const bool last = nextSibling_ == nullptr;
+        if (first) {
+            holder->firstChild_ = node;
+        } else {
+            previousSibling_->nextSibling_ = node;
+        }
+        if (!last) {
+            nextSibling_->previousSibling_ = node;
+        } else if (first) {
+            node->previousSibling_ = node;  // the only child
+        } else {
+            holder->firstChild_->previousSibling_ = node;
+        }
     }
     parent_ = nullptr;
     previousSibling_ = nullptr;
@@ -903,15 +909,18 @@ Value* Value::swapValueInt(Value* node) {
 
 Value* Value::removeValueInt(Value* child) {
     leaving(child);
-    if (child->previousSibling_ != nullptr) {
-        child->previousSibling_->nextSibling_ = child->nextSibling_;
+    const bool first = firstChild_ == child;
+    Value* previous = child->previousSibling_;  // the last child, before the first
+    Value* next = child->nextSibling_;
+    if (first) {
+        firstChild_ = next;
     } else {
-        firstChild_ = child->nextSibling_;
+        previous->nextSibling_ = next;
     }
-    if (child->nextSibling_ != nullptr) {
-        child->nextSibling_->previousSibling_ = child->previousSibling_;
-    } else {
-        lastChild_ = child->previousSibling_;
+    if (next != nullptr) {
+        next->previousSibling_ = previous;
+    } else if (!first) {
+        firstChild_->previousSibling_ = previous;  // the new last child
     }
     child->parent_ = nullptr;
     child->previousSibling_ = nullptr;

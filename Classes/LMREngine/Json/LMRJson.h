@@ -75,10 +75,12 @@ public:
         return nameSize_ == name.size() && std::memcmp(nameData_, name.data(), nameSize_) == 0;
     }
     Value* parent() const { return parent_; }
-    Value* previousSibling() const { return previousSibling_; }
+    Value* previousSibling() const {
+        return parent_ != nullptr && parent_->firstChild_ != this ? previousSibling_ : nullptr;
+    }
     Value* nextSibling() const { return nextSibling_; }
     Value* firstChild() const { return firstChild_; }
-    Value* lastChild() const { return lastChild_; }
+    Value* lastChild() const { return firstChild_ != nullptr ? firstChild_->previousSibling_ : nullptr; }
     bool isNull() const { return getType() == kNull; }
     // No parent and no neighbours: the only kind of node that may be linked into a tree.
     bool isFree() const {
@@ -130,15 +132,15 @@ private:
 
     Value* parent_ = nullptr;
     Value* firstChild_ = nullptr;
-    Value* lastChild_ = nullptr;
+    // The list's links, with the first child's previous link pointing at the last child: the
+    // last child is found without a pointer of its own (a document's nodes are most of its memory).
     Value* previousSibling_ = nullptr;
     Value* nextSibling_ = nullptr;
     const char* nameData_ = "";
     // The name's string: set names live here; a parsed name gets one when asked for it.
     mutable std::string* nameString_ = nullptr;
     int childCount_ = 0;
-    // A document's nodes are most of its memory: the name's size (below kMaxNameSize) and the
-    // arena flag share a word.
+    // The name's size (below kMaxNameSize) and the arena flag share a word.
     std::uint32_t nameSize_ : 31;
     std::uint32_t fromArena_ : 1;
 };
