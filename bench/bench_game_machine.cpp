@@ -2,8 +2,8 @@
 // one test-mode frame, which simulates 1,000 paid spins through the game's spin road and evaluator
 // (goal under 10 ms; allocations per spin reported), the same for the expanding-wilds machines as
 // CREATION and COOLDOWN (goal under 12 ms), and the machine's Update and Draw while the
-// reels spin and while the win counts up (goal: Update under 1 ms, no allocation per steady frame
-// beyond the counter's text changes).
+// reels spin and while the win counts up (goal: Update under 1 ms, no allocation per steady frame,
+// the counter's text changes included).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

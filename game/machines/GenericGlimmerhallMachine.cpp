@@ -1111,7 +1111,11 @@ void GenericGlimmerhallMachine::ShowCountedWin() {
     }
     countedTextShown_ = winCountShown;
     const std::string number = GameUtils::FormatNumberWithComma(winCountShown);
-    setLabelText(winLabel, "Spin Pays " + number);
+    // Built in a kept string: a counting win changes the text every frame, and a new string of a
+    // large amount is past the short-string size.
+    countedText_.assign("Spin Pays ");
+    countedText_ += number;
+    setLabelText(winLabel, countedText_);
     setLabelText(lastWinLabel, number);
 }
 

@@ -181,6 +181,7 @@ private:
     std::int32_t lineSplitShown_ = -1000000;
     // The counted win's texts, rebuilt only when the shown amount changes.
     std::int64_t countedTextShown_ = -1;
+    std::string countedText_;
 };
 
 }  // namespace oxb
