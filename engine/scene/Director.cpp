@@ -84,8 +84,11 @@ void Director::drawFrame() {
         }
         // A headless context never swaps, and a software GL keeps every queued draw (with its copy
         // of our client-side vertex arrays) until something flushes: unflushed, a long headless run
-        // grew by gigabytes.
-        if (drawing) {
+        // grew by gigabytes. Every second frame bounds it as every frame did, at about half the
+        // cost: the software GL drops the unflushed frame's draws at the next frame's full clear.
+        // No one sees that frame: a screenshot's read-back and a window's swap flush their own.
+        constexpr std::uint64_t kFramesPerFlush = 2;
+        if (drawing && frameCount_ % kFramesPerFlush == kFramesPerFlush - 1) {
             glFlush();
         }
     }
