@@ -6,7 +6,6 @@
 
 #include "LMREngine/Display/LMRBasicObject.h"
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
-#include "LMREngine/Textures/LMRTextureCache.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/Random.h"
 #include "game/competition/JackpotWinPopUp.h"
@@ -76,10 +75,7 @@ lumora::LMRBasicObject* JackpotMiniGame::CreateCustomObject(engine::String* name
         return background_;
     }
     if (kind == "obj") {
-        auto* block = new lumora::LMRBasicObject();
-        block->PlayAnimationWithName(std::string(kBlockAnimation), 0.0f);
-        block->SetTexture(lumora::LMRTextureCache::GetTextureWithName(block->GetTextureName()));
-        block->SetCenter(static_cast<float>(x), static_cast<float>(y));
+        lumora::LMRBasicObject* block = lumora::LMRBasicObject::CreateCentred(kBlockAnimation, x, y, true);
         block->SetFrame(0);
         blocks_->addObject(block);
         addDisplayChild(block);

@@ -3,7 +3,6 @@
 #include "LMREngine/Display/LMRBasicObject.h"
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Text/LMRBMFontLabel.h"
-#include "LMREngine/Textures/LMRTextureCache.h"
 #include "game/competition/JackpotAnnouncePopUp.h"
 #include "game/competition/JackpotMiniGame.h"
 #include "game/competition/JackpotWinnerScreen.h"
@@ -21,18 +20,6 @@ constexpr const char* kFont = "AdobeClean-BoldSemiCn_25";
 
 std::int64_t serverSecond() {
     return static_cast<std::int64_t>(kestrane::KEUserDataManager::GetInstance()->GetCurrentServerTime());
-}
-
-lumora::LMRBasicObject* part(const std::string& name, int x, int y, bool animated) {
-    auto* object = new lumora::LMRBasicObject();
-    if (animated) {
-        object->PlayAnimationWithName(name, 0.0f);
-    } else {
-        object->LoadFrameWithName(name);
-    }
-    object->SetTexture(lumora::LMRTextureCache::GetTextureWithName(object->GetTextureName()));
-    object->SetCenter(static_cast<float>(x), static_cast<float>(y));
-    return object;
 }
 
 }  // namespace
@@ -97,10 +84,10 @@ lumora::LMRBasicObject* ProgressiveJackpot::CreateCustomObject(const std::string
                                                                int x, int y, int w, int) {
     if (type == "bg" || type == "mask") {
         engine::assignRetained(type == "bg" ? background_ : mask_, nullptr);
-        (type == "bg" ? background_ : mask_) = part(name, x, y, false);
+        (type == "bg" ? background_ : mask_) = lumora::LMRBasicObject::CreateCentred(name, x, y, false);
     } else if (type == "obj") {
         engine::assignRetained(needle_, nullptr);
-        needle_ = part(name, x, y, false);
+        needle_ = lumora::LMRBasicObject::CreateCentred(name, x, y, false);
         needle_->SetRotation(kRestAngle);
         needleAngle_ = kRestAngle;
         needleTarget_ = static_cast<int>(kRestAngle);
@@ -117,11 +104,11 @@ lumora::LMRBasicObject* ProgressiveJackpot::CreateCustomObject(const std::string
         }
     } else if (type == "btn") {
         engine::assignRetained(qualifyLight_, nullptr);
-        qualifyLight_ = part(name, x, y, true);
+        qualifyLight_ = lumora::LMRBasicObject::CreateCentred(name, x, y, true);
         qualifyLight_->SetFrame(1);
     } else if (type == "tier") {
         engine::assignRetained(tierIndicator_, nullptr);
-        tierIndicator_ = part(name, x, y, true);
+        tierIndicator_ = lumora::LMRBasicObject::CreateCentred(name, x, y, true);
     }
     return nullptr;
 }

@@ -4,7 +4,6 @@
 
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Text/LMRBMFontLabel.h"
-#include "LMREngine/Textures/LMRTextureCache.h"
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "engine/platform/Log.h"
 #include "game/competition/TournamentTexts.h"
@@ -67,19 +66,6 @@ TournamentButton::~TournamentButton() {
     }
 }
 
-lumora::LMRBasicObject* TournamentButton::part(engine::String* name, int x, int y, bool animated) {
-    auto* object = new lumora::LMRBasicObject();
-    if (animated) {
-        // Speed 0: it holds whichever frame the tile sets.
-        object->PlayAnimationWithName(name, 0.0f);
-    } else {
-        object->LoadFrameWithName(name);
-    }
-    object->SetTexture(lumora::LMRTextureCache::GetTextureWithName(object->GetTextureName()));
-    object->SetCenter(static_cast<float>(x), static_cast<float>(y));
-    return object;
-}
-
 void TournamentButton::LoadObjects(engine::String* name, int x, int y, int w, int h) {
     if (name == nullptr) {
         return;
@@ -87,17 +73,17 @@ void TournamentButton::LoadObjects(engine::String* name, int x, int y, int w, in
     const std::string& full = name->text();
     if (contains(full, "Button")) {
         if (!button_)
-            button_ = part(name, x, y, false);
+            button_ = lumora::LMRBasicObject::CreateCentred(full, x, y, false);
         width_ = static_cast<float>(w);
         height_ = static_cast<float>(h);
         left_ = static_cast<float>(x) - width_ / 2.0f;
         bottom_ = static_cast<float>(y) - height_ / 2.0f;
     } else if (contains(full, "Header")) {
         if (!header_)
-            header_ = part(name, x, y, true);
+            header_ = lumora::LMRBasicObject::CreateCentred(full, x, y, true);
     } else if (contains(full, "Icon")) {
         if (!icon_)
-            icon_ = part(name, x, y, true);
+            icon_ = lumora::LMRBasicObject::CreateCentred(full, x, y, true);
     } else if (contains(full, "Text") && !text_) {
         text_ = new lumora::LMRBMFontLabel(kFont, static_cast<float>(w) / 2, 1);
         text_->SetScaleFromCenter(0.6f);

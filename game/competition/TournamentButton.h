@@ -48,7 +48,6 @@ public:
     static constexpr int kRequestSeconds = 10;
 
 private:
-    lumora::LMRBasicObject* part(engine::String* name, int x, int y, bool animated);
     void show(const char* text);
     void showPlayNow(double now);
 

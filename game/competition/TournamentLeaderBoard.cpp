@@ -134,14 +134,6 @@ LMRBMFontLabel* TournamentLeaderBoard::label(const char* font, float width, int 
     return made;
 }
 
-LMRBasicObject* TournamentLeaderBoard::frame(const std::string& name, int x, int y) {
-    auto* object = new LMRBasicObject();
-    object->LoadFrameWithName(name);
-    object->SetTexture(lumora::LMRTextureCache::GetTextureWithName(object->GetTextureName()));
-    object->SetCenter(static_cast<float>(x), static_cast<float>(y));
-    return object;
-}
-
 LMRBasicObject* TournamentLeaderBoard::animation(const std::string& name, float speed, int x, int y) {
     auto* object = new LMRBasicObject();
     object->PlayAnimationWithName(name, speed);
@@ -219,7 +211,7 @@ LMRBasicObject* TournamentLeaderBoard::CreateCustomObject(const std::string& nam
         } else if (contains(name, "Name")) {
             made = own_.name = label(kFont12, half, 0, 0.8f, x, y, "");
         } else if (contains(name, "CoinAmount")) {
-            made = coinIcon_ = frame(name, x, y);
+            made = coinIcon_ = LMRBasicObject::CreateCentred(name, x, y, false);
             list(runningList_, coinIcon_);
         } else if (contains(name, "ClockAnim")) {
             made = clock_ = animation(name, 0.3f, x, y);
@@ -227,7 +219,7 @@ LMRBasicObject* TournamentLeaderBoard::CreateCustomObject(const std::string& nam
     } else if (contains(type, "user")) {
         buildRowObject(running_[rowIndex], false, name, x, y, w, h);
     } else if (type == "bg") {
-        made = background_ = frame(name, x, y);
+        made = background_ = LMRBasicObject::CreateCentred(name, x, y, false);
     } else if (type == "black") {
         const lumora::EngineUtils* settings = lumora::EngineUtils::GetInstance();
         const float factor = settings->getResolutionHandler() * (settings->getIsHDDisplay() ? 2.0f : 1.0f);
@@ -236,7 +228,7 @@ LMRBasicObject* TournamentLeaderBoard::CreateCustomObject(const std::string& nam
         coverX_ = static_cast<float>(x) * factor + static_cast<float>(settings->getscreenWidthOffset());
         coverY_ = static_cast<float>(y) * factor + static_cast<float>(settings->getscreenHeightOffset());
     } else if (type == "btn") {
-        made = button_ = frame(name, x, y);
+        made = button_ = LMRBasicObject::CreateCentred(name, x, y, false);
     } else if (type == "text") {
         char zero[TournamentTexts::kTimeTextSize];
         if (contains(name, "Time")) {
@@ -286,7 +278,7 @@ LMRBasicObject* TournamentLeaderBoard::CreateCustomObject(const std::string& nam
             label(kFont12, half, 1, 1.0f, x, y, "Connection Lost to Server! Retrying...");
         loadingText_ = label(kFont12, half, 1, 1.0f, x, y - 20, "Loading...");
     } else {
-        LMRBasicObject* decoration = frame(name, x, y);
+        LMRBasicObject* decoration = LMRBasicObject::CreateCentred(name, x, y, false);
         list(runningList_, decoration);
         decoration->release();
         made = decoration;

@@ -73,7 +73,6 @@ public:
 private:
     lumora::LMRBMFontLabel* label(const char* font, float width, int alignment, float scale, int x, int y,
                                   const std::string& text);
-    lumora::LMRBasicObject* frame(const std::string& name, int x, int y);
     lumora::LMRBasicObject* animation(const std::string& name, float speed, int x, int y);
     lumora::ProfilePicLoader* avatar(int x, int y, int w, int h);
     // Adds to the view's list, which holds it; the board's reference stays for what it keeps.

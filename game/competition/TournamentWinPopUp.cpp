@@ -9,11 +9,9 @@
 #include "LMREngine/Tweens/TweenEaseNames.h"
 #include "LMREngine/Tweens/Tweener.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/platform/Random.h"
 #include "game/analytics/AnalyticManager.h"
 #include "game/competition/FinalAnim.h"
 #include "game/competition/TournamentsManager.h"
-#include "game/offers/TweeningParticle.h"
 #include "game/shell/base/GHButton.h"
 #include "game/shell/hud/HUD.h"
 #include "game/social/FBLoginScreen.h"
@@ -35,7 +33,7 @@ constexpr float kBackdropAlpha = 0.7f;
 }  // namespace
 
 TournamentWinPopUp::TournamentWinPopUp(std::int64_t prize, const std::string& sound, bool)
-    : prize_(prize), fallingCoins_(new engine::Array()), flyingCoins_(new engine::Array()), sound_(sound) {
+    : prize_(prize), fallingCoins_(new engine::Array()), sound_(sound) {
     // It draws its own backdrop, by the fade of its growth.
     SetDimBackground(false);
     HUD::GetInstance()->setIsCollectButtonActive(true);
@@ -50,7 +48,6 @@ TournamentWinPopUp::~TournamentWinPopUp() {
             this, TournamentsManager::kJoinNotification);
     }
     fallingCoins_->release();
-    flyingCoins_->release();
 }
 
 void TournamentWinPopUp::LoadContent() {
@@ -126,19 +123,9 @@ void TournamentWinPopUp::Draw() {
     for (engine::Object* coin : *fallingCoins_) {
         static_cast<FinalAnim*>(coin)->Draw();
     }
-    for (std::size_t i = 0; i < flyingCoins_->count();) {
-        auto* coin = static_cast<TweeningParticle*>(flyingCoins_->objectAt(i));
-        if (coin->IsVisible()) {
-            coin->Draw();
-            ++i;
-            continue;
-        }
-        // Landed.
-        flyingCoins_->removeObjectAt(i);
-        if (flyingCoins_->empty()) {
-            HUD::GetInstance()->setIsCollectButtonActive(false);
-            PopUp::ClosePopUp();
-        }
+    if (flyingCoins_.Draw()) {
+        HUD::GetInstance()->setIsCollectButtonActive(false);
+        PopUp::ClosePopUp();
     }
 }
 
@@ -160,28 +147,8 @@ void TournamentWinPopUp::CollectOnJoin(engine::Object*) {
 
 void TournamentWinPopUp::PlayCoinAnim(int x, int y) {
     engine::AudioEngine::instance().playEffect(kCoinSound, false);
-    engine::Random::RandR& random = engine::Random::rand();
-    engine::Random::Mt19937& cosmetic = engine::Random::cosmetic();
-    auto offset = [&cosmetic]() {
-        const bool negative = cosmetic.next() % 2 != 0;
-        const auto value = static_cast<float>(cosmetic.next() % 20);
-        return negative ? -value : value;
-    };
-    for (int i = 0; i < kFlyingCoins; ++i) {
-        auto* coin = new TweeningParticle();
-        coin->PlayAnimationWithName(kFlyingCoinAnimation, 0.5f, -1);
-        coin->SetTexture(lumora::LMRTextureCache::GetTextureWithName(coin->GetTextureName()));
-        if (coin->GetMaxFrames() > 0) {
-            coin->SetFrame(static_cast<int>(random.next() % coin->GetMaxFrames()));
-        }
-        coin->SetScalingFactor(static_cast<float>(4 + random.next() % 3) / 10.0f);
-        const float dx = offset();
-        const float dy = offset();
-        coin->AddTweenFrom({static_cast<float>(x) + dx, static_cast<float>(y) + dy}, coinTarget_,
-                           kFirstCoinUpdates + kCoinUpdatesApart * i);
-        flyingCoins_->addObject(coin);
-        coin->release();
-    }
+    flyingCoins_.Launch(kFlyingCoinAnimation, {static_cast<float>(x), static_cast<float>(y)}, coinTarget_,
+                        kFlyingCoins, kFirstCoinUpdates, kCoinUpdatesApart);
 }
 
 void TournamentWinPopUp::ShareButtonAction() {

@@ -5,6 +5,7 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/Geometry.h"
+#include "game/offers/CoinFlight.h"
 #include "game/shell/base/PopUp.h"
 
 namespace oxb {
@@ -36,7 +37,7 @@ public:
 
     std::int64_t prize() const { return prize_; }
     const engine::Array* fallingCoins() const { return fallingCoins_; }
-    const engine::Array* flyingCoins() const { return flyingCoins_; }
+    const engine::Array* flyingCoins() const { return flyingCoins_.coins(); }
     GHButton* collectButton() const { return collectButton_; }
     lumora::LMRBMFontLabel* prizeLabel() const { return prizeLabel_; }
     const engine::Point& coinTarget() const { return coinTarget_; }
@@ -51,7 +52,7 @@ private:
     std::int64_t prize_;
     engine::Point coinTarget_{75, 296};
     engine::Array* fallingCoins_;
-    engine::Array* flyingCoins_;
+    CoinFlight flyingCoins_;
     std::string sound_;
     GHButton* collectButton_ = nullptr;             // a display child and listed
     lumora::LMRBMFontLabel* prizeLabel_ = nullptr;  // a display child

@@ -61,14 +61,6 @@ bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
-lumora::LMRBasicObject* pictureOf(engine::String* frame, int x, int y) {
-    auto* picture = new lumora::LMRBasicObject();
-    picture->LoadFrameWithName(frame);
-    picture->SetTexture(lumora::LMRTextureCache::GetTextureWithName(picture->GetTextureName()));
-    picture->SetCenter(static_cast<float>(x), static_cast<float>(y));
-    return picture;
-}
-
 lumora::LMRBMFontLabel* labelOf(const char* font, float width, int alignment, int x, int y) {
     auto* label = new lumora::LMRBMFontLabel(font, width, alignment);
     label->SetOrigin({static_cast<float>(x), static_cast<float>(y)});
@@ -102,7 +94,6 @@ DailyBonusScreen::DailyBonusScreen()
     : emeralds_(new engine::Array()),
       prizeValues_(new engine::Array()),
       fountainCoins_(new engine::Array()),
-      flyingCoins_(new engine::Array()),
       blastParticles_(new engine::Array()) {
     const User* user = User::GetInstance();
     bought_ = user != nullptr && user->getdailyBonusIsPurchased();
@@ -113,7 +104,6 @@ DailyBonusScreen::~DailyBonusScreen() {
     drop(emeralds_);
     drop(prizeValues_);
     drop(fountainCoins_);
-    drop(flyingCoins_);
     drop(blastParticles_);
     drop(shade_);
     drop(statusLabel_);
@@ -190,7 +180,7 @@ void DailyBonusScreen::LoadContent() {
     }
     // Room for a few picks' bursts and the Collect flight, so that the celebration allocates nothing.
     blastParticles_->reserve(kBlastSparks * kPicks);
-    flyingCoins_->reserve(kFlyingCoins);
+    flyingCoins_.Reserve(kFlyingCoins);
 
     statusLabel_ = labelOf(kBigFont, 400.0f, 1, 240, 200);
     offerLabel_ = labelOf(kFont, 400.0f, 1, 240, 110);
@@ -202,7 +192,7 @@ void DailyBonusScreen::LoadContent() {
     if (offerAvailable_) {
         offerLabel_->SetText(OfferText(product->getPrice(), product->getCurrencyCode()));
     }
-    shade_ = pictureOf(engine::autoreleased(new engine::String(kShadeFrame)), 240, 130);
+    shade_ = lumora::LMRBasicObject::CreateCentred(kShadeFrame, 240, 130, false);
     shade_->SetScaleFromCenter(4.0f);
     shade_->SetCenter(240.0f, 130.0f);
 
@@ -245,7 +235,7 @@ lumora::LMRBasicObject* DailyBonusScreen::CreateCustomObject(engine::String* nam
             ++valuesUsed_;
             return nullptr;
         }
-        lumora::LMRBasicObject* picture = pictureOf(name, x, y);
+        lumora::LMRBasicObject* picture = lumora::LMRBasicObject::CreateCentred(full, x, y, false);
         picture->SetName(lumora::LMRString::getLastPathComponent(full));
         const auto* value = dynamic_cast<const engine::String*>(prizeValues_->objectAt(static_cast<std::size_t>(valuesUsed_)));
         ++valuesUsed_;
@@ -265,7 +255,7 @@ lumora::LMRBasicObject* DailyBonusScreen::CreateCustomObject(engine::String* nam
         label->SetText(title ? "Emerald Square Bonus Game!" : "Pick three to win.");
     } else if (kind == "gameover" && full == kYouWon) {
         drop(youWon_);
-        youWon_ = pictureOf(name, x, y);
+        youWon_ = lumora::LMRBasicObject::CreateCentred(full, x, y, false);
     } else if (kind == "gameover" && full == kScore) {
         drop(scoreLabel_);
         scoreLabel_ = labelOf(kFont, static_cast<float>(w), 1, x, y);
@@ -294,7 +284,7 @@ lumora::LMRBasicObject* DailyBonusScreen::CreateCustomObject(engine::String* nam
         AddToInteractiveList(buyButton_);
     } else if (kind == "check") {
         drop(checkMark_);
-        checkMark_ = pictureOf(name, x, y);
+        checkMark_ = lumora::LMRBasicObject::CreateCentred(full, x, y, false);
     }
     return nullptr;
 }
@@ -489,17 +479,8 @@ void DailyBonusScreen::DrawPopUp() {
     for (engine::Object* entry : *blastParticles_) {
         static_cast<BlastParticle*>(entry)->Draw();
     }
-    for (std::size_t i = 0; i < flyingCoins_->count();) {
-        auto* coin = static_cast<TweeningParticle*>(flyingCoins_->objectAt(i));
-        if (coin->IsVisible()) {
-            coin->Draw();
-            ++i;
-            continue;
-        }
-        flyingCoins_->removeObjectAt(i);
-        if (flyingCoins_->empty()) {
-            ClosePopUp();
-        }
+    if (flyingCoins_.Draw()) {
+        ClosePopUp();
     }
 }
 
@@ -558,7 +539,7 @@ void DailyBonusScreen::PlayCoinAnim(int x, int y) {
         const float dy = cosmeticOffset(cosmetic);
         coin->AddTweenFrom({static_cast<float>(x) + dx, static_cast<float>(y) + dy}, coinTarget_,
                            static_cast<float>(20 + 8 * i));
-        flyingCoins_->addObject(coin);
+        flyingCoins_.Add(coin);
         coin->release();
     }
 }

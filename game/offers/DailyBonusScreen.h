@@ -5,6 +5,7 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/Geometry.h"
+#include "game/offers/CoinFlight.h"
 #include "game/shell/base/PopUp.h"
 
 namespace lumora {
@@ -67,7 +68,7 @@ public:
     Emerald* GetEmerald(std::size_t index) const;
     const engine::Array* GetPrizeValues() const { return prizeValues_; }
     const engine::Array* GetFountainCoins() const { return fountainCoins_; }
-    const engine::Array* GetFlyingCoins() const { return flyingCoins_; }
+    const engine::Array* GetFlyingCoins() const { return flyingCoins_.coins(); }
     const engine::Array* GetBlastParticles() const { return blastParticles_; }
     const engine::Point& GetCoinTarget() const { return coinTarget_; }
     lumora::LMRBMFontLabel* GetStatusLabel() const { return statusLabel_; }
@@ -105,7 +106,7 @@ private:
     engine::Array* emeralds_;
     engine::Array* prizeValues_;
     engine::Array* fountainCoins_;
-    engine::Array* flyingCoins_;
+    CoinFlight flyingCoins_;
     engine::Array* blastParticles_;
     engine::Point coinTarget_{0.0f, 0.0f};
     lumora::LMRBasicObject* shade_ = nullptr;

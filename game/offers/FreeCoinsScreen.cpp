@@ -26,11 +26,9 @@ bool contains(const std::string& text, const char* part) {
 }  // namespace
 
 FreeCoinsScreen::FreeCoinsScreen(freeCoinsType kind, int amount)
-    : amount_(amount), kind_(kind), coins_(new engine::Array()) {}
+    : amount_(amount), kind_(kind) {}
 
-FreeCoinsScreen::~FreeCoinsScreen() {
-    engine::assignRetained(coins_, nullptr);
-}
+FreeCoinsScreen::~FreeCoinsScreen() = default;
 
 std::string FreeCoinsScreen::AmountText(int amount) {
     return GameUtils::FormatNumberWithComma(amount) + " FREE COINS";
@@ -138,7 +136,7 @@ void FreeCoinsScreen::PlayCoinAnim() {
         coin->SetScalingFactor(static_cast<float>(random.next() % 3 + 4) / 10.0f);
         coin->AddTweenFrom({cx + (negativeX ? -dx : dx), cy + (negativeY ? -dy : dy)}, coinTarget_,
                            static_cast<float>(steps));
-        coins_->addObject(coin);
+        coins_.Add(coin);
         coin->release();
     }
 }
@@ -152,17 +150,8 @@ void FreeCoinsScreen::HandleTouchAtX(int x, int y) {
 
 void FreeCoinsScreen::DrawPopUp() {
     HUD::GetInstance()->DrawAmountDisplay();
-    for (std::size_t i = 0; i < coins_->count();) {
-        auto* coin = static_cast<TweeningParticle*>(coins_->objectAt(i));
-        if (coin->IsVisible()) {
-            coin->Draw();
-            ++i;
-            continue;
-        }
-        coins_->removeObjectAt(i);
-        if (coins_->empty()) {
-            ClosePopUp();
-        }
+    if (coins_.Draw()) {
+        ClosePopUp();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/Geometry.h"
+#include "game/offers/CoinFlight.h"
 #include "game/shell/base/PopUp.h"
 
 namespace oxb {
@@ -43,7 +44,7 @@ public:
     bool IsCredited() const { return credited_; }
     int GetAmount() const { return amount_; }
     freeCoinsType GetKind() const { return kind_; }
-    const engine::Array* GetCoins() const { return coins_; }
+    const engine::Array* GetCoins() const { return coins_.coins(); }
     const engine::Point& GetCoinTarget() const { return coinTarget_; }
 
 private:
@@ -54,7 +55,7 @@ private:
     bool credited_ = false;
     int amount_;
     freeCoinsType kind_;
-    engine::Array* coins_;
+    CoinFlight coins_;
     engine::Point coinTarget_{0.0f, 0.0f};
 };
 

@@ -12,6 +12,7 @@
 #include "LMREngine/Sprites/LMRSpriteFrame.h"
 #include "LMREngine/Sprites/LMRSpriteFrameCache.h"
 #include "LMREngine/Textures/LMRTexture2D.h"
+#include "LMREngine/Textures/LMRTextureCache.h"
 #include "LMREngine/Tweens/LMRTweener.h"
 #include "LMREngine/Utils/LMRString.h"
 #include "LMREngine/Utils/LMRUtils.h"
@@ -53,6 +54,18 @@ LMRBasicObject::LMRBasicObject()
       sourceRect_(new LMRRectangle()),
       scaledSourceRect_(new LMRRectangle()) {
     Initialize(0, 0, false, 0, 1, 0, 1);
+}
+
+LMRBasicObject* LMRBasicObject::CreateCentred(const std::string& name, int x, int y, bool animated) {
+    auto* object = new LMRBasicObject();
+    if (animated) {
+        object->PlayAnimationWithName(name, 0.0f);
+    } else {
+        object->LoadFrameWithName(name);
+    }
+    object->SetTexture(LMRTextureCache::GetTextureWithName(object->GetTextureName()));
+    object->SetCenter(static_cast<float>(x), static_cast<float>(y));
+    return object;
 }
 
 LMRBasicObject::~LMRBasicObject() {

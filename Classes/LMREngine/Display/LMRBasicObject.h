@@ -24,6 +24,9 @@ class LMRBasicObject : public engine::Object {
 public:
     LMRBasicObject();
     ~LMRBasicObject() override;
+    // A new object of the named frame or, animated, of the animation held at speed 0 for its owner to
+    // step, with its texture, centred on the point; the caller owns it.
+    static LMRBasicObject* CreateCentred(const std::string& name, int x, int y, bool animated);
 
     virtual float getCurrentFrame() const { return currentFrame_; }
     // The mask rectangle (left x, bottom y, x + width, y + height), in the unscaled space of the

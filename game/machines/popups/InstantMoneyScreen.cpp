@@ -44,14 +44,6 @@ constexpr const char* kBirdSound = "bird_burn_n_randomwild_bird_fly.wav";
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-lumora::LMRBasicObject* pictureOf(const char* frame, int x, int y) {
-    auto* picture = new lumora::LMRBasicObject();
-    picture->LoadFrameWithName(std::string(frame));
-    picture->SetTexture(lumora::LMRTextureCache::GetTextureWithName(picture->GetTextureName()));
-    picture->SetCenter(static_cast<float>(x), static_cast<float>(y));
-    return picture;
-}
-
 template <typename T>
 void drop(T*& object) {
     if (object != nullptr) {
@@ -117,7 +109,7 @@ void InstantMoneyScreen::LoadContent() {
     lumora::LMRTextureCache::LoadTexture(std::string(kPanelSheet), false, "png");
     panelSheetLoaded_ = true;
     frames->LoadSpriteFramesFromFile(std::string(kPanelSheet), false);
-    prizePanel = pictureOf(kPanelFrame, 240, 160);
+    prizePanel = lumora::LMRBasicObject::CreateCentred(kPanelFrame, 240, 160, false);
     LayoutScreen(kLayout, 1);
     SetFrameColor(1.0f, 0.0f, 0.0f, 1.0f);
     PopUp::LoadContent();
@@ -128,7 +120,7 @@ void InstantMoneyScreen::LoadContent() {
     if (GHButton* close = GetCloseButton()) {
         close->SetVisible(false);
     }
-    shade = pictureOf(kShadeFrame, 240, 125);
+    shade = lumora::LMRBasicObject::CreateCentred(kShadeFrame, 240, 125, false);
     shade->SetScaleFromCenter(4.0f);
     shade->SetCenter(240.0f, 125.0f);
     RevealScreen();
@@ -165,7 +157,7 @@ lumora::LMRBasicObject* InstantMoneyScreen::CreateCustomObject(engine::String* n
         descriptionLabel->SetText("Pick a Fire Bird for Your Instant Money.");
     } else if (kind == "gameover" && full == kCheckedBox) {
         drop(checkBox);
-        checkBox = pictureOf(kCheckedBox, x, y);
+        checkBox = lumora::LMRBasicObject::CreateCentred(kCheckedBox, x, y, false);
     } else if (kind == "gameover" && full == kPanelPlace) {
         prizePanel->SetCenter(static_cast<float>(x), static_cast<float>(y));
     } else if (kind == "gameover" && full == kScore) {

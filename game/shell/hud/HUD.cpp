@@ -228,18 +228,6 @@ void HUD::LayoutHUD() {
     versionLabel_ = kestrane::MiscAdapter::GetInstance()->GetVersionLabel();
 }
 
-lumora::LMRBasicObject* HUD::CreateBasicObject(engine::String* name, int x, int y, bool animated) {
-    auto* object = new lumora::LMRBasicObject();
-    if (animated) {
-        object->PlayAnimationWithName(name, 0.0f);
-    } else {
-        object->LoadFrameWithName(name);
-    }
-    object->SetTexture(lumora::LMRTextureCache::GetTextureWithName(object->GetTextureName()));
-    object->SetCenter(static_cast<float>(x), static_cast<float>(y));
-    return object;
-}
-
 lumora::LMRBMFontLabel* HUD::makeLabel(const char* font, int x, int y, int w) {
     auto* label = new lumora::LMRBMFontLabel(font, static_cast<float>(w), 1);
     label->SetOrigin({static_cast<float>(x), static_cast<float>(y)});
@@ -268,7 +256,7 @@ void HUD::layoutEntry(const std::string& name, int x, int y, int w) {
     engine::String* picture = engine::String::create(std::string(kSheetName) + "/" + name);
     auto still = [&](lumora::LMRBasicObject*& field) {
         engine::assignRetained(field, nullptr);
-        field = CreateBasicObject(picture, x, y, false);
+        field = lumora::LMRBasicObject::CreateCentred(picture->text(), x, y, false);
     };
     auto animation = [&](lumora::LMRBasicObject*& field, float speed) {
         engine::assignRetained(field, nullptr);
@@ -290,7 +278,7 @@ void HUD::layoutEntry(const std::string& name, int x, int y, int w) {
         still(levelMeterIce_);
     } else if (name == "LevelMeterFill") {
         engine::assignRetained(levelMeterFill_, nullptr);
-        levelMeterFill_ = CreateBasicObject(picture, x, y, true);
+        levelMeterFill_ = lumora::LMRBasicObject::CreateCentred(picture->text(), x, y, true);
         levelMeterFill_->SetFrame(GameUtils::GetInstance()->getCurrentElementType());
         setUpMeter();
     } else if (name == "Home") {
@@ -304,7 +292,7 @@ void HUD::layoutEntry(const std::string& name, int x, int y, int w) {
         label(amountLabel_, kSmallFont);
     } else if (name == "Logo") {
         engine::assignRetained(logo_, nullptr);
-        logo_ = CreateBasicObject(picture, x, y, true);
+        logo_ = lumora::LMRBasicObject::CreateCentred(picture->text(), x, y, true);
         logo_->SetFrame(0);
         logoPoint_ = {static_cast<float>(x), static_cast<float>(y)};
     } else if (name == "BuyToken" || name == "TokenHolder") {

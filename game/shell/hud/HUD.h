@@ -67,9 +67,6 @@ public:
     void HandleTouchStart(int x, int y);
     void HandleTouchMove(int x, int y);
     void HandleTouchEnd(int x, int y);
-    // A new display object of the named frame (or, animated, the animation at speed 0), centred on
-    // the point; the caller owns it.
-    lumora::LMRBasicObject* CreateBasicObject(engine::String* name, int x, int y, bool animated);
 
     // Experience and levels.
     void RefreshUserData();

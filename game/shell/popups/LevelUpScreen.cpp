@@ -5,14 +5,10 @@
 #include "LMREngine/Screens/LMRLoadingScreen.h"
 #include "LMREngine/Screens/LMRScreenManager.h"
 #include "LMREngine/Settings/EngineUtils.h"
-#include "LMREngine/Sprites/LMRSpriteFrameCache.h"
 #include "LMREngine/Text/LMRBMFontLabel.h"
-#include "LMREngine/Textures/LMRTextureCache.h"
 #include "LMREngine/Tweens/Tweener.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/platform/Random.h"
 #include "game/analytics/AnalyticManager.h"
-#include "game/offers/TweeningParticle.h"
 #include "game/shell/base/GHButton.h"
 #include "game/shell/hud/HUD.h"
 #include "game/shell/lobby/MachineSelectionScreen.h"
@@ -49,13 +45,11 @@ LevelUpScreen::LevelUpScreen(int level, std::int64_t coinBonus, int tokenBonus, 
     : level_(level),
       coinBonus_(coinBonus),
       tokenBonus_(tokenBonus),
-      pointsBonus_(pointsBonus),
-      coinParticles_(new engine::Array()) {
+      pointsBonus_(pointsBonus) {
     unlockAvailable_ = unlockTest();
 }
 
 LevelUpScreen::~LevelUpScreen() {
-    engine::assignRetained(coinParticles_, nullptr);
     lumora::Tweener::RemoveTweensInAScreen(this);
 }
 
@@ -169,10 +163,7 @@ lumora::LMRBasicObject* LevelUpScreen::CreateCustomObject(engine::String* name, 
         return nullptr;
     }
     if (kind == "icon" && unlockAvailable_) {
-        auto* icon = new lumora::LMRBasicObject();
-        icon->LoadFrameWithName(name);
-        icon->SetTexture(lumora::LMRTextureCache::GetTextureWithName(icon->GetTextureName()));
-        icon->SetCenter(static_cast<float>(x), static_cast<float>(y));
+        lumora::LMRBasicObject* icon = lumora::LMRBasicObject::CreateCentred(full, x, y, false);
         icon->SetName(full);
         icon->SetScaleFromCenter(0.8f);
         addDisplayChild(icon);
@@ -220,47 +211,16 @@ void LevelUpScreen::PlayCoinAnim() {
     if (collect == nullptr) {
         return;
     }
-    const auto startX = static_cast<float>(static_cast<int>(collect->GetCenterX()));
-    const auto startY = static_cast<float>(static_cast<int>(collect->GetCenterY()));
-    const lumora::LMRSpriteAnimation* animation =
-        lumora::LMRSpriteFrameCache::GetInstance()->SpriteAnimationByName(kCoinAnimation);
-    engine::Random::RandR& random = engine::Random::rand();
-    engine::Random::Mt19937& cosmetic = engine::Random::cosmetic();
-    auto offset = [&cosmetic]() {
-        const bool negative = cosmetic.next() % 2 != 0;
-        const auto value = static_cast<float>(cosmetic.next() % 20);
-        return negative ? -value : value;
-    };
-    for (int i = 0; i < kCoins; ++i) {
-        auto* coin = new TweeningParticle();
-        coin->PlayAnimationWithName(kCoinAnimation, 0.5f, -1);
-        coin->SetTexture(lumora::LMRTextureCache::GetTextureWithName(coin->GetTextureName()));
-        if (animation != nullptr && coin->GetMaxFrames() > 0) {
-            coin->SetFrame(random.next() % coin->GetMaxFrames());
-        }
-        coin->SetScalingFactor(static_cast<float>(random.next() % 3 + 4) / 10.0f);
-        const float dx = offset();
-        const float dy = offset();
-        coin->AddTweenFrom({startX + dx, startY + dy}, coinTarget_, kFirstCoinSteps + kCoinStepsApart * i);
-        coinParticles_->addObject(coin);
-        coin->release();
-    }
+    const engine::Point start{static_cast<float>(static_cast<int>(collect->GetCenterX())),
+                              static_cast<float>(static_cast<int>(collect->GetCenterY()))};
+    coinFlight_.Launch(kCoinAnimation, start, coinTarget_, kCoins, kFirstCoinSteps, kCoinStepsApart);
 }
 
 void LevelUpScreen::Draw() {
     PopUp::Draw();
     HUD::GetInstance()->DrawAmountDisplay();
-    for (std::size_t i = 0; i < coinParticles_->count();) {
-        auto* coin = static_cast<TweeningParticle*>(coinParticles_->objectAt(i));
-        if (coin->IsVisible()) {
-            coin->Draw();
-            ++i;
-            continue;
-        }
-        coinParticles_->removeObjectAt(i);
-        if (coinParticles_->empty()) {
-            ClosePopUp();
-        }
+    if (coinFlight_.Draw()) {
+        ClosePopUp();
     }
 }
 

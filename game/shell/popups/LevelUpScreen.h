@@ -4,11 +4,10 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/Geometry.h"
+#include "game/offers/CoinFlight.h"
 #include "game/shell/base/PopUp.h"
 
 namespace oxb {
-
-class TweeningParticle;
 
 // The level-up popup: the level reached and its three bonuses. The tokens and rewards-club points
 // are credited when it shows, the coins once: on Collect (five gold coins then fly from the button
@@ -44,7 +43,7 @@ public:
     bool isCollected() const { return collected_; }
     bool isUnlockAvailable() const { return unlockAvailable_; }
     bool shareOption() const { return shareOption_; }
-    const engine::Array* coinParticles() const { return coinParticles_; }
+    const engine::Array* coinParticles() const { return coinFlight_.coins(); }
     const engine::Point& coinTarget() const { return coinTarget_; }
 
     // The text of a token bonus: "1 Token", "2 Tokens", "0 Token".
@@ -68,7 +67,7 @@ private:
     bool coinsCredited_ = false;
     bool shareOption_ = false;
     bool unlockAvailable_ = false;
-    engine::Array* coinParticles_;
+    CoinFlight coinFlight_;
     engine::Point coinTarget_;
 };
 
