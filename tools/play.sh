@@ -9,9 +9,14 @@ build_dir=${1:-build/release}
 shift || true
 host="$build_dir/app/glimmerhall"
 
+# SDL_VIDEODRIVER names a driver on purpose (offscreen, for one): the window path too.
+windowed=0
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || [ -n "${SDL_VIDEODRIVER:-}" ]; then windowed=1; fi
+
 # The server runs beside the game: started first, stopped when the game ends (so no exec below,
-# or the trap would never run).
-exec 3< <(bash "$(dirname "$0")/run-server.sh" "$build_dir")
+# or the trap would never run). The headless tour sets its clock through the control endpoint.
+control=$((1 - windowed))
+exec 3< <(GLH_SERVER_CONTROL=$control bash "$(dirname "$0")/run-server.sh" "$build_dir")
 server_pid=$!
 trap 'kill -TERM "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true' EXIT
 read -r GLH_SERVER_URL <&3 || { echo "play.sh: the game server did not start" >&2; exit 1; }
@@ -28,8 +33,7 @@ export GLH_SERVER_URL GLH_TRACKER_HOST GLH_EVENT_TRACKER_HOST GLH_ERROR_TRACKER_
   GLH_CLUB_KEY_FILE GLH_CLUB_HOST GLH_CLUB_STAGING_HOST
 echo "game server: $GLH_SERVER_URL, trackers: $secure_url"
 
-# SDL_VIDEODRIVER names a driver on purpose (offscreen, for one): the window path too.
-if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || [ -n "${SDL_VIDEODRIVER:-}" ]; then
+if [ "$windowed" = 1 ]; then
   status=0
   "$host" "$@" || status=$?
   exit "$status"
@@ -38,9 +42,40 @@ shots=${GLH_PLAY_SHOTS:-"$(dirname "$build_dir")/screenshots"}
 rm -rf "$shots"
 documents=$(mktemp -d)
 trap 'rm -rf "$documents"; kill -TERM "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true' EXIT
+
+# The tour plays a tournament round in THEBATTLE, and the server takes a round's joins only in its
+# first minutes. So both clocks stand still at one moment inside the next round's join window, the
+# server's set through its control endpoint, as the tour tests run it: 280 seconds into the round,
+# where the tests' tour stands and the bots have won for a while, or at the round's start where joins
+# close sooner (asked of the first segment: the sheet gives every segment the same durations).
+# Without an answer the tour runs on the wall clock, joining only inside a window.
+rpc() {
+  curl -sf -H 'Content-Type: application/json' \
+    -d "{\"jsonrpc\": \"2.0\", \"id\": 1, \"method\": \"$1\", \"params\": $2}" "${GLH_SERVER_URL}jsonrpc/v1/"
+}
+set_clock() { curl -sf -H 'Content-Type: application/json' -d "$1" "${GLH_SERVER_URL}control/clock" >/dev/null; }
+lobby_time() { rpc Tournaments.getLobbyData '["tour", "seg_1"]' | sed -n "s/.*\"$1\" *: *\"\([0-9]*\)\".*/\1/p"; }
+clock=()
+# A round whose joins are open gives its end: from there the next round's start.
+round_end=$(lobby_time endTime || true)
+if [ -n "$round_end" ]; then set_clock "{\"time\": $round_end}" || true; fi
+round_start=$(lobby_time startTime || true)
+if [ -n "$round_start" ] && set_clock "{\"time\": $((round_start + 280)), \"frozen\": true}"; then
+  if [ -n "$(lobby_time endTime || true)" ]; then
+    clock=(--clock-start $((round_start + 280)))
+  elif set_clock "{\"time\": $round_start}"; then
+    clock=(--clock-start "$round_start")
+  fi
+fi
+if [ ${#clock[@]} = 0 ]; then
+  echo "play.sh: the server's clock stays the wall clock's" >&2
+else
+  echo "The tour's clocks stand at ${clock[1]}, inside a tournament round's joins"
+fi
+
 echo "No display: the headless tour (tools/play-tour.script); screenshots go to $shots"
 status=0
 "$host" --headless --strict-assets --seed 1 --documents "$documents" --screenshot-every 30 --screenshots "$shots" \
-  --script "$(dirname "$0")/play-tour.script" "$@" || status=$?
+  ${clock[@]+"${clock[@]}"} --script "$(dirname "$0")/play-tour.script" "$@" || status=$?
 ls "$shots"
 exit "$status"

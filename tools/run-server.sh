@@ -8,7 +8,8 @@
 # state folder at the first start, readable by its owner only. A fifth names the rewards club's
 # signing key ("club key: PATH", 32 hex digits), made the same way.
 #   tools/run-server.sh [BUILD_DIR]        (default build/release)
-# GLH_SERVER_STATE overrides the state folder.
+# GLH_SERVER_STATE overrides the state folder; GLH_SERVER_CONTROL=1 opens its control endpoint (for
+# the headless tour, which sets the server's clock through it).
 set -euo pipefail
 build_dir=${1:-build/release}
 server="$build_dir/server/glimmerhall-server"
@@ -46,6 +47,8 @@ if [ ! -s "$club_key" ]; then
   (umask 077 && od -An -N16 -tx1 /dev/urandom | tr -d ' \n' >"$club_key.new" && echo >>"$club_key.new" &&
     mv "$club_key.new" "$club_key")
 fi
+control=()
+if [ "${GLH_SERVER_CONTROL:-}" = 1 ]; then control=(--control); fi
 log="$state_dir/server.log"
 # Emptied here, before the server starts: the server's own truncation may come after the first read
 # below, which would then take an earlier run's address.
@@ -53,7 +56,7 @@ log="$state_dir/server.log"
 
 "$server" --port 0 --state "$state_dir" --data "$build_dir/server/data" \
   --tls-cert "$tls_dir/server.pem" --tls-key "$tls_dir/server.key" --receipt-key-file "$key" \
-  --krc-key-file "$club_key" >"$log" 2>&1 &
+  --krc-key-file "$club_key" ${control[@]+"${control[@]}"} >"$log" 2>&1 &
 server_pid=$!
 trap 'kill -TERM "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; exit 0' TERM INT
 

@@ -143,6 +143,7 @@ TEST(ServerProcessTest, RunServerScriptNamesTheServerItStartedAndStopsIt) {
     const std::string buildDir = std::filesystem::path(GLH_SERVER_EXE).parent_path().parent_path().string();
     const std::string script = std::string(GLH_SERVER_SOURCE_DATA_DIR) + "/../../tools/run-server.sh";
     setenv("GLH_SERVER_STATE", state.c_str(), 1);
+    unsetenv("GLH_SERVER_CONTROL");
     Child child = launchProgram("/bin/bash", {script, buildDir});
     unsetenv("GLH_SERVER_STATE");
     ASSERT_GT(child.pid, 0);
@@ -156,6 +157,9 @@ TEST(ServerProcessTest, RunServerScriptNamesTheServerItStartedAndStopsIt) {
     if (named) {
         auto response = httplib::Client("127.0.0.1", port).Get("/time.php");
         EXPECT_TRUE(response && response->status == 200);
+        // Its control endpoint stays shut unless GLH_SERVER_CONTROL asks for it (the headless tour).
+        auto control = httplib::Client("127.0.0.1", port).Get("/control/clock");
+        EXPECT_TRUE(control && control->status == 404);
     }
     const std::string secure = readLine(child.output, std::chrono::seconds(20));
     const std::string ca = readLine(child.output, std::chrono::seconds(5));

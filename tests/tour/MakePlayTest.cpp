@@ -1,9 +1,11 @@
 // `make play`'s own script, tools/play.sh, on this build: without a display it runs the headless
-// tour and leaves its screenshots; with SDL's off-screen driver it takes the window path, which the
-// test scripts with the tour's first 300 frames (a window runs at 60 frames a second).
+// tour, its clocks inside a tournament round's joins, and leaves its screenshots; with SDL's
+// off-screen driver it takes the window path, which the test scripts with the tour's first 300
+// frames (a window runs at 60 frames a second).
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -28,9 +30,24 @@ TEST(MakePlay, RunsTheTourHeadlessAndInAnOffscreenWindow) {
     // the loading.
     std::vector<std::string> headless = common;
     headless.push_back("GLH_PLAY_SHOTS=" + folder + "/shots");
+    const long long before = static_cast<long long>(std::time(nullptr));
     const ProgramRun run = runProgram("/bin/bash", {GLH_PLAY_SCRIPT, GLH_BUILD_DIR, "--frames", "300"}, headless);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("the headless tour"), std::string::npos) << run.output;
+    // Whatever the wall clock, the tour's clocks stand where a round takes joins, so its THEBATTLE
+    // visit plays one: a server at that moment gives the round's end to the segment the tour's
+    // player plays in, as it does only while joins are open.
+    const std::string stand = "The tour's clocks stand at ";
+    const std::size_t at = run.output.find(stand);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    const long long moment = std::stoll(run.output.substr(at + stand.size()));
+    EXPECT_GE(moment, before);
+    testing_support::LocalGameServer server;
+    server.freezeClock(moment);
+    Json::Value params(Json::arrayValue);
+    params.append("tour");
+    params.append("seg_3");
+    EXPECT_TRUE(server.call("Tournaments.getLobbyData", params)["result"]["data"].isMember("endTime")) << moment;
     EXPECT_TRUE(showsTheGameLogo(testing_support::HostShot(folder + "/shots/splash.png")));
     for (const char* frame : {"frame_000030.png", "frame_000300.png", "loading.png"}) {
         EXPECT_TRUE(fs::exists(folder + "/shots/" + frame)) << frame;
