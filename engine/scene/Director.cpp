@@ -84,10 +84,11 @@ void Director::drawFrame() {
         }
         // A headless context never swaps, and a software GL keeps every queued draw (with its copy
         // of our client-side vertex arrays) until something flushes: unflushed, a long headless run
-        // grew by gigabytes. Every second frame bounds it as every frame did, at about half the
-        // cost: the software GL drops the unflushed frame's draws at the next frame's full clear.
-        // No one sees that frame: a screenshot's read-back and a window's swap flush their own.
-        constexpr std::uint64_t kFramesPerFlush = 2;
+        // grew by gigabytes. Every fourth frame bounds it nearly as every frame did (a held lobby
+        // keeps about 30 MB more), at well under half the cost: the software GL drops an unflushed
+        // frame's draws at the next frame's full clear; every eighth frame lets the growth back.
+        // No one sees those frames: a screenshot's read-back and a window's swap flush their own.
+        constexpr std::uint64_t kFramesPerFlush = 4;
         if (drawing && frameCount_ % kFramesPerFlush == kFramesPerFlush - 1) {
             glFlush();
         }
