@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,9 +84,22 @@ pid_t spawn(std::vector<std::string> arguments, const std::vector<std::string>& 
 // The real server on a free loopback port with its control endpoint.
 class Server {
 public:
-    explicit Server(const fs::path& state) {
+    explicit Server(const fs::path& state) : clubKeyFile_((state / "club.key").string()) {
+        // A signed-in player's club is this server's, its writes signed with a key both read.
+        fs::create_directories(state);
+        std::random_device random;
+        std::ofstream key(clubKeyFile_);
+        for (int i = 0; i < 4; ++i) {
+            char word[9];
+            std::snprintf(word, sizeof word, "%08x", random());
+            key << word;
+        }
+        key << '\n';
+        key.close();
         int output = -1;
-        pid_ = spawn({GLH_BENCH_SERVER_EXE, "--port", "0", "--state", state.string(), "--control"}, {}, &output);
+        pid_ = spawn({GLH_BENCH_SERVER_EXE, "--port", "0", "--state", state.string(), "--control",
+                      "--krc-key-file", clubKeyFile_},
+                     {}, &output);
         std::string line;
         pollfd waiting{output, POLLIN, 0};
         char c = 0;
@@ -104,6 +118,7 @@ public:
         }
     }
     const std::string& base() const { return base_; }
+    const std::string& clubKeyFile() const { return clubKeyFile_; }
     // A delay on each of the methods the start-up calls, for the whole run.
     bool delayEveryCall(int milliseconds) const {
         for (const char* method :
@@ -141,6 +156,7 @@ private:
     pid_t pid_ = -1;
     int port_ = 0;
     std::string base_;
+    std::string clubKeyFile_;
 };
 
 struct Scenario {
@@ -251,7 +267,8 @@ bool runHost(const Server& server, const fs::path& docs, const Scenario& scenari
              double& spawnedAtMs, bool measured) {
     std::vector<std::string> arguments{GLH_BENCH_GAME_EXE, "--documents", docs.string(), "--social", scenario.social,
                                        "--until-screen", scenario.screen, "--frames", "6000"};
-    std::vector<std::string> environment{"GLH_SERVER_URL=" + server.base()};
+    std::vector<std::string> environment{"GLH_SERVER_URL=" + server.base(),
+                                         "GLH_CLUB_KEY_FILE=" + server.clubKeyFile()};
     if (scenario.window) {
         environment.push_back("SDL_AUDIODRIVER=dummy");
         if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) {
