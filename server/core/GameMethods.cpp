@@ -373,13 +373,33 @@ Json::Value GameMethods::getMachineConfig(const RpcParams&) const {
     return data_.machineConfig();
 }
 
-// (event type, player id, platform, game version) -> the events of that type.
+bool GameMethods::hasPaid(const std::string& playerId) const {
+    if (!isPlayerId(playerId)) {
+        return false;
+    }
+    for (const Attribute& attribute : store_.attributes(playerId)) {
+        std::int64_t count = 0;
+        if (attribute.name == "monetization_count" && parseWholeNumber(attribute.value, count)) {
+            return count > 0;
+        }
+    }
+    return false;
+}
+
+// (event type, player id, platform, game version) -> the events of that type. An event for new
+// players ("userType" "new") goes only to a player whose record holds no purchase: a payer's game
+// would otherwise keep the starter pack as its current offer and show nothing.
 Json::Value GameMethods::getEvents(const RpcParams& params) const {
     std::string type = textParam(params, 0, "event type", 64);
+    const std::optional<std::string> playerId = params.text(1);
+    const bool paid = playerId && hasPaid(*playerId);
     std::string base = baseUrl();
     Json::Value events(Json::arrayValue);
     for (const Json::Value& event : data_.events()) {
         if (!event.isObject() || event["type"].asString() != type) {
+            continue;
+        }
+        if (paid && event["userType"].asString() == "new") {
             continue;
         }
         Json::Value copy = event;

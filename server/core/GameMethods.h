@@ -51,6 +51,8 @@ private:
     Json::Value getEvents(const RpcParams& params) const;
 
     std::string baseUrl() const;
+    // Whether the player's record counts a purchase.
+    bool hasPaid(const std::string& playerId) const;
 
     PlayerStore& store_;
     const DataFolder& data_;

@@ -27,7 +27,7 @@ std::set<std::string> frameNames(const std::string& description) {
 }
 
 // Each event's archive unpacks to its popup's layout, sheet and picture (P = the resource name)
-// and the sale button's sheet, and the layout carries the objects its popup looks up.
+// and, for an offer, the sale button's sheet, and the layout carries the objects its popup looks up.
 TEST(ServedEvents, EachEventsResourceHoldsItsPopupAndSaleButton) {
     const struct {
         const char* resource;
@@ -37,6 +37,7 @@ TEST(ServedEvents, EachEventsResourceHoldsItsPopupAndSaleButton) {
          {{"Close", ""}, {"button", "BuyNow"}, {"tierSpecificBo", ""}, {"rect", "Title1"}, {"rect", "Title2"},
           {"rect", "Title3"}, {"rect", "Title4"}}},
         {"starter_pack", {{"button", "CloseButton"}, {"button", ""}, {"rect", "Title1"}, {"rect", "Title2"}}},
+        {"bingo_promo", {{"button", "CloseButton"}, {"button", "PlayNow"}}},
     };
     const Json::Value document = served_test::readJson(kDataDir + "/events.json");
     const Json::Value& events = document["events"];
@@ -44,32 +45,40 @@ TEST(ServedEvents, EachEventsResourceHoldsItsPopupAndSaleButton) {
     testing_support::TempDocuments documents;
     for (const Json::Value& event : events) {
         const Json::Value& data = event["data"];
-        const std::string resource = !data["flashSaleResourceName"].asString().empty()
-                                         ? data["flashSaleResourceName"].asString()
-                                         : data["npsResourceName"].asString();
+        std::string resource = data["crossPromoResource"].asString();
+        for (const char* key : {"flashSaleResourceName", "npsResourceName"}) {
+            if (!data[key].asString().empty()) resource = data[key].asString();
+        }
         SCOPED_TRACE(resource);
         const std::string folder = documents.file(resource);
         ASSERT_TRUE(served_test::unpack(kFilesDir + "/" + event["assetUrl"].asString(), folder));
         const std::string button = data["saleButtonTexture"].asString();
-        const std::vector<std::string> expected = {button + "-hd.json", button + "-hd.png", resource + "_00-hd.json",
-                                                   resource + "_00-hd.png", resource + "_layout_iPhone4.json"};
-        std::vector<std::string> sorted = expected;
+        std::vector<std::string> sorted = {resource + "_00-hd.json", resource + "_00-hd.png",
+                                           resource + "_layout_iPhone4.json"};
+        // A cross promotion has its popup alone: the lobby shows no sale button for it.
+        const bool promotion = data["availabilityType"].asInt() == 3;
+        EXPECT_EQ(button.empty(), promotion);
+        if (!promotion) sorted.insert(sorted.end(), {button + "-hd.json", button + "-hd.png"});
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(served_test::filesBelow(folder), sorted);
-        EXPECT_EQ(frameNames(folder + "/" + button + "-hd.json").count(button + "/" + data["saleButtonName"].asString() + ".png"),
-                  1u);
-        // The lobby places the button and its countdown in world units (480 x 320, y up): the whole
-        // button and the countdown's origin on screen.
-        for (const Json::Value& frame : served_test::readJson(folder + "/" + button + "-hd.json")["frames"]) {
-            const float halfWidth = frame["sourceSize"]["w"].asFloat() / 4;
-            const float halfHeight = frame["sourceSize"]["h"].asFloat() / 4;
-            const float x = data["saleButtonPosX"].asFloat(), y = data["saleButtonPosY"].asFloat();
-            EXPECT_TRUE(x - halfWidth >= 0 && x + halfWidth <= 480 && y - halfHeight >= 0 && y + halfHeight <= 320)
-                << "sale button at (" << x << ", " << y << ")";
+        if (promotion) {
+            EXPECT_EQ(data["gameUrl"].asString().rfind("https://play.google.com/store/apps/details?id=", 0), 0u);
+        } else {
+            const std::string saleButton = button + "/" + data["saleButtonName"].asString() + ".png";
+            EXPECT_EQ(frameNames(folder + "/" + button + "-hd.json").count(saleButton), 1u);
+            // The lobby places the button and its countdown in world units (480 x 320, y up): the
+            // whole button and the countdown's origin on screen.
+            for (const Json::Value& frame : served_test::readJson(folder + "/" + button + "-hd.json")["frames"]) {
+                const float halfWidth = frame["sourceSize"]["w"].asFloat() / 4;
+                const float halfHeight = frame["sourceSize"]["h"].asFloat() / 4;
+                const float x = data["saleButtonPosX"].asFloat(), y = data["saleButtonPosY"].asFloat();
+                EXPECT_TRUE(x - halfWidth >= 0 && x + halfWidth <= 480 && y - halfHeight >= 0 && y + halfHeight <= 320)
+                    << "sale button at (" << x << ", " << y << ")";
+            }
+            const int timerX = data["expireInTextPosX"].asInt(), timerY = data["expireInTextPosY"].asInt();
+            EXPECT_TRUE(timerX >= 0 && timerX < 480 && timerY >= 0 && timerY < 320)
+                << "countdown at (" << timerX << ", " << timerY << ")";
         }
-        const int timerX = data["expireInTextPosX"].asInt(), timerY = data["expireInTextPosY"].asInt();
-        EXPECT_TRUE(timerX >= 0 && timerX < 480 && timerY >= 0 && timerY < 320)
-            << "countdown at (" << timerX << ", " << timerY << ")";
 
         const Json::Value layout = served_test::readJson(folder + "/" + resource + "_layout_iPhone4.json");
         EXPECT_EQ(layout["screenName"].asString(), resource);

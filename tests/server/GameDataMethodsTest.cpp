@@ -288,6 +288,41 @@ TEST_F(GameDataTest, EventsAreFilteredByTypeWithAddressesOnThisServer) {
               0u);
 }
 
+// The shipped events: the special offer and the cross promotion for everyone, the starter pack for
+// a player whose record counts no purchase, so that a payer's current offer is the special offer.
+TEST_F(GameDataTest, TheStarterPackGoesOnlyToPlayersWhoNeverPaid) {
+    const struct {
+        const char* player;
+        const char* purchases;  // the record's "monetization_count", or none
+        bool starter;
+    } players[] = {{"glh_none", nullptr, true},  {"glh_zero", "0", true},     {"glh_once", "1", false},
+                   {"glh_many", "6", false},      {"glh_junk", "six", true}};
+    for (const auto& player : players) {
+        SCOPED_TRACE(player.player);
+        if (player.purchases != nullptr) {
+            Json::Value item(Json::objectValue);
+            item["monetization_count"]["Value"]["N"] = player.purchases;
+            result("User.setData", params({player.player, item}));
+        }
+        const Json::Value starters =
+            result("TimeEventData.getEvents", params({"newplayeroffer", player.player, "android", "0.1.0"}))["events"];
+        ASSERT_EQ(starters.size(), player.starter ? 1u : 0u);
+        if (player.starter) {
+            EXPECT_EQ(starters[0]["eventId"].asString(), "ltem_starter_001");
+        }
+        const Json::Value reply = result("TimeEventData.getEvents", params({"popup", player.player, "android", "0.1.0"}));
+        std::vector<std::string> popups;
+        for (const Json::Value& event : reply["events"]) popups.push_back(event["eventId"].asString());
+        EXPECT_EQ(popups, (std::vector<std::string>{"ltem_special_001", "ltem_crosspromo_001"}));
+    }
+    // A cross promotion names its popup's resource and the game it opens.
+    const Json::Value promotion =
+        result("TimeEventData.getEvents", params({"popup", "glh_none", "android", "0.1.0"}))["events"][1]["data"];
+    EXPECT_EQ(promotion["availabilityType"].asInt(), 3);
+    EXPECT_EQ(promotion["crossPromoResource"].asString(), "bingo_promo");
+    EXPECT_EQ(promotion["gameUrl"].asString().rfind("https://play.google.com/", 0), 0u);
+}
+
 // A data folder of its own: digests come from the files, a broken file stops the start.
 class CustomDataTest : public ServerTest {
 protected:

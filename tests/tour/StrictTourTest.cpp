@@ -34,9 +34,10 @@ const std::vector<std::string> kTourScreens = {
     "LevelUpScreen", "ExpandingWildsMachine",
     // The HUD's settings, its statistics and back; home.
     "SettingsScreen", "StatsScreen", "SettingsScreen", "ExpandingWildsMachine", "MachineSelectionScreen",
-    // The starter pack's offer from its downloaded art; the daily bonus's countdown, its ten-fold
-    // game bought, confirmed over it and played.
-    "NPSPopUp", "MachineSelectionScreen", "DailyBonusScreen", "PurchaseConfirmationScreen", "DailyBonusScreen",
+    // The starter pack's offer and the cross promotion, each from its downloaded art; the more-games
+    // screen; the daily bonus's countdown, its ten-fold game bought, confirmed over it and played.
+    "NPSPopUp", "MachineSelectionScreen", "CrossPromoPopUp", "MachineSelectionScreen", "CrossPromoScreen",
+    "MachineSelectionScreen", "DailyBonusScreen", "PurchaseConfirmationScreen", "DailyBonusScreen",
     "MachineSelectionScreen",
     // A token pack bought in the store, COOLDOWN unlocked and played (its spin climbs a level), a coin
     // pack bought in the store over it.
@@ -58,6 +59,10 @@ const std::vector<std::string> kTourScreens = {
     "MachineSelectionScreen",
     "MachineUnlockScreen", "MachineSelectionScreen", "ZivaDurudMachine", "MachineSelectionScreen",
     "MachineUnlockScreen", "MachineSelectionScreen", "TransformationMachine", "LevelUpScreen", "TransformationMachine",
+    "MachineSelectionScreen",
+    // Away for over an hour the game loads anew, and the lobby of a player who paid shows the
+    // special offer.
+    "SplashScreen", "KELoadingScreen", "FBLoginScreen", "MachineSelectionScreen", "OfferPopUp",
     "MachineSelectionScreen"};
 
 // The lobby's other machines, as the tour's block at its end visits them after COOLDOWN.
@@ -123,7 +128,9 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
     const PackManifest pack(GLH_GAME_PACK_DIR);
     const PackManifest served(GLH_SERVED_PACK_DIR);
     const PackManifest starter(std::string(GLH_SERVED_PACK_DIR) + "/events/starter_pack");
-    ASSERT_TRUE(pack.ok() && served.ok() && starter.ok());
+    const PackManifest promotion(std::string(GLH_SERVED_PACK_DIR) + "/events/bingo_promo");
+    const PackManifest special(std::string(GLH_SERVED_PACK_DIR) + "/events/special_offer");
+    ASSERT_TRUE(pack.ok() && served.ok() && starter.ok() && promotion.ok() && special.ok());
     const std::string docs = tour.documents();
     const struct {
         const char* shot;
@@ -144,6 +151,9 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
         {"stats", layoutSpot(pack, "StatsScreen", "Tab1")},
         // The starter pack, laid out from the art its event downloaded.
         {"lobby", layoutSpot(starter, "starter_pack", "BuyButton")},
+        {"lobby-cross-promotion", layoutSpot(promotion, "bingo_promo", "PlayNow")},
+        {"more-games", layoutSpot(pack, "CrossPromoScreen", "Board")},
+        {"more-games-back", layoutSpot(pack, "CrossPromoScreen", "Board")},
         {"daily-bonus", layoutSpot(pack, "DailyBonusScreen", "BuyNow")},
         {"daily-bonus-bought", layoutSpot(pack, "PurchaseConfirmationScreen", "KRC_Logo")},
         {"daily-bonus-win", layoutSpot(pack, "DailyBonusScreen", "EmeraldYouWon")},
@@ -174,12 +184,19 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
         {"ruvirozuv-picked", layoutSpot(pack, "JackpotMiniGame", "BoardBG")},
         {"ruvirozuv-win", layoutSpot(pack, "JackpotWinPopUp", "WinBG")},
         {"ruvirozuv-after", layoutSpot(pack, "ProgressiveJackpot", "MeterMask")},
+        {"lobby-special-offer", layoutSpot(special, "special_offer", "BuyNow")},
+        {"lobby-offers-closed", layoutSpot(pack, "MachineSelectionScreen", "MoreGames")},
     };
     for (const auto& stop : stops) {
         EXPECT_TRUE(shows(tour.shot(stop.shot), stop.spot)) << stop.shot;
     }
     // The first coin row got its check mark from the tap: it did not have it when the store opened.
     EXPECT_FALSE(shows(tour.shot("store"), layoutSpot(pack, "PurchaseScreen", "CheckMark")));
+    // The held drag moved the more-games tiles off their places.
+    EXPECT_FALSE(shows(tour.shot("more-games-dragged"), layoutSpot(pack, "CrossPromoScreen", "Board")));
+    // The special offer counts down in its own colour on its last line (a day less seconds).
+    EXPECT_TRUE(tour.shot("lobby-special-offer").anyNear(280, 484, 680, 516, 255, 230, 51, 12))
+        << "no countdown under the special offer";
     // Each other machine at rest and with its spin under way, and the lobby after the last.
     for (const std::string& machine : kOtherMachines) {
         EXPECT_TRUE(shows(tour.shot(lowered(machine)), titleSpot(served, docs, machine))) << machine;
@@ -187,13 +204,15 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
     }
     EXPECT_TRUE(shows(tour.shot("lobby-machines"), layoutSpot(pack, "MachineSelectionScreen", "MoreGames")));
 
-    // What the server was asked: the loading's calls, the machine configuration, the two archives
-    // of each machine but CREATION (whose come with the app), the welcome's 25,000 coins as the
-    // first offsets, then the spins' offsets of coins and experience.
+    // What the server was asked: the loading's calls (the game id once, the rest again when the
+    // long absence loads the game anew), the machine configuration, the two archives of each
+    // machine but CREATION (whose come with the app), the welcome's 25,000 coins as the first
+    // offsets, then the spins' offsets of coins and experience.
     const std::vector<std::string> requests = tour.requests();
-    for (const char* method : {"User.getGameId ", "GameData.getGameConfig ", "GameData.getGameData ",
-                               "GameData.getMachineConfig ", "User.getData "}) {
-        EXPECT_EQ(withPrefix(requests, method).size(), 1u) << method;
+    EXPECT_EQ(withPrefix(requests, "User.getGameId ").size(), 1u);
+    for (const char* method : {"GameData.getGameConfig ", "GameData.getGameData ", "GameData.getMachineConfig ",
+                               "User.getData "}) {
+        EXPECT_EQ(withPrefix(requests, method).size(), 2u) << method;
     }
     EXPECT_NE(withPrefix(requests, "User.getGameId ")[0].find(kDeviceId), std::string::npos);
     EXPECT_EQ(withPrefix(requests, "GET /machines/").size(), 2u + 2u * kOtherMachines.size());
@@ -347,7 +366,8 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
     EXPECT_TRUE(named) << tiers.toStyledString();
 
     // A second start on the same documents and server: the player comes back without a welcome,
-    // with the coins the server kept; a player who paid is not offered the starter pack.
+    // with the coins the server kept; a player who paid is offered the special offer, not the
+    // starter pack.
     tour.server().clearRequests();
     const std::string again = tour.file("again.script");
     std::ofstream(again) << "880 down 0 480 500\n881 up 0 480 500\n1100 screenshot again\n";
@@ -355,10 +375,10 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
     ASSERT_EQ(second.status, 0) << second.output;
     const std::vector<std::string> screens = tour.screens();
     EXPECT_EQ(screens, (std::vector<std::string>{"SplashScreen", "KELoadingScreen", "FBLoginScreen",
-                                                 "MachineSelectionScreen"}));
+                                                 "MachineSelectionScreen", "OfferPopUp"}));
     EXPECT_TRUE(withPrefix(tour.requests(), "User.getGameId ").empty());
     EXPECT_EQ(localRecord(docs)["coins"], local["coins"]);
-    EXPECT_TRUE(shows(tour.shot("again"), layoutSpot(pack, "MachineSelectionScreen", "RightArrow")));
+    EXPECT_TRUE(shows(tour.shot("again"), layoutSpot(special, "special_offer", "BuyNow")));
 }
 
 TEST(StrictTour, AMissingSoundFailsTheRunAndIsNamed) {
