@@ -60,6 +60,10 @@ const std::vector<std::string> kTourScreens = {
     "MachineUnlockScreen", "MachineSelectionScreen", "ZivaDurudMachine", "MachineSelectionScreen",
     "MachineUnlockScreen", "MachineSelectionScreen", "TransformationMachine", "LevelUpScreen", "TransformationMachine",
     "MachineSelectionScreen",
+    // TRANSFORMATION again at its highest bet: a spin and its level-up, then a spin the balance no
+    // longer covers, refused with the out-of-coins offer; home.
+    "TransformationMachine", "LevelUpScreen", "TransformationMachine", "OutOfCoinsScreen", "TransformationMachine",
+    "MachineSelectionScreen",
     // Away for over an hour the game loads anew, and the lobby of a player who paid shows the
     // special offer.
     "SplashScreen", "KELoadingScreen", "FBLoginScreen", "MachineSelectionScreen", "OfferPopUp",
@@ -184,6 +188,7 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
         {"ruvirozuv-picked", layoutSpot(pack, "JackpotMiniGame", "BoardBG")},
         {"ruvirozuv-win", layoutSpot(pack, "JackpotWinPopUp", "WinBG")},
         {"ruvirozuv-after", layoutSpot(pack, "ProgressiveJackpot", "MeterMask")},
+        {"out-of-coins", layoutSpot(pack, "OutOfCoinsScreen", "BuyNow")},
         {"lobby-special-offer", layoutSpot(special, "special_offer", "BuyNow")},
         {"lobby-offers-closed", layoutSpot(pack, "MachineSelectionScreen", "MoreGames")},
     };
