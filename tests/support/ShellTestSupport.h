@@ -51,6 +51,7 @@
 #include "game/analytics/AnalyticManager.h"
 #include "game/competition/RuvirozuvJackpotManager.h"
 #include "studio/services/analytics/KestraneAnalyticsManager.h"
+#include "studio/services/rewards/KestraneRewardsClubManager.h"
 #include "game/competition/TournamentsManager.h"
 #include "game/shell/app/GlimmerhallApplication.h"
 #include "game/shell/hud/HUD.h"
@@ -88,6 +89,7 @@ inline void resetShellState() {
     kestrane::KELoadingStub::GetInstance()->Reset();
     kestrane::KEUserDataManager::GetInstance()->Reset();
     kestrane::KEFacebookAdapter::GetInstance()->Reset();
+    kestrane::KestraneRewardsClubManager::GetInstance()->Reset();
     desktop::DesktopFacebookManager::reset();
     kestrane::KENetworkManager::Reset();
     oxb::AnalyticManager::ResetForTesting();
