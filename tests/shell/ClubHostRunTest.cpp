@@ -26,6 +26,7 @@
 #include "game/shell/base/GHButton.h"
 #include "game/shell/popups/LevelUpScreen.h"
 #include "tests/shell/HUDTestSupport.h"
+#include "tests/support/ClubTestSupport.h"
 #include "tests/support/LocalGameServer.h"
 
 namespace {
@@ -180,12 +181,6 @@ protected:
         params.append(Json::Value());
         ASSERT_EQ(server_.call("KestraneRewardClub.updateKestraneRewards", params)["result"]["status"].asInt(), 200);
     }
-    double memberPoints(const std::string& member) const {
-        Json::Value params(Json::arrayValue);
-        params.append(member);
-        params.append(Json::Value());
-        return server_.call("KestraneRewardClub.getKestraneRewards", params)["result"]["data"]["kestranePoints"].asDouble();
-    }
 
     testing_support::LocalGameServer server_{testing_support::LocalGameServer::Options{"", true}};
 };
@@ -236,7 +231,9 @@ TEST_F(ClubHostRunTest, ASignedInPlayerJoinsAndTheLobbyShowsTheWelcomeTheStatusA
     const std::string tops = joined(member.tops);
     ASSERT_TRUE(shot.count("KRCWelcome") && shot.count("KRCStatus") && shot.count("KRCTierUp")) << tops;
     EXPECT_LT(tops.find("KRCWelcome"), tops.find("KRCStatus")) << tops;
-    EXPECT_EQ(memberPoints(kMember), 1030.0);
+    const testing_support::ClubMember joinedMember = testing_support::clubMemberOf(server_, kMember);
+    EXPECT_TRUE(joinedMember.member);
+    EXPECT_EQ(joinedMember.points, 1030.0);
 
     const HostShot welcome(second.documents().file("shots/KRCWelcome.png"));
     const HostShot status(second.documents().file("shots/KRCStatus.png"));
@@ -314,6 +311,7 @@ TEST_F(ClubHostRunTest, AGuestsClubButtonOpensTheReminderWhoseConnectSignsInAndT
     EXPECT_NE(tops.find("KELoadingScreen", tops.find("KRCFBReminder")), std::string::npos) << tops;
     ASSERT_EQ(server_.paramsOf(kSet).size(), 1u) << tops;
     EXPECT_EQ(server_.paramsOf(kSet)[0][0]["email"], kMember);
+    EXPECT_TRUE(testing_support::clubMemberOf(server_, kMember).member);
     EXPECT_NE(welcomeShot, 0) << tops;
 
     const HostShot reminder(second.documents().file("shots/KRCFBReminder.png"));

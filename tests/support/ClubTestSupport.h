@@ -1,5 +1,9 @@
 #pragma once
 
+#include <json/json.h>
+
+#include <string>
+
 #include "LMREngine/Utils/Network/ServerAddresses.h"
 #include "tests/support/LocalGameServer.h"
 
@@ -16,6 +20,30 @@ inline void useClubOf(const LocalGameServer& server) {
         settings.extraCABundle = server.caFile();
     }
     lumora::ServerAddresses::setDeployment(settings);
+}
+
+// What the local server's club holds for an identity (the social id the game joins with), read
+// through the club's own member read: whether it is a member, its points and names.
+struct ClubMember {
+    bool member = false;
+    double points = 0.0;
+    std::string firstName;
+    std::string lastName;
+};
+inline ClubMember clubMemberOf(const LocalGameServer& server, const std::string& identity) {
+    Json::Value params(Json::arrayValue);
+    params.append(identity);
+    params.append(Json::Value());
+    const Json::Value data = server.call("KestraneRewardClub.getKestraneRewards", params)["result"]["data"];
+    ClubMember found;
+    // An unknown identity gets an empty "data".
+    found.member = data.isObject() && data.isMember("kestranePoints");
+    if (found.member) {
+        found.points = data["kestranePoints"].asDouble();
+        found.firstName = data["firstName"].asString();
+        found.lastName = data["lastName"].asString();
+    }
+    return found;
 }
 
 }  // namespace testing_support

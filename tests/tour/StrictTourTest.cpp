@@ -60,6 +60,9 @@ const std::vector<std::string> kTourScreens = {
     "MachineUnlockScreen", "MachineSelectionScreen", "ZivaDurudMachine", "MachineSelectionScreen",
     "MachineUnlockScreen", "MachineSelectionScreen", "TransformationMachine", "LevelUpScreen", "TransformationMachine",
     "MachineSelectionScreen",
+    // A guest's club button: the reminder to sign in, closed, then the club's status in its
+    // record-points form, closed.
+    "KRCFBReminder", "MachineSelectionScreen", "KRCStatus", "MachineSelectionScreen",
     // TRANSFORMATION again at its highest bet: a spin and its level-up, then a spin the balance no
     // longer covers, refused with the out-of-coins offer; home.
     "TransformationMachine", "LevelUpScreen", "TransformationMachine", "OutOfCoinsScreen", "TransformationMachine",
@@ -208,6 +211,13 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
         EXPECT_TRUE(shows(tour.shot(lowered(machine) + "-spin"), titleSpot(served, docs, machine))) << machine;
     }
     EXPECT_TRUE(shows(tour.shot("lobby-machines"), layoutSpot(pack, "MachineSelectionScreen", "MoreGames")));
+    // The guest's club: the reminder's Connect; the status with the logo over its benefits and its buy
+    // button, its bar empty (the record's points stand still); the lobby again.
+    EXPECT_TRUE(shows(tour.shot("guest-club-reminder"), layoutSpot(pack, "KRCFBReminder", "Connect")));
+    EXPECT_TRUE(shows(tour.shot("guest-club-status"), layoutSpot(pack, "KRCBasePopUp", "Logo")));
+    EXPECT_TRUE(shows(tour.shot("guest-club-status"), layoutSpot(pack, "KRCStatus", "tab2_Buy")));
+    EXPECT_FALSE(shows(tour.shot("guest-club-status"), layoutSpot(pack, "KRCStatus", "tab2_Bar_0")));
+    EXPECT_TRUE(shows(tour.shot("lobby-guest-club"), layoutSpot(pack, "MachineSelectionScreen", "MoreGames")));
 
     // What the server was asked: the loading's calls (the game id once, the rest again when the
     // long absence loads the game anew), the machine configuration, the two archives of each
@@ -240,6 +250,16 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
         experience += offset(paramsOf(request)[1], "xp");
     }
     EXPECT_GT(experience, 0) << "the spins' experience reached the server";
+    // The guest asked the club's server nothing: the club runs only for a signed-in player, so no
+    // club request comes before a sign-in links the social profile.
+    const auto signIn = std::find_if(requests.begin(), requests.end(), [](const std::string& request) {
+        return request.rfind("Device.syncToFacebook ", 0) == 0;
+    });
+    for (auto request = requests.begin(); request != signIn; ++request) {
+        for (const char* club : {"KestraneRewardClub.", "KestranePurchases.", "GameData.getKRCGameData "}) {
+            EXPECT_NE(request->rfind(club, 0), 0u) << *request;
+        }
+    }
 
     // The packs bought in the sandbox store, each validated once by the server as an order of its
     // own: the daily bonus's game from its popup, the token pack in the lobby's store, the coin pack

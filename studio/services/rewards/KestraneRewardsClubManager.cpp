@@ -106,8 +106,17 @@ std::string KestraneRewardsClubManager::UnsentPointsKey(const std::string& ident
 
 bool KestraneRewardsClubManager::notInitialised() {
     if (initialised_) return false;
-    engine::log(engine::LogPriority::Error, kTag, "%s", kNotInitialised);
+    // The bar, the store and the offers ask often while a guest plays: once per state is enough.
+    if (!notInitialisedLogged_) {
+        engine::log(engine::LogPriority::Error, kTag, "%s", kNotInitialised);
+        notInitialisedLogged_ = true;
+    }
     return true;
+}
+
+void KestraneRewardsClubManager::setInitialised(bool initialised) {
+    initialised_ = initialised;
+    notInitialisedLogged_ = false;
 }
 
 // Initialisation.
@@ -128,7 +137,7 @@ bool KestraneRewardsClubManager::readKey() {
 
 void KestraneRewardsClubManager::failInitialisation(const char* line) {
     chainRunning_ = false;
-    initialised_ = false;
+    setInitialised(false);
     post(KRCEvents::OnInitializeFailed());
     engine::log(engine::LogPriority::Error, kTag, "%s", line);
 }
@@ -161,7 +170,7 @@ void KestraneRewardsClubManager::Initialize(int mode, const std::string& email, 
 }
 
 void KestraneRewardsClubManager::EnableReInit() {
-    initialised_ = false;
+    setInitialised(false);
 }
 
 bool KestraneRewardsClubManager::IsWelcomePopupActive() {
@@ -212,7 +221,7 @@ void KestraneRewardsClubManager::OnUserDataReadFromServerSuccess(engine::Object*
         points_ = (total != nullptr ? total->doubleValue() : 0.0) + (pointsToSend_ > 0 ? pointsToSend_ : 0.0);
         if (!(pointsToSend_ > 0)) {
             chainRunning_ = false;
-            initialised_ = true;
+            setInitialised(true);
             GetCurrentTier();  // the upgrade check steps from here
             post(KRCEvents::OnInitialize());
             return;
@@ -397,7 +406,7 @@ void KestraneRewardsClubManager::OnSaveUserDataWriteToServerSuccess(engine::Obje
         return;
     }
     chainRunning_ = false;
-    initialised_ = true;
+    setInitialised(true);
     welcomePending_ = true;
     GetCurrentTier();  // the upgrade check steps from here
     // The loading stub zeroes the points it gave; the stored ones that went with them go here.
@@ -554,12 +563,12 @@ void KestraneRewardsClubManager::CheckForTierUpgrade() {
 // Test seams.
 
 void KestraneRewardsClubManager::SetInitializedTier(int tier) {
-    initialised_ = true;
+    setInitialised(true);
     forcedTier_ = tier;
 }
 
 void KestraneRewardsClubManager::SetInitializedState(double points, engine::Array* tiers) {
-    initialised_ = true;
+    setInitialised(true);
     forcedTier_ = -1;
     points_ = points;
     setTierInfoArray(tiers);
@@ -575,7 +584,8 @@ void KestraneRewardsClubManager::Reset() {
     serverUrl_.clear();
     key_.clear();
     points_ = pointsToSend_ = unsent_ = carried_ = chainUnsent_ = 0.0;
-    initialised_ = welcomePending_ = chainRunning_ = memberWriteWaiting_ = pointsWaiting_ = false;
+    setInitialised(false);
+    welcomePending_ = chainRunning_ = memberWriteWaiting_ = pointsWaiting_ = false;
     currentTier_ = 0;
     forcedTier_ = -1;
     purchase_ = {};

@@ -122,7 +122,9 @@ private:
     void storeUnsent();
     // Takes what a confirmed write carried off the unconfirmed points.
     void confirmSent(double& carried);
+    // Logs the not-initialised line the first time it answers true in a state.
     bool notInitialised();
+    void setInitialised(bool initialised);
 
     std::string identity_;
     std::string firstName_;
@@ -132,6 +134,7 @@ private:
     std::string serverUrl_;
     std::string email_;
     bool initialised_ = false;
+    bool notInitialisedLogged_ = false;
     bool welcomePending_ = false;
     int currentTier_ = 0;
     Purchase purchase_;

@@ -91,10 +91,7 @@ protected:
         pumpUntil([&] { return updatesAnswered() >= answered; }, "the updates' answers");
     }
     double serverTotal(const std::string& identity) const {
-        Json::Value params(Json::arrayValue);
-        params.append(identity);
-        params.append(Json::Value());
-        return server_.call(kMember, params)["result"]["data"]["kestranePoints"].asDouble();
+        return testing_support::clubMemberOf(server_, identity).points;
     }
     // The "kestranePoints" of each recorded write of the method, oldest first.
     std::vector<std::string> carried(const char* method) const {
@@ -404,10 +401,18 @@ TEST_F(ClubManagerTest, BeforeInitialisationReadersAnswerNothingAndPointsAreDrop
     EXPECT_EQ(club()->GetTier(), 0);
     EXPECT_EQ(club()->GetTierMaxPoints(0), 0.0);
     EXPECT_EQ(club()->GetTierMaxPoints(), nullptr);
-    EXPECT_EQ(log.count("[KRC] : ERROR - KRCManager not initialized!"), 5u);
+    // The line once until the state changes: the bar and the store ask every frame.
+    const char* const line = "[KRC] : ERROR - KRCManager not initialized!";
+    EXPECT_EQ(log.count(line), 1u);
     testing_support::pumpFramesFor(50);
     EXPECT_EQ(server_.requests().size(), 0u);
     EXPECT_EQ(club()->GetUnsentPoints(), 0.0);
+    club()->SetInitializedTier(2);
+    EXPECT_EQ(club()->GetTier(), 2);
+    club()->EnableReInit();
+    EXPECT_EQ(club()->GetTier(), 0);
+    EXPECT_EQ(club()->GetPoints(), 0.0);
+    EXPECT_EQ(log.count(line), 2u) << "once more after the club stopped";
 }
 
 }  // namespace
