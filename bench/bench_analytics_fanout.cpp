@@ -6,43 +6,23 @@
 // second (under 0.1 ms each), so a spin's events never cost a frame.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <string>
-
-#include "LMREngine/Files/LMRFileSaverAdapter.h"
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
-#include "LMREngine/Utils/LMRUserDefaults.h"
 #include "LMREngine/Utils/Network/ServerAddresses.h"
-#include "app/desktop/DesktopJavaPart.h"
+#include "bench/support/BenchDocuments.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/files/DocumentsFolder.h"
 #include "game/analytics/AnalyticManager.h"
 #include "studio/services/analytics/KestraneAnalyticsManager.h"
 
 namespace {
 
-class Documents {
+// The benchmark's documents; the analytics clients are dropped before the folder goes.
+class Documents : public bench_support::BenchDocuments {
 public:
-    Documents() : folder_(std::filesystem::temp_directory_path() / "glh_bench_analytics_fanout") {
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        engine::DocumentsFolder::setPath(folder_.string());
-        engine::AutoreleasePool::instance().bindToCurrentThread();
-        javaPart_ = desktop::installDesktopJavaPart();
-        lumora::LMRFileSaverAdapter::ForgetDocumentsPathForTesting();
-        lumora::LMRUserDefaults::DropStandardUserDefaultsForTesting();
-    }
-    ~Documents() {
+    Documents() : BenchDocuments("analytics_fanout") {}
+    ~Documents() override {
         kestrane::KestraneAnalyticsManager::GetInstance()->ResetForTesting();
         oxb::AnalyticManager::ResetForTesting();
-        lumora::LMRUserDefaults::DropStandardUserDefaultsForTesting();
-        engine::AutoreleasePool::instance().drain();
-        std::filesystem::remove_all(folder_);
     }
-
-private:
-    std::filesystem::path folder_;
-    std::shared_ptr<desktop::DesktopJavaPart> javaPart_;
 };
 
 void frameEnd() {

@@ -6,49 +6,23 @@
 // event; its argument 0 leaves the frame out.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 
 #include "LMREngine/Analytics/LMRAnalyticsEvent.h"
 #include "LMREngine/Analytics/LMRTrackerFile.h"
-#include "LMREngine/Files/LMRFileSaverAdapter.h"
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Utils/LMRString.h"
 #include "LMREngine/Utils/LMRUserDefaults.h"
-#include "app/desktop/DesktopJavaPart.h"
+#include "bench/support/BenchDocuments.h"
 #include "bench/support/Comparisons.h"
 #include "engine/base/Array.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/files/DocumentsFolder.h"
 #include "studio/services/analytics/KEAdvanceAnalyticsManager.h"
 #include "studio/services/analytics/KEInHouseAnalytics.h"
 
 namespace {
 
-// A fresh documents folder with the desktop Java part, for one benchmark.
-class Documents {
-public:
-    explicit Documents(const std::string& name)
-        : folder_(std::filesystem::temp_directory_path() / ("glh_bench_" + name)) {
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        engine::DocumentsFolder::setPath(folder_.string());
-        engine::AutoreleasePool::instance().bindToCurrentThread();
-        javaPart_ = desktop::installDesktopJavaPart();
-        lumora::LMRFileSaverAdapter::ForgetDocumentsPathForTesting();
-        lumora::LMRUserDefaults::DropStandardUserDefaultsForTesting();
-    }
-    ~Documents() {
-        lumora::LMRUserDefaults::DropStandardUserDefaultsForTesting();
-        engine::AutoreleasePool::instance().drain();
-        std::filesystem::remove_all(folder_);
-    }
-    std::uintmax_t size(const std::string& name) const { return std::filesystem::file_size(folder_ / name); }
-
-private:
-    std::filesystem::path folder_;
-    std::shared_ptr<desktop::DesktopJavaPart> javaPart_;
-};
+using Documents = bench_support::BenchDocuments;
 
 // The start of a frame: what the frame before posted is delivered.
 void nextFrame() {
