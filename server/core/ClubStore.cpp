@@ -3,32 +3,9 @@
 #include <sqlite3.h>
 
 #include "server/core/SqliteStatement.h"
+#include "server/core/SqliteTransaction.h"
 
 namespace server {
-
-namespace {
-
-// Rolls back on every path out but the commit, so a failed step leaves neither the points nor the
-// signature behind.
-class Transaction {
-public:
-    explicit Transaction(sqlite3* db) : db_(db) {
-        checkSqlite(db_, sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "starting a club write");
-    }
-    ~Transaction() {
-        if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    void commit() {
-        checkSqlite(db_, sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), "ending a club write");
-        done_ = true;
-    }
-
-private:
-    sqlite3* db_;
-    bool done_ = false;
-};
-
-}  // namespace
 
 ClubStore::ClubStore(const std::string& databasePath)
     : db_(openSqlite(databasePath,
@@ -74,7 +51,7 @@ ClubStore::Outcome ClubStore::addPoints(const std::string& identity, const std::
                                         double points, const std::string& signature, std::int64_t seed,
                                         std::int64_t now) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Transaction transaction(db_);
+    SqliteTransaction transaction(db_);
     if (!takeSignature(signature, seed, now)) {
         return Outcome::Repeated;
     }
@@ -109,7 +86,7 @@ ClubStore::Outcome ClubStore::recordPurchase(const std::string& identity, const 
                                              const std::string& platform, const std::string& signature,
                                              std::int64_t seed, std::int64_t now) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Transaction transaction(db_);
+    SqliteTransaction transaction(db_);
     if (!takeSignature(signature, seed, now)) {
         return Outcome::Repeated;
     }

@@ -1,6 +1,7 @@
 #include "server/core/PlayerStore.h"
 
 #include "server/core/NumberText.h"
+#include "server/core/SqliteTransaction.h"
 
 #include <sqlite3.h>
 
@@ -84,33 +85,6 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// Commits when committed, rolls back otherwise (an exception on the way out).
-class Transaction {
-public:
-    explicit Transaction(sqlite3* db) : db_(db) { exec("BEGIN IMMEDIATE"); }
-    ~Transaction() {
-        if (!done_) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        }
-    }
-    void commit() {
-        exec("COMMIT");
-        done_ = true;
-    }
-
-private:
-    void exec(const char* sql) {
-        char* message = nullptr;
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-            std::string text = message ? message : "unknown error";
-            sqlite3_free(message);
-            throw StoreError(text);
-        }
-    }
-    sqlite3* db_;
-    bool done_ = false;
-};
-
 }  // namespace
 
 PlayerStore::PlayerStore(const std::string& databasePath) {
@@ -190,7 +164,7 @@ std::vector<Attribute> PlayerStore::attributes(const std::string& playerId) {
 
 void PlayerStore::writeAttributes(const std::string& playerId, const std::vector<Attribute>& attributes) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Transaction transaction(db_);
+    SqliteTransaction transaction(db_);
     Statement upsert(
         db_,
         "INSERT INTO player_attributes (player_id, name, type, value) VALUES (?1, ?2, ?3, ?4)"
@@ -206,7 +180,7 @@ void PlayerStore::writeAttributes(const std::string& playerId, const std::vector
 std::vector<std::pair<std::string, std::int64_t>> PlayerStore::addOffsets(
     const std::string& playerId, const std::vector<std::pair<std::string, std::int64_t>>& amounts) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Transaction transaction(db_);
+    SqliteTransaction transaction(db_);
     std::vector<std::pair<std::string, std::int64_t>> applied;
     for (const auto& [name, amount] : amounts) {
         Statement select(db_, "SELECT value FROM player_attributes WHERE player_id = ?1 AND name = ?2");
@@ -239,7 +213,7 @@ bool PlayerStore::copyRecordIfEmpty(const std::string& fromPlayerId, const std::
         return false;
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    Transaction transaction(db_);
+    SqliteTransaction transaction(db_);
     Statement count(db_, "SELECT COUNT(*) FROM player_attributes WHERE player_id = ?1");
     count.bind(1, toPlayerId);
     count.step();
@@ -258,7 +232,7 @@ bool PlayerStore::copyRecordIfEmpty(const std::string& fromPlayerId, const std::
 
 std::string PlayerStore::gameIdFor(const DeviceIds& ids, std::int64_t nowSeconds) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Transaction transaction(db_);
+    SqliteTransaction transaction(db_);
     std::int64_t found = 0;
     if (!ids.facebookId.empty()) {
         Statement byFacebook(db_, "SELECT id FROM game_ids WHERE facebook_id = ?1 ORDER BY id LIMIT 1");
@@ -306,7 +280,7 @@ void PlayerStore::linkFacebookId(const std::string& gameId, const std::string& f
         return;
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    Transaction transaction(db_);
+    SqliteTransaction transaction(db_);
     Statement link(db_, "UPDATE game_ids SET facebook_id = ?2 WHERE id = ?1");
     link.bind(1, number - kFirstGameId).bind(2, facebookId);
     link.run();
@@ -315,7 +289,7 @@ void PlayerStore::linkFacebookId(const std::string& gameId, const std::string& f
 
 double PlayerStore::addRewardPoints(const std::string& playerId, double points) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Transaction transaction(db_);
+    SqliteTransaction transaction(db_);
     Statement upsert(db_,
                      "INSERT INTO reward_totals (player_id, total) VALUES (?1, ?2)"
                      " ON CONFLICT (player_id) DO UPDATE SET total = total + excluded.total");
@@ -330,7 +304,7 @@ double PlayerStore::addRewardPoints(const std::string& playerId, double points) 
 
 void PlayerStore::resetRewardPoints(const std::string& playerId) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Transaction transaction(db_);
+    SqliteTransaction transaction(db_);
     Statement reset(db_,
                     "INSERT INTO reward_totals (player_id, total) VALUES (?1, 0)"
                     " ON CONFLICT (player_id) DO UPDATE SET total = 0");
@@ -349,7 +323,7 @@ double PlayerStore::rewardPoints(const std::string& playerId) {
 void PlayerStore::savePushKey(const std::string& playerId, const std::string& platform,
                               const std::string& key, std::int64_t nowSeconds) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Transaction transaction(db_);
+    SqliteTransaction transaction(db_);
     Statement upsert(
         db_,
         "INSERT INTO push_keys (player_id, platform, push_key, updated_at) VALUES (?1, ?2, ?3, ?4)"
@@ -363,7 +337,7 @@ void PlayerStore::savePushKey(const std::string& playerId, const std::string& pl
 void PlayerStore::unlockMachine(const std::string& playerId, const std::string& machineName,
                                 std::int64_t nowSeconds) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Transaction transaction(db_);
+    SqliteTransaction transaction(db_);
     Statement insert(
         db_,
         "INSERT INTO unlocked_machines (player_id, machine_name, unlocked_at) VALUES (?1, ?2, ?3)"
@@ -387,7 +361,7 @@ std::vector<std::string> PlayerStore::unlockedMachines(const std::string& player
 void PlayerStore::saveProfile(const std::string& playerId, const std::string& gameId,
                               const std::string& profileJson, std::int64_t nowSeconds) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Transaction transaction(db_);
+    SqliteTransaction transaction(db_);
     Statement upsert(db_,
                      "INSERT INTO profiles (player_id, game_id, profile, updated_at) VALUES (?1, ?2, ?3, ?4)"
                      " ON CONFLICT (player_id) DO UPDATE SET game_id = excluded.game_id,"
@@ -400,7 +374,7 @@ void PlayerStore::saveProfile(const std::string& playerId, const std::string& ga
 void PlayerStore::storeUpload(const std::string& endpoint, std::int64_t receivedAtMs, const std::string& body,
                               const std::string& fieldsJson) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Transaction transaction(db_);
+    SqliteTransaction transaction(db_);
     Statement insert(db_,
                      "INSERT INTO uploads (endpoint, received_at, body, fields) VALUES (?1, ?2, ?3, ?4)");
     insert.bind(1, endpoint).bind(2, receivedAtMs).bindBlob(3, body).bind(4, fieldsJson);
@@ -416,7 +390,7 @@ std::string PlayerStore::storeUploadOnce(const std::string& endpoint, const std:
         return reply;
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    Transaction transaction(db_);
+    SqliteTransaction transaction(db_);
     Statement known(db_, "SELECT reply FROM upload_keys WHERE endpoint = ?1 AND upload_key = ?2");
     known.bind(1, endpoint).bind(2, key);
     if (known.step()) {
