@@ -126,9 +126,22 @@ private:
     };
     using Lines = std::shared_ptr<Record>;
 
-    // What both recording clients keep: the shared lines under their client's name, a user id and
-    // a session flag.
-    class Noting {
+    // What both recording clients keep and answer alike, whichever client they stand in for: the
+    // shared lines under their client's name, a user id and a session flag.
+    template <typename Client>
+    class Noting : public Client {
+    public:
+        std::string GetUserId() const override { return userId_; }
+        void SetUserID(const std::string& userId) override {
+            userId_ = userId;
+            note("SetUserID", {userId});
+        }
+        bool GetSessionStarted() const override { return started_; }
+        void StartSession() override {
+            started_ = true;
+            note("StartSession", {});
+        }
+
     protected:
         Noting(const char* client, Lines lines) : client_(client), lines_(std::move(lines)) {}
         void note(const char* operation, const std::vector<std::string>& texts) {
@@ -140,7 +153,7 @@ private:
         bool started_ = false;
     };
 
-    class InHouse : public kestrane::InHouseEventsClient, private Noting {
+    class InHouse : public Noting<kestrane::InHouseEventsClient> {
     public:
         explicit InHouse(Lines lines) : Noting("inhouse", std::move(lines)) {}
         void Initialize(const std::string& appId, const std::string& userId, const std::string& platform,
@@ -149,16 +162,6 @@ private:
             note("Initialize", {appId, userId, platform, url, version});
         }
         void setVersion(const std::string& version) override { note("setVersion", {version}); }
-        std::string GetUserId() const override { return userId_; }
-        void SetUserID(const std::string& userId) override {
-            userId_ = userId;
-            note("SetUserID", {userId});
-        }
-        bool GetSessionStarted() const override { return started_; }
-        void StartSession() override {
-            started_ = true;
-            note("StartSession", {});
-        }
         void StopSession() override {
             started_ = false;
             note("StopSession", {});
@@ -171,23 +174,13 @@ private:
         }
     };
 
-    class Tracker : public kestrane::EventTrackerClient, private Noting {
+    class Tracker : public Noting<kestrane::EventTrackerClient> {
     public:
         explicit Tracker(Lines lines) : Noting("tracker", std::move(lines)) {}
         void Initialize(const std::string& appId, const std::string& platform, const std::string& userId,
                         const std::string& version, int interval) override {
             userId_ = userId;
             note("Initialize", {appId, platform, userId, version, std::to_string(interval)});
-        }
-        std::string GetUserId() const override { return userId_; }
-        void SetUserID(const std::string& userId) override {
-            userId_ = userId;
-            note("SetUserID", {userId});
-        }
-        bool GetSessionStarted() const override { return started_; }
-        void StartSession() override {
-            started_ = true;
-            note("StartSession", {});
         }
         void TrackStandardEvent(const std::string& name) override { note("TrackStandardEvent", {name}); }
         void TrackLevelUp(int first, int second, int third) override {
