@@ -47,18 +47,6 @@ protected:
         }
         return open(new GiftInboxScreen(giftsFrom(senders)));
     }
-    static void press(float x, float y) {
-        const engine::Point at = testing_support::windowPointOf(x, y);
-        down(at.x, at.y);
-    }
-    static void drag(float x, float y) {
-        const engine::Point at = testing_support::windowPointOf(x, y);
-        move(at.x, at.y);
-    }
-    static void lift(float x, float y) {
-        const engine::Point at = testing_support::windowPointOf(x, y);
-        up(at.x, at.y);
-    }
     // Down and up on the gift's collect button where it is now.
     static void tapCollect(const GiftInboxScreen* inbox, std::size_t gift) {
         const lumora::LMRBasicObject* button = inbox->GetPack(gift)->getButton();

@@ -41,18 +41,6 @@ protected:
     }
     InviteFriendsPopUp* openInvite() { return open(new InviteFriendsPopUp()); }
     static float rowY(int i) { return kFirstRowY - 30.0f * static_cast<float>(i); }
-    static void press(float x, float y) {
-        const engine::Point at = testing_support::windowPointOf(x, y);
-        down(at.x, at.y);
-    }
-    static void drag(float x, float y) {
-        const engine::Point at = testing_support::windowPointOf(x, y);
-        move(at.x, at.y);
-    }
-    static void lift(float x, float y) {
-        const engine::Point at = testing_support::windowPointOf(x, y);
-        up(at.x, at.y);
-    }
     // The rows' friends in the order given, as shown: on the list, chosen, or neither.
     static std::vector<std::string> listed(const InviteFriendsPopUp* popup) {
         std::vector<std::string> names;

@@ -69,6 +69,19 @@ protected:
     static void dismissAll() { stack()->RemoveAllScreens(); }
     // A tap at a design point (y up), as the host delivers it.
     static void tap(float x, float y) { tapDesign(x, y); }
+    // A touch's phases at design points, for drags and taps that start and end apart.
+    static void press(float x, float y) {
+        const engine::Point at = testing_support::windowPointOf(x, y);
+        down(at.x, at.y);
+    }
+    static void drag(float x, float y) {
+        const engine::Point at = testing_support::windowPointOf(x, y);
+        move(at.x, at.y);
+    }
+    static void lift(float x, float y) {
+        const engine::Point at = testing_support::windowPointOf(x, y);
+        up(at.x, at.y);
+    }
     static void type(const std::string& text) {
         engine::TextInputDispatcher::instance().insertText(text.data(), text.size());
     }
