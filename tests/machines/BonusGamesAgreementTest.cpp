@@ -160,30 +160,12 @@ protected:
         played->ExitScreen();
         frames(2);
 
-        kestrane::SlotMachineUtils::GetInstance()->SeedStreams(seed);
-        auto* simulated = new LedgerLanding(name);
-        simulated->RequestTestMode(true);
-        // One paid spin more than play's: the engine's test mode plays its very last paid spin in
-        // the mode of the spin before it, so that one is left out of the comparison.
-        simulated->testSpinTotal = 1 + static_cast<std::int64_t>(std::count_if(
-            inPlay.charges.begin(), inPlay.charges.end(), [](std::int64_t charge) { return charge > 0; }));
-        push(simulated);
-        for (int i = 0; i < 10 && simulated->testSpinsRemaining > 0; ++i) {
-            frames(1);
-        }
-        ASSERT_EQ(simulated->testSpinsRemaining, 0);
-        const Ledger& inTest = simulated->ledger;
-        ASSERT_GT(inTest.charges.size(), inPlay.charges.size());
-        for (std::size_t spin = 0; spin < inPlay.charges.size(); ++spin) {
-            ASSERT_EQ(inTest.charges[spin], inPlay.charges[spin]) << "spin " << spin;
-            ASSERT_EQ(inTest.wins[spin], inPlay.wins[spin]) << "spin " << spin;
-        }
-        ASSERT_GE(inTest.bonuses.size(), inPlay.bonuses.size());
-        for (std::size_t bonus = 0; bonus < inPlay.bonuses.size(); ++bonus) {
-            EXPECT_EQ(inTest.bonuses[bonus], inPlay.bonuses[bonus]) << "bonus " << bonus;
-        }
-        simulated->ExitScreen();
-        frames(2);
+        agreeInTestMode<LedgerLanding>(name, seed, inPlay, [&inPlay](const Ledger& inTest) {
+            ASSERT_GE(inTest.bonuses.size(), inPlay.bonuses.size());
+            for (std::size_t bonus = 0; bonus < inPlay.bonuses.size(); ++bonus) {
+                EXPECT_EQ(inTest.bonuses[bonus], inPlay.bonuses[bonus]) << "bonus " << bonus;
+            }
+        });
     }
 };
 

@@ -143,26 +143,7 @@ protected:
         played->ExitScreen();
         frames(2);
 
-        kestrane::SlotMachineUtils::GetInstance()->SeedStreams(31337);
-        auto* simulated = new LedgerMachine(name);
-        simulated->RequestTestMode(true);
-        // One paid spin more than play's: the engine's test mode plays its very last paid spin in
-        // the mode of the spin before it, so that one is left out of the comparison.
-        simulated->testSpinTotal = 1 + static_cast<std::int64_t>(std::count_if(
-            inPlay.charges.begin(), inPlay.charges.end(), [](std::int64_t charge) { return charge > 0; }));
-        push(simulated);
-        for (int i = 0; i < 10 && simulated->testSpinsRemaining > 0; ++i) {
-            frames(1);
-        }
-        ASSERT_EQ(simulated->testSpinsRemaining, 0);
-        const SpinLedger& inTest = simulated->ledger;
-        ASSERT_GT(inTest.charges.size(), inPlay.charges.size());
-        for (std::size_t spin = 0; spin < inPlay.charges.size(); ++spin) {
-            ASSERT_EQ(inTest.charges[spin], inPlay.charges[spin]) << "spin " << spin;
-            ASSERT_EQ(inTest.wins[spin], inPlay.wins[spin]) << "spin " << spin;
-        }
-        simulated->ExitScreen();
-        frames(2);
+        agreeInTestMode<LedgerMachine>(name, 31337, inPlay, [](const SpinLedger&) {});
     }
     int picks_ = 0;
     bool levelUpAfterPick_ = false;

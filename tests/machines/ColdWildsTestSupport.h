@@ -2,6 +2,7 @@
 // The cold-wilds machine on the machine fixture: its folder under the machine's name, the wild
 // and bird sheets of "WildAnimation" loaded as the machine's loading would, the player record, and
 // sheets with a chosen instant-money frequency and prize list.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -128,6 +129,34 @@ protected:
         return path;
     }
     static std::size_t calls(const std::string& prefix) { return kestrane::StandInCalls::CallsOf(prefix).size(); }
+
+    // The test-mode half of a played run's agreement: a new `Machine` of the name in test mode from
+    // the same seed, for as many paid spins as the played ledger holds, charges and wins the same
+    // coins spin by spin. `more` checks the rest of the test mode's ledger before the machine goes.
+    template <typename Machine, typename Ledger, typename More>
+    void agreeInTestMode(const char* name, std::uint32_t seed, const Ledger& inPlay, More more) {
+        kestrane::SlotMachineUtils::GetInstance()->SeedStreams(seed);
+        auto* simulated = new Machine(name);
+        simulated->RequestTestMode(true);
+        // One paid spin more than play's: the engine's test mode plays its very last paid spin in
+        // the mode of the spin before it, so that one is left out of the comparison.
+        simulated->testSpinTotal = 1 + static_cast<std::int64_t>(std::count_if(
+            inPlay.charges.begin(), inPlay.charges.end(), [](std::int64_t charge) { return charge > 0; }));
+        push(simulated);
+        for (int i = 0; i < 10 && simulated->testSpinsRemaining > 0; ++i) {
+            frames(1);
+        }
+        ASSERT_EQ(simulated->testSpinsRemaining, 0);
+        const Ledger& inTest = simulated->ledger;
+        ASSERT_GT(inTest.charges.size(), inPlay.charges.size());
+        for (std::size_t spin = 0; spin < inPlay.charges.size(); ++spin) {
+            ASSERT_EQ(inTest.charges[spin], inPlay.charges[spin]) << "spin " << spin;
+            ASSERT_EQ(inTest.wins[spin], inPlay.wins[spin]) << "spin " << spin;
+        }
+        more(inTest);
+        simulated->ExitScreen();
+        frames(2);
+    }
 };
 
 }  // namespace machines_test
