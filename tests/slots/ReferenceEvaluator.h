@@ -60,6 +60,30 @@ inline int reelsShowing(const ReferenceMachine& machine, const std::vector<int>&
     return reels;
 }
 
+// A line's cells, reel by reel, and its symbol: the first non-wild cell (the last when all before
+// it are wild); special for a free-spin, bonus or jackpot symbol.
+struct ReferenceLineStart {
+    std::vector<int> cells;
+    int symbol;
+    bool special;
+};
+
+inline ReferenceLineStart referenceLineStart(const ReferenceMachine& machine, const std::vector<int>& grid, int line) {
+    ReferenceLineStart start;
+    for (int reel = 0; reel < machine.cols; ++reel) {
+        start.cells.push_back(grid[static_cast<std::size_t>(
+            machine.lines[static_cast<std::size_t>(line)][static_cast<std::size_t>(reel)])]);
+    }
+    std::size_t first = 0;
+    while (first + 1 < start.cells.size() && start.cells[first] == machine.wild) {
+        ++first;
+    }
+    start.symbol = start.cells[first];
+    start.special =
+        start.symbol == machine.freeSpin || start.symbol == machine.bonus || start.symbol == machine.jackpot;
+    return start;
+}
+
 // lineMultipliers and symbolMultipliers may be empty (all 1).
 inline ReferenceResult referenceEvaluate(const ReferenceMachine& machine, const std::vector<int>& grid,
                                          int linesPlayed, std::int64_t bet,
@@ -73,18 +97,10 @@ inline ReferenceResult referenceEvaluate(const ReferenceMachine& machine, const 
     result.hasBonus = reelsShowing(machine, grid, machine.bonus) >= machine.reelsForBonus;
 
     for (int i = 0; i < linesPlayed; ++i) {
-        std::vector<int> cells;
-        for (int reel = 0; reel < machine.cols; ++reel) {
-            cells.push_back(grid[static_cast<std::size_t>(
-                machine.lines[static_cast<std::size_t>(i)][static_cast<std::size_t>(reel)])]);
-        }
-        std::size_t first = 0;
-        while (first + 1 < cells.size() && cells[first] == machine.wild) {
-            ++first;
-        }
-        const int symbol = cells[first];
-        const bool special =
-            symbol == machine.freeSpin || symbol == machine.bonus || symbol == machine.jackpot;
+        const ReferenceLineStart start = referenceLineStart(machine, grid, i);
+        const std::vector<int>& cells = start.cells;
+        const int symbol = start.symbol;
+        const bool special = start.special;
         std::size_t run = 0;
         if (special) {
             while (run < cells.size() && cells[run] == symbol) {
@@ -144,18 +160,10 @@ inline ReferenceResult referenceEvaluateGame(const ReferenceMachine& machine, co
         }
     }
     for (int i = 0; i < linesPlayed; ++i) {
-        std::vector<int> cells;
-        for (int reel = 0; reel < machine.cols; ++reel) {
-            cells.push_back(grid[static_cast<std::size_t>(
-                machine.lines[static_cast<std::size_t>(i)][static_cast<std::size_t>(reel)])]);
-        }
-        std::size_t first = 0;
-        while (first + 1 < cells.size() && cells[first] == machine.wild) {
-            ++first;
-        }
-        const int symbol = cells[first];
-        const bool special =
-            symbol == machine.freeSpin || symbol == machine.bonus || symbol == machine.jackpot;
+        const ReferenceLineStart start = referenceLineStart(machine, grid, i);
+        const std::vector<int>& cells = start.cells;
+        const int symbol = start.symbol;
+        const bool special = start.special;
         std::size_t run = 0;
         while (run < cells.size() && (cells[run] == symbol || (!special && cells[run] == machine.wild))) {
             ++run;
