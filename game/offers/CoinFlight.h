@@ -22,8 +22,8 @@ public:
 
     // `count` coins of the animation about `from`, the i-th landing on `to` after
     // firstSteps + stepsApart * i steps. Each draws, in this order, its frame (only where the
-    // animation is found and has frames) and its scale from the rand-style stream and its offsets on x and y
-    // from the cosmetic one, so a seeded run replays the flight.
+    // animation is found and has frames) and its scale from the rand-style stream and its offsets
+    // on x and y from the cosmetic one, so a seeded run replays the flight.
     void Launch(const std::string& animation, engine::Point from, engine::Point to, int count, int firstSteps,
                 int stepsApart);
     // A coin the caller made joins the flight.
