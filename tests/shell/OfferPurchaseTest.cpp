@@ -219,6 +219,8 @@ TEST_F(OfferPurchaseTest, TheSpecialOffersCountdownWaitsWhileItsPurchaseIsOut) {
     engine::Clock::setFixedMilliseconds(kNow * 1000);
     kestrane::KEUserDataManager::GetInstance()->SetServerTime(static_cast<double>(kNow));
     DesktopInAppBilling::scriptOutcomes({DesktopInAppBilling::Outcome::Delay});
+    // The fixed clock's steps move the store's steady time too: its delay outlasts the test's 10 s.
+    DesktopInAppBilling::setDelayMilliseconds(60 * 1000);
     arrive("ltem_special_001", serverSpecialOffer());
     lumora::LMRUserDefaults::standardUserDefaults()->setLong(static_cast<long>(kNow - 86400 + 5),
                                                              "saleOfferID_ltem_special_001");
@@ -227,7 +229,7 @@ TEST_F(OfferPurchaseTest, TheSpecialOffersCountdownWaitsWhileItsPurchaseIsOut) {
     ASSERT_EQ(HUDTest::text(popup->GetCountdownLabel()), "00:00:05");
     popup->BuyOffer();
     ASSERT_TRUE(popup->IsPurchaseInProgress());
-    // The store holds its answer (the fixed clock never ends its delay): the end passes meanwhile.
+    // The store holds its answer until released: the end passes meanwhile.
     engine::Clock::advanceMilliseconds(10 * 1000);
     frames(5);
     EXPECT_FALSE(popup->IsClosing());
