@@ -69,7 +69,7 @@ std::string readOutputLine(int fd, int timeoutMs) {
 
 LocalGameServer::LocalGameServer(std::string dataDir) : LocalGameServer(Options{std::move(dataDir), false}) {}
 
-LocalGameServer::LocalGameServer(Options options, std::string receiptKey)
+LocalGameServer::LocalGameServer(Options options, std::string receiptKey, std::string clubKey)
     : folder_(makeUniqueTempFolder("server")), dataDir_(std::move(options.dataDir)), tls_(options.tls) {
     if (tls_) {
         caFile_ = folder_ + "/certificate.pem";
@@ -89,9 +89,10 @@ LocalGameServer::LocalGameServer(Options options, std::string receiptKey)
             key += "0123456789abcdef"[random() % 16];
         }
     }
-    std::string clubKey;
-    for (int i = 0; i < 32; ++i) {
-        clubKey += "0123456789abcdef"[random() % 16];
+    if (clubKey.empty()) {
+        for (int i = 0; i < 32; ++i) {
+            clubKey += "0123456789abcdef"[random() % 16];
+        }
     }
     for (const auto& [file, text] : {std::pair{receiptKeyFile(), key}, std::pair{clubKeyFile(), clubKey}}) {
         std::ofstream(file, std::ios::binary) << text << "\n";

@@ -25,8 +25,9 @@ public:
 
     // Starts at once; dataDir empty means the server's own data.
     explicit LocalGameServer(std::string dataDir = std::string());
-    // receiptKey empty: a random one; replayed runs give each of their servers the same key.
-    explicit LocalGameServer(Options options, std::string receiptKey = std::string());
+    // A key empty: a random one; replayed runs give each of their servers the same keys.
+    explicit LocalGameServer(Options options, std::string receiptKey = std::string(),
+                             std::string clubKey = std::string());
     ~LocalGameServer();
     LocalGameServer(const LocalGameServer&) = delete;
     LocalGameServer& operator=(const LocalGameServer&) = delete;

@@ -70,6 +70,11 @@ const std::vector<std::string> kTourScreens = {
     // Away for over an hour the game loads anew, and the lobby of a player who paid shows the
     // special offer.
     "SplashScreen", "KELoadingScreen", "FBLoginScreen", "MachineSelectionScreen", "OfferPopUp",
+    "MachineSelectionScreen",
+    // Signed in: the game loads again, the club's welcome and status; the invitations; the gifting
+    // popup.
+    "KELoadingScreen", "MachineSelectionScreen", "KRCWelcome", "MachineSelectionScreen", "KRCStatus",
+    "MachineSelectionScreen", "InviteFriendsPopUp", "MachineSelectionScreen", "GiftingScreen",
     "MachineSelectionScreen"};
 
 // The lobby's other machines, as the tour's block at its end visits them after COOLDOWN.
@@ -97,6 +102,36 @@ Json::Value paramsOf(const std::string& request) {
 
 long long offset(const Json::Value& offsets, const char* name) {
     return std::stoll(offsets[name]["Value"]["N"].asString());
+}
+
+// A file of one JSON object a line, parsed.
+std::vector<Json::Value> jsonLines(const std::string& path) {
+    std::vector<Json::Value> lines;
+    std::istringstream text(readText(path));
+    for (std::string line; std::getline(text, line);) {
+        Json::Value value;
+        std::istringstream(line) >> value;
+        lines.push_back(value);
+    }
+    return lines;
+}
+
+// The local social network's log lines of one method.
+std::vector<Json::Value> socialLog(const std::string& documents, const std::string& method) {
+    std::vector<Json::Value> lines;
+    for (const Json::Value& line : jsonLines(documents + "/SocialNetwork.log")) {
+        if (line["method"].asString() == method) lines.push_back(line);
+    }
+    return lines;
+}
+
+// The value of the last event of that name the analytics vendors were given; empty when none was.
+std::string lastVendorValue(const std::string& documents, const std::string& eventName) {
+    std::string value;
+    for (const Json::Value& event : jsonLines(documents + "/AnalyticsVendors.log")) {
+        if (event["eventName"].asString() == eventName) value = event["value"].asString();
+    }
+    return value;
 }
 
 // The player's local copy of the record in the documents folder.
@@ -218,18 +253,46 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
     EXPECT_TRUE(shows(tour.shot("guest-club-status"), layoutSpot(pack, "KRCStatus", "tab2_Buy")));
     EXPECT_FALSE(shows(tour.shot("guest-club-status"), layoutSpot(pack, "KRCStatus", "tab2_Bar_0")));
     EXPECT_TRUE(shows(tour.shot("lobby-guest-club"), layoutSpot(pack, "MachineSelectionScreen", "MoreGames")));
+    // Signed in: the club's popups, the lobby with Invite where Login was, the invitations (the send
+    // button at full opacity only once friends are chosen), the gifting popup (its send button at
+    // half opacity took the tap and stayed) and the lobby again.
+    const Spot invite = layoutSpot(pack, "MachineSelectionScreen", "Invite");
+    const Spot sendInvites = layoutSpot(pack, "InviteFriendsPopUp", "SendButton");
+    const Spot sendGift = layoutSpot(pack, "GiftingScreen", "Send");
+    const struct {
+        const char* shot;
+        Spot spot;
+        bool shown;
+    } signedIn[] = {
+        {"club-welcome", layoutSpot(pack, "KRCWelcome", "WelcomeCard"), true},
+        {"club-status", layoutSpot(pack, "KRCStatus", "tab2_Buy"), true},
+        {"lobby-signed-in", invite, true},
+        {"lobby-machines", invite, false},
+        {"invite", layoutSpot(pack, "InviteFriendsPopUp", "SearchBox"), true},
+        {"invite", sendInvites, false},
+        {"invite-chosen", sendInvites, true},
+        {"invite-sent", invite, true},
+        {"gifting", layoutSpot(pack, "GiftingScreen", "Request"), true},
+        {"gifting", sendGift, false},
+        {"lobby-gifted", invite, true},
+    };
+    for (const auto& stop : signedIn) {
+        EXPECT_EQ(shows(tour.shot(stop.shot), stop.spot), stop.shown) << stop.shot << " " << stop.spot.what;
+    }
 
-    // What the server was asked: the loading's calls (the game id once, the rest again when the
-    // long absence loads the game anew), the machine configuration, the two archives of each
-    // machine but CREATION (whose come with the app), the welcome's 25,000 coins as the first
-    // offsets, then the spins' offsets of coins and experience.
+    // What the server was asked: the loading's calls (the game id for the guest and again for the
+    // signed-in player, the rest once more when the long absence loads the game anew and again
+    // after the sign-in), the machine configuration, the two archives of each machine but CREATION
+    // (whose come with the app), the welcome's 25,000 coins as the first offsets, then the spins'
+    // offsets of coins and experience.
     const std::vector<std::string> requests = tour.requests();
-    EXPECT_EQ(withPrefix(requests, "User.getGameId ").size(), 1u);
+    EXPECT_EQ(withPrefix(requests, "User.getGameId ").size(), 2u);
     for (const char* method : {"GameData.getGameConfig ", "GameData.getGameData ", "GameData.getMachineConfig ",
                                "User.getData "}) {
-        EXPECT_EQ(withPrefix(requests, method).size(), 2u) << method;
+        EXPECT_EQ(withPrefix(requests, method).size(), 3u) << method;
     }
     EXPECT_NE(withPrefix(requests, "User.getGameId ")[0].find(kDeviceId), std::string::npos);
+    EXPECT_NE(withPrefix(requests, "User.getGameId ")[1].find(kSocialId), std::string::npos);
     EXPECT_EQ(withPrefix(requests, "GET /machines/").size(), 2u + 2u * kOtherMachines.size());
     std::vector<std::string> downloaded = kOtherMachines;
     downloaded.insert(downloaded.begin(), "COOLDOWN");
@@ -286,13 +349,8 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
     std::sort(orders.begin(), orders.end());
     EXPECT_EQ(std::unique(orders.begin(), orders.end()), orders.end()) << "an order validated twice";
     // The bought game's win reached the server as one offset of coins, the one the game reported.
-    long long bonusWin = 0;
-    std::istringstream vendorLines(readText(docs + "/AnalyticsVendors.log"));
-    for (std::string line; std::getline(vendorLines, line);) {
-        Json::Value event;
-        std::istringstream(line) >> event;
-        if (event["eventName"] == "daily_bonus_paid") bonusWin = std::stoll(event["value"].asString());
-    }
+    const std::string paid = lastVendorValue(docs, "daily_bonus_paid");
+    const long long bonusWin = paid.empty() ? 0 : std::stoll(paid);
     EXPECT_GT(bonusWin, 0) << "the bought game reports its win";
     int bonusOffsets = 0;
     for (const std::string& request : offsets) {
@@ -319,15 +377,32 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
     ASSERT_GE(tokensBefore, 0) << "no record of the tokens before the purchase";
     EXPECT_EQ(spentOnCooldown, 15) << "the unlock spends COOLDOWN's 15 tokens";
 
+    // The sign-in linked the network's profile to the guest's game id and gave the signed-in
+    // player, who had no record yet, the guest's: the daily bonus's clock among it, so the lobby
+    // counts down from the same collection (the server measures it on its own clock, which the tour
+    // holds still while the game's runs on: the remaining time reads a little over a day).
+    const std::vector<std::string> syncs = withPrefix(requests, "Device.syncToFacebook ");
+    ASSERT_EQ(syncs.size(), 1u);
+    const std::string guestId = paramsOf(withPrefix(requests, "User.getData ")[0])[0].asString();
+    const std::string playerId = paramsOf(withPrefix(requests, "User.getData ").back())[0].asString();
+    EXPECT_EQ(playerId, std::string("glh_") + kSocialId);
+    EXPECT_EQ(paramsOf(syncs[0])[1].asString(), playerId);
+    EXPECT_EQ(paramsOf(syncs[0])[0].asString(), guestId);
+    const auto serverRecord = [&tour](const std::string& id) {
+        Json::Value params(Json::arrayValue);
+        params.append(id);
+        return tour.server().call("User.getData", params)["result"]["data"];
+    };
+    const Json::Value guestRecord = serverRecord(guestId);
+    EXPECT_EQ(serverRecord(playerId)["lastDailyBonusTime"], guestRecord["lastDailyBonusTime"]);
+    EXPECT_TRUE(guestRecord["lastDailyBonusTime"].isObject());
+
     // The server holds what the player has, and the documents what a player's phone would.
     const Json::Value local = localRecord(docs);
     ASSERT_TRUE(local.isObject());
-    const std::string playerId = paramsOf(withPrefix(requests, "User.getData ")[0])[0].asString();
-    Json::Value params(Json::arrayValue);
-    params.append(playerId);
-    const Json::Value record = tour.server().call("User.getData", params);
+    const Json::Value record = serverRecord(playerId);
     for (const char* field : {"coins", "tokens", "xp"}) {
-        EXPECT_EQ(record["result"]["data"][field]["N"].asString(), local[field].asString()) << field;
+        EXPECT_EQ(record[field]["N"].asString(), local[field].asString()) << field;
     }
     EXPECT_GT(local["coins"].asInt64(), 25000);
     // The levels climbed add a token each, some sent with the record rather than as offsets: the
@@ -336,10 +411,10 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
     // The record knows the player paid six times, the last time for 260,000 coins: 4.99, 1.99,
     // 19.99, 4.99 and 19.99 for packs, and 2.99 for the daily bonus's game, an item in the game,
     // which the segmentation sheet weighs at half (kept as a float).
-    EXPECT_EQ(record["result"]["data"]["monetization_count"]["N"].asString(), "6");
-    EXPECT_NEAR(std::stod(record["result"]["data"]["monetization_factor"]["N"].asString()),
+    EXPECT_EQ(record["monetization_count"]["N"].asString(), "6");
+    EXPECT_NEAR(std::stod(record["monetization_factor"]["N"].asString()),
                 6.98 + 2.99 / 2 + 19.99 + 4.99 + 19.99, 1e-4);
-    EXPECT_EQ(record["result"]["data"]["lastPurchasedCoins"]["N"].asString(), "260000");
+    EXPECT_EQ(record["lastPurchasedCoins"]["N"].asString(), "260000");
     // Every purchase consumed, every order kept as credited.
     EXPECT_EQ(readText(docs + "/SandboxStorePurchases.json").find("orderId"), std::string::npos);
     Json::Value settings;
@@ -372,35 +447,49 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
     ASSERT_FALSE(reports.empty());
     EXPECT_GT(std::stoll(paramsOf(reports.back())[2].asString()), 0) << reports.back();
     EXPECT_EQ(withPrefix(requests, "Tournaments.getTournamentWinners ").size(), 1u);
-    // RUVIROZUV's hit restarted its tier and claimed the player's share, which the server now names
+    // RUVIROZUV's hit restarted its tier and claimed the guest's share, which the server now names
     // as the tier's last win.
     const std::vector<std::string> resets = withPrefix(requests, "JackpotBonus.resetJackpot ");
     const std::vector<std::string> claims = withPrefix(requests, "JackpotBonus.setJackpot ");
     ASSERT_EQ(resets.size(), 1u);
     ASSERT_EQ(claims.size(), 1u);
     const Json::Value claim = paramsOf(claims[0]);
-    EXPECT_EQ(claim[0].asString(), playerId);
+    EXPECT_EQ(claim[0].asString(), guestId);
     EXPECT_EQ(claim[1], paramsOf(resets[0])[0]);
     EXPECT_GT(claim[2].asInt64(), 0) << claims[0];
     const Json::Value tiers = tour.server().call("JackpotBonus.updateJackpot", Json::Value(Json::arrayValue))["result"];
     bool named = false;
     for (const char* tier : {"tier1", "tier2", "tier3", "tier4"}) {
-        named = named || (tiers[tier]["userId"].asString() == playerId &&
+        named = named || (tiers[tier]["userId"].asString() == guestId &&
                           tiers[tier]["coins"].asInt64() == claim[2].asInt64());
     }
     EXPECT_TRUE(named) << tiers.toStyledString();
 
-    // A second start on the same documents and server: the player comes back without a welcome,
-    // with the coins the server kept; a player who paid is offered the special offer, not the
-    // starter pack.
+    // What the local social network received: the invitation of the two friends chosen, in the
+    // order of their rows, reported by the lobby as two invited; the gifting popup sends nothing.
+    const std::vector<Json::Value> invitations = socialLog(docs, "SendFrictionlessRequestToSelectedFriends");
+    ASSERT_EQ(invitations.size(), 1u) << readText(docs + "/SocialNetwork.log");
+    EXPECT_EQ(invitations[0]["message"].asString(), "Play Glimmerhall with me!");
+    const Json::Value expectedIds = [] {
+        Json::Value ids(Json::arrayValue);
+        ids.append("100004500000002");  // Annika Lund
+        ids.append("100004500000006");  // Dan O'Reilly
+        return ids;
+    }();
+    EXPECT_EQ(invitations[0]["friendIds"], expectedIds);
+    EXPECT_EQ(lastVendorValue(docs, "invite_sent"), "2");
+
+    // A second start on the same documents and server: the player comes back signed in, without a
+    // welcome, the login screen or the club's greeting, with the coins the server kept; a player
+    // who paid is offered the special offer, not the starter pack.
     tour.server().clearRequests();
     const std::string again = tour.file("again.script");
-    std::ofstream(again) << "880 down 0 480 500\n881 up 0 480 500\n1100 screenshot again\n";
+    std::ofstream(again) << "1100 screenshot again\n";
     const ProgramRun second = tour.play(1, {"--script", again, "--frames", "1100"});
     ASSERT_EQ(second.status, 0) << second.output;
     const std::vector<std::string> screens = tour.screens();
-    EXPECT_EQ(screens, (std::vector<std::string>{"SplashScreen", "KELoadingScreen", "FBLoginScreen",
-                                                 "MachineSelectionScreen", "OfferPopUp"}));
+    EXPECT_EQ(screens, (std::vector<std::string>{"SplashScreen", "KELoadingScreen", "MachineSelectionScreen",
+                                                 "OfferPopUp"}));
     EXPECT_TRUE(withPrefix(tour.requests(), "User.getGameId ").empty());
     EXPECT_EQ(localRecord(docs)["coins"], local["coins"]);
     EXPECT_TRUE(shows(tour.shot("again"), layoutSpot(special, "special_offer", "BuyNow")));

@@ -3,8 +3,9 @@
 // The tour of `make play` as the tour tests run it: the real host program, headless and seeded, with
 // the game's package against the real local server on the built data folder. Each run has a fresh
 // documents folder (holding the same device id, so two runs are the same phone) and a server whose
-// clock stands at the time the host's clock starts at and whose receipt key the sandbox store signs
-// with, so a run, its purchases among them, replays byte for byte.
+// clock stands at the time the host's clock starts at and whose receipt and club keys the sandbox
+// store and the signed-in player's club sign with, so a run, its purchases and club writes among
+// them, replays byte for byte.
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -34,8 +35,12 @@ namespace fs = std::filesystem;
 // Where both clocks stand when a tour starts: 2026-12-22, a Tuesday.
 constexpr long long kTourClock = 1798000000;
 constexpr const char* kDeviceId = "0123456789abcdef0123456789abcdef";
-// Every tour's server checks receipts with this key, so a replayed purchase signs the same.
+// The local social network's player (its shipped fixture), whom the tour signs in.
+constexpr const char* kSocialId = "100004512345678";
+// Every tour's server checks receipts and the club's writes with these keys, so a replayed purchase
+// or club write signs the same.
 constexpr const char* kReceiptKey = "tour-receipt-key-0123456789abcdef";
+constexpr const char* kClubKey = "0123456789abcdef0123456789abcdef";
 
 inline std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -98,7 +103,7 @@ public:
     explicit TourRun(std::string name, testing_support::LocalGameServer::Options options = {})
         : name_(std::move(name)),
           folder_(testing_support::makeUniqueTempFolder("tour")),
-          server_(std::move(options), kReceiptKey) {
+          server_(std::move(options), kReceiptKey, kClubKey) {
         fs::create_directories(documents());
         std::ofstream(documents() + "/desktop-vendor-id") << kDeviceId;
         if (server_.running()) server_.freezeClock(kTourClock);
@@ -131,6 +136,8 @@ public:
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         std::vector<std::string> environment{
             "GLH_SERVER_URL=" + server_.baseUrl(), "GLH_RECEIPT_KEY_FILE=" + server_.receiptKeyFile(),
+            // The signed-in player's club is this server's, its writes signed with the server's key.
+            "GLH_CLUB_KEY_FILE=" + server_.clubKeyFile(),
             "GLH_PACKAGE=" + (package.empty() ? std::string(GLH_GAME_PACKAGE) : package)};
         environment.insert(environment.end(), environment_.begin(), environment_.end());
         return runProgram(GLH_HOST_EXE, arguments, environment);
