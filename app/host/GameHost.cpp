@@ -258,6 +258,9 @@ bool playScriptEvent(const ScriptEvent& event, engine::Application& application,
                 std::fprintf(stderr, "glimmerhall: no cheat %s\n", event.name.c_str());
             }
             break;
+        case ScriptEvent::Kind::Seed:
+            engine::Random::seedAll(event.seed);
+            break;
     }
     return true;
 }

@@ -118,6 +118,14 @@ bool HostScript::parse(const std::string& text, std::string& error) {
             if (!(words >> event.name)) {
                 return fail("cheat takes a NAME");
             }
+        } else if (command == "seed") {
+            event.kind = ScriptEvent::Kind::Seed;
+            std::string value;
+            if (!(words >> value) || value.empty() || value.size() > 10 ||
+                value.find_first_not_of("0123456789") != std::string::npos || std::stoull(value) > 0xFFFFFFFFULL) {
+                return fail("seed takes S, a whole number from 0 to 4294967295");
+            }
+            event.seed = static_cast<std::uint32_t>(std::stoull(value));
         } else if (command == "down" || command == "move" || command == "up" || command == "cancel") {
             event.kind = ScriptEvent::Kind::Touch;
             event.phase = command == "down"   ? engine::TouchPhase::Began
@@ -151,6 +159,7 @@ bool HostScript::parse(const std::string& text, std::string& error) {
             return fail(event.kind == ScriptEvent::Kind::Clock        ? "clock takes +S and nothing more"
                         : event.kind == ScriptEvent::Kind::Screenshot ? command + " takes one NAME"
                         : event.kind == ScriptEvent::Kind::Backspace  ? "key takes backspace and nothing more"
+                        : event.kind == ScriptEvent::Kind::Seed       ? "seed takes S and nothing more"
                                                                       : command + " takes no arguments");
         }
         events_.push_back(std::move(event));

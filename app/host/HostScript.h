@@ -19,12 +19,15 @@ namespace host {
 //                           text field that has the keyboard, as one insertion
 //   FRAME key backspace     deletes backward in that field
 //   FRAME cheat NAME        the machine's next spin lands the test cheat NAME (jackpot, firebonus, ...)
+//   FRAME seed S            every random stream starts again from S (0 to 4294967295), so what
+//                           follows draws the same whatever the lines before it drew
 // FRAME is a number, or +N for N frames after the previous line's frame (+N on the first line is
 // frame N). Frames count from 1; an event at frame F happens just before frame F is drawn. Blank lines and
 // lines starting with '#' are skipped. Events keep their file order within a frame.
 struct ScriptEvent {
     enum class Kind {
-        Touch, Back, Background, Foreground, Offline, Online, Clock, Quit, Screenshot, Buy, Text, Backspace, Cheat
+        Touch, Back, Background, Foreground, Offline, Online, Clock, Quit, Screenshot, Buy, Text, Backspace, Cheat,
+        Seed
     };
 
     std::uint64_t frame = 0;
@@ -33,6 +36,7 @@ struct ScriptEvent {
     std::vector<int> ids;
     std::vector<engine::Point> locations;
     std::int64_t clockSeconds = 0;  // Clock: how far the clock jumps
+    std::uint32_t seed = 0;         // Seed: what the random streams start again from
     std::string name;  // a screenshot's, a pack's, the typed text, a cheat's
 };
 

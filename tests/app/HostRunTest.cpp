@@ -87,12 +87,13 @@ TEST(HostScript, ReadsEventsInFrameOrderAndRejectsBadLines) {
                      "8 clock +3601\n"
                      "8 screenshot lobby-2_a\n"
                      "8 cheat jackpot\n"
+                     "8 seed 4294967295\n"
                      "9 text  an \"é\" 🍀 # kept\r\n"
                      "9 key backspace\n",
                      error))
         << error;
     const auto& events = script.events();
-    ASSERT_EQ(events.size(), 12u);
+    ASSERT_EQ(events.size(), 13u);
     EXPECT_EQ(events[0].frame, 3u);
     EXPECT_EQ(events[0].kind, host::ScriptEvent::Kind::Touch);
     EXPECT_EQ(events[0].phase, engine::TouchPhase::Began);
@@ -109,11 +110,13 @@ TEST(HostScript, ReadsEventsInFrameOrderAndRejectsBadLines) {
     EXPECT_EQ(events[7].name, "lobby-2_a");
     EXPECT_EQ(events[8].kind, host::ScriptEvent::Kind::Cheat);
     EXPECT_EQ(events[8].name, "jackpot");
-    EXPECT_EQ(events[9].kind, host::ScriptEvent::Kind::Quit);
+    EXPECT_EQ(events[9].kind, host::ScriptEvent::Kind::Seed);
+    EXPECT_EQ(events[9].seed, 4294967295u);
+    EXPECT_EQ(events[10].kind, host::ScriptEvent::Kind::Quit);
     // The rest of the line after one space, spaces, quotes and a '#' kept, the CR dropped.
-    EXPECT_EQ(events[10].kind, host::ScriptEvent::Kind::Text);
-    EXPECT_EQ(events[10].name, " an \"é\" 🍀 # kept");
-    EXPECT_EQ(events[11].kind, host::ScriptEvent::Kind::Backspace);
+    EXPECT_EQ(events[11].kind, host::ScriptEvent::Kind::Text);
+    EXPECT_EQ(events[11].name, " an \"é\" 🍀 # kept");
+    EXPECT_EQ(events[12].kind, host::ScriptEvent::Kind::Backspace);
 
     // "+N" counts from the line before it, whether that line was absolute or relative, and an
     // absolute line after it starts the count again; the events are still sorted by frame.
@@ -168,6 +171,10 @@ TEST(HostScript, ReadsEventsInFrameOrderAndRejectsBadLines) {
         {"1 key return\n", "line 1: key takes backspace"},
         {"1 key backspace twice\n", "line 1: key takes backspace and nothing more"},
         {"1 cheat\n", "line 1: cheat takes a NAME"},
+        {"1 seed\n", "line 1: seed takes S"},
+        {"1 seed -1\n", "line 1: seed takes S"},
+        {"1 seed 4294967296\n", "line 1: seed takes S"},
+        {"1 seed 7 8\n", "line 1: seed takes S and nothing more"},
         {"1 down 0 1 1 1 1 1 2 1 1 3 1 1 4 1 1 5 1 1 6 1 1 7 1 1 8 1 1 9 1 1 10 1 1\n", "at most 10 touches"},
     };
     for (const auto& c : bad) {

@@ -72,10 +72,11 @@ const std::vector<std::string> kTourScreens = {
     "SplashScreen", "KELoadingScreen", "FBLoginScreen", "MachineSelectionScreen", "OfferPopUp",
     "MachineSelectionScreen",
     // Signed in: the game loads again, the club's welcome and status; the invitations; the gifting
-    // popup.
+    // popup; HARMONY's big win and its share, home (the special offer again).
     "KELoadingScreen", "MachineSelectionScreen", "KRCWelcome", "MachineSelectionScreen", "KRCStatus",
     "MachineSelectionScreen", "InviteFriendsPopUp", "MachineSelectionScreen", "GiftingScreen",
-    "MachineSelectionScreen"};
+    "MachineSelectionScreen", "ZivaDurudMachine", "BigWinPopUp", "ExplicitOGPopUp", "ZivaDurudMachine",
+    "MachineSelectionScreen", "OfferPopUp", "MachineSelectionScreen"};
 
 // The lobby's other machines, as the tour's block at its end visits them after COOLDOWN.
 const std::vector<std::string> kOtherMachines = {"THEBATTLE", "RUVIROZUV", "ICEAGE", "HARMONY", "TRANSFORMATION"};
@@ -255,7 +256,8 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
     EXPECT_TRUE(shows(tour.shot("lobby-guest-club"), layoutSpot(pack, "MachineSelectionScreen", "MoreGames")));
     // Signed in: the club's popups, the lobby with Invite where Login was, the invitations (the send
     // button at full opacity only once friends are chosen), the gifting popup (its send button at
-    // half opacity took the tap and stayed) and the lobby again.
+    // half opacity took the tap and stayed) and the lobby again; HARMONY's big win, its share popup
+    // (raised off its place while the keyboard is up), the machine after it and the lobby.
     const Spot invite = layoutSpot(pack, "MachineSelectionScreen", "Invite");
     const Spot sendInvites = layoutSpot(pack, "InviteFriendsPopUp", "SendButton");
     const Spot sendGift = layoutSpot(pack, "GiftingScreen", "Send");
@@ -275,6 +277,13 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
         {"gifting", layoutSpot(pack, "GiftingScreen", "Request"), true},
         {"gifting", sendGift, false},
         {"lobby-gifted", invite, true},
+        {"harmony-signed-in", titleSpot(served, docs, "HARMONY"), true},
+        {"big-win", layoutSpot(pack, "BigWinPopUp", "BigWinTitle"), true},
+        {"share", layoutSpot(pack, "ExplicitOGPopUp", "BgBigWin"), true},
+        {"share", layoutSpot(pack, "ExplicitOGPopUp", "ShareButton"), true},
+        {"share-typed", layoutSpot(pack, "ExplicitOGPopUp", "ShareButton"), false},
+        {"shared", titleSpot(served, docs, "HARMONY"), true},
+        {"lobby-shared", invite, true},
     };
     for (const auto& stop : signedIn) {
         EXPECT_EQ(shows(tour.shot(stop.shot), stop.spot), stop.shown) << stop.shot << " " << stop.spot.what;
@@ -466,7 +475,8 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
     EXPECT_TRUE(named) << tiers.toStyledString();
 
     // What the local social network received: the invitation of the two friends chosen, in the
-    // order of their rows, reported by the lobby as two invited; the gifting popup sends nothing.
+    // order of their rows, reported by the lobby as two invited (the gifting popup sends nothing);
+    // the big win's story with the message whole.
     const std::vector<Json::Value> invitations = socialLog(docs, "SendFrictionlessRequestToSelectedFriends");
     ASSERT_EQ(invitations.size(), 1u) << readText(docs + "/SocialNetwork.log");
     EXPECT_EQ(invitations[0]["message"].asString(), "Play Glimmerhall with me!");
@@ -478,6 +488,11 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
     }();
     EXPECT_EQ(invitations[0]["friendIds"], expectedIds);
     EXPECT_EQ(lastVendorValue(docs, "invite_sent"), "2");
+    const std::vector<Json::Value> stories = socialLog(docs, "KEPublishOpenGraphStoryExplicit");
+    ASSERT_EQ(stories.size(), 1u) << readText(docs + "/SocialNetwork.log");
+    EXPECT_EQ(stories[0]["message"].asString(), "Won \"big\" at HARMONY 🍀");
+    EXPECT_EQ(stories[0]["object"].asString(), "big_win_share");
+    EXPECT_NE(stories[0]["link"].asString().find("win_title=BigWin"), std::string::npos) << stories[0]["link"];
 
     // A second start on the same documents and server: the player comes back signed in, without a
     // welcome, the login screen or the club's greeting, with the coins the server kept; a player
