@@ -16,6 +16,7 @@
 
 #include "LMREngine/Utils/LMRUserDefaults.h"
 #include "engine/textures/Image.h"
+#include "tests/support/ClubTestSupport.h"
 #include "tests/tour/TourRun.h"
 #include "tests/tour/TourSpots.h"
 
@@ -488,6 +489,8 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
     }();
     EXPECT_EQ(invitations[0]["friendIds"], expectedIds);
     EXPECT_EQ(lastVendorValue(docs, "invite_sent"), "2");
+    // The signed-in player joined the club of the local server.
+    EXPECT_TRUE(testing_support::clubMemberOf(tour.server(), kSocialId).member);
     const std::vector<Json::Value> stories = socialLog(docs, "KEPublishOpenGraphStoryExplicit");
     ASSERT_EQ(stories.size(), 1u) << readText(docs + "/SocialNetwork.log");
     EXPECT_EQ(stories[0]["message"].asString(), "Won \"big\" at HARMONY 🍀");
