@@ -109,16 +109,6 @@ protected:
         frameUntil([] { return topBonus() != nullptr; }, limit);
         return topBonus();
     }
-    // Real-time constants scaled down for frame-stepped runs: results show for two frames and the
-    // reels stop at once.
-    static void quicken(kestrane::GenericSlotMachine* machine) {
-        machine->noWinDisplayFrames = 2;
-        kestrane::SlotEngineConstants::winAnimDuration = 2;
-        if (auto* reels = dynamic_cast<oxb::CustomReelTweener*>(machine->getReelStripSimulator())) {
-            reels->setMinReelsToBuffer(1);
-            reels->setMinReelsToBufferForQuickStop(1);
-        }
-    }
     // A whole window on every reel, as stops.
     static std::vector<std::int32_t> all(std::int32_t stop) { return std::vector<std::int32_t>(5, stop); }
 };

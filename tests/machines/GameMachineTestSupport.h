@@ -93,6 +93,17 @@ inline int windowStop(const std::string& name) {
     return stops.at(name);
 }
 
+// Real-time constants scaled down for frame-stepped runs: results show for two frames and the
+// reels stop at once. The outcomes do not depend on them.
+inline void quicken(kestrane::GenericSlotMachine* machine) {
+    machine->noWinDisplayFrames = 2;
+    kestrane::SlotEngineConstants::winAnimDuration = 2;
+    if (auto* reels = dynamic_cast<oxb::CustomReelTweener*>(machine->getReelStripSimulator())) {
+        reels->setMinReelsToBuffer(1);
+        reels->setMinReelsToBufferForQuickStop(1);
+    }
+}
+
 // The colour each symbol key of the fixture's sheet shows ("9f" and "9i" the fire and ice wilds).
 inline const std::map<std::string, std::array<std::uint8_t, 3>>& symbolLooks() {
     static const std::map<std::string, std::array<std::uint8_t, 3>> looks = {

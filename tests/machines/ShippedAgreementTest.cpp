@@ -129,15 +129,6 @@ protected:
         return machine;
     }
 
-    // Real-time constants scaled down; the outcomes do not depend on them.
-    static void quicken(kestrane::GenericSlotMachine* machine) {
-        machine->noWinDisplayFrames = 2;
-        kestrane::SlotEngineConstants::winAnimDuration = 2;
-        if (auto* reels = dynamic_cast<oxb::CustomReelTweener*>(machine->getReelStripSimulator())) {
-            reels->setMinReelsToBuffer(1);
-            reels->setMinReelsToBufferForQuickStop(1);
-        }
-    }
     // The machine rests, ready for the player's next paid spin.
     template <class Machine>
     static bool ready(Tallied<Machine>* machine) {
