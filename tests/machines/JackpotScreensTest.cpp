@@ -1,6 +1,6 @@
 // The progressive jackpot's displays on the game's own pack: the meter (needle, tier for a bet,
-// count-up, growth, winner banner), the mini-game against the local server, the win popup, the
-// winner screen and the tiers' information popup. Time is the fixed engine clock; rand() is seeded.
+// count-up, growth, winner banner), a hit and the mini-game against the local server, the win
+// popup, the winner screen and the tiers' information popup. Time is the fixed engine clock; rand() is seeded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -357,6 +357,39 @@ protected:
 
     testing_support::LocalGameServer server_;
 };
+
+TEST_F(JackpotGameTest, AHitShowsTheRestartedPotAsSoonAsTheServerAnswersNotAtTheNextPoll) {
+    testing_support::setShellSheets(sheets(10));
+    server_.freezeClock(kNow);
+    manager()->UpdateJackpot();
+    ASSERT_TRUE(framesUntil([] { return manager()->IsLoaded(); }, 2000));
+    // Both clocks 100 s on: the "mini" pot has grown by 1,000 since the server started it.
+    server_.advanceClock(100);
+    setNow(kNow + 100);
+    ProgressiveJackpot* meter = makeMeter();
+    EXPECT_EQ(meter->GetAmount().shown, 11000u);
+
+    meter->ShowJackpot();
+    engine::Array* queue = oxb::GameUtils::GetInstance()->getPopupQueue();
+    ASSERT_EQ(queue->count(), 2u);
+    auto* game = dynamic_cast<JackpotMiniGame*>(queue->objectAt(1));
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GetJackpotAmount(), 11000u) << "the mini-game plays for the pot that was hit";
+    // The clock stands still, so no poll falls due while the meter runs its frames: the hit's own
+    // reply restarts it.
+    EXPECT_TRUE(framesUntil(
+        [&] {
+            meter->Update();
+            return meter->GetAmount().shown != 11000u;
+        },
+        2000));
+    EXPECT_EQ(meter->GetAmount().target, 10000u);
+    EXPECT_EQ(meter->GetAmount().shown, 10000u);
+    EXPECT_EQ(labelText(meter->GetAmountLabel()), oxb::GameUtils::FormatCoinsForHUD(10000));
+    EXPECT_EQ(server_.requests("JackpotBonus.updateJackpot").size(), 1u);
+    queue->removeAllObjects();
+    meter->release();
+}
 
 TEST_F(JackpotGameTest, ThreeCrossesFirstEndTheGameWithNothingToClaim) {
     testing_support::NotificationLog told({ProgressiveJackpot::kWinnerSetNotification});
