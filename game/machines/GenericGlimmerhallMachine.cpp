@@ -540,41 +540,10 @@ void GenericGlimmerhallMachine::SpinCompleted() {
     if (lastSpinResult == nullptr) {
         return;
     }
-    const std::int64_t win = lastSpinResult->totalWin;
-    if (win >= 1 && !isFreeSpinMode) {
-        DisplayWinningLines();
-        slotMachineDataManager->SetWinningAmount(win);
-        UpdateWinAmount();
-    } else if (win > 0) {
-        freeSpinWinnings += win;
-        FreeSpinDisplayWinningLines();
-        slotMachineDataManager->SetWinningAmount(win);
-        UpdateWinAmount();
-    } else if (isFreeSpinMode) {
+    if (lastSpinResult->totalWin <= 0) {
         winningsCredited = true;  // nothing to credit
-        spinCycleState = kestrane::FreeSpinResult;
-        OnFreeSpinCompletion();
-        stateCountdown = noWinDisplayFrames;
-    } else {
-        winningsCredited = true;
-        spinCycleState = kestrane::ShowingResult;
-        stateCountdown = noWinDisplayFrames;
-        HandleSpinButtonTextureChanges();
-        slotMachineDataManager->SetWinningAmount(0);
-        UpdateWinAmount();
     }
-    userCoins += win;
-    if (lastSpinResult->hasBonus && !lastSpinResult->hasFreeSpins) {
-        DoBonusAction();
-    }
-    UpdateCoinCounterRate();
-    if (lastSpinResult->hasFreeSpins) {
-        freeSpinsRemaining += lastSpinResult->freeSpinCount;
-        freeSpinsAwarded += lastSpinResult->freeSpinCount;
-        isFreeSpinMode = true;
-    } else if (freeSpinsRemaining == 0) {
-        setTouchState(true);
-    }
+    ShowSpinResult(FreeSpinWinShown::ThisSpin);
     SteerAfterResult();
 }
 

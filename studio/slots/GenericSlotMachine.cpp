@@ -349,6 +349,10 @@ void GenericSlotMachine::SpinCompleted() {
     if (!isFreeSpinMode) {
         StopBackgroundMusic();
     }
+    ShowSpinResult(FreeSpinWinShown::Total);
+}
+
+void GenericSlotMachine::ShowSpinResult(FreeSpinWinShown freeSpinWinShown) {
     const std::int64_t win = lastSpinResult->totalWin;
     if (win > 0 && !isFreeSpinMode) {
         DisplayWinningLines();
@@ -357,7 +361,8 @@ void GenericSlotMachine::SpinCompleted() {
     } else if (win > 0) {
         freeSpinWinnings += win;
         FreeSpinDisplayWinningLines();
-        slotMachineDataManager->SetWinningAmount(freeSpinWinnings);
+        slotMachineDataManager->SetWinningAmount(freeSpinWinShown == FreeSpinWinShown::Total ? freeSpinWinnings
+                                                                                              : win);
         UpdateWinAmount();
     } else if (isFreeSpinMode) {
         spinCycleState = FreeSpinResult;

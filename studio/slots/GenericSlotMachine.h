@@ -165,6 +165,11 @@ protected:
     void LeaveRefusedMachine();
     // Listens for "spin_completed" (a machine's own result step stops listening first).
     void ObserveSpinCompleted(bool observe);
+    // What a free spin's win shows on the win field: the free spins' running total or its own.
+    enum class FreeSpinWinShown { Total, ThisSpin };
+    // The result of lastSpinResult (not null) on show: its lines and win, the no-win wait, the
+    // bonus, the coin counter and the free spins it awards.
+    void ShowSpinResult(FreeSpinWinShown freeSpinWinShown);
 
 private:
     void SpinCompletedNotification(engine::Object* object);
