@@ -72,12 +72,6 @@ constexpr const char* kSymbolAchievements[GenericGlimmerhallMachine::kBonusSymbo
 enum class GameElement {
     Button,
     SpinButton,
-    AnchorIcon,
-    RightIcon,
-    BottomIcon,
-    SideAnticipation,
-    TopBottomAnticipation,
-    MachineHolder,
     WinField,
     LastWinField,
     MessageField,
@@ -104,12 +98,6 @@ constexpr GameElementType kGameElementTypes[] = {
     {"Bet Max Button", GameElement::Button, &kestrane::SlotMachineSkinLoader::BetMaxButtonAction},
     {"Pay Table Button", GameElement::Button, &kestrane::SlotMachineSkinLoader::PayTableButtonAction},
     {"Spin Button", GameElement::SpinButton, &kestrane::SlotMachineSkinLoader::SpinButtonAction},
-    {"Icon (0,0)", GameElement::AnchorIcon, nullptr},
-    {"Icon (0,1)", GameElement::RightIcon, nullptr},
-    {"Icon (1,0)", GameElement::BottomIcon, nullptr},
-    {"Anticipation Height", GameElement::SideAnticipation, nullptr},
-    {"Anticipation Width", GameElement::TopBottomAnticipation, nullptr},
-    {"Machine Holder", GameElement::MachineHolder, nullptr},
     {"Win Field", GameElement::WinField, nullptr},
     {"Last Win Field", GameElement::LastWinField, nullptr},
     {"Message Field", GameElement::MessageField, nullptr},
@@ -1132,6 +1120,9 @@ void GenericGlimmerhallMachine::LoadMachineElements() {
 void GenericGlimmerhallMachine::LoadGameElement(engine::Dictionary* element) {
     const std::string typeName = ElementText(element, "type");
     engine::log(engine::LogPriority::Debug, kTag, "type : %s", typeName.c_str());
+    if (PlaceReelElement(typeName, element)) {
+        return;
+    }
     const GameElementType* type = findGameElement(typeName);
     const GameElement kind = type != nullptr ? type->kind : GameElement::Picture;
     const float width = ElementNumber(element, "width");
@@ -1168,27 +1159,6 @@ void GenericGlimmerhallMachine::LoadGameElement(engine::Dictionary* element) {
             object = button;
             break;
         }
-        case GameElement::AnchorIcon:
-            reelStripSimulator->setAnchorIcon({placed.x, placed.y + 2.0f});
-            return;
-        case GameElement::RightIcon:
-            reelStripSimulator->setRightIcon(placed);
-            return;
-        case GameElement::BottomIcon:
-            reelStripSimulator->setBottomIcon(placed);
-            return;
-        case GameElement::SideAnticipation:
-            reelStripSimulator->SetSideAnticipationAnimation(
-                engine::String::create(WithoutLastPathComponent(ElementText(element, "packerId"))));
-            return;
-        case GameElement::TopBottomAnticipation:
-            reelStripSimulator->SetTopBottomAnticipationAnimation(
-                engine::String::create(WithoutLastPathComponent(ElementText(element, "packerId"))));
-            return;
-        case GameElement::MachineHolder:
-            reelStripSimulator->retain();
-            addDisplayChild(reelStripSimulator);
-            return;
         // Text fields have no picture: an "isRect" false one has nothing for the common part.
         case GameElement::WinField:
             winLabel = makeLabel(kSmallFont, 0, leftOrigin);

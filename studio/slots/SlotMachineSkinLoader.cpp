@@ -65,12 +65,6 @@ std::string lastComponent(const std::string& path) {
 
 enum class ElementKind {
     Button,
-    AnchorIcon,
-    RightIcon,
-    BottomIcon,
-    SideAnticipation,
-    TopBottomAnticipation,
-    MachineHolder,
     WinField,
     LineField,
     LineWinField,
@@ -94,12 +88,6 @@ constexpr ElementType kElementTypes[] = {
     {"Bet Max Button", ElementKind::Button, &SlotMachineSkinLoader::BetMaxButtonAction},
     {"Pay Table Button", ElementKind::Button, &SlotMachineSkinLoader::PayTableButtonAction},
     {"Spin Button", ElementKind::Button, &SlotMachineSkinLoader::SpinButtonAction},
-    {"Icon (0,0)", ElementKind::AnchorIcon, nullptr},
-    {"Icon (0,1)", ElementKind::RightIcon, nullptr},
-    {"Icon (1,0)", ElementKind::BottomIcon, nullptr},
-    {"Anticipation Height", ElementKind::SideAnticipation, nullptr},
-    {"Anticipation Width", ElementKind::TopBottomAnticipation, nullptr},
-    {"Machine Holder", ElementKind::MachineHolder, nullptr},
     {"Win Field", ElementKind::WinField, nullptr},
     {"Line Field", ElementKind::LineField, nullptr},
     {"Line Win Field", ElementKind::LineWinField, nullptr},
@@ -269,9 +257,11 @@ lumora::LMRTTFLabel* SlotMachineSkinLoader::MakeField(engine::Dictionary* elemen
 void SlotMachineSkinLoader::LoadElement(engine::Dictionary* element) {
     const std::string typeName = textAt(element, "type");
     engine::log(engine::LogPriority::Debug, kTag, "type : %s", typeName.c_str());
+    if (PlaceReelElement(typeName, element)) {
+        return;
+    }
     const ElementType* type = findType(typeName);
     const ElementKind kind = type != nullptr ? type->kind : ElementKind::Decoration;
-    const engine::Point placed = PlacedPoint(numberAt(element, "x"), numberAt(element, "y"));
     lumora::LMRBasicObject* object = nullptr;
     switch (kind) {
         case ElementKind::Button: {
@@ -283,27 +273,6 @@ void SlotMachineSkinLoader::LoadElement(engine::Dictionary* element) {
             object = button;
             break;
         }
-        case ElementKind::AnchorIcon:
-            reelStripSimulator->setAnchorIcon({placed.x, placed.y + 2.0f});
-            return;
-        case ElementKind::RightIcon:
-            reelStripSimulator->setRightIcon(placed);
-            return;
-        case ElementKind::BottomIcon:
-            reelStripSimulator->setBottomIcon(placed);
-            return;
-        case ElementKind::SideAnticipation:
-            reelStripSimulator->SetSideAnticipationAnimation(
-                engine::String::create(withoutLastComponent(textAt(element, "packerId"))));
-            return;
-        case ElementKind::TopBottomAnticipation:
-            reelStripSimulator->SetTopBottomAnticipationAnimation(
-                engine::String::create(withoutLastComponent(textAt(element, "packerId"))));
-            return;
-        case ElementKind::MachineHolder:
-            reelStripSimulator->retain();
-            addDisplayChild(reelStripSimulator);
-            return;
         case ElementKind::WinField:
             winField = MakeField(element, 10);
             return;
@@ -333,6 +302,29 @@ void SlotMachineSkinLoader::LoadElement(engine::Dictionary* element) {
     object->retain();  // one reference for the button list or nothing, one for the drawing list
     addDisplayChild(object);
     object->release();
+}
+
+bool SlotMachineSkinLoader::PlaceReelElement(const std::string& typeName, const engine::Dictionary* element) {
+    const engine::Point placed = PlacedPoint(numberAt(element, "x"), numberAt(element, "y"));
+    if (typeName == "Icon (0,0)") {
+        reelStripSimulator->setAnchorIcon({placed.x, placed.y + 2.0f});
+    } else if (typeName == "Icon (0,1)") {
+        reelStripSimulator->setRightIcon(placed);
+    } else if (typeName == "Icon (1,0)") {
+        reelStripSimulator->setBottomIcon(placed);
+    } else if (typeName == "Anticipation Height") {
+        reelStripSimulator->SetSideAnticipationAnimation(
+            engine::String::create(withoutLastComponent(textAt(element, "packerId"))));
+    } else if (typeName == "Anticipation Width") {
+        reelStripSimulator->SetTopBottomAnticipationAnimation(
+            engine::String::create(withoutLastComponent(textAt(element, "packerId"))));
+    } else if (typeName == "Machine Holder") {
+        reelStripSimulator->retain();
+        addDisplayChild(reelStripSimulator);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void SlotMachineSkinLoader::DressElementObject(const engine::Dictionary* element, lumora::LMRBasicObject* object,

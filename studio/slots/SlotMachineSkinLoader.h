@@ -96,6 +96,9 @@ public:
     static std::string WithoutLastPathComponent(const std::string& path);
 
 protected:
+    // An element of the reel display itself (a placing icon, an anticipation animation, the machine
+    // holder) given to it; false for any other type.
+    bool PlaceReelElement(const std::string& typeName, const engine::Dictionary* element);
     // Gives an element's picture its look: the animation (animated) or still frame its "packerId" names,
     // the texture of its "textureName" under the skin folder, its place, rotation, alpha and
     // scales (a look key the file leaves out keeps the object's own value).
