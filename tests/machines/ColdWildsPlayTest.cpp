@@ -57,17 +57,11 @@ protected:
         ColdWildsTest::SetUp();
         withoutDraws();
     }
-    // Real-time constants scaled down: the results show for two frames (a held wild's respin
-    // comes in the frame after its change, before a waiting free spin), the reels stop at once.
-    static void quicken(ColdMachine* machine) {
-        machine->noWinDisplayFrames = 2;
-        kestrane::SlotEngineConstants::winAnimDuration = 2;
-        machine->reels()->setMinReelsToBuffer(1);
-        machine->reels()->setMinReelsToBufferForQuickStop(1);
-    }
-    // Plays paid spins frame by frame until `spins` have been started (respins included), closing
-    // popups as a player would and picking the first bird of every instant-money game. Adds the
-    // prizes and level-up bonuses paid on the way to `extra`.
+    // Plays paid spins frame by frame on a quickened machine (its results show for two frames, so a
+    // held wild's respin comes in the frame after its change, before a waiting free spin) until
+    // `spins` have been started (respins included), closing popups as a player would and picking
+    // the first bird of every instant-money game. Adds the prizes and level-up bonuses paid on the
+    // way to `extra`.
     bool play(LedgerMachine* machine, std::size_t spins, std::int64_t& extra) {
         for (int frame = 0; frame < 400000; ++frame) {
             // A held wild respins by itself: the player waits for it.

@@ -32,8 +32,7 @@ TEST_F(LevelClimb, ANewPlayerClimbsOneLevelAtATime) {
     oxb::HUD::GetInstance()->RefreshUserData();
     TestMachine* machine = load("CREATION");
     machine->skipLevelUpPopup = false;
-    machine->noWinDisplayFrames = 2;
-    kestrane::SlotEngineConstants::winAnimDuration = 2;
+    quicken(machine);
     const int start = user_->getLevel();
     std::vector<int> shown;
     for (int spin = 0; spin < 30; ++spin) {

@@ -163,8 +163,7 @@ TEST_F(TransformationPlayTest, PlayAndTheTestModeSpendAndWinTheSameCoinsSpinBySp
     RecordedTransformation* played = loadRecorded(false);
     // Faster reels and shorter result displays: the outcomes do not depend on them.
     played->reels()->setTweenFactorVelocityMax(60.0f);
-    played->noWinDisplayFrames = 2;
-    kestrane::SlotEngineConstants::winAnimDuration = 2;
+    quicken(played);
     int paid = 0;
     while (played->bonuses < 20 && paid < 400) {
         ASSERT_TRUE(untilIdle(played)) << "spin " << paid;
