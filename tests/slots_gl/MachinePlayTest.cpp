@@ -18,15 +18,6 @@ namespace {
 
 class MachinePlayTest : public MachineTest {
 protected:
-    RecordingMachine* pushFixture(std::int64_t coins) {
-        RecordingMachine* machine = push("Fixture");
-        EXPECT_FALSE(machine->IsRefused()) << machine->GetRefusal();
-        machine->userCoins = machine->coinsDisplayed = machine->record = coins;
-        kestrane::SlotEngineConstants::symFreeSpin = 10;
-        kestrane::SlotEngineConstants::symBonus = 11;
-        machine->take();
-        return machine;
-    }
     // Touch events reach the machine as the stack hands them on: design points, y up.
     void touch(char kind, engine::Point point) {
         const int x = static_cast<int>(point.x);

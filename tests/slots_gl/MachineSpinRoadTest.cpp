@@ -22,16 +22,6 @@ const std::vector<int> kWinning = {0, 3, 6, 2, 5, 0, 0, 0, 0, 0, 2, 5, 1, 4, 0};
 
 class MachineSpinRoadTest : public MachineTest {
 protected:
-    RecordingMachine* pushFixture(std::int64_t coins = 10000) {
-        RecordingMachine* machine = push("Fixture");
-        EXPECT_FALSE(machine->IsRefused()) << machine->GetRefusal();
-        machine->userCoins = machine->coinsDisplayed = machine->record = coins;
-        // A game machine names its scatter and bonus symbols after the engine's constructor.
-        kestrane::SlotEngineConstants::symFreeSpin = 10;
-        kestrane::SlotEngineConstants::symBonus = 11;
-        machine->take();
-        return machine;
-    }
     // Frames until idle and at rest; the machine's state after each frame, consecutive repeats
     // folded, and the frames each state lasted.
     struct Trace {

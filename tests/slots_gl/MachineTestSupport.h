@@ -233,6 +233,18 @@ protected:
         stack()->AddScreen(machine);
         return machine;
     }
+    // The "Fixture" machine pushed with `coins` for the player, its scatter and bonus symbols named
+    // and the hooks its loading journalled dropped.
+    RecordingMachine* pushFixture(std::int64_t coins = 10000) {
+        RecordingMachine* machine = push("Fixture");
+        EXPECT_FALSE(machine->IsRefused()) << machine->GetRefusal();
+        machine->userCoins = machine->coinsDisplayed = machine->record = coins;
+        // A game machine names its scatter and bonus symbols after the engine's constructor.
+        kestrane::SlotEngineConstants::symFreeSpin = 10;
+        kestrane::SlotEngineConstants::symBonus = 11;
+        machine->take();
+        return machine;
+    }
     static lumora::LMRScreenManager* stack() { return lumora::EngineUtils::GetInstance()->screenManager; }
     // One frame of the screen part: notifications, the stack's step and drawing.
     void frame(int count = 1) {
