@@ -43,6 +43,21 @@ int hostFrame() {
     return static_cast<int>((engine::Clock::nowMilliseconds() - runStartMs) * 60 / 1000);
 }
 
+// In the host, before the machine loads: the run's start, the fixture's machine folders in its
+// documents, a player with `coins` who has seen the default-bet popup.
+void startPlayer(const fs::path& documents, std::int64_t coins) {
+    runStartMs = engine::Clock::nowMilliseconds();
+    for (const char* folder : {"Game", "SymbolsAndAnimations"}) {
+        fs::copy(fixtureDir() / folder, documents / folder,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    auto* user = new oxb::User();
+    kestrane::KEUserDataManager::GetInstance()->setKEUserObject(user);
+    user->release();
+    user->AddCoins(coins);
+    oxb::GameUtils::GetInstance()->setDefaultBetPopupShown(true);
+}
+
 struct LastRest {
     std::vector<int> grid;
     std::vector<std::string> keys;
@@ -114,16 +129,7 @@ TEST_F(GameMachineHostRunTest, TenSwipesAndTapsEndAtRestOnTheEvaluatedGrid) {
     run.frames(4300).screenshotEvery(1075).script(script).arguments({"--seed", "7"});
     const fs::path documents = run.documents().path();
     run.start([documents] {
-        runStartMs = engine::Clock::nowMilliseconds();
-        for (const char* folder : {"Game", "SymbolsAndAnimations"}) {
-            fs::copy(fixtureDir() / folder, documents / folder,
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
-        auto* user = new oxb::User();
-        kestrane::KEUserDataManager::GetInstance()->setKEUserObject(user);
-        user->release();
-        user->AddCoins(100000000);  // enough for every bet the taps choose
-        oxb::GameUtils::GetInstance()->setDefaultBetPopupShown(true);
+        startPlayer(documents, 100000000);  // enough for every bet the taps choose
         lumora::LMRLoadingScreen::GetInstance()->LoadScreen(new RecordedMachine("Game"));
     });
     ASSERT_EQ(run.run(), 0) << run.output();
@@ -209,17 +215,8 @@ TEST_F(GameMachineHostRunTest, ABigWinThenAYouWonWinCelebrateOverTheMachine) {
     run.frames(kFrames).screenshotEvery(kShotEvery).script(script).arguments({"--seed", "7"});
     const fs::path documents = run.documents().path();
     run.start([&stops, documents] {
-        runStartMs = engine::Clock::nowMilliseconds();
         celebrations.clear();
-        for (const char* folder : {"Game", "SymbolsAndAnimations"}) {
-            fs::copy(fixtureDir() / folder, documents / folder,
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
-        auto* user = new oxb::User();
-        kestrane::KEUserDataManager::GetInstance()->setKEUserObject(user);
-        user->release();
-        user->AddCoins(kStart);
-        oxb::GameUtils::GetInstance()->setDefaultBetPopupShown(true);
+        startPlayer(documents, kStart);
         kestrane::SlotMachineUtils::GetInstance()->getReelStopGenerator().ScriptDraws(stops);
         lumora::LMRLoadingScreen::GetInstance()->LoadScreen(new CelebratingMachine("Game"));
     });
