@@ -183,12 +183,17 @@ void BM_TourStopsHeld(benchmark::State& state) {
     // The tour's purchases: the sandbox store signs with the key the server checks.
     std::ofstream(folder / "receipt.key") << "bench-tour-receipt-key-0123456789\n";
     setenv("GLH_RECEIPT_KEY_FILE", (folder / "receipt.key").c_str(), 1);
+    // The signed-in player's club is this server's, its writes signed with a key both read: without
+    // it every club write fails and the tour's signed-in stops hold the connection-lost screen.
+    std::ofstream(folder / "club.key") << "0123456789abcdef0123456789abcdef\n";
+    setenv("GLH_CLUB_KEY_FILE", (folder / "club.key").c_str(), 1);
 
     for (auto _ : state) {
         server::ServerOptions serverOptions;
         serverOptions.stateDir = (folder / "state").string();
         serverOptions.dataDir = GLH_BENCH_SERVER_DATA_DIR;
         serverOptions.receiptKeyFile = (folder / "receipt.key").string();
+        serverOptions.clubKeyFile = (folder / "club.key").string();
         server::GameServer gameServer(serverOptions);
         const int port = gameServer.start();
         gameServer.clock().setSeconds(1798000000);
