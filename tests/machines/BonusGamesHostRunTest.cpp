@@ -81,7 +81,6 @@ protected:
 
 TEST_F(BonusGamesHostRunTest, AnIceAgeLandingPlaysTheFireBonusAndComesBack) {
     testing_support::ShellHostRun run("BonusGamesIceAge");
-    lumora::LMRFileSaverAdapter::ForgetDocumentsPathForTesting();
     const fs::path documents = run.documents().path();
     fs::copy(fixtureDir() / "Game", documents / "ICEAGE", fs::copy_options::recursive);
     fs::copy_file(fixtureDir() / "ColdBonus" / "SymbolDefinition.json", documents / "ICEAGE" / "SymbolDefinition.json",

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "LMREngine/Files/LMRFileSaverAdapter.h"
 #include "LMREngine/Files/ZipArchive.h"
 #include "LMREngine/Screens/LMRScreenManager.h"
 #include "LMREngine/Settings/EngineUtils.h"
@@ -66,6 +67,8 @@ class MachineHostRunTest : public testing_support::ShellHostTest {
 protected:
     void SetUp() override {
         ShellHostTest::SetUp();
+        // Every run has a documents folder of its own; the adapter would answer with the last one's.
+        lumora::LMRFileSaverAdapter::ForgetDocumentsPathForTesting();
         useContentSheets();
     }
     void TearDown() override {
