@@ -138,14 +138,17 @@ protected:
 
 TEST_F(DailyBonusHostRunTest, PickRevealCollectThenTheCountdownAndTheBoughtGame) {
     ShellHostRun run("daily-bonus");
+    // Each start in step with the server, so the script's and the hook's frames meet the same
+    // screens however slow the machine.
     run.game().screenshotEvery(1000);
     // A new player: the welcome is collected; the tutorial it leads to ends the run.
-    run.frames(1100).script(kThroughLogin + tap(1000, 480, 464));
+    run.inStepWith(server_).frames(1100).script(kThroughLogin + tap(1000, 480, 464));
     ASSERT_EQ(run.run(), 0) << run.output();
 
     // Two days on, the free game is due. A new start of the program: the process's shell state
     // begins again, the documents stay. The starter pack goes with the back key.
-    server_.advanceClock(2 * 86400);
+    constexpr long long kTwoDaysOn = testing_support::kStillClock + 2 * 86400;
+    run.inStepWith(server_, kTwoDaysOn);
     testing_support::resetShellState();
     // The game's launch makes the analytics clients; recording ones stand in for the in-house client.
     std::optional<testing_support::AnalyticsRecording> analytics;
@@ -210,8 +213,9 @@ TEST_F(DailyBonusHostRunTest, PickRevealCollectThenTheCountdownAndTheBoughtGame)
     EXPECT_FALSE(shotNear(collected, 240, 290, 125, 252, 0, 20));
     EXPECT_TRUE(shotNear(countdown, 240, 60, 255, 128, 0, 12));  // BuyNow
 
-    // A new start: the countdown, and BuyNow buys the bought game, which the HUD opens; the
-    // confirmation over it goes with the back key.
+    // A new start, after the last one's hour on the clock: the countdown, and BuyNow buys the
+    // bought game, which the HUD opens; the confirmation over it goes with the back key.
+    run.inStepWith(server_, kTwoDaysOn + 3600 + 60);
     server_.clearRequests();
     testing_support::resetShellState();
     analytics.emplace(testing_support::AnalyticsRecording::Options{false});

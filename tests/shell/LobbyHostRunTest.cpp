@@ -36,12 +36,19 @@ constexpr Colour kBackdrop{20, 40, 80};
 
 class LobbyHostRunTest : public testing::Test {
 protected:
-    // One run of the program on the shared documents folder; its exit code.
-    int run(const std::string& name, const std::string& script, int frames) {
+    // One run of the program on the shared documents folder, in step with the server from the
+    // moment given, so the script's frames meet the same screens however slow the machine; its
+    // exit code.
+    int run(const std::string& name, const std::string& script, int frames, long long at) {
         folder_.write(name + ".script", script);
+        std::string lockstep;
+        for (const std::string& argument : testing_support::lockstepArguments(server_, at)) {
+            lockstep += " " + argument;
+        }
         const std::string command =
             "GLH_SERVER_URL=" + server_.baseUrl() + " GLH_PACKAGE=" GLH_SHELL_PACKAGE " ASAN_OPTIONS=detect_leaks=0 " +
-            GLH_GAME_EXE " --headless --documents " + folder_.file("docs") + " --frames " + std::to_string(frames) +
+            GLH_GAME_EXE " --headless" + lockstep + " --documents " + folder_.file("docs") + " --frames " +
+            std::to_string(frames) +
             " --script " + folder_.file(name + ".script") + " --screenshots " + folder_.file(name + "-shots") +
             " --screenshot-every 100 --screen-log " + folder_.file(name + ".screens") + " >" +
             folder_.file(name + ".out") + " 2>&1";
@@ -79,7 +86,9 @@ protected:
 TEST_F(LobbyHostRunTest, DragSnapArrowAndATapOnAReadyTileOpenItsMachine) {
     ASSERT_TRUE(server_.start());
     const std::string throughLogin = "890 down 0 560 440\n890 up 0 560 440\n";
-    ASSERT_EQ(run("first", throughLogin + "1000 down 0 480 464\n1001 up 0 480 464\n", 1100), 0)
+    ASSERT_EQ(run("first", throughLogin + "1000 down 0 480 464\n1001 up 0 480 464\n", 1100,
+                  testing_support::kStillClock),
+              0)
         << folder_.read("first.out");
     const std::vector<std::string> first = screens("first");
     ASSERT_GE(first.size(), 2u) << folder_.read("first.screens");
@@ -101,7 +110,9 @@ TEST_F(LobbyHostRunTest, DragSnapArrowAndATapOnAReadyTileOpenItsMachine) {
                               "1500 down 0 160 280\n1501 up 0 160 280\n"
                               "1520 screenshot machine-loading\n"
                               "1700 screenshot machine\n";
-    ASSERT_EQ(run("second", throughLogin + lobby, 1710), 0) << folder_.read("second.out");
+    // A minute after the first start, which played 1100 frames.
+    ASSERT_EQ(run("second", throughLogin + lobby, 1710, testing_support::kStillClock + 60), 0)
+        << folder_.read("second.out");
     // The welcome was collected: only the starter pack comes over the lobby, then the machine
     // with its first bet popup.
     EXPECT_EQ(screens("second"),

@@ -98,8 +98,10 @@ protected:
 
 TEST_F(OffersGameRunTest, TheLobbysSpecialOfferIsBoughtAndCreditedAndAMoreGamesTileOpensItsStore) {
     ShellHostRun run("offers-game");
+    // In step with the server, so the script's and the hook's frames meet the same screens however
+    // slow the machine; the second start a minute after the first.
     run.game().package(GLH_GAME_PACKAGE).arguments({"--strict-assets"}).screenshotEvery(2000);
-    run.frames(1100).script(kThroughLogin + tap(1010, 480, 464));
+    run.inStepWith(*server_).frames(1100).script(kThroughLogin + tap(1010, 480, 464));
     ASSERT_EQ(run.run(), 0) << run.output();
 
     testing_support::resetShellState();
@@ -119,7 +121,7 @@ TEST_F(OffersGameRunTest, TheLobbysSpecialOfferIsBoughtAndCreditedAndAMoreGamesT
                          // A drag of 60 to the left over the tiles, then a tap on the first.
                          "1260 down 0 400 310\n1262 move 0 380 310\n1264 move 0 360 310\n1266 move 0 340 310\n"
                          "1268 up 0 340 310\n" + tap(1400, 260, 310);
-    run.frames(1450).script(script).frameHook([&seen](std::uint64_t frame64) {
+    run.inStepWith(*server_, testing_support::kStillClock + 60).frames(1450).script(script).frameHook([&seen](std::uint64_t frame64) {
         const int frame = static_cast<int>(frame64);
         const oxb::User* user = oxb::User::GetInstance();
         if (const oxb::OfferPopUp* offer = topmost<oxb::OfferPopUp>()) {

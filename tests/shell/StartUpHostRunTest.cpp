@@ -51,19 +51,15 @@ TEST_F(StartUpHostRunTest, SplashFadesThroughLoadingToTheLoginScreenAndItsLaterB
         ~UnsetServer() { unsetenv("GLH_SERVER_URL"); }
     } unsetServer;
     ShellHostRun run("StartUp");
-    run.game().frames(1000).screenshotEvery(5).script(
+    // In step with the server: however slow the machine, the answers land in the same frames and
+    // the server's time the game keeps does not run ahead of its own clock, so the lobby's
+    // tournament tile asks only the once that loading makes.
+    run.game().inStepWith(server).frames(1000).screenshotEvery(5).script(
         "890 down 0 560 440\n890 up 0 560 440\n"
         "990 background\n991 foreground\n");
     std::vector<std::string> journal;
-    // The lobby's tournament tile asks again every 10 s, and the server's clock runs in real time
-    // here, so a slow run adds asks: the first is the one loading makes.
-    kestrane::StandInCalls::SetListener([&journal](const kestrane::StandInCalls::Call& call) {
-        if (call.what == "TournamentsManager::GetLobbyData" &&
-            std::find(journal.begin(), journal.end(), call.what) != journal.end()) {
-            return;
-        }
-        journal.push_back(call.what);
-    });
+    kestrane::StandInCalls::SetListener(
+        [&journal](const kestrane::StandInCalls::Call& call) { journal.push_back(call.what); });
     // The in-house client's making and sessions, among the stand-ins' calls.
     testing_support::AnalyticsRecording analytics({false});
     analytics.setListener([&journal](const std::string& line) {

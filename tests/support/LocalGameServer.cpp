@@ -342,4 +342,9 @@ Json::Value LocalGameServer::call(const std::string& rpcMethod, const Json::Valu
     return request("POST", "/jsonrpc/v1/", writeJson(message)).json();
 }
 
+std::vector<std::string> lockstepArguments(const LocalGameServer& server, long long at) {
+    server.freezeClock(at);
+    return {"--seed", "1", "--clock-start", std::to_string(at)};
+}
+
 }  // namespace testing_support

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/TempDocuments.h"
 
@@ -104,6 +105,17 @@ private:
     int output_ = -1;
     int port_ = 0;
 };
+
+// Where a run's game and server clocks stand together, so that nothing it meets follows the wall
+// clock: 2026-12-22, a Tuesday, 280 s into a tournament round's joins on the server's own data.
+constexpr long long kStillClock = 1798000000;
+
+// Stops the server's clock at `at` and answers the host's arguments of a run in step with it:
+// seeded, so each frame first waits for the server's answers, downloads and callbacks under way,
+// and with the game's clock starting where the server's stands. Such a run meets the same screens
+// in the same frames and asks the same however slow the machine. A later run on the same documents
+// starts later.
+std::vector<std::string> lockstepArguments(const LocalGameServer& server, long long at = kStillClock);
 
 // One line of a child's output (without its end), waiting at most the given time; what came so far
 // when the time runs out or the output ends.

@@ -68,6 +68,7 @@
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/HostShot.h"
 #include "tests/support/JsonTestHelpers.h"
+#include "tests/support/LocalGameServer.h"
 #include "tests/support/ScreenTestSupport.h"
 #include "tests/support/TempDocuments.h"
 
@@ -349,6 +350,11 @@ public:
         arguments_ = std::move(extra);
         return *this;
     }
+    // In step with the server, whose clock stands still where the game's starts (lockstepArguments).
+    ShellHostRun& inStepWith(const LocalGameServer& server, long long at = kStillClock) {
+        lockstep_ = lockstepArguments(server, at);
+        return *this;
+    }
     ShellHostRun& machineFactory(host::MachineFactory factory) {
         machineFactory_ = std::move(factory);
         return *this;
@@ -379,6 +385,7 @@ public:
             "--headless", "--size", std::to_string(kShellWidth) + "x" + std::to_string(kShellHeight), "--frames",
             std::to_string(frames_), "--screenshot-every", std::to_string(screenshotEvery_), "--screenshots",
             documents_.file("shots"), "--script", documents_.file("script.txt"), "--documents", documents_.path()};
+        line.insert(line.end(), lockstep_.begin(), lockstep_.end());
         line.insert(line.end(), arguments_.begin(), arguments_.end());
         host::GameHost gameHost(host::HostOptions::parse(line));
         gameHost.setStartHook(start_);
@@ -429,6 +436,7 @@ private:
     std::string script_;
     std::function<void()> start_;
     std::vector<std::string> arguments_;
+    std::vector<std::string> lockstep_;
     host::MachineFactory machineFactory_;
     std::function<void(std::uint64_t)> frameHook_;
     std::function<void(std::uint64_t, host::GameHost&)> hostFrameHook_;
