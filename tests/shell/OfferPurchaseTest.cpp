@@ -11,7 +11,6 @@
 #include "LMREngine/InApp/InAppHelper.h"
 #include "LMREngine/Utils/LMRString.h"
 #include "LMREngine/Utils/LMRUserDefaults.h"
-#include "LMREngine/Utils/Network/NetworkSettings.h"
 #include "LMREngine/Utils/Network/ServerAddresses.h"
 #include "LMREngine/Utils/RPC/JSONRPCClient.h"
 #include "app/desktop/DesktopInAppBilling.h"
@@ -70,7 +69,6 @@ class OfferPurchaseTest : public testing_support::OfferScreenTest {
 protected:
     void SetUp() override {
         OfferScreenTest::SetUp();
-        lumora::NetworkSettings::setMillisecondsPerSecond(10);
         ASSERT_TRUE(server_.running());
         lumora::ServerAddresses::setGameServerBase(server_.baseUrl());
         lumora::JSONRPCClient::SetURL(lumora::ServerAddresses::gameServerRPC());
@@ -107,7 +105,6 @@ protected:
         desktop::DesktopLeanplumManager::reset();
         KEInAppManager::DropInstanceForTesting();
         InAppHelper::DropInstanceForTesting();
-        lumora::NetworkSettings::setMillisecondsPerSecond(1000);
         OfferScreenTest::TearDown();
     }
     static KEInAppManager* manager() { return KEInAppManager::GetInstance(); }

@@ -62,7 +62,6 @@ class StorePurchaseTest : public testing_support::HUDTest {
 protected:
     void SetUp() override {
         HUDTest::SetUp();
-        lumora::NetworkSettings::setMillisecondsPerSecond(10);  // the 45 s time-out passes in 0.45 s
         ASSERT_TRUE(server_.running());
         lumora::ServerAddresses::setGameServerBase(server_.baseUrl());
         lumora::JSONRPCClient::SetURL(lumora::ServerAddresses::gameServerRPC());
@@ -120,6 +119,14 @@ protected:
         oxb::GameUtils::GetInstance()->setGlobalTouchState(false);
         manager()->BuyProduct(pack);
         settle();
+    }
+    // The same for a validation whose answer the server holds back past the time-out: the 45 s pass
+    // in 0.45 s while it is out. Every other request keeps whole seconds, which no answer of the
+    // local server outlasts however loaded the machine.
+    void buyPastTheTimeOut(KECoinPackageVO* pack) {
+        lumora::NetworkSettings::setMillisecondsPerSecond(10);
+        buy(pack);
+        lumora::NetworkSettings::setMillisecondsPerSecond(1000);
     }
     KECoinPackageVO* tablePack(const std::string& id) { return manager()->GetInAppVOWithOutPackName(id); }
     // Until touches are back and no validation is out.
@@ -251,7 +258,11 @@ TEST_F(StorePurchaseTest, EachReplyCreditsConsumesOrQueuesThePurchase) {
                                                  KEInAppEvents::PurchaseValidatingFailed(),
                                                  KEInAppEvents::PurchaseCancelled()});
         const long long coins = user_->getCoins();
-        buy(tablePack("coins_1"));
+        if (c.fault != nullptr && std::string(c.fault) == "delay") {
+            buyPastTheTimeOut(tablePack("coins_1"));
+        } else {
+            buy(tablePack("coins_1"));
+        }
         EXPECT_EQ(user_->getCoins(), coins + c.credited);
         EXPECT_EQ(DesktopInAppBilling::unconsumedOrders().empty(), c.consumed);
         EXPECT_EQ(pending(), c.queued);
@@ -276,7 +287,7 @@ TEST_F(StorePurchaseTest, AReplyLostOnTheWayIsCreditedOnceAtALaterLobbyLoad) {
     extra["delayMs"] = 1500;
     server_.addFault(kGooglePlayMethod, "delay", 1, extra);
     const long long coins = user_->getCoins();
-    buy(tablePack("coins_1"));
+    buyPastTheTimeOut(tablePack("coins_1"));
     EXPECT_EQ(user_->getCoins(), coins);
     ASSERT_EQ(pending(), 1u);
     ASSERT_TRUE(testing_support::pumpFramesUntil([&] { return server_.requests(kGooglePlayMethod).size() == 1; }));
