@@ -25,13 +25,14 @@ using testing_support::HttpTestServer;
 using testing_support::LocalGameServer;
 
 constexpr std::int64_t kMiB = 1024 * 1024;
-// Network seconds last this many milliseconds here: 0.5 s to connect, 6 s for a whole transfer.
+// Network seconds of the scripted server's tests last this many milliseconds: 0.5 s to connect, 6 s
+// for a whole transfer, so a silent server fails fast. The local server's transfers all end on
+// their own, so they keep whole seconds: a loaded machine may take longer than 6 s for one.
 constexpr int kTestSecondMs = 50;
 
-// One started download: the downloader, what its delegate heard and the progress seen meanwhile.
+// One finished download: what its delegate heard and where the downloader's figures ended.
 struct Outcome {
     std::vector<DelegateLog::Call> calls;
-    float firstProgress = 0;  // the first non-zero value polled
     float lastProgress = 0;
     std::int64_t fileSize = 0;
 };
@@ -42,15 +43,7 @@ Outcome runDownload(const std::string& url, const std::string& path, bool resume
     downloader->setResumeDownload(resume);
     downloader->StartDownload(url, path, appendTime);
     Outcome run;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (downloader->retainCount() > 1 && std::chrono::steady_clock::now() < end) {
-        const float progress = downloader->getProgress();
-        if (run.firstProgress == 0 && progress > 0) {
-            run.firstProgress = progress;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    EXPECT_TRUE(waitForWorker(downloader)) << url;
+    EXPECT_TRUE(waitForWorker(downloader, 60000)) << url;
     run.calls = delegate.calls();
     run.lastProgress = downloader->getProgress();
     run.fileSize = downloader->getFileSize();
@@ -80,13 +73,8 @@ protected:
     }
     void SetUp() override {
         DesktopFilesTest::SetUp();
-        NetworkSettings::setMillisecondsPerSecond(kTestSecondMs);
         server_->clearFaults();
         server_->clearRequests();
-    }
-    void TearDown() override {
-        NetworkSettings::setMillisecondsPerSecond(1000);
-        DesktopFilesTest::TearDown();
     }
 
     std::string url(const std::string& remote) const { return server_->baseUrl() + remote.substr(1); }
@@ -261,9 +249,8 @@ TEST_F(RemoteDownloaderServerTest, OutcomeRangeBytesAndPartialPerCase) {
             EXPECT_FALSE(exists(part));
         }
         if (row.name == "resumed after the cut") {
-            // The bytes already on disk count from the first report on.
+            // The bytes already on disk count (their share of the progress: the wire tests).
             EXPECT_EQ(run.fileSize, kMiB);
-            EXPECT_GE(run.firstProgress, 100.0f * kMiB / static_cast<float>(source.size()) - 0.01f);
         }
         server_->clearFaults();
     }
@@ -337,6 +324,35 @@ TEST_F(RemoteDownloaderWireTest, TrickledBodyGivesRisingProgressEndingAtHundred)
     }
     EXPECT_FLOAT_EQ(downloader->getProgress(), 100.0f);
     EXPECT_TRUE(readBytes(documents_.file("a.zip")) == body);
+    downloader->release();
+}
+
+// Seen while the server holds back the rest of the body, so however slowly the watching thread
+// runs: the progress of a resumed download never starts from 0 with the partial on disk.
+TEST_F(RemoteDownloaderWireTest, AResumedDownloadsProgressCountsThePartialFromTheFirstReport) {
+    // Whole seconds: the held-back rest must not run into the transfer's time-out.
+    NetworkSettings::setMillisecondsPerSecond(1000);
+    const std::string body = randomBytes(3 * 4096, 8);
+    const std::string path = documents_.file("a.zip");
+    writeBytes(RemoteDownloader::partPathFor(path), body.substr(0, 2 * 4096));
+    HttpReply rest = trickle(body.substr(2 * 4096), 4, 60000);
+    rest.status = 206;
+    rest.headers.emplace_back("Content-Range", "bytes 8192-12287/12288");
+    server_.setReply(rest);
+    DelegateLog delegate;
+    auto* downloader = new RemoteDownloader(&delegate);
+    downloader->setResumeDownload(true);
+    downloader->StartDownload(server_.url("/a.zip"), path, false);
+    ASSERT_TRUE(testing_support::pumpFramesUntil([&] { return downloader->getProgress() > 0; }, 30000));
+    // At least the partial's two thirds, at most those and the first of the rest's four pieces.
+    const float progress = downloader->getProgress();
+    EXPECT_GE(progress, 100.0f * 8192 / 12288 - 0.01f);
+    EXPECT_LE(progress, 100.0f * (8192 + 1024) / 12288 + 0.01f);
+    EXPECT_EQ(downloader->getFileSize(), 8192);
+    downloader->Flush();
+    ASSERT_TRUE(waitForWorker(downloader));
+    ASSERT_TRUE(delegate.waitFor(1));
+    EXPECT_FALSE(delegate.calls()[0].completed);
     downloader->release();
 }
 
