@@ -40,9 +40,15 @@ protected:
         testing_support::removeHUDPlayer();
         ShellHostTest::TearDown();
     }
-    // The game's pack, strict, with screenshots every few frames.
-    static ShellHostRun& configure(ShellHostRun& run, int frames, const std::string& script) {
-        return run.package(GLH_GAME_PACKAGE).arguments({"--strict-assets"}).frames(frames).screenshotEvery(5).script(script);
+    // The game's pack, strict, with screenshots every few frames, in step with the server: the
+    // social network's answers land in the same frames however slow the machine.
+    ShellHostRun& configure(ShellHostRun& run, int frames, const std::string& script) {
+        return run.package(GLH_GAME_PACKAGE)
+            .arguments({"--strict-assets"})
+            .inStepWith(server_)
+            .frames(frames)
+            .screenshotEvery(5)
+            .script(script);
     }
     // The HUD over a dark screen, as the lobby shows it, for a signed-in player, then more.
     static std::function<void()> signedInHUD(std::function<void()> more) {

@@ -32,8 +32,8 @@ namespace tour_test {
 
 namespace fs = std::filesystem;
 
-// Where both clocks stand when a tour starts: 2026-12-22, a Tuesday.
-constexpr long long kTourClock = 1798000000;
+// Where both clocks stand when a tour starts.
+constexpr long long kTourClock = testing_support::kStillClock;
 constexpr const char* kDeviceId = "0123456789abcdef0123456789abcdef";
 // The local social network's player (its shipped fixture), whom the tour signs in.
 constexpr const char* kSocialId = "100004512345678";
