@@ -30,12 +30,15 @@ protected:
     }
 };
 
+// Each bonus a test of its own, so that a parallel run spreads them: the ice bonus or the fire one.
+class BonusSessionSimulation : public BonusSimulationTest, public testing::WithParamInterface<bool> {};
+
 // The expected session total as a chain: V(n, k) = sum over stop combinations o of p(o) (w_k(o) +
 // V(n - 1, k')), with w_k the spin's win at the multiplier the state k pays with and k' the next
 // state by the rule; the wins come from the game's evaluator at each multiplier, over every stop
 // combination of the tiny fixture (five strips of five, no wilds, scatters or bonus symbols). Seeded
 // sessions agree within 4 standard errors.
-TEST_F(BonusSimulationTest, SessionsAgreeWithTheExactChainOverSpinsLeftAndMultiplier) {
+TEST_P(BonusSessionSimulation, SessionsAgreeWithTheExactChainOverSpinsLeftAndMultiplier) {
     constexpr int kSpins = 8;
     constexpr int kSessions = 100000;  // of each bonus
     Json::Value definition;
@@ -49,82 +52,85 @@ TEST_F(BonusSimulationTest, SessionsAgreeWithTheExactChainOverSpinsLeftAndMultip
         }
     }
     ASSERT_EQ(strips.size(), 5u);
-    for (const bool ice : {false, true}) {
-        SCOPED_TRACE(ice ? "ice" : "fire");
-        const char* folder = ice ? oxb::IceBonusMachine::kMachineName : oxb::FireBonusMachine::kMachineName;
-        installBonusFolder(folder, fixtureDir() / "TinyBonus" / "SymbolDefinition.json");
-        ColdWildsBonusMachine* machine = simulator(ice);
-        ASSERT_FALSE(machine->IsRefused()) << machine->GetRefusal();
+    const bool ice = GetParam();
+    const char* folder = ice ? oxb::IceBonusMachine::kMachineName : oxb::FireBonusMachine::kMachineName;
+    installBonusFolder(folder, fixtureDir() / "TinyBonus" / "SymbolDefinition.json");
+    ColdWildsBonusMachine* machine = simulator(ice);
+    ASSERT_FALSE(machine->IsRefused()) << machine->GetRefusal();
 
-        // Every combination's win at each multiplier 1-8, on the pay table the machine installed.
-        auto* evaluator = new oxb::CustomEvaluator();
-        std::vector<std::vector<std::int64_t>> wins(9);
-        std::vector<int> stop(5, 0);
-        std::size_t combinations = 1;
-        for (const auto& strip : strips) {
-            combinations *= strip.size();
-        }
-        for (std::size_t n = 0; n < combinations; ++n) {
-            std::size_t rest = n;
-            auto* grid = new engine::Array();
-            std::vector<int> cells(20);
-            for (int reel = 0; reel < 5; ++reel) {
-                const auto& strip = strips[static_cast<std::size_t>(reel)];
-                const std::size_t at = rest % strip.size();
-                rest /= strip.size();
-                for (int row = 0; row < 4; ++row) {
-                    cells[static_cast<std::size_t>(row * 5 + reel)] = strip[(at + static_cast<std::size_t>(row)) % strip.size()];
-                }
-            }
-            for (int cell : cells) {
-                grid->addObject(lumora::BoxedNumber<int>::numberWithValue(cell));
-            }
-            for (int m = 1; m <= 8; ++m) {
-                std::int32_t multipliers[kestrane::SlotLimits::kMaxLines];
-                std::fill(std::begin(multipliers), std::end(multipliers), m);
-                evaluator->SetLineMultipliers(multipliers);
-                kestrane::ResultObject* result = evaluator->EvaluateState(grid, 30, 1);
-                wins[static_cast<std::size_t>(m)].push_back(result->totalWin);
-                result->release();
-            }
-            grid->release();
-        }
-        evaluator->release();
-        const double p = 1.0 / static_cast<double>(combinations);
-        // V[n][k]: the expected rest of a session with n spins left at multiplier k.
-        std::vector<std::vector<double>> value(kSpins + 1, std::vector<double>(9, 0.0));
-        for (int n = 1; n <= kSpins; ++n) {
-            for (int k = 1; k <= 8; ++k) {
-                const int paying = ice ? k : std::min(k + 1, 8);
-                double v = 0.0;
-                for (std::size_t o = 0; o < combinations; ++o) {
-                    const std::int64_t w = wins[static_cast<std::size_t>(paying)][o];
-                    const bool up = ice ? w <= 0 : w > 0;
-                    const int next = up ? std::min(k + 1, 8) : std::max(k - 1, 1);
-                    v += p * (static_cast<double>(w) + value[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(next)]);
-                }
-                value[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)] = v;
-            }
-        }
-        const double exact = value[kSpins][1];
-
-        oxb::GameUtils::GetInstance()->setCurrentBetAmount(1);
-        oxb::GameUtils::GetInstance()->setCurrentBetLines(30);
-        kestrane::SlotMachineUtils::GetInstance()->SeedStreams(ice ? 4243 : 4242);
-        double sum = 0.0;
-        double squares = 0.0;
-        for (int session = 0; session < kSessions; ++session) {
-            const auto total = static_cast<double>(machine->SimulateFreespinSession(kSpins));
-            sum += total;
-            squares += total * total;
-        }
-        const double mean = sum / kSessions;
-        const double error = std::sqrt((squares / kSessions - mean * mean) / kSessions);
-        EXPECT_NEAR(mean, exact, 4 * error) << "exact " << exact << ", standard error " << error;
-        EXPECT_GT(exact, 0.0);
-        drop(machine);
+    // Every combination's win at each multiplier 1-8, on the pay table the machine installed.
+    auto* evaluator = new oxb::CustomEvaluator();
+    std::vector<std::vector<std::int64_t>> wins(9);
+    std::vector<int> stop(5, 0);
+    std::size_t combinations = 1;
+    for (const auto& strip : strips) {
+        combinations *= strip.size();
     }
+    for (std::size_t n = 0; n < combinations; ++n) {
+        std::size_t rest = n;
+        auto* grid = new engine::Array();
+        std::vector<int> cells(20);
+        for (int reel = 0; reel < 5; ++reel) {
+            const auto& strip = strips[static_cast<std::size_t>(reel)];
+            const std::size_t at = rest % strip.size();
+            rest /= strip.size();
+            for (int row = 0; row < 4; ++row) {
+                cells[static_cast<std::size_t>(row * 5 + reel)] = strip[(at + static_cast<std::size_t>(row)) % strip.size()];
+            }
+        }
+        for (int cell : cells) {
+            grid->addObject(lumora::BoxedNumber<int>::numberWithValue(cell));
+        }
+        for (int m = 1; m <= 8; ++m) {
+            std::int32_t multipliers[kestrane::SlotLimits::kMaxLines];
+            std::fill(std::begin(multipliers), std::end(multipliers), m);
+            evaluator->SetLineMultipliers(multipliers);
+            kestrane::ResultObject* result = evaluator->EvaluateState(grid, 30, 1);
+            wins[static_cast<std::size_t>(m)].push_back(result->totalWin);
+            result->release();
+        }
+        grid->release();
+    }
+    evaluator->release();
+    const double p = 1.0 / static_cast<double>(combinations);
+    // V[n][k]: the expected rest of a session with n spins left at multiplier k.
+    std::vector<std::vector<double>> value(kSpins + 1, std::vector<double>(9, 0.0));
+    for (int n = 1; n <= kSpins; ++n) {
+        for (int k = 1; k <= 8; ++k) {
+            const int paying = ice ? k : std::min(k + 1, 8);
+            double v = 0.0;
+            for (std::size_t o = 0; o < combinations; ++o) {
+                const std::int64_t w = wins[static_cast<std::size_t>(paying)][o];
+                const bool up = ice ? w <= 0 : w > 0;
+                const int next = up ? std::min(k + 1, 8) : std::max(k - 1, 1);
+                v += p * (static_cast<double>(w) + value[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(next)]);
+            }
+            value[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)] = v;
+        }
+    }
+    const double exact = value[kSpins][1];
+
+    oxb::GameUtils::GetInstance()->setCurrentBetAmount(1);
+    oxb::GameUtils::GetInstance()->setCurrentBetLines(30);
+    kestrane::SlotMachineUtils::GetInstance()->SeedStreams(ice ? 4243 : 4242);
+    double sum = 0.0;
+    double squares = 0.0;
+    for (int session = 0; session < kSessions; ++session) {
+        const auto total = static_cast<double>(machine->SimulateFreespinSession(kSpins));
+        sum += total;
+        squares += total * total;
+    }
+    const double mean = sum / kSessions;
+    const double error = std::sqrt((squares / kSessions - mean * mean) / kSessions);
+    EXPECT_NEAR(mean, exact, 4 * error) << "exact " << exact << ", standard error " << error;
+    EXPECT_GT(exact, 0.0);
+    drop(machine);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachBonus, BonusSessionSimulation, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Ice" : "Fire");
+                         });
 
 // Every spin of a test-mode run, tallied as it goes: a landing's simulated sessions are counted
 // once in "Freespin Payout" and once in "Coins Won", the spin's own win (after its birds) joins

@@ -390,90 +390,100 @@ protected:
     }
 };
 
+// A served machine of the long simulations, one test each so that a parallel run spreads them.
+struct SimulatedMachine {
+    const char* name;
+    oxb::GameUtils::machineTypes type;
+};
+// Its name, in the test's name and where a failure prints the parameter.
+void PrintTo(const SimulatedMachine& machine, std::ostream* out) { *out << machine.name; }
+std::string nameOf(const testing::TestParamInfo<SimulatedMachine>& info) { return info.param.name; }
+
+class ExpandingWildsSimulation : public MachineMathsSimulation,
+                                 public testing::WithParamInterface<SimulatedMachine> {};
+class ColdWildsSimulation : public MachineMathsSimulation, public testing::WithParamInterface<SimulatedMachine> {};
+
 // The expanding-wilds machines: a fixed seed's run, long enough for a 3-sigma half-width of at most
 // 2 points, against the exact figures; its paid spins change nothing but free spins, so the exact
 // chain return is its whole return.
-TEST_F(MachineMathsSimulation, ExpandingWildsMachinesReturnWhatTheirStripsPromise) {
-    const struct {
-        const char* name;
-        oxb::GameUtils::machineTypes type;
-    } cases[] = {{"CREATION", oxb::GameUtils::TypeCreation}, {"COOLDOWN", oxb::GameUtils::TypeCooldown}};
+TEST_P(ExpandingWildsSimulation, TheMachineReturnsWhatItsStripsPromise) {
+    const SimulatedMachine& c = GetParam();
     constexpr std::int64_t kSpins = 240000;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        loadPayTable(documents_.file(c.name));
-        const MachineMaths::Figures exact =
-            MachineMaths::FiveReels(stripsOf(readJson(definitionPath(c.name))), c.type, 30);
-        const TestRun sim = run(c.name, c.type, kSpins, 20261227);
-        ASSERT_EQ(sim.report.Rows().size(), static_cast<std::size_t>(kSpins / 1000));
-        ASSERT_EQ(sim.spins, kSpins);
+    loadPayTable(documents_.file(c.name));
+    const MachineMaths::Figures exact =
+        MachineMaths::FiveReels(stripsOf(readJson(definitionPath(c.name))), c.type, 30);
+    const TestRun sim = run(c.name, c.type, kSpins, 20261227);
+    ASSERT_EQ(sim.report.Rows().size(), static_cast<std::size_t>(kSpins / 1000));
+    ASSERT_EQ(sim.spins, kSpins);
 
-        const double freeSpinsPerSpin = exact.expectedFreeSpins / (1.0 - exact.expectedFreeSpins);
-        const Report::Share total = sim.report.ShareOf({{Report::CoinsWon, 1}});
-        EXPECT_LE(3 * total.error, 0.02);
-        EXPECT_GE(total.value - 3 * total.error, 0.85);
-        EXPECT_LE(total.value + 3 * total.error, 0.98);
-        EXPECT_NEAR(total.value, exact.ChainReturn(), 4 * total.error);
-        // The CSV's base return leaves out the free spins' own free-spin pay twice.
-        const Report::Share base = sim.report.ShareOf({{Report::CoinsWon, 1},
-                                                       {Report::FreespinPayout, -1},
-                                                       {Report::FreeSpinBonus, -1},
-                                                       {Report::BonusGamePayout, -1}});
-        EXPECT_NEAR(base.value, exact.lineReturn - exact.awardReturn * freeSpinsPerSpin, 4 * base.error);
-        const Report::Share award = sim.report.ShareOf({{Report::FreeSpinBonus, 1}});
-        EXPECT_NEAR(award.value, exact.awardReturn / (1.0 - exact.expectedFreeSpins), 4 * award.error);
-        const Report::Share freeSpins = sim.report.ShareOf({{Report::FreespinsWon, 1}}, true);
-        EXPECT_NEAR(freeSpins.value, freeSpinsPerSpin, 4 * freeSpins.error);
-        EXPECT_EQ(sim.report.Rows().back()[Report::BonusGamesWon], 0);
-        const double hitFrequency = static_cast<double>(sim.hits) / static_cast<double>(sim.spins);
-        EXPECT_GT(hitFrequency, 0.20);
-        EXPECT_LT(hitFrequency, 0.45);
-        std::printf("%s: RTP %.4f +- %.4f (exact %.4f), base %.4f +- %.4f (exact line %.4f), hit %.4f\n", c.name,
-                    total.value, 3 * total.error, exact.ChainReturn(), base.value, 3 * base.error, exact.lineReturn,
-                    hitFrequency);
-    }
+    const double freeSpinsPerSpin = exact.expectedFreeSpins / (1.0 - exact.expectedFreeSpins);
+    const Report::Share total = sim.report.ShareOf({{Report::CoinsWon, 1}});
+    EXPECT_LE(3 * total.error, 0.02);
+    EXPECT_GE(total.value - 3 * total.error, 0.85);
+    EXPECT_LE(total.value + 3 * total.error, 0.98);
+    EXPECT_NEAR(total.value, exact.ChainReturn(), 4 * total.error);
+    // The CSV's base return leaves out the free spins' own free-spin pay twice.
+    const Report::Share base = sim.report.ShareOf({{Report::CoinsWon, 1},
+                                                   {Report::FreespinPayout, -1},
+                                                   {Report::FreeSpinBonus, -1},
+                                                   {Report::BonusGamePayout, -1}});
+    EXPECT_NEAR(base.value, exact.lineReturn - exact.awardReturn * freeSpinsPerSpin, 4 * base.error);
+    const Report::Share award = sim.report.ShareOf({{Report::FreeSpinBonus, 1}});
+    EXPECT_NEAR(award.value, exact.awardReturn / (1.0 - exact.expectedFreeSpins), 4 * award.error);
+    const Report::Share freeSpins = sim.report.ShareOf({{Report::FreespinsWon, 1}}, true);
+    EXPECT_NEAR(freeSpins.value, freeSpinsPerSpin, 4 * freeSpins.error);
+    EXPECT_EQ(sim.report.Rows().back()[Report::BonusGamesWon], 0);
+    const double hitFrequency = static_cast<double>(sim.hits) / static_cast<double>(sim.spins);
+    EXPECT_GT(hitFrequency, 0.20);
+    EXPECT_LT(hitFrequency, 0.45);
+    std::printf("%s: RTP %.4f +- %.4f (exact %.4f), base %.4f +- %.4f (exact line %.4f), hit %.4f\n", c.name,
+                total.value, 3 * total.error, exact.ChainReturn(), base.value, 3 * base.error, exact.lineReturn,
+                hitFrequency);
 }
+
+INSTANTIATE_TEST_SUITE_P(Served, ExpandingWildsSimulation,
+                         testing::Values(SimulatedMachine{"CREATION", oxb::GameUtils::TypeCreation},
+                                         SimulatedMachine{"COOLDOWN", oxb::GameUtils::TypeCooldown}),
+                         nameOf);
 
 // The cold-wilds machines: birds and held wilds add to their paid spins' line return, so only the
 // run tells the whole return. Bonus games are counted here at the engine's fixed test-mode payout.
-TEST_F(MachineMathsSimulation, ColdWildsMachinesReturnWithinTheirBand) {
-    const struct {
-        const char* name;
-        oxb::GameUtils::machineTypes type;
-    } cases[] = {{"THEBATTLE", oxb::GameUtils::TypeTheBattle},
-                 {"RUVIROZUV", oxb::GameUtils::TypeRuvirozuv},
-                 {"ICEAGE", oxb::GameUtils::TypeIceAge},
-                 {"HARMONY", oxb::GameUtils::TypeHarmony}};
+TEST_P(ColdWildsSimulation, TheMachineReturnsWithinItsBand) {
+    const SimulatedMachine& c = GetParam();
     constexpr std::int64_t kSpins = 240000;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        loadPayTable(kPack + "/" + c.name);
-        const MachineMaths::Figures exact =
-            MachineMaths::FiveReels(stripsOf(readJson(definitionPath(c.name))), c.type, 30);
-        const TestRun sim = run<oxb::ZivaDurudMachine>(c.name, c.type, kSpins, 20261227);
-        const Report::Share total = sim.report.ShareOf({{Report::CoinsWon, 1}});
-        const Report::Share base = sim.report.ShareOf({{Report::CoinsWon, 1},
-                                                       {Report::FreespinPayout, -1},
-                                                       {Report::FreeSpinBonus, -1},
-                                                       {Report::BonusGamePayout, -1}});
-        const Report::Share free = sim.report.ShareOf({{Report::FreespinPayout, 1}});
-        const Report::Share games = sim.report.ShareOf({{Report::BonusGamesWon, 1}}, true);
-        const double hitFrequency = static_cast<double>(sim.hits) / static_cast<double>(sim.spins);
-        ASSERT_EQ(sim.spins, kSpins);
-        EXPECT_LE(3 * total.error, 0.02);
-        EXPECT_GE(total.value - 3 * total.error, 0.85);
-        EXPECT_LE(total.value + 3 * total.error, 0.98);
-        // The birds turn losing spins into wins, so paid spins pay more than their drawn lines.
-        EXPECT_GT(base.value - 4 * base.error, exact.lineReturn);
-        // A bird's wild starts no bonus, and a held reel hides its bonus symbols, both rarely.
-        EXPECT_NEAR(games.value, exact.bonusChance, 4 * games.error + 1e-9);
-        EXPECT_GT(hitFrequency, 0.20);
-        EXPECT_LT(hitFrequency, 0.45);
-        std::printf("%s: RTP %.4f +- %.4f, base %.4f +- %.4f (exact line %.4f), free %.4f, games %.5f (exact %.5f), hit %.4f\n",
-                    c.name, total.value, 3 * total.error, base.value, 3 * base.error, exact.lineReturn, free.value,
-                    games.value, exact.bonusChance, hitFrequency);
-    }
+    loadPayTable(kPack + "/" + c.name);
+    const MachineMaths::Figures exact =
+        MachineMaths::FiveReels(stripsOf(readJson(definitionPath(c.name))), c.type, 30);
+    const TestRun sim = run<oxb::ZivaDurudMachine>(c.name, c.type, kSpins, 20261227);
+    const Report::Share total = sim.report.ShareOf({{Report::CoinsWon, 1}});
+    const Report::Share base = sim.report.ShareOf({{Report::CoinsWon, 1},
+                                                   {Report::FreespinPayout, -1},
+                                                   {Report::FreeSpinBonus, -1},
+                                                   {Report::BonusGamePayout, -1}});
+    const Report::Share free = sim.report.ShareOf({{Report::FreespinPayout, 1}});
+    const Report::Share games = sim.report.ShareOf({{Report::BonusGamesWon, 1}}, true);
+    const double hitFrequency = static_cast<double>(sim.hits) / static_cast<double>(sim.spins);
+    ASSERT_EQ(sim.spins, kSpins);
+    EXPECT_LE(3 * total.error, 0.02);
+    EXPECT_GE(total.value - 3 * total.error, 0.85);
+    EXPECT_LE(total.value + 3 * total.error, 0.98);
+    // The birds turn losing spins into wins, so paid spins pay more than their drawn lines.
+    EXPECT_GT(base.value - 4 * base.error, exact.lineReturn);
+    // A bird's wild starts no bonus, and a held reel hides its bonus symbols, both rarely.
+    EXPECT_NEAR(games.value, exact.bonusChance, 4 * games.error + 1e-9);
+    EXPECT_GT(hitFrequency, 0.20);
+    EXPECT_LT(hitFrequency, 0.45);
+    std::printf("%s: RTP %.4f +- %.4f, base %.4f +- %.4f (exact line %.4f), free %.4f, games %.5f (exact %.5f), hit %.4f\n",
+                c.name, total.value, 3 * total.error, base.value, 3 * base.error, exact.lineReturn, free.value,
+                games.value, exact.bonusChance, hitFrequency);
 }
+
+INSTANTIATE_TEST_SUITE_P(Served, ColdWildsSimulation,
+                         testing::Values(SimulatedMachine{"THEBATTLE", oxb::GameUtils::TypeTheBattle},
+                                         SimulatedMachine{"RUVIROZUV", oxb::GameUtils::TypeRuvirozuv},
+                                         SimulatedMachine{"ICEAGE", oxb::GameUtils::TypeIceAge},
+                                         SimulatedMachine{"HARMONY", oxb::GameUtils::TypeHarmony}),
+                         nameOf);
 
 // Transformation: its paid spins pay lines, and in the CSV its prizes join them in the base return;
 // the respins are its free spins.
