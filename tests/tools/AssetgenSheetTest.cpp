@@ -207,6 +207,42 @@ TEST(AssetgenSheet, FramesLieApartWithTheirProbeBorderAndName) {
     }
 }
 
+// A panel that a screen's texts lie on carries no lettering: only its fill and border, the same
+// probe, and "titled" false; a frame of the same keys otherwise keeps its name and caption.
+TEST(AssetgenSheet, AnUnletteredPanelShowsOnlyItsFillAndBorder) {
+    TempFolder folder;
+    const std::string source = folder.path + "/sources/Panels.json";
+    writeFile(source, R"({"frames": [
+        {"name": "Panel", "size": [120, 60], "caption": "Offer", "lettering": false},
+        {"name": "Named", "size": [120, 60], "caption": "Offer"},
+        {"name": "Token", "size": [40, 40], "symbol": 7, "lettering": false}]})");
+    const std::string out = folder.path + "/out";
+    ASSERT_EQ(runAssetgen({"sheet", source, "--out", out}).exitCode, 0);
+    const testing_support::PackManifest manifest(out);
+    ASSERT_TRUE(manifest.ok());
+    engine::Image image;
+    const std::string png = readFile(fs::path(out) / manifest.root()["sheets"]["Panels"]["image"].asString());
+    ASSERT_TRUE(image.decodePng(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
+    for (const auto& [name, lettered] : {std::pair{"Panels/Panel", false}, {"Panels/Named", true},
+                                         {"Panels/Token", false}}) {
+        SCOPED_TRACE(name);
+        const auto f = manifest.frame(name);
+        ASSERT_TRUE(f.found);
+        EXPECT_EQ(f.titled, lettered);
+        const Pixel fill{f.r, f.g, f.b, 255};
+        const Pixel border{f.r * 55 / 100, f.g * 55 / 100, f.b * 55 / 100, 255};
+        int lettering = 0;
+        for (int y = 0; y < f.height; ++y) {
+            for (int x = 0; x < f.width; ++x) {
+                const Pixel p = pixelAt(image, f.x + x, f.y + y);
+                lettering += p.a == 255 && !(p == fill) && !(p == border);
+            }
+        }
+        EXPECT_EQ(lettering > 0, lettered) << lettering;
+        EXPECT_EQ(pixelAt(image, f.x + f.probeX, f.y + f.probeY), fill);
+    }
+}
+
 TEST(AssetgenSheet, RerunsGiveTheSameBytesAndAChangedSourceOnlyItsOwn) {
     TempFolder first;
     TempFolder second;
@@ -268,6 +304,8 @@ TEST(AssetgenSheet, FaultySourcesExitWith2NamingFileAndObject) {
          "frames[0] \"Gem\"", "unknown shape \"blob\""},
         {"sheet", "Window.json", R"({"frames": [{"name": "Gem", "size": [10, 10], "window": [7, 6]}]})",
          "frames[0] \"Gem\"", "\"window\" must be above 0"},
+        {"sheet", "Lettering.json", R"({"frames": [{"name": "Gem", "size": [10, 10], "lettering": "no"}]})",
+         "frames[0] \"Gem\"", "\"lettering\" must be true or false"},
     };
     TempFolder folder;
     for (const Case& c : cases) {

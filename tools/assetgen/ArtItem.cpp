@@ -11,7 +11,7 @@ bool ArtItem::sameArt(const ArtItem& other) const {
     return width == other.width && height == other.height && animated == other.animated &&
            frameCount == other.frameCount && states == other.states && shape == other.shape &&
            hasColour == other.hasColour && (!hasColour || colour == other.colour) && caption == other.caption &&
-           symbol == other.symbol && windowWidth == other.windowWidth && windowHeight == other.windowHeight;
+           lettered == other.lettered && symbol == other.symbol && windowWidth == other.windowWidth && windowHeight == other.windowHeight;
 }
 
 const std::vector<std::string>& shapeNames() {
@@ -80,6 +80,13 @@ void readArtKeys(const SourceFile& source, const Json::Value& value, const std::
     }
     item.caption = source.text(value, "caption", object, "");
     item.symbol = source.integer(value, "symbol", object, -1);
+    if (value.isMember("lettering")) {
+        const Json::Value& lettering = value["lettering"];
+        if (!lettering.isBool()) {
+            source.fail(object, "\"lettering\" must be true or false");
+        }
+        item.lettered = lettering.asBool();
+    }
     if (value.isMember("window")) {
         source.pair(value, "window", object, item.windowWidth, item.windowHeight);
         // A border of the frame stays on every side.

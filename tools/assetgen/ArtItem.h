@@ -32,6 +32,9 @@ struct ArtItem {
     Rgb colour;
     std::string caption;  // a second line under the name
     int symbol = -1;      // a symbol's id, drawn in large digits, or -1
+    // False for a panel that a screen's own texts lie on: its name and caption would show through
+    // them, so it carries no lettering.
+    bool lettered = true;
     // A see-through rectangle centred in the frame (a screen that shows what is drawn under it),
     // in the same units as the size; 0 x 0 is none.
     int windowWidth = 0;
@@ -41,7 +44,7 @@ struct ArtItem {
 };
 
 // The art keys of one source object ("size", "frames", "states", "shape", "colour", "caption",
-// "symbol", "window"); `animated` says whether the object is an animation. Names are checked.
+// "symbol", "window", "lettering"); `animated` says whether the object is an animation. Names are checked.
 ArtItem readArtItem(const SourceFile& source, const Json::Value& value, const std::string& object,
                     bool animated);
 // The same keys read onto an item whose name and size are already known.

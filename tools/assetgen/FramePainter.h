@@ -17,6 +17,7 @@ struct FrameArt {
     Rgb colour;
     std::string title;   // the frame's (or animation's) name
     std::string detail;  // a second line: state word, frame number or caption
+    bool lettered = true;  // false: neither title nor detail nor digits are drawn
     int symbol = -1;     // a symbol id drawn large, or -1
     int step = -1;       // the frame's place in its animation, or -1
     int steps = 0;       // the animation's frame count

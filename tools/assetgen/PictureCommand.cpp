@@ -70,6 +70,7 @@ int runPicture(const CommandLine& line) {
                 art.title = title.substr(title.find_last_of('/') + 1);
                 art.detail = item.caption;
                 art.symbol = item.symbol;
+                art.lettered = item.lettered;
                 art.windowWidth = item.windowWidth;
                 art.windowHeight = item.windowHeight;
                 const PaintedFrame painted = painter.paint(art);

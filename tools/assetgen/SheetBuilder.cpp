@@ -225,6 +225,7 @@ bool SheetBuilder::build(const SheetRequest& request, std::string& error) {
         art.colour = frame.colour;
         art.title = item.name;
         art.symbol = item.symbol;
+        art.lettered = item.lettered;
         art.windowWidth = item.windowWidth * 2;
         art.windowHeight = item.windowHeight * 2;
         art.detail = item.caption;
