@@ -36,7 +36,7 @@ using testing_support::ShellHostRun;
 
 // Window pixels of the game's pack: the login prompt's later button, the welcome's Collect, the
 // special offer's BuyNow (design 300, 110), the lobby's more-games button (design 150, 30) and the
-// more-games row's first tile (design 130, 165).
+// more-games row's first tile (design 180, 160).
 const std::string kThroughLogin = "880 down 0 480 500\n881 up 0 480 500\n";
 std::string tap(int frame, int x, int y) {
     return std::to_string(frame) + " down 0 " + std::to_string(x) + " " + std::to_string(y) + "\n" +
@@ -120,7 +120,7 @@ TEST_F(OffersGameRunTest, TheLobbysSpecialOfferIsBoughtAndCreditedAndAMoreGamesT
                          "1250 screenshot more-games\n"
                          // A drag of 60 to the left over the tiles, then a tap on the first.
                          "1260 down 0 400 310\n1262 move 0 380 310\n1264 move 0 360 310\n1266 move 0 340 310\n"
-                         "1268 up 0 340 310\n" + tap(1400, 260, 310);
+                         "1268 up 0 340 310\n" + tap(1400, 360, 320);
     run.inStepWith(*server_, testing_support::kStillClock + 60).frames(1450).script(script).frameHook([&seen](std::uint64_t frame64) {
         const int frame = static_cast<int>(frame64);
         const oxb::User* user = oxb::User::GetInstance();
@@ -192,7 +192,7 @@ TEST_F(OffersGameRunTest, TheLobbysSpecialOfferIsBoughtAndCreditedAndAMoreGamesT
     const testing_support::ManifestFrame board = pack.frame("CrossPromoScreen_00/Board");
     ASSERT_TRUE(board.found);
     float x = 0, y = 0;
-    testing_support::PackManifest::probeInDesign(board, 130, 165, 110, 150, x, y);
+    testing_support::PackManifest::probeInDesign(board, 180, 160, 64, 100, x, y);
     EXPECT_TRUE(testing_support::shotNear(games, x, y, static_cast<std::uint8_t>(board.r),
                                           static_cast<std::uint8_t>(board.g), static_cast<std::uint8_t>(board.b), 12));
 }
