@@ -140,7 +140,7 @@ TEST_F(StoreHostRunTest, ABoughtPackIsConfirmedAndACancelledOneBringsTheSurvey) 
     // The server's 55,000 coins and the purchase's club points, confirmed over the lobby alone.
     const HostShot confirmed = run.shot(140);
     EXPECT_TRUE(shows(confirmed, "PurchaseConfirmationScreen_00/Coins", 180, 165, 40, 36));
-    EXPECT_TRUE(shows(confirmed, "PurchaseConfirmationScreen_00/KRC_Logo", 240, 110, 40, 36));
+    EXPECT_TRUE(shows(confirmed, "PurchaseConfirmationScreen_00/KRC_Logo", 240, 114, 40, 36));
     EXPECT_FALSE(shows(confirmed, "PurchaseScreen_00/BuyButton", buyX, buyY, 100, 26)) << "the store left";
     EXPECT_EQ(kestrane::StandInCalls::CallsOf("PurchaseConfirmationScreen").size(), 1u);
     EXPECT_EQ(kestrane::StandInCalls::CallsOf("PurchaseConfirmationScreen").at(0).what,
