@@ -28,6 +28,7 @@
 #include "tests/shell/HUDTestSupport.h"
 #include "tests/support/ClubTestSupport.h"
 #include "tests/support/LocalGameServer.h"
+#include "tests/support/PackManifest.h"
 
 namespace {
 
@@ -255,11 +256,16 @@ TEST_F(ClubHostRunTest, ASignedInPlayerJoinsAndTheLobbyShowsTheWelcomeTheStatusA
     EXPECT_TRUE(shows(welcome, 240, 168, panel)) << "no pointer over Gold";
     // The status on its benefits tab: its bar under the tiers' columns the same way, the pointer
     // over Silver's column only.
-    EXPECT_TRUE(shows(status, 186, 200, bronze));
-    EXPECT_TRUE(shows(status, 256, 200, silver));
-    EXPECT_TRUE(shows(status, 280, 200, panel)) << "Gold's module empty";
-    EXPECT_TRUE(shotNear(status, 240, 192, 150, 95, 50, 12)) << "the Silver pointer";
-    EXPECT_TRUE(shows(status, 200, 192, panel));
+    EXPECT_TRUE(shows(status, 156, 200, bronze));
+    EXPECT_TRUE(shows(status, 242, 200, silver));
+    EXPECT_TRUE(shows(status, 282, 200, panel)) << "Gold's module empty";
+    const testing_support::ManifestFrame pointer =
+        testing_support::PackManifest(GLH_GAME_PACK_DIR).frame("KRCStatus_00/tab2_Pointer_Silver");
+    ASSERT_TRUE(pointer.found);
+    EXPECT_TRUE(shotNear(status, 226, 192, static_cast<std::uint8_t>(pointer.r), static_cast<std::uint8_t>(pointer.g),
+                         static_cast<std::uint8_t>(pointer.b), 12))
+        << "the Silver pointer";
+    EXPECT_TRUE(shows(status, 170, 192, panel));
     // The tier-up: Gold's module begun (5 %), its pointer and card; no lock over Silver, locks over
     // Platinum and Kestrane.
     EXPECT_TRUE(shows(tierUp, 222, 150, gold));
