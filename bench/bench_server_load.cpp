@@ -26,7 +26,9 @@ constexpr auto kTimeLimit = std::chrono::seconds(10);
 constexpr int kCoinsPerOffset = 7;
 // 10 s into a round of the served segments, while it takes joins.
 constexpr std::int64_t kRoundTime = 1287879LL * 1320 + 10;
-constexpr int kKinds = 5;  // offsets, record, time, tournament report, lobby summary
+constexpr int kKinds = 5;
+// The counters' names of the calls, in the order each client makes them.
+const char* const kKindNames[kKinds] = {"offsets", "record", "time", "report", "lobby"};
 
 std::string call(const std::string& method, const Json::Value& params) {
     Json::Value request(Json::objectValue);
@@ -55,7 +57,7 @@ std::string playerCall(const std::string& method, const std::string& player) {
 }
 
 struct ClientResult {
-    std::vector<double> latenciesMs;
+    std::vector<double> latenciesMs[kKinds];
     int offsetsConfirmed = 0;
     int failures = 0;
 };
@@ -100,7 +102,7 @@ void runClient(int port, int index, std::chrono::steady_clock::time_point deadli
         auto start = std::chrono::steady_clock::now();
         auto response = client.Post("/jsonrpc/v1/", body, "application/json-rpc");
         auto end = std::chrono::steady_clock::now();
-        out.latenciesMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        out.latenciesMs[i % kKinds].push_back(std::chrono::duration<double, std::milli>(end - start).count());
         bool ok =
             response && response->status == 200 && response->body.find("\"result\"") != std::string::npos;
         if (!ok) {
@@ -146,10 +148,15 @@ void BM_ServerLoad50Clients(benchmark::State& state) {
         for (std::thread& client : clients) client.join();
 
         std::vector<double> latencies;
+        std::vector<double> kindLatencies[kKinds];
         int failures = 0;
         int lost = 0;
         for (int i = 0; i < kClients; ++i) {
-            latencies.insert(latencies.end(), results[i].latenciesMs.begin(), results[i].latenciesMs.end());
+            for (int kind = 0; kind < kKinds; ++kind) {
+                const std::vector<double>& taken = results[i].latenciesMs[kind];
+                latencies.insert(latencies.end(), taken.begin(), taken.end());
+                kindLatencies[kind].insert(kindLatencies[kind].end(), taken.begin(), taken.end());
+            }
             failures += results[i].failures;
             std::string coins;
             for (const server::Attribute& attribute :
@@ -169,6 +176,15 @@ void BM_ServerLoad50Clients(benchmark::State& state) {
         state.counters["p50_ms"] = percentile(latencies, 0.50);
         state.counters["p99_ms"] = percentile(latencies, 0.99);
         state.counters["max_ms"] = latencies.empty() ? 0 : latencies.back();
+        // Which calls make the tail.
+        for (int kind = 0; kind < kKinds; ++kind) {
+            std::vector<double>& sorted = kindLatencies[kind];
+            std::sort(sorted.begin(), sorted.end());
+            const std::string name = kKindNames[kind];
+            state.counters[name + "_p50_ms"] = percentile(sorted, 0.50);
+            state.counters[name + "_p99_ms"] = percentile(sorted, 0.99);
+            state.counters[name + "_max_ms"] = sorted.empty() ? 0 : sorted.back();
+        }
         state.counters["failures"] = failures;
         state.counters["players_with_lost_writes"] = lost;
         if (lost > 0) {
