@@ -1,6 +1,8 @@
 #include "server/core/PlayerStore.h"
 
 #include "server/core/NumberText.h"
+#include "server/core/SqliteGroupCommit.h"
+#include "server/core/SqliteReaders.h"
 #include "server/core/SqliteTransaction.h"
 
 #include <sqlite3.h>
@@ -99,6 +101,8 @@ PlayerStore::PlayerStore(const std::string& databasePath) {
     // A file that is no database fails here; the destructor will not run to close the connection.
     try {
         createSchema();
+        readers_ = std::make_unique<SqliteReaders>(databasePath);
+        offsetCommits_ = std::make_unique<SqliteGroupCommit>(db_, mutex_);
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -140,6 +144,8 @@ void PlayerStore::createSchema() {
 }
 
 PlayerStore::~PlayerStore() {
+    offsetCommits_.reset();
+    readers_.reset();
     sqlite3_close(db_);
 }
 
@@ -153,8 +159,8 @@ void PlayerStore::execute(const char* sql) {
 }
 
 std::vector<Attribute> PlayerStore::attributes(const std::string& playerId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement select(db_,
+    const SqliteReaders::Lease reader = readers_->lend();
+    Statement select(reader.db(),
                      "SELECT name, type, value FROM player_attributes WHERE player_id = ?1 ORDER BY name");
     select.bind(1, playerId);
     std::vector<Attribute> result;
@@ -179,32 +185,32 @@ void PlayerStore::writeAttributes(const std::string& playerId, const std::vector
 
 std::vector<std::pair<std::string, std::int64_t>> PlayerStore::addOffsets(
     const std::string& playerId, const std::vector<std::pair<std::string, std::int64_t>>& amounts) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    SqliteTransaction transaction(db_);
     std::vector<std::pair<std::string, std::int64_t>> applied;
-    for (const auto& [name, amount] : amounts) {
-        Statement select(db_, "SELECT value FROM player_attributes WHERE player_id = ?1 AND name = ?2");
-        select.bind(1, playerId).bind(2, name);
-        std::int64_t current = 0;
-        if (select.step()) {
-            std::int64_t stored = 0;
-            if (parseWholeNumber(select.text(0), stored)) {
-                current = stored;
+    offsetCommits_->write([&](sqlite3* db) {
+        for (const auto& [name, amount] : amounts) {
+            Statement select(db, "SELECT value FROM player_attributes WHERE player_id = ?1 AND name = ?2");
+            select.bind(1, playerId).bind(2, name);
+            std::int64_t current = 0;
+            if (select.step()) {
+                std::int64_t stored = 0;
+                if (parseWholeNumber(select.text(0), stored)) {
+                    current = stored;
+                }
             }
+            std::int64_t sum = 0;
+            if (__builtin_add_overflow(current, amount, &sum)) {
+                continue;
+            }
+            Statement upsert(
+                db,
+                "INSERT INTO player_attributes (player_id, name, type, value) VALUES (?1, ?2, 'N', ?3)"
+                " ON CONFLICT (player_id, name) DO UPDATE SET type = 'N', value = excluded.value");
+            upsert.bind(1, playerId).bind(2, name).bind(3, std::to_string(sum));
+            upsert.run();
+            applied.emplace_back(name, amount);
         }
-        std::int64_t sum = 0;
-        if (__builtin_add_overflow(current, amount, &sum)) {
-            continue;
-        }
-        Statement upsert(
-            db_,
-            "INSERT INTO player_attributes (player_id, name, type, value) VALUES (?1, ?2, 'N', ?3)"
-            " ON CONFLICT (player_id, name) DO UPDATE SET type = 'N', value = excluded.value");
-        upsert.bind(1, playerId).bind(2, name).bind(3, std::to_string(sum));
-        upsert.run();
-        applied.emplace_back(name, amount);
-    }
-    transaction.commit();
+        return true;
+    });
     return applied;
 }
 
@@ -314,8 +320,8 @@ void PlayerStore::resetRewardPoints(const std::string& playerId) {
 }
 
 double PlayerStore::rewardPoints(const std::string& playerId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement select(db_, "SELECT total FROM reward_totals WHERE player_id = ?1");
+    const SqliteReaders::Lease reader = readers_->lend();
+    Statement select(reader.db(), "SELECT total FROM reward_totals WHERE player_id = ?1");
     select.bind(1, playerId);
     return select.step() ? select.real(0) : 0.0;
 }
@@ -348,8 +354,8 @@ void PlayerStore::unlockMachine(const std::string& playerId, const std::string& 
 }
 
 std::vector<std::string> PlayerStore::unlockedMachines(const std::string& playerId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement select(db_,
+    const SqliteReaders::Lease reader = readers_->lend();
+    Statement select(reader.db(),
                      "SELECT machine_name FROM unlocked_machines WHERE player_id = ?1 ORDER BY unlocked_at, "
                      "machine_name");
     select.bind(1, playerId);
@@ -408,8 +414,8 @@ std::string PlayerStore::storeUploadOnce(const std::string& endpoint, const std:
 }
 
 std::vector<StoredUpload> PlayerStore::uploads(const std::string& endpointFilter) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement select(db_,
+    const SqliteReaders::Lease reader = readers_->lend();
+    Statement select(reader.db(),
                      "SELECT id, endpoint, received_at, body, fields FROM uploads"
                      " WHERE ?1 = '' OR endpoint = ?1 ORDER BY id");
     select.bind(1, endpointFilter);

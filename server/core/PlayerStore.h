@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,9 @@
 struct sqlite3;
 
 namespace server {
+
+class SqliteGroupCommit;
+class SqliteReaders;
 
 struct StoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -87,8 +91,13 @@ private:
     void createSchema();
     void execute(const char* sql);
 
+    // Writes; the reads have connections of their own, so a record read never waits for a write
+    // or its checkpoint.
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
+    std::unique_ptr<SqliteReaders> readers_;
+    // The offsets, the writes many players make at once, share their commits.
+    std::unique_ptr<SqliteGroupCommit> offsetCommits_;
 };
 
 }  // namespace server

@@ -29,6 +29,18 @@ sqlite3* openSqlite(const std::string& path, const char* schema, const char* wha
     return db;
 }
 
+sqlite3* openSqliteReader(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw StoreError("cannot open " + path + ": " + message);
+    }
+    // A checkpoint resetting the log holds readers off for a moment.
+    sqlite3_busy_timeout(db, 5000);
+    return db;
+}
+
 SqliteStatement::SqliteStatement(sqlite3* db, const char* sql) {
     checkSqlite(db, sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), "prepare failed");
 }

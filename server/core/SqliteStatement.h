@@ -14,6 +14,9 @@ void checkSqlite(sqlite3* db, int rc, const char* what);
 
 // Opens (making when missing) the database file in WAL mode and runs the schema's statements.
 sqlite3* openSqlite(const std::string& path, const char* schema, const char* what);
+// A read-only connection to a database openSqlite made: in WAL mode it reads the last commit while
+// a write is under way.
+sqlite3* openSqliteReader(const std::string& path);
 
 class SqliteStatement {
 public:

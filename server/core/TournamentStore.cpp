@@ -11,44 +11,56 @@ TournamentStore::TournamentStore(const std::string& databasePath)
                      "CREATE TABLE IF NOT EXISTS entries (round TEXT NOT NULL, user_id TEXT NOT NULL, "
                      "name TEXT NOT NULL, coins_won INTEGER NOT NULL, coins_bet INTEGER NOT NULL, "
                      "joined_at INTEGER NOT NULL, PRIMARY KEY (round, user_id));",
-                     "cannot make the tournament table")) {}
+                     "cannot make the tournament table")),
+      commits_(db_, writeMutex_) {
+    try {
+        readers_ = std::make_unique<SqliteReaders>(databasePath);
+    } catch (...) {
+        sqlite3_close(db_);
+        throw;
+    }
+}
 
 TournamentStore::~TournamentStore() {
+    readers_.reset();
     sqlite3_close(db_);
 }
 
 void TournamentStore::join(const std::string& round, const std::string& userId, const std::string& name,
                            std::int64_t now) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    SqliteStatement insert(
-        db_,
-        "INSERT INTO entries (round, user_id, name, coins_won, coins_bet, joined_at) "
-        "VALUES (?1, ?2, ?3, 0, 0, ?4) ON CONFLICT (round, user_id) DO UPDATE SET name = ?3");
-    insert.text(1, round);
-    insert.text(2, userId);
-    insert.text(3, name);
-    insert.integer(4, now);
-    checkSqlite(db_, sqlite3_step(insert.stmt), "joining a round failed");
+    commits_.write([&](sqlite3* db) {
+        SqliteStatement insert(
+            db,
+            "INSERT INTO entries (round, user_id, name, coins_won, coins_bet, joined_at) "
+            "VALUES (?1, ?2, ?3, 0, 0, ?4) ON CONFLICT (round, user_id) DO UPDATE SET name = ?3");
+        insert.text(1, round);
+        insert.text(2, userId);
+        insert.text(3, name);
+        insert.integer(4, now);
+        checkSqlite(db, sqlite3_step(insert.stmt), "joining a round failed");
+        return true;
+    });
 }
 
 bool TournamentStore::update(const std::string& round, const std::string& userId, std::int64_t coinsWon,
                              std::int64_t coinsBet) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    SqliteStatement change(db_,
-                           "UPDATE entries SET coins_won = ?3, coins_bet = coins_bet + ?4 "
-                           "WHERE round = ?1 AND user_id = ?2");
-    change.text(1, round);
-    change.text(2, userId);
-    change.integer(3, coinsWon);
-    change.integer(4, coinsBet);
-    checkSqlite(db_, sqlite3_step(change.stmt), "updating a round failed");
-    return sqlite3_changes(db_) > 0;
+    return commits_.write([&](sqlite3* db) {
+        SqliteStatement change(db,
+                               "UPDATE entries SET coins_won = ?3, coins_bet = coins_bet + ?4 "
+                               "WHERE round = ?1 AND user_id = ?2");
+        change.text(1, round);
+        change.text(2, userId);
+        change.integer(3, coinsWon);
+        change.integer(4, coinsBet);
+        checkSqlite(db, sqlite3_step(change.stmt), "updating a round failed");
+        return sqlite3_changes(db) > 0;
+    });
 }
 
 std::vector<TournamentStore::Entry> TournamentStore::entries(const std::string& round) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    const SqliteReaders::Lease reader = readers_->lend();
     SqliteStatement select(
-        db_,
+        reader.db(),
         "SELECT user_id, name, coins_won, coins_bet, joined_at FROM entries WHERE round = ?1 "
         "ORDER BY joined_at, user_id");
     select.text(1, round);
@@ -58,16 +70,16 @@ std::vector<TournamentStore::Entry> TournamentStore::entries(const std::string& 
         out.push_back({select.column(0), select.column(1), select.integerColumn(2), select.integerColumn(3),
                        select.integerColumn(4)});
     }
-    checkSqlite(db_, rc, "reading a round failed");
+    checkSqlite(reader.db(), rc, "reading a round failed");
     return out;
 }
 
 std::int64_t TournamentStore::totalBet(const std::string& round) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    SqliteStatement select(db_, "SELECT COALESCE(SUM(coins_bet), 0) FROM entries WHERE round = ?1");
+    const SqliteReaders::Lease reader = readers_->lend();
+    SqliteStatement select(reader.db(), "SELECT COALESCE(SUM(coins_bet), 0) FROM entries WHERE round = ?1");
     select.text(1, round);
     const int rc = sqlite3_step(select.stmt);
-    checkSqlite(db_, rc, "reading a round failed");
+    checkSqlite(reader.db(), rc, "reading a round failed");
     return rc == SQLITE_ROW ? select.integerColumn(0) : 0;
 }
 

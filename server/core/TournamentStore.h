@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "server/core/SqliteGroupCommit.h"
+#include "server/core/SqliteReaders.h"
 
 struct sqlite3;
 
@@ -12,7 +16,9 @@ namespace server {
 
 // The players of the tournament rounds, in their own SQLite file beside the player records: per
 // round and player the name shown, the round's coins won (the client's running total, replaced by
-// each update) and the coins bet (summed), and when the player joined.
+// each update) and the coins bet (summed), and when the player joined. Every report is a durable
+// write: the writes at once share a commit, and the boards are read on connections of their own,
+// so a read never waits for a commit to sync.
 class TournamentStore {
 public:
     struct Entry {
@@ -37,8 +43,10 @@ public:
     std::int64_t totalBet(const std::string& round);
 
 private:
-    std::mutex mutex_;
     sqlite3* db_ = nullptr;
+    std::unique_ptr<SqliteReaders> readers_;
+    std::mutex writeMutex_;
+    SqliteGroupCommit commits_;
 };
 
 }  // namespace server

@@ -1,6 +1,11 @@
 // The tournament rounds of the local server: every round follows from the server clock, players
 // and seeded bots climb one board, the top three at the end are the winners, and the social
 // network's picture path answers for the players it lists.
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "server/core/JsonText.h"
 #include "tests/server/ServerTestFixture.h"
 
 namespace server_tests {
@@ -122,6 +127,45 @@ TEST_F(TournamentMethodsTest, APlayerClimbsPastSeededBotsAndTheTopThreeWin) {
     const int guestPlace =
         std::stoi(result(kWinners, params({"KE_1001", kRoundId}))["data"]["currentUser"]["place"].asString());
     EXPECT_TRUE(guestPlace == 4 || guestPlace == 5) << guestPlace;
+}
+
+// Players reporting at once share commits: every report counts, and each reply already shows its
+// own player's coins, read back after the write.
+TEST_F(TournamentMethodsTest, ReportsFromManyPlayersAtOnceAllCountAndEachReplyShowsItsOwn) {
+    constexpr int kPlayers = 8;
+    constexpr int kReports = 10;
+    at(kStart + 10);
+    for (int p = 0; p < kPlayers; ++p) join("glh_crowd_" + std::to_string(p));
+    at(kStart + 60);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> players;
+    for (int p = 0; p < kPlayers; ++p) {
+        players.emplace_back([&, p] {
+            httplib::Client client("127.0.0.1", port());
+            for (int r = 1; r <= kReports; ++r) {
+                const std::string won = std::to_string(1000000 * (p + 1) + r);
+                Json::Value request(Json::objectValue);
+                request["jsonrpc"] = "2.0";
+                request["id"] = p;
+                request["method"] = kUpdate;
+                request["params"] = params({"glh_crowd_" + std::to_string(p), kRoundId, won, "100"});
+                auto response = client.Post("/jsonrpc/v1/", server::writeJson(request), "application/json-rpc");
+                Json::Value reply;
+                if (!response || !server::parseJson(response->body, reply) ||
+                    reply["result"]["status"].asString() != "1" ||
+                    reply["result"]["data"]["currentUserPosition"]["coins"].asString() != won) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& player : players) player.join();
+    EXPECT_EQ(wrong.load(), 0);
+    const Json::Value lobby = result(kLobby, params({"glh_crowd_0", "seg_1"}))["data"];
+    EXPECT_EQ(lobby["pricePool"].asString(), std::to_string(1000 + kPlayers * kReports * 100 / 10));
+    const Json::Value top = update("glh_crowd_0", "1", "0")["data"]["lastPosition"][0];
+    EXPECT_EQ(top["userId"].asString(), "glh_crowd_" + std::to_string(kPlayers - 1));
+    EXPECT_EQ(top["coins"].asString(), std::to_string(1000000 * kPlayers + kReports));
 }
 
 TEST_F(TournamentMethodsTest, BotsFillUpToOneLessThanTheRoundsPlacesAndNeverAsGuest) {
