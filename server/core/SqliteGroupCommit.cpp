@@ -46,7 +46,8 @@ void SqliteGroupCommit::commit(const std::vector<Pending*>& batch) {
                 pending->error = std::current_exception();
                 sqlite3_exec(db_, "ROLLBACK TO change", nullptr, nullptr, nullptr);
             }
-            checkSqlite(db_, sqlite3_exec(db_, "RELEASE change", nullptr, nullptr, nullptr), "ending a change");
+            checkSqlite(db_, sqlite3_exec(db_, "RELEASE change", nullptr, nullptr, nullptr),
+                        "ending a change");
         }
         transaction.commit();
     } catch (...) {

@@ -21,7 +21,8 @@ public:
     // A change made on the connection; its result is handed back to its caller.
     using Change = std::function<bool(sqlite3*)>;
 
-    SqliteGroupCommit(sqlite3* db, std::mutex& connectionMutex) : db_(db), connectionMutex_(connectionMutex) {}
+    SqliteGroupCommit(sqlite3* db, std::mutex& connectionMutex)
+        : db_(db), connectionMutex_(connectionMutex) {}
     SqliteGroupCommit(const SqliteGroupCommit&) = delete;
     SqliteGroupCommit& operator=(const SqliteGroupCommit&) = delete;
 

@@ -361,8 +361,8 @@ void GenericSlotMachine::ShowSpinResult(FreeSpinWinShown freeSpinWinShown) {
     } else if (win > 0) {
         freeSpinWinnings += win;
         FreeSpinDisplayWinningLines();
-        slotMachineDataManager->SetWinningAmount(freeSpinWinShown == FreeSpinWinShown::Total ? freeSpinWinnings
-                                                                                              : win);
+        slotMachineDataManager->SetWinningAmount(
+            freeSpinWinShown == FreeSpinWinShown::Total ? freeSpinWinnings : win);
         UpdateWinAmount();
     } else if (isFreeSpinMode) {
         spinCycleState = FreeSpinResult;

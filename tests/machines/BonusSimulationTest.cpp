@@ -75,7 +75,8 @@ TEST_P(BonusSessionSimulation, SessionsAgreeWithTheExactChainOverSpinsLeftAndMul
             const std::size_t at = rest % strip.size();
             rest /= strip.size();
             for (int row = 0; row < 4; ++row) {
-                cells[static_cast<std::size_t>(row * 5 + reel)] = strip[(at + static_cast<std::size_t>(row)) % strip.size()];
+                cells[static_cast<std::size_t>(row * 5 + reel)] =
+                    strip[(at + static_cast<std::size_t>(row)) % strip.size()];
             }
         }
         for (int cell : cells) {
@@ -103,7 +104,8 @@ TEST_P(BonusSessionSimulation, SessionsAgreeWithTheExactChainOverSpinsLeftAndMul
                 const std::int64_t w = wins[static_cast<std::size_t>(paying)][o];
                 const bool up = ice ? w <= 0 : w > 0;
                 const int next = up ? std::min(k + 1, 8) : std::max(k - 1, 1);
-                v += p * (static_cast<double>(w) + value[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(next)]);
+                v += p * (static_cast<double>(w) +
+                          value[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(next)]);
             }
             value[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)] = v;
         }

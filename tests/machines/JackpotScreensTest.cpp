@@ -1,6 +1,7 @@
 // The progressive jackpot's displays on the game's own pack: the meter (needle, tier for a bet,
 // count-up, growth, winner banner), a hit and the mini-game against the local server, the win
-// popup, the winner screen and the tiers' information popup. Time is the fixed engine clock; rand() is seeded.
+// popup, the winner screen and the tiers' information popup. Time is the fixed engine clock; rand() is
+// seeded.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -401,7 +401,8 @@ std::string nameOf(const testing::TestParamInfo<SimulatedMachine>& info) { retur
 
 class ExpandingWildsSimulation : public MachineMathsSimulation,
                                  public testing::WithParamInterface<SimulatedMachine> {};
-class ColdWildsSimulation : public MachineMathsSimulation, public testing::WithParamInterface<SimulatedMachine> {};
+class ColdWildsSimulation : public MachineMathsSimulation,
+                            public testing::WithParamInterface<SimulatedMachine> {};
 
 // The expanding-wilds machines: a fixed seed's run, long enough for a 3-sigma half-width of at most
 // 2 points, against the exact figures; its paid spins change nothing but free spins, so the exact

@@ -44,7 +44,8 @@ protected:
         std::set<int> keys;
         {
             server::SqliteStatement select(fresh, "SELECT k FROM rows");
-            while (sqlite3_step(select.stmt) == SQLITE_ROW) keys.insert(static_cast<int>(select.integerColumn(0)));
+            while (sqlite3_step(select.stmt) == SQLITE_ROW)
+                keys.insert(static_cast<int>(select.integerColumn(0)));
         }
         sqlite3_close(fresh);
         return keys;
@@ -101,9 +102,8 @@ TEST_F(SqliteGroupCommitTest, AFailedChangeLeavesNothingAndKeepsTheOthersOfItsCo
     auto duplicate = std::async(std::launch::async, [&] {
         return commits.write([](sqlite3* db) { return insert(db, 1); });  // the first writer's key
     });
-    auto fine = std::async(std::launch::async, [&] {
-        return commits.write([](sqlite3* db) { return insert(db, 3); });
-    });
+    auto fine = std::async(std::launch::async,
+                           [&] { return commits.write([](sqlite3* db) { return insert(db, 3); }); });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     release.set_value();
     first.join();

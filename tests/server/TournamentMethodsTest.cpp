@@ -149,7 +149,8 @@ TEST_F(TournamentMethodsTest, ReportsFromManyPlayersAtOnceAllCountAndEachReplySh
                 request["id"] = p;
                 request["method"] = kUpdate;
                 request["params"] = params({"glh_crowd_" + std::to_string(p), kRoundId, won, "100"});
-                auto response = client.Post("/jsonrpc/v1/", server::writeJson(request), "application/json-rpc");
+                auto response =
+                    client.Post("/jsonrpc/v1/", server::writeJson(request), "application/json-rpc");
                 Json::Value reply;
                 if (!response || !server::parseJson(response->body, reply) ||
                     reply["result"]["status"].asString() != "1" ||

@@ -262,8 +262,8 @@ TEST_F(ClubHostRunTest, ASignedInPlayerJoinsAndTheLobbyShowsTheWelcomeTheStatusA
     const testing_support::ManifestFrame pointer =
         testing_support::PackManifest(GLH_GAME_PACK_DIR).frame("KRCStatus_00/tab2_Pointer_Silver");
     ASSERT_TRUE(pointer.found);
-    EXPECT_TRUE(shotNear(status, 226, 192, static_cast<std::uint8_t>(pointer.r), static_cast<std::uint8_t>(pointer.g),
-                         static_cast<std::uint8_t>(pointer.b), 12))
+    EXPECT_TRUE(shotNear(status, 226, 192, static_cast<std::uint8_t>(pointer.r),
+                         static_cast<std::uint8_t>(pointer.g), static_cast<std::uint8_t>(pointer.b), 12))
         << "the Silver pointer";
     EXPECT_TRUE(shows(status, 170, 192, panel));
     // The tier-up: Gold's module begun (5 %), its pointer and card; no lock over Silver, locks over

@@ -46,12 +46,12 @@ protected:
             lockstep += " " + argument;
         }
         const std::string command =
-            "GLH_SERVER_URL=" + server_.baseUrl() + " GLH_PACKAGE=" GLH_SHELL_PACKAGE " ASAN_OPTIONS=detect_leaks=0 " +
-            GLH_GAME_EXE " --headless" + lockstep + " --documents " + folder_.file("docs") + " --frames " +
-            std::to_string(frames) +
-            " --script " + folder_.file(name + ".script") + " --screenshots " + folder_.file(name + "-shots") +
-            " --screenshot-every 100 --screen-log " + folder_.file(name + ".screens") + " >" +
-            folder_.file(name + ".out") + " 2>&1";
+            "GLH_SERVER_URL=" + server_.baseUrl() +
+            " GLH_PACKAGE=" GLH_SHELL_PACKAGE " ASAN_OPTIONS=detect_leaks=0 " + GLH_GAME_EXE " --headless" +
+            lockstep + " --documents " + folder_.file("docs") + " --frames " + std::to_string(frames) +
+            " --script " + folder_.file(name + ".script") + " --screenshots " +
+            folder_.file(name + "-shots") + " --screenshot-every 100 --screen-log " +
+            folder_.file(name + ".screens") + " >" + folder_.file(name + ".out") + " 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

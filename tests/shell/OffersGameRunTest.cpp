@@ -115,35 +115,44 @@ TEST_F(OffersGameRunTest, TheLobbysSpecialOfferIsBoughtAndCreditedAndAMoreGamesT
         int moreGamesAt = 0;
         float offsetAfterDrag = 0.0f;
     } seen;
-    std::string script = kThroughLogin + "1000 screenshot offer\n" + tap(1010, 600, 420) +
-                         "1140 screenshot confirmation\n1150 back\n" + tap(1200, 300, 580) +
-                         "1250 screenshot more-games\n"
-                         // A drag of 60 to the left over the tiles, then a tap on the first.
-                         "1260 down 0 400 310\n1262 move 0 380 310\n1264 move 0 360 310\n1266 move 0 340 310\n"
-                         "1268 up 0 340 310\n" + tap(1400, 360, 320);
-    run.inStepWith(*server_, testing_support::kStillClock + 60).frames(1450).script(script).frameHook([&seen](std::uint64_t frame64) {
-        const int frame = static_cast<int>(frame64);
-        const oxb::User* user = oxb::User::GetInstance();
-        if (const oxb::OfferPopUp* offer = topmost<oxb::OfferPopUp>()) {
-            if (seen.offerAt == 0) seen.offerAt = frame;
-            if (frame == 1000) seen.countdownAt1000 = textOf(offer->GetCountdownLabel());
-        }
-        if (frame == 1009 && user != nullptr) {
-            seen.coinsBefore = user->getCoins();
-            seen.tokensBefore = user->getTokens();
-        }
-        if (seen.confirmationAt == 0 && topmost<oxb::PurchaseConfirmationScreen>() != nullptr) {
-            seen.confirmationAt = frame;
-        }
-        if (frame == 1149 && user != nullptr) {
-            seen.coinsAfter = user->getCoins();
-            seen.tokensAfter = user->getTokens();
-        }
-        if (const oxb::CrossPromoScreen* games = topmost<oxb::CrossPromoScreen>()) {
-            if (seen.moreGamesAt == 0) seen.moreGamesAt = frame;
-            if (frame == 1269) seen.offsetAfterDrag = games->GetVelocity() + games->GetOffset();
-        }
-    });
+    std::string script =
+        kThroughLogin + "1000 screenshot offer\n" + tap(1010, 600, 420) +
+        "1140 screenshot confirmation\n1150 back\n" + tap(1200, 300, 580) +
+        "1250 screenshot more-games\n"
+        // A drag of 60 to the left over the tiles, then a tap on the first.
+        "1260 down 0 400 310\n1262 move 0 380 310\n1264 move 0 360 310\n1266 move 0 340 310\n"
+        "1268 up 0 340 310\n" +
+        tap(1400, 360, 320);
+    run.inStepWith(*server_, testing_support::kStillClock + 60)
+        .frames(1450)
+        .script(script)
+        .frameHook([&seen](std::uint64_t frame64) {
+            const int frame = static_cast<int>(frame64);
+            const oxb::User* user = oxb::User::GetInstance();
+            if (const oxb::OfferPopUp* offer = topmost<oxb::OfferPopUp>()) {
+                if (seen.offerAt == 0)
+                    seen.offerAt = frame;
+                if (frame == 1000)
+                    seen.countdownAt1000 = textOf(offer->GetCountdownLabel());
+            }
+            if (frame == 1009 && user != nullptr) {
+                seen.coinsBefore = user->getCoins();
+                seen.tokensBefore = user->getTokens();
+            }
+            if (seen.confirmationAt == 0 && topmost<oxb::PurchaseConfirmationScreen>() != nullptr) {
+                seen.confirmationAt = frame;
+            }
+            if (frame == 1149 && user != nullptr) {
+                seen.coinsAfter = user->getCoins();
+                seen.tokensAfter = user->getTokens();
+            }
+            if (const oxb::CrossPromoScreen* games = topmost<oxb::CrossPromoScreen>()) {
+                if (seen.moreGamesAt == 0)
+                    seen.moreGamesAt = frame;
+                if (frame == 1269)
+                    seen.offsetAfterDrag = games->GetVelocity() + games->GetOffset();
+            }
+        });
     ASSERT_EQ(run.run(), 0) << run.output();
 
     // The special offer came with the lobby, counting down from the day its event lasts.

@@ -223,8 +223,8 @@ TEST(AssetgenSheet, AnUnletteredPanelShowsOnlyItsFillAndBorder) {
     engine::Image image;
     const std::string png = readFile(fs::path(out) / manifest.root()["sheets"]["Panels"]["image"].asString());
     ASSERT_TRUE(image.decodePng(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
-    for (const auto& [name, lettered] : {std::pair{"Panels/Panel", false}, {"Panels/Named", true},
-                                         {"Panels/Token", false}}) {
+    for (const auto& [name, lettered] :
+         {std::pair{"Panels/Panel", false}, {"Panels/Named", true}, {"Panels/Token", false}}) {
         SCOPED_TRACE(name);
         const auto f = manifest.frame(name);
         ASSERT_TRUE(f.found);
@@ -283,21 +283,26 @@ TEST(AssetgenSheet, FaultySourcesExitWith2NamingFileAndObject) {
     const Case cases[] = {
         {"layout", "NoCentre.json", R"({"objects": [{"name": "Logo", "type": "bo", "size": [4, 4]}]})",
          "object \"Logo\"", "missing key \"centre\""},
-        {"sheet", "Twice.json", R"({"frames": [{"name": "Gem", "size": [4, 4]}, {"name": "Gem", "size": [8, 8]}]})",
-         "sheet Twice", "two frames are named \"Gem\""},
+        {"sheet", "Twice.json",
+         R"({"frames": [{"name": "Gem", "size": [4, 4]}, {"name": "Gem", "size": [8, 8]}]})", "sheet Twice",
+         "two frames are named \"Gem\""},
         {"sheet", "Huge.json", R"({"frames": [{"name": "Wall", "size": [1100, 10]}]})", "sheet Huge",
          "frame \"Wall\" is 2200 x 20 pixels, larger than the 2048 x 2048 sheet"},
         {"sheet", "Crowded.json",
          R"({"frames": [{"name": "A", "size": [600, 600]}, {"name": "B", "size": [600, 600]},
                         {"name": "C", "size": [600, 600]}, {"name": "D", "size": [600, 600]},
                         {"name": "E", "size": [100, 100]}]})",
-         "sheet Crowded", "does not fit 2048 x 2048 pixels; its largest frames: A (1200 x 1200), B (1200 x 1200), C"},
-        {"sheet", "Dots.json", R"({"frames": [{"name": "../up", "size": [4, 4]}]})", "frames[0]", "holds \"..\""},
+         "sheet Crowded",
+         "does not fit 2048 x 2048 pixels; its largest frames: A (1200 x 1200), B (1200 x 1200), C"},
+        {"sheet", "Dots.json", R"({"frames": [{"name": "../up", "size": [4, 4]}]})", "frames[0]",
+         "holds \"..\""},
         {"sheet", "Rooted.json", R"({"frames": [{"name": "/root", "size": [4, 4]}]})", "frames[0]",
          "starts with \"/\""},
-        {"layout", "Slash.json", R"({"objects": [{"name": "a\\b", "type": "bo", "centre": [1, 1], "size": [4, 4]}]})",
+        {"layout", "Slash.json",
+         R"({"objects": [{"name": "a\\b", "type": "bo", "centre": [1, 1], "size": [4, 4]}]})",
          "object \"a\\b\"", "holds a backslash"},
-        {"layout", "Bare.json", R"({"objects": [{"name": "Logo", "type": "bo", "centre": [1, 1], "art": "none"}]})",
+        {"layout", "Bare.json",
+         R"({"objects": [{"name": "Logo", "type": "bo", "centre": [1, 1], "art": "none"}]})",
          "object \"Logo\"", "a \"bo\" object needs art"},
         {"sheet", "Unreadable.json", R"({"frames": [)", "file", "not JSON"},
         {"sheet", "Shape.json", R"({"frames": [{"name": "Gem", "size": [4, 4], "shape": "blob"}]})",

@@ -10,8 +10,9 @@ namespace assetgen {
 bool ArtItem::sameArt(const ArtItem& other) const {
     return width == other.width && height == other.height && animated == other.animated &&
            frameCount == other.frameCount && states == other.states && shape == other.shape &&
-           hasColour == other.hasColour && (!hasColour || colour == other.colour) && caption == other.caption &&
-           lettered == other.lettered && symbol == other.symbol && windowWidth == other.windowWidth && windowHeight == other.windowHeight;
+           hasColour == other.hasColour && (!hasColour || colour == other.colour) &&
+           caption == other.caption && lettered == other.lettered && symbol == other.symbol &&
+           windowWidth == other.windowWidth && windowHeight == other.windowHeight;
 }
 
 const std::vector<std::string>& shapeNames() {

@@ -259,11 +259,11 @@ PaintedFrame FramePainter::paint(const FrameArt& art) {
         }
     }
 
-    const bool plain = art.shape == "rect" || art.shape == "round";
-    const Rgb ink = Palette::textOn(art.colour);
     if (!art.lettered) {
         return result;
     }
+    const bool plain = art.shape == "rect" || art.shape == "round";
+    const Rgb ink = Palette::textOn(art.colour);
     result.titled = drawLines(canvas, interior, textTop, textBottom, plain, art, ink);
     if (!result.titled && h >= 2 * w) {
         // A tall narrow frame: the lines run up its length, drawn on a turned copy.
