@@ -55,7 +55,8 @@ void BM_TrackInhouseAnalytics(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         trackSpin(client, i++);
-        if (withFrame) nextFrame();
+        if (withFrame)
+            nextFrame();
         if (i % kRecordsBetweenResets == 0) {
             state.PauseTiming();
             // Back to the queue's length now and then (it writes the whole file).
@@ -91,14 +92,16 @@ void BM_AddEventToQueue(benchmark::State& state) {
     const bool withFrame = state.range(0) != 0;
     int level = 0;
     for (auto _ : state) {
-        tracker->AddEventToQueue(engine::autoreleased(
-            new aam::LMRAnalyticsEvent(aam::LMRAnalyticsEvent::LEVEL_UP, std::to_string(level++), "100", "0", 1, 0)));
-        if (withFrame) nextFrame();
+        tracker->AddEventToQueue(engine::autoreleased(new aam::LMRAnalyticsEvent(
+            aam::LMRAnalyticsEvent::LEVEL_UP, std::to_string(level++), "100", "0", 1, 0)));
+        if (withFrame)
+            nextFrame();
         state.PauseTiming();
         engine::AutoreleasePool::instance().drain();
         state.ResumeTiming();
     }
-    state.counters["settings_bytes"] = static_cast<double>(documents.size(lumora::LMRUserDefaults::kFileName));
+    state.counters["settings_bytes"] =
+        static_cast<double>(documents.size(lumora::LMRUserDefaults::kFileName));
     state.counters["state_file_bytes"] =
         static_cast<double>(documents.size(aam::LMRTrackerFile::FileNameFor(tracker->stateKey())));
     tracker->release();

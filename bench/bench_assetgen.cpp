@@ -68,12 +68,30 @@ void BM_FixturePack(benchmark::State& state) {
     int (*run)(const assetgen::CommandLine&) = nullptr;
     assetgen::CommandLine line;
     switch (state.range(0)) {
-        case 0: run = assetgen::runSheet; line = commandLine(fixtures + "Gallery.json", out); break;
-        case 1: run = assetgen::runLayout; line = commandLine(fixtures + "Lobby.json", out); break;
-        case 2: run = assetgen::runMachine; line = commandLine(fixtures + "FruitMachine.json", out); break;
-        case 3: run = assetgen::runSound; line = commandLine(fixtures + "Sounds.json", out); break;
-        case 4: run = assetgen::runPicture; line = commandLine(fixtures + "Pictures.json", out); break;
-        default: run = assetgen::runZip; line = commandLine(out + "/FruitMachine", out + "/FruitMachine.zip"); break;
+        case 0:
+            run = assetgen::runSheet;
+            line = commandLine(fixtures + "Gallery.json", out);
+            break;
+        case 1:
+            run = assetgen::runLayout;
+            line = commandLine(fixtures + "Lobby.json", out);
+            break;
+        case 2:
+            run = assetgen::runMachine;
+            line = commandLine(fixtures + "FruitMachine.json", out);
+            break;
+        case 3:
+            run = assetgen::runSound;
+            line = commandLine(fixtures + "Sounds.json", out);
+            break;
+        case 4:
+            run = assetgen::runPicture;
+            line = commandLine(fixtures + "Pictures.json", out);
+            break;
+        default:
+            run = assetgen::runZip;
+            line = commandLine(out + "/FruitMachine", out + "/FruitMachine.zip");
+            break;
     }
     static const char* kinds[] = {"sheet", "layout", "machine", "sound", "picture", "zip"};
     state.SetLabel(kinds[state.range(0)]);

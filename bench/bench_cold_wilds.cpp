@@ -15,9 +15,9 @@
 #include "engine/platform/Random.h"
 #include "game/machines/ColdWildsBonusMachine.h"
 #include "game/machines/ZivaDurudMachine.h"
+#include "game/state/GameUtils.h"
 #include "studio/slots/ResultObject.h"
 #include "studio/slots/SlotMachineDataManager.h"
-#include "game/state/GameUtils.h"
 
 namespace {
 
@@ -113,14 +113,17 @@ private:
 };
 
 struct ColdWildsBonusBench : bench_support::GameMachineStage {
-    ColdWildsBonusBench(engine::HeadlessContext* context, bool testMode, const char* name, oxb::GameUtils::machineTypes type)
+    ColdWildsBonusBench(engine::HeadlessContext* context, bool testMode, const char* name,
+                        oxb::GameUtils::machineTypes type)
         : GameMachineStage(context, name, "glh-bench-cold-wilds-bonus") {
         const std::filesystem::path fixtures(GLH_BENCH_MACHINE_FIXTURES);
         const std::filesystem::path documents = root / "documents";
         const auto over = std::filesystem::copy_options::overwrite_existing;
-        std::filesystem::copy_file(fixtures / "ColdBonus" / "SymbolDefinition.json", documents / name / "SymbolDefinition.json", over);
+        std::filesystem::copy_file(fixtures / "ColdBonus" / "SymbolDefinition.json",
+                                   documents / name / "SymbolDefinition.json", over);
         for (const char* folder : {"glh_mac_FireBonus", "glh_mac_IceBonus"}) {
-            std::filesystem::copy(fixtures / "Game", documents / folder, std::filesystem::copy_options::recursive);
+            std::filesystem::copy(fixtures / "Game", documents / folder,
+                                  std::filesystem::copy_options::recursive);
             std::filesystem::copy_file(fixtures / "BonusGames" / folder / "SymbolDefinition.json",
                                        documents / folder / "SymbolDefinition.json", over);
         }
@@ -135,7 +138,8 @@ struct ColdWildsBonusBench : bench_support::GameMachineStage {
     SplittingMachine* machine = nullptr;  // the stack's
 };
 
-void BM_ColdWildsBonusTestModeFrame(benchmark::State& state, const char* name, oxb::GameUtils::machineTypes type) {
+void BM_ColdWildsBonusTestModeFrame(benchmark::State& state, const char* name,
+                                    oxb::GameUtils::machineTypes type) {
     auto context = bench_support::openHeadlessContext(state);
     if (!context) {
         return;

@@ -32,7 +32,8 @@ constexpr int kMeasuredPerRound = 18;  // sparks live 22 frames at least, flying
 constexpr int kRestPerRound = 12;      // the next flight starts before the last coin lands
 
 void setSheet(const std::string& name, const std::string& json) {
-    kestrane::KEGameDataManager::GetInstance()->getGameData()->setObject(lumora::LMRJSONParser::ParseData(json), name);
+    kestrane::KEGameDataManager::GetInstance()->getGameData()->setObject(
+        lumora::LMRJSONParser::ParseData(json), name);
     oxb::GameData::DropInstanceForTesting();
 }
 
@@ -63,7 +64,8 @@ void BM_DailyBonusCelebration(benchmark::State& state) {
     bench_support::drawFrames(40);  // grown
     for (std::size_t e = 2; e < 5; ++e) {
         const lumora::LMRBasicObject* picture = popup->GetEmerald(e)->GetPicture();
-        popup->HandleTouchAtX(static_cast<int>(picture->GetCenterX()) + 5, static_cast<int>(picture->GetCenterY()));
+        popup->HandleTouchAtX(static_cast<int>(picture->GetCenterX()) + 5,
+                              static_cast<int>(picture->GetCenterY()));
     }
     while (!popup->IsCelebrating()) {
         bench_support::drawFrames(1);

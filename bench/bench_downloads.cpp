@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
+#include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Utils/MD5.h"
 #include "app/desktop/DesktopJavaPart.h"
 #include "bench/support/Comparisons.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/files/DocumentsFolder.h"
 #include "server/core/GameServer.h"
-#include "LMREngine/Notifications/LMRNotificationCenter.h"
-#include "engine/base/AutoreleasePool.h"
 #include "studio/services/downloads/DownloadManager.h"
 #include "studio/services/downloads/RemoteDownloader.h"
 
@@ -73,7 +73,8 @@ struct Setup {
         writeFile(archive, randomBytes(kArchiveBytes, 1));
         writeFile(folder + "/data/files/small.png", randomBytes(1024, 2));
         for (int i = 0; i < kQueueIcons; ++i) {
-            writeFile(folder + "/data/files/icons/icon" + std::to_string(i) + ".png", randomBytes(1024, 100 + i));
+            writeFile(folder + "/data/files/icons/icon" + std::to_string(i) + ".png",
+                      randomBytes(1024, 100 + i));
         }
         documents = folder + "/documents";
         fs::create_directories(documents);

@@ -30,9 +30,12 @@ public:
     void iconsAndFlags() {
         LoadDownloadedImages();
         oxb::GameUtils* state = oxb::GameUtils::GetInstance();
-        if (state->getProcessDownloadedImage()) state->DownloadCompletedAction();
-        if (state->getDownloadNextIcon()) state->DownloadMachineIcons();
-        if (state->getDownloadNextCrossPromoIcon()) state->DownloadCrossPromoIcons();
+        if (state->getProcessDownloadedImage())
+            state->DownloadCompletedAction();
+        if (state->getDownloadNextIcon())
+            state->DownloadMachineIcons();
+        if (state->getDownloadNextCrossPromoIcon())
+            state->DownloadCrossPromoIcons();
     }
     void gameWork() {
         iconsAndFlags();
@@ -45,7 +48,8 @@ void fillIcons() {
     auto* machines = new engine::Array();
     for (int i = 0; i < kIcons; ++i) {
         const std::string key = "MACHINE" + std::to_string(i);
-        state->getMachineIconPathList()->setObject(engine::String::create("/docs/icons/" + key + "-hd.png"), key);
+        state->getMachineIconPathList()->setObject(engine::String::create("/docs/icons/" + key + "-hd.png"),
+                                                   key);
         state->getMachineIconList()->setObject(engine::String::create("/docs/icons/" + key), key);
         auto* row = engine::Dictionary::create();
         row->setObject(engine::String::create(key), "machineName");

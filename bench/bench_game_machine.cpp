@@ -10,8 +10,8 @@
 #include <string>
 
 #include "bench/support/FrameMeasure.h"
-#include "bench/support/GamePlayer.h"
 #include "bench/support/GameMachineStage.h"
+#include "bench/support/GamePlayer.h"
 #include "game/machines/ExpandingWildsMachine.h"
 #include "game/machines/GenericGlimmerhallMachine.h"
 #include "game/state/GameData.h"
@@ -20,7 +20,6 @@
 #include "studio/slots/SlotMachineDataManager.h"
 
 namespace {
-
 
 // The expanding-wilds machines' grid: 4 rows of 5 reels, free-spin symbol 10.
 class BenchMachine : public oxb::GenericGlimmerhallMachine {
@@ -52,7 +51,8 @@ struct GameMachineBench : bench_support::GameMachineStage {
 template <oxb::GameUtils::machineTypes Type>
 struct WildsMachineBench : bench_support::GameMachineStage {
     static const char* name() { return Type == oxb::GameUtils::TypeCreation ? "CREATION" : "COOLDOWN"; }
-    WildsMachineBench(engine::HeadlessContext* context, bool testMode) : GameMachineStage(context, name(), "glh-bench-game-machine") {
+    WildsMachineBench(engine::HeadlessContext* context, bool testMode)
+        : GameMachineStage(context, name(), "glh-bench-game-machine") {
         oxb::GameUtils::GetInstance()->setCurrentMachineType(Type);
         machine = new oxb::ExpandingWildsMachine(name());
         addMachine(machine, testMode);
@@ -73,13 +73,16 @@ BENCHMARK(BM_GameMachineTestModeFrame)->Unit(benchmark::kMillisecond);
 // evaluation (goal under 12 ms; allocations per spin reported).
 template <oxb::GameUtils::machineTypes Type>
 void BM_ExpandingWildsTestModeFrame(benchmark::State& state) {
-    bench_support::runMachineBench<WildsMachineBench<Type>>(state, true, [&state](WildsMachineBench<Type>& bench) {
-        bench_support::measureTestModeFrames(state, bench.machine);
-    });
+    bench_support::runMachineBench<WildsMachineBench<Type>>(
+        state, true, [&state](WildsMachineBench<Type>& bench) {
+            bench_support::measureTestModeFrames(state, bench.machine);
+        });
     oxb::GameUtils::GetInstance()->setCurrentMachineType(oxb::GameUtils::TypeCreation);
 }
-BENCHMARK_TEMPLATE(BM_ExpandingWildsTestModeFrame, oxb::GameUtils::TypeCreation)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_ExpandingWildsTestModeFrame, oxb::GameUtils::TypeCooldown)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ExpandingWildsTestModeFrame, oxb::GameUtils::TypeCreation)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ExpandingWildsTestModeFrame, oxb::GameUtils::TypeCooldown)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_GameMachineFrameSpinning(benchmark::State& state) {
     bench_support::runMachineBench<GameMachineBench>(state, false, [&state](GameMachineBench& bench) {

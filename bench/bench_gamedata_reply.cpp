@@ -37,12 +37,14 @@ std::string reply(const std::string& content) {
 std::string shippedReply() {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(GLH_BENCH_SERVER_SHEETS)) {
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
+        if (entry.path().extension() == ".json")
+            files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     std::string content = "{";
     for (const auto& file : files) {
-        if (content.size() > 1) content += ',';
+        if (content.size() > 1)
+            content += ',';
         content += "\"" + file.stem().string() + "\":" + readFile(file);
     }
     return reply(content + "}");
@@ -52,13 +54,16 @@ std::string shippedReply() {
 std::string generatedReply(std::size_t bytes) {
     std::string content = "{";
     for (int sheet = 0; content.size() < bytes; ++sheet) {
-        if (sheet > 0) content += ',';
+        if (sheet > 0)
+            content += ',';
         content += "\"sheet" + std::to_string(sheet) + "\":[";
         for (int row = 0; row < 400; ++row) {
-            if (row > 0) content += ',';
+            if (row > 0)
+                content += ',';
             content += "{\"minBalance\":\"" + std::to_string(row * 1000) + "\",\"maxBalance\":\"" +
-                       std::to_string(row * 1000 + 999) + "\",\"bets\":\"100,200,500,1000\",\"level\":" +
-                       std::to_string(row) + ",\"ratio\":0.25,\"name\":\"Row " + std::to_string(row) + "\"}";
+                       std::to_string(row * 1000 + 999) +
+                       "\",\"bets\":\"100,200,500,1000\",\"level\":" + std::to_string(row) +
+                       ",\"ratio\":0.25,\"name\":\"Row " + std::to_string(row) + "\"}";
         }
         content += "]";
     }
@@ -80,8 +85,10 @@ void BM_GameDataReplyFrame(benchmark::State& state) {
         state.PauseTiming();
         // What the client leaves when a call's reply has arrived: its holder observing, the text posted.
         auto* holder = new lumora::LMRDataConnectionHolder(
-            manager, static_cast<lumora::LMRNotificationCallback>(&kestrane::KEGameDataManager::GetGameDataSuccess),
-            manager, static_cast<lumora::LMRNotificationCallback>(&kestrane::KEGameDataManager::GetGameDataFailed),
+            manager,
+            static_cast<lumora::LMRNotificationCallback>(&kestrane::KEGameDataManager::GetGameDataSuccess),
+            manager,
+            static_cast<lumora::LMRNotificationCallback>(&kestrane::KEGameDataManager::GetGameDataFailed),
             kMethod);
         centre->addObserver(holder, &lumora::LMRDataConnectionHolder::Response, kMethod);
         lumora::LMRDataConnection::postNotification(kMethod, text);
@@ -111,8 +118,7 @@ BENCHMARK(BM_ParseDataOfTheReply)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench_support::runWithComparisons(
-        argc, argv,
-        {{"BM_GameDataReplyFrame/0", "BM_ParseDataOfTheReply/0", 1.1},
-         {"BM_GameDataReplyFrame/1", "BM_ParseDataOfTheReply/1", 1.1}});
+    return bench_support::runWithComparisons(argc, argv,
+                                             {{"BM_GameDataReplyFrame/0", "BM_ParseDataOfTheReply/0", 1.1},
+                                              {"BM_GameDataReplyFrame/1", "BM_ParseDataOfTheReply/1", 1.1}});
 }

@@ -47,7 +47,10 @@ public:
             Json::Value person(Json::objectValue);
             person["id"] = std::to_string(200000 + i);
             // Names of every kind of case and length, a fraction holding the searched letters.
-            person["name"] = (i % 7 == 0 ? "Anna " : i % 3 == 0 ? "BOB " : "chloé ") + std::to_string(i) + " Quinn";
+            person["name"] = (i % 7 == 0   ? "Anna "
+                              : i % 3 == 0 ? "BOB "
+                                           : "chloé ") +
+                             std::to_string(i) + " Quinn";
             person["plays"] = false;
             fixture["friends"].append(person);
         }
@@ -95,7 +98,8 @@ void BM_SearchFriendPerKeystroke(benchmark::State& state) {
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         keystrokes += 6;
     }
-    state.counters["ms_per_keystroke"] = keystrokes > 0 ? seconds * 1000.0 / static_cast<double>(keystrokes) : 0.0;
+    state.counters["ms_per_keystroke"] =
+        keystrokes > 0 ? seconds * 1000.0 / static_cast<double>(keystrokes) : 0.0;
     state.counters["rows"] = static_cast<double>(popup->GetRowCount());
 }
 BENCHMARK(BM_SearchFriendPerKeystroke)->Unit(benchmark::kMillisecond);

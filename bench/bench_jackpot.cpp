@@ -38,14 +38,15 @@ void BM_JackpotMeterOverTheInformationPopup(benchmark::State& state) {
                 std::to_string(1000 * (i + 1)) + R"(, "defaultPrize": )" + std::to_string(1234567 * (i + 1)) +
                 R"(, "coinsPerSecond": 0, "jackpot5x": 5})";
     }
-    kestrane::KEGameDataManager::GetInstance()->setGameData(
-        static_cast<engine::Dictionary*>(lumora::LMRJSONParser::ParseData(R"({"progressiveJackpot": [)" + rows + "]}")));
+    kestrane::KEGameDataManager::GetInstance()->setGameData(static_cast<engine::Dictionary*>(
+        lumora::LMRJSONParser::ParseData(R"({"progressiveJackpot": [)" + rows + "]}")));
     std::string tiers = "{";
     for (int i = 1; i <= 4; ++i) {
         tiers += std::string(i > 1 ? "," : "") + "\"tier" + std::to_string(i) + R"(": {"startTime": ")" +
                  std::to_string(kNow - 60) + "\"}";
     }
-    oxb::RuvirozuvJackpotManager::GetInstance()->UpdateJackpotSuccess(lumora::LMRJSONParser::ParseData(tiers + "}"));
+    oxb::RuvirozuvJackpotManager::GetInstance()->UpdateJackpotSuccess(
+        lumora::LMRJSONParser::ParseData(tiers + "}"));
 
     bench_support::openGameScene(context.get());
     lumora::LMRScreenManager* stack = lumora::EngineUtils::GetInstance()->screenManager;

@@ -47,10 +47,14 @@ void callEight(benchmark::State& state, engine::JniJavaBackend::Lookups lookups)
     engine::JavaPart::setBackend(std::make_shared<engine::JniJavaBackend>(vm, lookups));
     const std::string t = "Ljava/lang/String;";
     const std::string signature = "(" + t + t + t + t + t + t + t + t + ")I";
-    const std::vector<JavaValue> texts = {JavaValue::text("coins"),   JavaValue::text("1000"),
-                                          JavaValue::text("caf\xc3\xa9"), JavaValue::text("daily bonus"),
-                                          JavaValue::text("glh_42"),  JavaValue::text("market://x"),
-                                          JavaValue::text(""),        JavaValue::text("DAILY_BONUS_KEY")};
+    const std::vector<JavaValue> texts = {JavaValue::text("coins"),
+                                          JavaValue::text("1000"),
+                                          JavaValue::text("caf\xc3\xa9"),
+                                          JavaValue::text("daily bonus"),
+                                          JavaValue::text("glh_42"),
+                                          JavaValue::text("market://x"),
+                                          JavaValue::text(""),
+                                          JavaValue::text("DAILY_BONUS_KEY")};
     std::int64_t total = 0;
     for (auto _ : state) {
         total += engine::JavaPart::callStaticInt("glimmerhall/bench/Calls", "eight", signature, texts);
@@ -76,5 +80,6 @@ BENCHMARK(BM_EightTextCallLookupPerCall)->Unit(benchmark::kMicrosecond)->Repetit
 
 int main(int argc, char** argv) {
     return bench_support::runWithComparisons(
-        argc, argv, {{"BM_EightTextCallCachedIds/repeats:3", "BM_EightTextCallLookupPerCall/repeats:3", 1.0 / 3.0}});
+        argc, argv,
+        {{"BM_EightTextCallCachedIds/repeats:3", "BM_EightTextCallLookupPerCall/repeats:3", 1.0 / 3.0}});
 }

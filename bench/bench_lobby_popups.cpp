@@ -137,7 +137,8 @@ void BM_LobbyQueueShownAndClosed(benchmark::State& state) {
         Stage stage(context.get());
         oxb::MachineSelectionScreen* lobby = stage.openLobby();
         const oxb::MachineSelectionScreen::DuePopUps everyRow{true, true, true, true, true, true, true};
-        const oxb::MachineSelectionScreen::DuePopUps afterTheWelcome{false, true, true, true, true, true, true};
+        const oxb::MachineSelectionScreen::DuePopUps afterTheWelcome{false, true, true, true,
+                                                                     true,  true, true};
         std::int64_t shown = 0;
         const lumora::LMRGameScreen* lastTop = lobby;
         // The player's part: each popup closed once grown; the tutorial left, after which the other
@@ -168,8 +169,9 @@ void BM_LobbyQueueShownAndClosed(benchmark::State& state) {
         bench_support::measureFrames(state, 2, play);
         state.counters["popups_shown"] = static_cast<double>(shown);
         state.counters["allocs_per_popup"] =
-            shown > 0 ? static_cast<double>(bench_support::allocationCount() - before) / static_cast<double>(shown)
-                      : 0.0;
+            shown > 0
+                ? static_cast<double>(bench_support::allocationCount() - before) / static_cast<double>(shown)
+                : 0.0;
     }
 }
 BENCHMARK(BM_LobbyQueueShownAndClosed)->Iterations(800)->Unit(benchmark::kMillisecond);
@@ -207,7 +209,8 @@ void BM_LobbyOfferShownWithCountdown(benchmark::State& state) {
             }
         }
         state.counters["steady_allocs_per_frame"] =
-            steadyFrames > 0 ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
+            steadyFrames > 0 ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames)
+                             : 0.0;
         state.counters["allocs_per_second_tick"] =
             ticks > 0 ? static_cast<double>(tickAllocations) / static_cast<double>(ticks) : 0.0;
         state.counters["countdown_shown"] = lobby->getIsSpecialOfferActive() ? 1.0 : 0.0;

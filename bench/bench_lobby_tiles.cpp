@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,18 +16,18 @@
 #include "LMREngine/Settings/EngineUtils.h"
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "app/desktop/DesktopJavaPart.h"
+#include "bench/support/AllocationCounter.h"
 #include "bench/support/FrameMeasure.h"
 #include "bench/support/GameScene.h"
+#include "bench/support/HUDStage.h"
 #include "bench/support/InstalledJobs.h"
 #include "bench/support/LobbyMachines.h"
 #include "bench/support/LobbyStage.h"
 #include "engine/files/FileUtils.h"
 #include "game/shell/lobby/MachineInfo.h"
 #include "game/shell/lobby/MachineSelectionScreen.h"
-#include "game/state/GameUtils.h"
-#include "bench/support/AllocationCounter.h"
-#include "bench/support/HUDStage.h"
 #include "game/state/GameData.h"
+#include "game/state/GameUtils.h"
 #include "tests/support/LobbyTileScreen.h"
 
 namespace {

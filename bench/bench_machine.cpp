@@ -27,10 +27,11 @@ namespace fs = std::filesystem;
 
 // Twenty lines over the three rows: the machine pays like a real one instead of reading one cell.
 void installLines() {
-    const int rows[20][5] = {{1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, {2, 2, 2, 2, 2}, {0, 1, 2, 1, 0}, {2, 1, 0, 1, 2},
-                             {1, 0, 0, 0, 1}, {1, 2, 2, 2, 1}, {0, 0, 1, 2, 2}, {2, 2, 1, 0, 0}, {1, 2, 1, 0, 1},
-                             {1, 0, 1, 2, 1}, {0, 1, 1, 1, 0}, {2, 1, 1, 1, 2}, {0, 1, 0, 1, 0}, {2, 1, 2, 1, 2},
-                             {1, 1, 0, 1, 1}, {1, 1, 2, 1, 1}, {0, 0, 2, 0, 0}, {2, 2, 0, 2, 2}, {0, 2, 2, 2, 0}};
+    const int rows[20][5] = {{1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, {2, 2, 2, 2, 2}, {0, 1, 2, 1, 0},
+                             {2, 1, 0, 1, 2}, {1, 0, 0, 0, 1}, {1, 2, 2, 2, 1}, {0, 0, 1, 2, 2},
+                             {2, 2, 1, 0, 0}, {1, 2, 1, 0, 1}, {1, 0, 1, 2, 1}, {0, 1, 1, 1, 0},
+                             {2, 1, 1, 1, 2}, {0, 1, 0, 1, 0}, {2, 1, 2, 1, 2}, {1, 1, 0, 1, 1},
+                             {1, 1, 2, 1, 1}, {0, 0, 2, 0, 0}, {2, 2, 0, 2, 2}, {0, 2, 2, 2, 0}};
     std::int32_t cells[100];
     for (int line = 0; line < 20; ++line) {
         for (int reel = 0; reel < 5; ++reel) {
@@ -57,7 +58,8 @@ struct MachineBench : bench_support::MachineStage {
         for (const char* file : {"SkinDefinition.json", "skin-hd.png", "skin-hd.json"}) {
             fs::copy_file(fixtures / "Skin" / file, machineFolder / file);
         }
-        fs::copy_file(fs::path(GLH_BENCH_DEJAVU_DIR) / "DejaVuSans.ttf", root / "fonts" / "BatmanForeverAlternate.ttf");
+        fs::copy_file(fs::path(GLH_BENCH_DEJAVU_DIR) / "DejaVuSans.ttf",
+                      root / "fonts" / "BatmanForeverAlternate.ttf");
         engine::DocumentsFolder::setPath((root / "documents").string());
         engine::FileUtils::setAssetFolders({(root / "fonts").string()});
         openStage(context);
@@ -97,7 +99,8 @@ void BM_MachinePlayedFrameShowingResult(benchmark::State& state) {
                  ++i) {
                 director.drawFrame();
             }
-            if (bench.machine->lastSpinResult != nullptr && bench.machine->lastSpinResult->numWinningLines >= 2) {
+            if (bench.machine->lastSpinResult != nullptr &&
+                bench.machine->lastSpinResult->numWinningLines >= 2) {
                 break;
             }
         }

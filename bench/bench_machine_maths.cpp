@@ -64,21 +64,24 @@ struct MathsBench : bench_support::MachineStage {
         const fs::path pack(GLH_BENCH_SERVED_PACK);
         fs::create_directories(root / "documents");
         // The bonus folders too: a cold-wilds machine's test mode plays its bonus games on them.
-        for (const std::string& folder : {name, std::string("SymbolsAndAnimations"), std::string("WildAnimation"),
-                                          std::string("glh_mac_FireBonus"), std::string("glh_mac_IceBonus")}) {
+        for (const std::string& folder :
+             {name, std::string("SymbolsAndAnimations"), std::string("WildAnimation"),
+              std::string("glh_mac_FireBonus"), std::string("glh_mac_IceBonus")}) {
             if (folder != name && fs::exists(root / "documents" / folder)) {
                 continue;
             }
             fs::copy(pack / folder, root / "documents" / folder, fs::copy_options::recursive);
         }
         engine::DocumentsFolder::setPath((root / "documents").string());
-        engine::FileUtils::setAssetFolders({GLH_BENCH_SHELL_FONTS, std::string(GLH_BENCH_MACHINE_FIXTURES) + "/package"});
+        engine::FileUtils::setAssetFolders(
+            {GLH_BENCH_SHELL_FONTS, std::string(GLH_BENCH_MACHINE_FIXTURES) + "/package"});
         openStage(context);
         // The sheets the server hands out (bets, prize steps) as the game's data.
         std::string content = "{";
         for (const auto& entry : fs::directory_iterator(GLH_BENCH_SERVED_SHEETS)) {
             if (entry.path().extension() == ".json") {
-                content += (content.size() > 1 ? ",\"" : "\"") + entry.path().stem().string() + "\":" + readText(entry.path());
+                content += (content.size() > 1 ? ",\"" : "\"") + entry.path().stem().string() +
+                           "\":" + readText(entry.path());
             }
         }
         kestrane::KEGameDataManager::GetInstance()->setGameData(
@@ -126,8 +129,10 @@ void BM_MachineMaths(benchmark::State& state, const char* name, oxb::GameUtils::
         return;
     }
     const Report::Share total = report.ShareOf({{Report::CoinsWon, 1}});
-    const Report::Share base = report.ShareOf(
-        {{Report::CoinsWon, 1}, {Report::FreespinPayout, -1}, {Report::FreeSpinBonus, -1}, {Report::BonusGamePayout, -1}});
+    const Report::Share base = report.ShareOf({{Report::CoinsWon, 1},
+                                               {Report::FreespinPayout, -1},
+                                               {Report::FreeSpinBonus, -1},
+                                               {Report::BonusGamePayout, -1}});
     const Report::Share freeSpins = report.ShareOf({{Report::FreespinPayout, 1}, {Report::FreeSpinBonus, 1}});
     const Report::Share bonus = report.ShareOf({{Report::BonusGamePayout, 1}});
     state.counters["RTP_pct"] = 100 * total.value;
@@ -177,7 +182,8 @@ BENCHMARK_CAPTURE(BM_ColdWildsMachine, glh_mac_IceBonus, "glh_mac_IceBonus", oxb
 void BM_TransformationMachine(benchmark::State& state, const char* name, oxb::GameUtils::machineTypes type) {
     BM_MachineMaths<oxb::TransformationMachine>(state, name, type);
 }
-BENCHMARK_CAPTURE(BM_TransformationMachine, TRANSFORMATION, "TRANSFORMATION", oxb::GameUtils::TypeTransformation)
+BENCHMARK_CAPTURE(BM_TransformationMachine, TRANSFORMATION, "TRANSFORMATION",
+                  oxb::GameUtils::TypeTransformation)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

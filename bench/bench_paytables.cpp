@@ -44,7 +44,8 @@ public:
             fs::copy(fixtures / folder, root_ / folder, fs::copy_options::recursive);
         }
         fs::create_directories(root_ / "HARMONY");
-        fs::copy_file(fixtures / "Game" / "SymbolDefinition.json", root_ / "HARMONY" / "SymbolDefinition.json");
+        fs::copy_file(fixtures / "Game" / "SymbolDefinition.json",
+                      root_ / "HARMONY" / "SymbolDefinition.json");
         engine::DocumentsFolder::setPath(root_.string());
         lumora::LMRFileSaverAdapter::ForgetDocumentsPathForTesting();
     }
@@ -77,7 +78,8 @@ void BM_HarmonyPayTablePaged(benchmark::State& state) {
         return;
     }
     Stage stage(context.get(), "bench_paytables");
-    const std::string symbols = lumora::LMRFileSaverAdapter::GetFilePathInDocuments("SymbolsAndAnimations/symbols");
+    const std::string symbols =
+        lumora::LMRFileSaverAdapter::GetFilePathInDocuments("SymbolsAndAnimations/symbols");
     lumora::LMRTextureCache::LoadTexture(symbols, true, "png");
     lumora::LMRSpriteFrameCache::GetInstance()->LoadSpriteFramesFromFile(symbols, true);
 
@@ -142,7 +144,8 @@ void BM_MachineLoadingScreenWhileTexturesLoad(benchmark::State& state) {
     for (int i = 0; i < 100; ++i) {
         look->DrawScreen();
     }
-    state.counters["look_allocs_per_frame"] = static_cast<double>(bench_support::allocationCount() - before) / 100.0;
+    state.counters["look_allocs_per_frame"] =
+        static_cast<double>(bench_support::allocationCount() - before) / 100.0;
 
     transition->Reset();
     gameState->UnloadMachineLoadingScreen();

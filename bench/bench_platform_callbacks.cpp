@@ -45,9 +45,11 @@ void runBurst(benchmark::State& state) {
     std::vector<std::shared_ptr<desktop::DesktopJavaPart>> parts;
     for (int i = 0; i < kThreads; ++i) parts.push_back(std::make_shared<desktop::DesktopJavaPart>());
     for (auto _ : state) {
-        if (!kWholeBurst) state.PauseTiming();
+        if (!kWholeBurst)
+            state.PauseTiming();
         postBurst(parts);
-        if (!kWholeBurst) state.ResumeTiming();
+        if (!kWholeBurst)
+            state.ResumeTiming();
         center->ProcessFiredNotifications();
     }
     if (counter->delivered != static_cast<std::size_t>(state.iterations()) * kCallbacks) {

@@ -54,7 +54,9 @@ std::string readText(const fs::path& path) {
     return text.str();
 }
 
-lumora::LMRScreenManager* stack() { return lumora::EngineUtils::GetInstance()->screenManager; }
+lumora::LMRScreenManager* stack() {
+    return lumora::EngineUtils::GetInstance()->screenManager;
+}
 
 // A scratch documents folder with the served machine folders, the shared art and the bonus games'
 // folders, the game's pack as the assets, the served sheets, a rich player past the new player's
@@ -63,7 +65,8 @@ struct ShippedStage {
     explicit ShippedStage(benchmark::State& state)
         : root(fs::temp_directory_path() / ("glh-bench-shipped-" + std::to_string(::getpid()))),
           context(bench_support::openHeadlessContext(state)) {
-        if (!context) return;
+        if (!context)
+            return;
         fs::remove_all(root);
         fs::create_directories(root / "documents");
         fs::copy(GLH_BENCH_SERVED_PACK, root / "documents", fs::copy_options::recursive);
@@ -74,8 +77,8 @@ struct ShippedStage {
         std::string content = "{";
         for (const auto& entry : fs::directory_iterator(GLH_BENCH_SERVED_SHEETS)) {
             if (entry.path().extension() == ".json") {
-                content += (content.size() > 1 ? ",\"" : "\"") + entry.path().stem().string() + "\":" +
-                           readText(entry.path());
+                content += (content.size() > 1 ? ",\"" : "\"") + entry.path().stem().string() +
+                           "\":" + readText(entry.path());
             }
         }
         kestrane::KEGameDataManager::GetInstance()->setGameData(
@@ -91,7 +94,8 @@ struct ShippedStage {
         bench_support::openGameScene(context.get());
     }
     ~ShippedStage() {
-        if (!context) return;
+        if (!context)
+            return;
         GameUtils* game = GameUtils::GetInstance();
         game->setCurrentCheatType(GameUtils::CheatNone);
         game->fireBonusPending = game->iceBonusPending = false;
@@ -136,10 +140,12 @@ oxb::GenericGlimmerhallMachine* make(const ShippedMachine& shipped) {
 // screens are left alone); false if it never comes.
 bool frameUntil(const std::function<bool()>& done, int limit = 6000) {
     for (int i = 0; i < limit; ++i) {
-        if (done()) return true;
+        if (done())
+            return true;
         bench_support::drawFrames(1);
         auto* popup = dynamic_cast<oxb::PopUp*>(stack()->GetTopScreen());
-        if (popup != nullptr && !popup->IsTweening()) popup->ClosePopUp();
+        if (popup != nullptr && !popup->IsTweening())
+            popup->ClosePopUp();
     }
     return done();
 }
@@ -155,7 +161,8 @@ enum class Held { Rest, Spinning, Result, Bonus };
 
 void BM_ShippedMachine(benchmark::State& state, ShippedMachine shipped, Held held) {
     ShippedStage stage(state);
-    if (!stage.context) return;
+    if (!stage.context)
+        return;
     GameUtils::GetInstance()->setCurrentMachineType(shipped.type);
     oxb::GenericGlimmerhallMachine* machine = make(shipped);
     for (const engine::Object* name : *machine->GetTextureNameList()) {
@@ -189,11 +196,13 @@ void BM_ShippedMachine(benchmark::State& state, ShippedMachine shipped, Held hel
             for (int spin = 0; spin < 200 && !shown; ++spin) {
                 machine->SpinButtonAction();
                 shown = frameUntil([machine] {
-                    return machine->spinCycleState != kestrane::Spinning &&
-                           machine->getReelStripSimulator()->getIsSettled();
-                }) && machine->lastSpinResult != nullptr && machine->lastSpinResult->totalWin > 0 &&
+                            return machine->spinCycleState != kestrane::Spinning &&
+                                   machine->getReelStripSimulator()->getIsSettled();
+                        }) &&
+                        machine->lastSpinResult != nullptr && machine->lastSpinResult->totalWin > 0 &&
                         stack()->GetTopScreen() == machine;
-                if (!shown) frameUntil([machine] { return resting(machine); });
+                if (!shown)
+                    frameUntil([machine] { return resting(machine); });
             }
             if (!shown) {
                 state.SkipWithError("no won result came");
@@ -262,23 +271,29 @@ const ShippedMachine kShipped[] = {
 // The lobby of seven machines at rest, as the lobby's own benchmark stages it.
 void BM_LobbyAtRest(benchmark::State& state) {
     bench_support::LobbyStage stage(state, 7);
-    if (!stage.context) return;
+    if (!stage.context)
+        return;
     stack()->AddScreen(new oxb::MachineSelectionScreen(false));
     bench_support::drawFrames(30);
     bench_support::measureFrames(state, 20);
 }
 
 int registerAll() {
-    benchmark::RegisterBenchmark("BM_LobbyAtRest", BM_LobbyAtRest)->Iterations(kHeldFrames)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_LobbyAtRest", BM_LobbyAtRest)
+        ->Iterations(kHeldFrames)
+        ->Unit(benchmark::kMillisecond);
     const struct {
         Held held;
         const char* name;
-    } states[] = {{Held::Rest, "Rest"}, {Held::Spinning, "Spinning"}, {Held::Result, "Result"}, {Held::Bonus, "Bonus"}};
+    } states[] = {
+        {Held::Rest, "Rest"}, {Held::Spinning, "Spinning"}, {Held::Result, "Result"}, {Held::Bonus, "Bonus"}};
     for (const ShippedMachine& shipped : kShipped) {
         for (const auto& held : states) {
-            if (held.held == Held::Bonus && !shipped.hasBonus()) continue;
-            benchmark::RegisterBenchmark((std::string("BM_ShippedMachine/") + shipped.name + "/" + held.name).c_str(),
-                                         BM_ShippedMachine, shipped, held.held)
+            if (held.held == Held::Bonus && !shipped.hasBonus())
+                continue;
+            benchmark::RegisterBenchmark(
+                (std::string("BM_ShippedMachine/") + shipped.name + "/" + held.name).c_str(),
+                BM_ShippedMachine, shipped, held.held)
                 ->Iterations(kHeldFrames)
                 ->Unit(benchmark::kMillisecond);
         }

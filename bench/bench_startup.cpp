@@ -14,8 +14,8 @@
 // therefore judged at the 60 Hz pace: each spell the bar is held counts its wall time in 60 Hz
 // frames, or its own frames where those were slower (an upper bound: the paced bar would have been
 // further behind and waited less).
-#include <benchmark/benchmark.h>
 #include <arpa/inet.h>
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <json/json.h>
 #include <netinet/in.h>
@@ -44,7 +44,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 fs::path freshFolder(const std::string& name) {
-    const fs::path path = fs::temp_directory_path() / ("glh-bench-startup-" + std::to_string(getpid())) / name;
+    const fs::path path =
+        fs::temp_directory_path() / ("glh-bench-startup-" + std::to_string(getpid())) / name;
     fs::remove_all(path);
     fs::create_directories(path);
     return path;
@@ -121,13 +122,15 @@ public:
     const std::string& clubKeyFile() const { return clubKeyFile_; }
     // A delay on each of the methods the start-up calls, for the whole run.
     bool delayEveryCall(int milliseconds) const {
-        for (const char* method :
-             {"User.getGameId", "GameData.getGameConfig", "User.setRewardPoints", "GameData.getGameData",
-              "User.getServerTime", "User.getData", "User.setData", "GameData.getMachineConfig",
-              "TimeEventData.getEvents", "User.getDailyBonusTime", "User.syncFacebookData", "User.getFriends"}) {
+        for (const char* method : {"User.getGameId", "GameData.getGameConfig", "User.setRewardPoints",
+                                   "GameData.getGameData", "User.getServerTime", "User.getData",
+                                   "User.setData", "GameData.getMachineConfig", "TimeEventData.getEvents",
+                                   "User.getDailyBonusTime", "User.syncFacebookData", "User.getFriends"}) {
             const std::string body = std::string("{\"target\":\"") + method +
-                                     "\",\"kind\":\"delay\",\"delayMs\":" + std::to_string(milliseconds) + "}";
-            if (!post("/control/faults", body)) return false;
+                                     "\",\"kind\":\"delay\",\"delayMs\":" + std::to_string(milliseconds) +
+                                     "}";
+            if (!post("/control/faults", body))
+                return false;
         }
         return true;
     }
@@ -142,14 +145,18 @@ private:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         bool ok = false;
         if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-            const std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+            const std::string request = "POST " + path +
+                                        " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
                                         "Content-Type: application/json\r\nContent-Length: " +
                                         std::to_string(body.size()) + "\r\n\r\n" + body;
             char reply[64] = {0};
-            ok = send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size()) &&
-                 recv(fd, reply, sizeof reply - 1, 0) > 12 && std::string(reply).find(" 200 ") != std::string::npos;
+            ok = send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+                     static_cast<ssize_t>(request.size()) &&
+                 recv(fd, reply, sizeof reply - 1, 0) > 12 &&
+                 std::string(reply).find(" 200 ") != std::string::npos;
         }
-        if (fd >= 0) close(fd);
+        if (fd >= 0)
+            close(fd);
         return ok;
     }
 
@@ -160,12 +167,12 @@ private:
 };
 
 struct Scenario {
-    std::string name;       // the split's heading
-    const char* social;     // --social
-    const char* screen;     // the screen loading hands over to
-    bool returning;         // an untimed first start on the same documents and state
-    int delayMs;            // added to every server call
-    bool window;            // at the 60 Hz pace
+    std::string name;    // the split's heading
+    const char* social;  // --social
+    const char* screen;  // the screen loading hands over to
+    bool returning;      // an untimed first start on the same documents and state
+    int delayMs;         // added to every server call
+    bool window;         // at the 60 Hz pace
 };
 
 // One run's split out of its report.
@@ -181,11 +188,12 @@ struct Split {
 bool parseReport(const fs::path& file, double spawnedAtMs, Split& split) {
     Json::Value report;
     std::ifstream(file) >> report;
-    if (!report.isObject() || !report["untilReached"].asBool()) return false;
+    if (!report.isObject() || !report["untilReached"].asBool())
+        return false;
     // The marks count from the launch; its steady time places the launch after the spawn.
     const double launchMs = report["steadyMsAtLaunch"].asDouble() - spawnedAtMs;
     std::map<std::string, std::pair<double, double>> stepStarts;  // the first attempt's ms, frame
-    std::string transition;  // the one under way
+    std::string transition;                                       // the one under way
     std::pair<double, double> transitionStart;
     double loadingRevealed = 0, lastTransition = 0;
     std::pair<double, double> stepsDone{0, 0};
@@ -218,24 +226,29 @@ bool parseReport(const fs::path& file, double spawnedAtMs, Split& split) {
         if (kind == "handover") {
             split.parts["0 splash, spawn to hand-over"] = {launchMs + at.first, at.second};
         } else if (kind == "step") {
-            if (held) holdUntil(at);
+            if (held)
+                holdUntil(at);
             if (start) {
                 stepStarts.emplace(what, at);
                 openSteps.push_back(what);
             } else {
                 split.parts["step " + what] = since(stepStarts[what]);
                 openSteps.erase(std::remove(openSteps.begin(), openSteps.end(), what), openSteps.end());
-                if (what.rfind("KELoadingEvents::BasicLoading ", 0) == 0) stepsDone = at;
+                if (what.rfind("KELoadingEvents::BasicLoading ", 0) == 0)
+                    stepsDone = at;
             }
-            if (held) holdFrom(at);
+            if (held)
+                holdFrom(at);
         } else if (kind == "transition" && start) {
             transition = "transition to " + what;
             transitionStart = at;
             lastTransition = at.second;
-            if (stepsDone.second > 0) split.parts["bar's own waiting, steps done to hand-over"] = since(stepsDone);
+            if (stepsDone.second > 0)
+                split.parts["bar's own waiting, steps done to hand-over"] = since(stepsDone);
         } else if (kind == "transition" && !transition.empty()) {
             split.parts[transition] = since(transitionStart);
-            if (transition == "transition to KELoadingScreen" && loadingRevealed == 0) loadingRevealed = at.second;
+            if (transition == "transition to KELoadingScreen" && loadingRevealed == 0)
+                loadingRevealed = at.second;
             transition.clear();
         } else if (kind == "bar") {
             held = mark["point"].asString() == "held";
@@ -265,8 +278,9 @@ std::map<std::string, std::vector<Split>>& results() {
 
 bool runHost(const Server& server, const fs::path& docs, const Scenario& scenario, const fs::path& report,
              double& spawnedAtMs, bool measured) {
-    std::vector<std::string> arguments{GLH_BENCH_GAME_EXE, "--documents", docs.string(), "--social", scenario.social,
-                                       "--until-screen", scenario.screen, "--frames", "6000"};
+    std::vector<std::string> arguments{GLH_BENCH_GAME_EXE, "--documents",   docs.string(),
+                                       "--social",         scenario.social, "--until-screen",
+                                       scenario.screen,    "--frames",      "6000"};
     std::vector<std::string> environment{"GLH_SERVER_URL=" + server.base(),
                                          "GLH_CLUB_KEY_FILE=" + server.clubKeyFile()};
     if (scenario.window) {
@@ -304,12 +318,14 @@ void BM_ColdStart(benchmark::State& state, Scenario scenario) {
             break;
         }
         double spawnedAtMs = 0;
-        if (scenario.returning && !runHost(server, folder / "docs", scenario, folder / "first.json", spawnedAtMs, false)) {
+        if (scenario.returning &&
+            !runHost(server, folder / "docs", scenario, folder / "first.json", spawnedAtMs, false)) {
             state.SkipWithError("the first start failed");
             break;
         }
         state.ResumeTiming();
-        const bool ran = runHost(server, folder / "docs", scenario, folder / "report.json", spawnedAtMs, true);
+        const bool ran =
+            runHost(server, folder / "docs", scenario, folder / "report.json", spawnedAtMs, true);
         state.PauseTiming();
         Split split;
         if (!ran || !parseReport(folder / "report.json", spawnedAtMs, split)) {
@@ -337,7 +353,8 @@ void BM_ColdStart(benchmark::State& state, Scenario scenario) {
 
 void printSplits() {
     for (const auto& [name, runs] : results()) {
-        if (runs.empty()) continue;
+        if (runs.empty())
+            continue;
         const double n = static_cast<double>(runs.size());
         double coldMs = 0, frames = 0, designed = 0, held = 0, paced = 0;
         std::map<std::string, std::pair<double, double>> parts;
@@ -357,10 +374,11 @@ void printSplits() {
         // In a window the frames are paced: the designed frames at 60 Hz plus half a second.
         const double goalMs = window ? designed / 60.0 * 1000.0 + 500.0 : 2000.0;
         const bool delayed = name.find("delay") != std::string::npos;
-        std::printf("\n%s (mean of %zu): cold start %.0f ms (goal %s%.0f ms), %.0f frames of which the bar held %.0f;"
-                    " at the 60 Hz pace %.0f frames (designed %.0f, goal %s%.0f)\n",
-                    name.c_str(), runs.size(), coldMs, delayed ? "reported, " : "<= ", goalMs, frames, held, paced,
-                    designed, delayed ? "reported, " : "<= ", designed + 30);
+        std::printf(
+            "\n%s (mean of %zu): cold start %.0f ms (goal %s%.0f ms), %.0f frames of which the bar held %.0f;"
+            " at the 60 Hz pace %.0f frames (designed %.0f, goal %s%.0f)\n",
+            name.c_str(), runs.size(), coldMs, delayed ? "reported, " : "<= ", goalMs, frames, held, paced,
+            designed, delayed ? "reported, " : "<= ", designed + 30);
         if (!delayed) {
             std::printf("  goals: %s\n", coldMs <= goalMs && paced <= designed + 30 ? "met" : "NOT MET");
         }
@@ -388,18 +406,37 @@ Scenario inWindow(Scenario scenario) {
 }
 
 BENCHMARK_CAPTURE(BM_ColdStart, guest, kGuest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_ColdStart, cached_token, kCachedToken)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_ColdStart, returning_login, kReturning)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_ColdStart, guest_delay50, delayed(kGuest))->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_ColdStart, cached_token_delay50, delayed(kCachedToken))->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_ColdStart, returning_login_delay50, delayed(kReturning))->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_ColdStart, cached_token_window, inWindow(kCachedToken))->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_ColdStart, cached_token, kCachedToken)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_ColdStart, returning_login, kReturning)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_ColdStart, guest_delay50, delayed(kGuest))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_ColdStart, cached_token_delay50, delayed(kCachedToken))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_ColdStart, returning_login_delay50, delayed(kReturning))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_ColdStart, cached_token_window, inWindow(kCachedToken))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printSplits();

@@ -58,8 +58,8 @@ std::string fileText(const std::string& path) {
 void installStore() {
     auto* sheets = new engine::Dictionary();
     for (const char* name : {"inAppPurchase", "mobileDefaults", "KRCBenefits"}) {
-        sheets->setObject(lumora::LMRJSONParser::ParseData(fileText(std::string(GLH_BENCH_SERVER_SHEETS) + "/" + name +
-                                                                    ".json")),
+        sheets->setObject(lumora::LMRJSONParser::ParseData(
+                              fileText(std::string(GLH_BENCH_SERVER_SHEETS) + "/" + name + ".json")),
                           name);
     }
     kestrane::KEGameDataManager::GetInstance()->setGameData(sheets);
@@ -126,14 +126,15 @@ void BM_StoreOverTheLobby(benchmark::State& state) {
         stack->AddScreen(new oxb::MachineSelectionScreen(false));
         // The products arrive from the sandbox store a few frames on.
         for (int i = 0; i < 600 && lumora::InAppHelper::GetInstance()->GetInAppProductWithIdentifier(
-                                         "com.kestrane.coins_1") == nullptr;
+                                       "com.kestrane.coins_1") == nullptr;
              ++i) {
             bench_support::drawFrames(1);
         }
         auto* store = new oxb::PurchaseScreen(oxb::CoinsPanel, "");
         stack->AddScreen(store);
         bench_support::drawFrames(oxb::PopUp::kTweenInUpdates + 10);
-        if (stack->GetTopScreen() != store || store->getRow(0) == nullptr || !store->getRow(0)->hasProduct()) {
+        if (stack->GetTopScreen() != store || store->getRow(0) == nullptr ||
+            !store->getRow(0)->hasProduct()) {
             state.SkipWithError("the store is not on top with its priced packs");
             return;
         }

@@ -52,7 +52,8 @@ struct Stop {
 std::uint64_t lineFrame(const std::string& word, std::uint64_t previous) {
     const bool relative = !word.empty() && word[0] == '+';
     const std::string digits = relative ? word.substr(1) : word;
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
     return std::stoull(digits) + (relative ? previous : 0);
 }
 
@@ -72,15 +73,18 @@ std::string stretchedTour(const std::string& path, std::vector<Stop>& stops) {
     for (std::string text; std::getline(in, text);) {
         std::istringstream words(text);
         std::string word;
-        if (!(words >> word) || word[0] == '#') continue;
+        if (!(words >> word) || word[0] == '#')
+            continue;
         const std::uint64_t frame = lineFrame(word, previous);
-        if (frame == 0) throw std::runtime_error("the tour has a line the bench cannot place: " + text);
+        if (frame == 0)
+            throw std::runtime_error("the tour has a line the bench cannot place: " + text);
         previous = frame;
         std::string rest;
         std::getline(words, rest);
         std::istringstream restWords(rest);
         std::string command;
-        if (restWords >> command && command == "screenshot") stopFrames.push_back(frame);
+        if (restWords >> command && command == "screenshot")
+            stopFrames.push_back(frame);
         lines.push_back({frame, rest});
     }
     std::ostringstream out;
@@ -92,7 +96,8 @@ std::string stretchedTour(const std::string& path, std::vector<Stop>& stops) {
         std::istringstream restWords(line.rest);
         std::string command;
         std::string name;
-        if (restWords >> command >> name && command == "screenshot") stops.push_back({name, moved});
+        if (restWords >> command >> name && command == "screenshot")
+            stops.push_back({name, moved});
     }
     // The host's own reading of both: the same events, each moved by the stops before it.
     host::HostScript original;
@@ -125,14 +130,16 @@ struct ScreenLog {
     std::string topAt(std::uint64_t frame) const {
         std::string top = "-";
         for (const auto& change : changes) {
-            if (change.first > frame) break;
+            if (change.first > frame)
+                break;
             top = change.second;
         }
         return top;
     }
     std::uint64_t firstFrameOf(const std::string& name) const {
         for (const auto& change : changes) {
-            if (change.second == name) return change.first;
+            if (change.second == name)
+                return change.first;
         }
         return 0;
     }
@@ -170,7 +177,8 @@ struct Window {
 // that does, its own frames count, from its first settled one to its last.
 Window steadyWindow(const ScreenLog& screens, std::uint64_t stopFrame, std::uint64_t lastFrame) {
     const auto span = screens.spanAt(stopFrame, lastFrame);
-    if (span.second < stopFrame + kHold) return {span.first + kSettle + 1, span.second};
+    if (span.second < stopFrame + kHold)
+        return {span.first + kSettle + 1, span.second};
     return {std::max(stopFrame, span.first) + kSettle + 1, stopFrame + kHold};
 }
 
@@ -210,9 +218,10 @@ void BM_TourStopsHeld(benchmark::State& state) {
             // Only the stops' screenshots (and the last frame's): a periodic one would read the
             // frame back inside a hold and count that frame's wait for the rasteriser.
             host::GameHost gameHost(host::HostOptions::parse(
-                {"--headless", "--seed", "1", "--clock-start", "1798000000", "--documents", (folder / "docs").string(),
-                 "--screen-log", (folder / "screens.txt").string(), "--screenshots", (folder / "shots").string(),
-                 "--screenshot-every", "1000000000", "--script", (folder / "tour.script").string()}));
+                {"--headless", "--seed", "1", "--clock-start", "1798000000", "--documents",
+                 (folder / "docs").string(), "--screen-log", (folder / "screens.txt").string(),
+                 "--screenshots", (folder / "shots").string(), "--screenshot-every", "1000000000", "--script",
+                 (folder / "tour.script").string()}));
             gameHost.setMachineFactory(&oxb::GameMachineFactory::CreateForHost);
             gameHost.setFrameHook([&](std::uint64_t) {
                 // A software GL draws a flushed frame later, on its own threads: finished here, a
@@ -235,11 +244,12 @@ void BM_TourStopsHeld(benchmark::State& state) {
         gameServer.stop();
 
         const ScreenLog screens = readScreenLog(folder / "screens.txt");
-        std::printf("\n%-18s %-26s %11s %8s %8s %9s %9s\n", "stop", "screen on top", "frames", "mean ms", "max ms",
-                    "allocs/fr", "max alloc");
+        std::printf("\n%-18s %-26s %11s %8s %8s %9s %9s\n", "stop", "screen on top", "frames", "mean ms",
+                    "max ms", "allocs/fr", "max alloc");
         for (const Stop& stop : stops) {
             const Window window = steadyWindow(screens, stop.frame, samples.size());
-            if (window.last < window.first) continue;
+            if (window.last < window.first)
+                continue;
             double sum = 0;
             double worst = 0;
             std::uint64_t allocations = 0;
@@ -255,7 +265,8 @@ void BM_TourStopsHeld(benchmark::State& state) {
             const std::string span = std::to_string(window.first) + "-" + std::to_string(window.last);
             std::printf("%-18s %-26s %11s %8.2f %8.2f %9.2f %9llu\n", stop.name.c_str(),
                         screens.topAt(stop.frame).c_str(), span.c_str(), sum / counted, worst,
-                        static_cast<double>(allocations) / counted, static_cast<unsigned long long>(mostAllocations));
+                        static_cast<double>(allocations) / counted,
+                        static_cast<unsigned long long>(mostAllocations));
             state.counters[stop.name + "_ms"] = sum / counted;
             state.counters[stop.name + "_allocs"] = static_cast<double>(allocations) / counted;
         }

@@ -1,8 +1,9 @@
 // The hold-and-respin machine on its fixture of tests/fixtures/transformation, headless at 960x640:
 // one test-mode frame simulating 1,000 paid spins with their bonus rounds, on the fixture (a bonus in
-// about every third spin) and on the shipped machine (goal under 12 ms; allocations per spin reported), a played frame while the sixteen clipped cells spin under the
-// prize panel (goal: no allocation per frame), and the frame of a win-line change that loads the
-// line symbol's win-animation sheet (measured and reported).
+// about every third spin) and on the shipped machine (goal under 12 ms; allocations per spin reported), a
+// played frame while the sixteen clipped cells spin under the prize panel (goal: no allocation per frame),
+// and the frame of a win-line change that loads the line symbol's win-animation sheet (measured and
+// reported).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -77,7 +78,8 @@ std::string readText(const fs::path& path) {
 // shipped prize sheet, and a rich player record; the machine on the screen stack.
 template <bool kShipped>
 struct TransformationBenchOf : bench_support::MachineStage {
-    TransformationBenchOf(engine::HeadlessContext* context, bool testMode) : MachineStage("glh-bench-transformation") {
+    TransformationBenchOf(engine::HeadlessContext* context, bool testMode)
+        : MachineStage("glh-bench-transformation") {
         const fs::path fixtures(GLH_BENCH_TRANSFORMATION_FIXTURES);
         const fs::path source = kShipped ? fs::path(GLH_BENCH_SERVED_PACK) : fixtures;
         fs::create_directories(root / "documents");
@@ -85,18 +87,20 @@ struct TransformationBenchOf : bench_support::MachineStage {
             fs::copy(source / folder, root / "documents" / folder, fs::copy_options::recursive);
         }
         engine::DocumentsFolder::setPath((root / "documents").string());
-        engine::FileUtils::setAssetFolders({GLH_BENCH_SHELL_FONTS, (fixtures / ".." / "machines" / "package").string()});
+        engine::FileUtils::setAssetFolders(
+            {GLH_BENCH_SHELL_FONTS, (fixtures / ".." / "machines" / "package").string()});
         openStage(context);
         auto* content = static_cast<engine::Dictionary*>(
             lumora::LMRJSONParser::ParseData(readText(fixtures / ".." / "gamedata" / "content.json")));
-        content->setObject(lumora::LMRJSONParser::ParseData(readText(fs::path(GLH_BENCH_SERVER_SHEETS) /
-                                                                      "TransformationBonus.json")),
+        content->setObject(lumora::LMRJSONParser::ParseData(
+                               readText(fs::path(GLH_BENCH_SERVER_SHEETS) / "TransformationBonus.json")),
                            "TransformationBonus");
         kestrane::KEGameDataManager::GetInstance()->setGameData(content);
         bench_support::installPlayer(1000000000);
         machine = new BenchTransformation("TRANSFORMATION");
         for (const engine::Object* name : *machine->GetTextureNameList()) {
-            lumora::LMRTextureCache::LoadTexture(static_cast<const engine::String*>(name)->text(), false, "png");
+            lumora::LMRTextureCache::LoadTexture(static_cast<const engine::String*>(name)->text(), false,
+                                                 "png");
         }
         addMachine(machine, testMode);
         playOnFrames(machine);
@@ -114,9 +118,10 @@ void BM_TransformationTestModeFrame(benchmark::State& state) {
 BENCHMARK(BM_TransformationTestModeFrame)->Unit(benchmark::kMillisecond);
 
 void BM_TransformationShippedTestModeFrame(benchmark::State& state) {
-    bench_support::runMachineBench<TransformationBenchOf<true>>(state, true, [&state](TransformationBenchOf<true>& bench) {
-        bench_support::measureTestModeFrames(state, bench.machine);
-    });
+    bench_support::runMachineBench<TransformationBenchOf<true>>(
+        state, true, [&state](TransformationBenchOf<true>& bench) {
+            bench_support::measureTestModeFrames(state, bench.machine);
+        });
 }
 BENCHMARK(BM_TransformationShippedTestModeFrame)->Unit(benchmark::kMillisecond);
 

@@ -8,11 +8,10 @@
 #include <cstdlib>
 #include <new>
 
-#include "bench/support/AllocationCounter.h"
 #include "LMREngine/Tweens/Tweener.h"
 #include "LMREngine/Utils/BoxedNumber.h"
+#include "bench/support/AllocationCounter.h"
 #include "engine/base/AutoreleasePool.h"
-
 
 namespace {
 
@@ -35,8 +34,8 @@ void runPasses(benchmark::State& state) {
         Tweener::UpdateTweens();
         pool.drain();
     }
-    state.counters["allocs_per_pass"] =
-        benchmark::Counter(static_cast<double>(bench_support::allocationCount() - before) / state.iterations());
+    state.counters["allocs_per_pass"] = benchmark::Counter(
+        static_cast<double>(bench_support::allocationCount() - before) / state.iterations());
 }
 
 // Every tween steps and none ends.

@@ -50,12 +50,13 @@ std::string signature(const std::string& arguments, const char* result = "V") {
     return "(" + arguments + ")" + result;
 }
 
-void logged(DesktopJavaPart& part, const VendorClass& vendor, const char* method, const std::string& signatureText,
-            std::vector<const char*> names) {
-    part.registerMethod(vendor.path, method, signatureText, [&vendor, method, names](const Arguments& arguments) {
-        appendLine(vendor, method, names, arguments);
-        return engine::JavaValue();
-    });
+void logged(DesktopJavaPart& part, const VendorClass& vendor, const char* method,
+            const std::string& signatureText, std::vector<const char*> names) {
+    part.registerMethod(vendor.path, method, signatureText,
+                        [&vendor, method, names](const Arguments& arguments) {
+                            appendLine(vendor, method, names, arguments);
+                            return engine::JavaValue();
+                        });
 }
 
 }  // namespace
@@ -95,10 +96,11 @@ void registerAnalyticsVendors(DesktopJavaPart& part) {
     for (int i = 0; i < 8; ++i) eight += text;
     logged(part, kKontagent, "LogEvent", signature(eight),
            {"key", "category", "subcategory", "thirdLevel", "eventName", "level", "value", "extra"});
-    part.registerMethod(kKontagent.path, "GetSenderId", signature(text, kText), [](const Arguments& arguments) {
-        appendLine(kKontagent, "GetSenderId", {"key"}, arguments);
-        return engine::JavaValue::text(DesktopAnalyticsVendors::senderIdFor(arguments.at(0).asText()));
-    });
+    part.registerMethod(
+        kKontagent.path, "GetSenderId", signature(text, kText), [](const Arguments& arguments) {
+            appendLine(kKontagent, "GetSenderId", {"key"}, arguments);
+            return engine::JavaValue::text(DesktopAnalyticsVendors::senderIdFor(arguments.at(0).asText()));
+        });
 
     logged(part, kFlurry, "StartSession", signature(""), {});
     logged(part, kFlurry, "SetUserID", signature(text), {"userId"});

@@ -64,12 +64,18 @@ DeviceState& state() {
 
 std::string printedLine(const std::string& method, const std::vector<std::string>& texts) {
     const auto at = [&texts](std::size_t i) { return i < texts.size() ? texts[i] : std::string(); };
-    if (method == "ShowAlert") return "alert: " + at(0) + " | " + at(1);
-    if (method == "ShowNativeForceUpdateAlert") return "update alert: " + at(0) + " | " + at(1) + " | " + at(3);
-    if (method == "OpenURL") return "open: " + at(0);
-    if (method == "ShowWebView") return "web view: " + at(0);
-    if (method == "ShowSupportTicket") return "support ticket: " + at(0);
-    if (method == "ShowQuitAlert") return "quit alert";
+    if (method == "ShowAlert")
+        return "alert: " + at(0) + " | " + at(1);
+    if (method == "ShowNativeForceUpdateAlert")
+        return "update alert: " + at(0) + " | " + at(1) + " | " + at(3);
+    if (method == "OpenURL")
+        return "open: " + at(0);
+    if (method == "ShowWebView")
+        return "web view: " + at(0);
+    if (method == "ShowSupportTicket")
+        return "support ticket: " + at(0);
+    if (method == "ShowQuitAlert")
+        return "quit alert";
     return std::string();
 }
 
@@ -98,8 +104,9 @@ void registerRecorded(DesktopJavaPart& javaPart, const char* method, const std::
     javaPart.registerMethod(kClass, method, signature, [method](const Arguments& arguments) {
         std::vector<std::string> texts;
         for (const JavaValue& argument : arguments) {
-            texts.push_back(argument.kind() == JavaValue::Kind::Boolean ? (argument.asBoolean() ? "true" : "false")
-                                                                        : argument.asText());
+            texts.push_back(argument.kind() == JavaValue::Kind::Boolean
+                                ? (argument.asBoolean() ? "true" : "false")
+                                : argument.asText());
         }
         count(method);
         record(method, std::move(texts));

@@ -62,7 +62,8 @@ Json::Value shippedFixture() {
     Json::Value fixture(Json::objectValue);
     const auto text = engine::FileUtils::readFile(GLH_DESKTOP_SOCIAL_FIXTURE);
     if (!text || !parse(*text, fixture) || !fixture.isObject()) {
-        engine::log(engine::LogPriority::Error, kTag, "cannot read the fixture %s", GLH_DESKTOP_SOCIAL_FIXTURE);
+        engine::log(engine::LogPriority::Error, kTag, "cannot read the fixture %s",
+                    GLH_DESKTOP_SOCIAL_FIXTURE);
         fixture = Json::Value(Json::objectValue);
     }
     return fixture;
@@ -90,7 +91,8 @@ std::optional<std::set<std::string>> readToken() {
     }
     std::set<std::string> permissions;
     for (const Json::Value& permission : token["permissions"]) {
-        if (permission.isString()) permissions.insert(permission.asString());
+        if (permission.isString())
+            permissions.insert(permission.asString());
     }
     return permissions;
 }
@@ -109,11 +111,13 @@ void writeToken(const std::set<std::string>& permissions) {
 void removeToken() {
     const std::string path = documentsPath(DesktopFacebookManager::kTokenFile);
     std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove(path, ignored);
+    if (!path.empty())
+        std::filesystem::remove(path, ignored);
 }
 
 // Under the state's lock: one JSON line with the arguments under their names.
-void appendToLog(const std::string& method, const std::vector<const char*>& names, const Arguments& arguments) {
+void appendToLog(const std::string& method, const std::vector<const char*>& names,
+                 const Arguments& arguments) {
     Json::Value line(Json::objectValue);
     line["method"] = method;
     for (std::size_t i = 0; i < names.size() && i < arguments.size(); ++i) {
@@ -133,7 +137,8 @@ std::vector<const Json::Value*> friends(bool playing) {
         return found;
     }
     for (const Json::Value& person : fixture()["friends"]) {
-        if (person.isObject() && person["plays"].asBool() == playing) found.push_back(&person);
+        if (person.isObject() && person["plays"].asBool() == playing)
+            found.push_back(&person);
     }
     return found;
 }
@@ -141,7 +146,7 @@ std::vector<const Json::Value*> friends(bool playing) {
 std::string friendField(bool playing, std::int32_t index, const char* field) {
     const auto found = friends(playing);
     return index >= 0 && static_cast<std::size_t>(index) < found.size() ? (*found[index])[field].asString()
-                                                                         : std::string();
+                                                                        : std::string();
 }
 
 std::string profileField(const char* field) {
@@ -159,9 +164,11 @@ bool writePicture(const std::string& path, const std::string& id) {
         rgba[i + 2] = static_cast<std::uint8_t>(64 + ((hash >> 16) & 127));
         rgba[i + 3] = 255;
     }
-    const std::vector<std::uint8_t> jpeg = engine::Image::encodeJpeg(kPictureSize, kPictureSize, rgba.data(), 90);
+    const std::vector<std::uint8_t> jpeg =
+        engine::Image::encodeJpeg(kPictureSize, kPictureSize, rgba.data(), 90);
     return !jpeg.empty() &&
-           engine::AtomicFile::writeWhole(path, std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()));
+           engine::AtomicFile::writeWhole(
+               path, std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()));
 }
 
 class Registry {
@@ -183,7 +190,8 @@ public:
         DesktopJavaPart* part = &javaPart_;
         on(method, signature, [method, names, native, part](const Arguments& arguments) {
             appendToLog(method, names, arguments);
-            if (native != nullptr) callBack(part, native);
+            if (native != nullptr)
+                callBack(part, native);
             return JavaValue();
         });
     }
@@ -200,7 +208,8 @@ std::string texts(const std::string& inside) {
 void registerSession(Registry& r) {
     DesktopJavaPart* part = r.part();
     r.on("IsLoggedIn", "()Z", [](const Arguments&) { return JavaValue::boolean(state().open); });
-    r.on("IsCashedTokenLoaded", "()Z", [](const Arguments&) { return JavaValue::boolean(readToken().has_value()); });
+    r.on("IsCashedTokenLoaded", "()Z",
+         [](const Arguments&) { return JavaValue::boolean(readToken().has_value()); });
     r.on("OpenSessionWithAllowLoginUI", "(Z)Z", [part](const Arguments& a) {
         SocialState& s = state();
         if (s.login == Login::Silent) {
@@ -215,7 +224,8 @@ void registerSession(Registry& r) {
                 callBack(part, "nativeLogInFailCallBack");
                 return JavaValue::boolean(false);
             }
-            if (!s.open) s.granted = *token;
+            if (!s.open)
+                s.granted = *token;
             s.open = true;
             callBack(part, "nativeSessionStateOpenedCallBack");
             return JavaValue::boolean(true);
@@ -236,13 +246,15 @@ void registerSession(Registry& r) {
                 if (succeeded) {
                     std::set<std::string> granted(now.requested.begin(), now.requested.end());
                     granted.insert("public_profile");
-                    if (now.emailRefused) granted.erase("email");
+                    if (now.emailRefused)
+                        granted.erase("email");
                     now.granted = granted;
                     now.open = true;
                     writeToken(granted);
                 }
             }
-            engine::JavaNatives::call(kClass, succeeded ? "nativeLogInSuccessCallBack" : "nativeLogInFailCallBack");
+            engine::JavaNatives::call(kClass,
+                                      succeeded ? "nativeLogInSuccessCallBack" : "nativeLogInFailCallBack");
         });
         return JavaValue::boolean(true);
     });
@@ -274,15 +286,16 @@ void registerSession(Registry& r) {
 void registerProfile(Registry& r) {
     DesktopJavaPart* part = r.part();
     const std::string text = std::string("()") + kText;
-    const std::pair<const char*, const char*> fields[] = {{"GetUserID", "id"},          {"GetUserName", "name"},
-                                                          {"GetFirstName", "first_name"}, {"GetLastName", "last_name"},
-                                                          {"GetEmail", "email"},         {"GetGender", "gender"}};
+    const std::pair<const char*, const char*> fields[] = {
+        {"GetUserID", "id"},          {"GetUserName", "name"}, {"GetFirstName", "first_name"},
+        {"GetLastName", "last_name"}, {"GetEmail", "email"},   {"GetGender", "gender"}};
     for (const auto& [method, field] : fields) {
         const char* name = field;
         r.on(method, text, [name](const Arguments&) { return JavaValue::text(profileField(name)); });
     }
     r.on("PopulateUserDetails", "()V", [part](const Arguments&) {
-        if (state().profileAnswered) callBack(part, "nativeUserDetailsCallBack");
+        if (state().profileAnswered)
+            callBack(part, "nativeUserDetailsCallBack");
         return JavaValue();
     });
     r.on("SaveUserProfilePicture", "()V", [part](const Arguments&) {
@@ -315,7 +328,8 @@ void registerFriends(Registry& r) {
     for (const auto& [method, native] : populates) {
         const char* answer = native;
         r.on(method, "()V", [part, answer](const Arguments&) {
-            if (state().friendsAnswered) callBack(part, answer);
+            if (state().friendsAnswered)
+                callBack(part, answer);
             return JavaValue();
         });
     }
@@ -328,16 +342,18 @@ void registerFriends(Registry& r) {
     };
     r.on("GetFriendsData", std::string("()") + kTexts, fieldList("id"));
     r.on("GetFriendsName", std::string("()") + kTexts, fieldList("name"));
-    r.on("GetFriendsCount", "()I",
-         [](const Arguments&) { return JavaValue::integer(static_cast<std::int32_t>(friends(true).size())); });
+    r.on("GetFriendsCount", "()I", [](const Arguments&) {
+        return JavaValue::integer(static_cast<std::int32_t>(friends(true).size()));
+    });
     for (const char* prefix : {"GetNonPlayingFriends", "GetInvitableFriends"}) {
         const std::string name(prefix);
         r.on(name + "Name", std::string("(I)") + kText,
              [](const Arguments& a) { return JavaValue::text(friendField(false, a[0].asInt(), "name")); });
         r.on(name + "ID", std::string("(I)") + kText,
              [](const Arguments& a) { return JavaValue::text(friendField(false, a[0].asInt(), "id")); });
-        r.on(name + "Count", "()I",
-             [](const Arguments&) { return JavaValue::integer(static_cast<std::int32_t>(friends(false).size())); });
+        r.on(name + "Count", "()I", [](const Arguments&) {
+            return JavaValue::integer(static_cast<std::int32_t>(friends(false).size()));
+        });
     }
 }
 
@@ -372,7 +388,8 @@ void registerRequests(Registry& r) {
         std::vector<std::string> ids;
         for (const Json::Value* person : friends(true)) {
             const std::string id = (*person)["id"].asString();
-            if (std::find(excluded.begin(), excluded.end(), id) == excluded.end()) ids.push_back(id);
+            if (std::find(excluded.begin(), excluded.end(), id) == excluded.end())
+                ids.push_back(id);
         }
         callBack(part, "nativeGiftedCallBack", {JavaValue::text(joined(ids, false))});
         return JavaValue();
@@ -382,7 +399,8 @@ void registerRequests(Registry& r) {
         std::vector<std::string> ids;
         std::istringstream giftable(a[2].asText());
         for (std::string id; std::getline(giftable, id, ',');) {
-            if (!id.empty()) ids.push_back(id);
+            if (!id.empty())
+                ids.push_back(id);
         }
         callBack(part, "nativeGiftedCallBack", {JavaValue::text(joined(ids, false))});
         return JavaValue();
@@ -407,15 +425,17 @@ void registerRequests(Registry& r) {
         callBack(part, "nativeGotRequestsCallBack");
         return JavaValue();
     });
-    r.on("GetAppRequestCount", "()I",
-         [](const Arguments&) { return JavaValue::integer(static_cast<std::int32_t>(fixture()["requests"].size())); });
+    r.on("GetAppRequestCount", "()I", [](const Arguments&) {
+        return JavaValue::integer(static_cast<std::int32_t>(fixture()["requests"].size()));
+    });
     r.on("GetUserPageLikes", "()V", [part](const Arguments&) {
         callBack(part, "nativeGetUserLikesRequestCallBack");
         return JavaValue();
     });
     r.on("GetUserLikeStatusOfPage", std::string("(") + kText + ")Z", [](const Arguments& a) {
         for (const Json::Value& page : fixture()["likedPages"]) {
-            if (page.asString() == a[0].asText()) return JavaValue::boolean(true);
+            if (page.asString() == a[0].asText())
+                return JavaValue::boolean(true);
         }
         return JavaValue::boolean(false);
     });
@@ -427,15 +447,16 @@ void registerPublishing(Registry& r) {
     for (const char* method : {"PublishToFeedInBackground", "PublishToFeed"}) {
         r.logged(method, texts(std::string(kTexts) + kTexts), {"keys", "values"}, "nativePublishedCallBack");
     }
-    r.logged("KEPublishOpenGraphStory", texts(std::string(kText) + kText + kText), {"graphPath", "object", "link"},
-             "nativePublishedCallBack");
+    r.logged("KEPublishOpenGraphStory", texts(std::string(kText) + kText + kText),
+             {"graphPath", "object", "link"}, "nativePublishedCallBack");
     r.logged("KEPublishOpenGraphStoryExplicit", texts(std::string(kText) + kText + kText + kText),
              {"graphPath", "object", "link", "message"}, "nativePublishedCallBack");
 }
 
 void registerEventsAndAds(Registry& r) {
     r.logged("FbLogPurchase", texts(std::string("D") + kText + kText), {"amount", "currency", "contentId"});
-    r.logged("FbLogEvent", texts(std::string(kTexts) + kTexts + kText + "D"), {"keys", "values", "name", "value"});
+    r.logged("FbLogEvent", texts(std::string(kTexts) + kTexts + kText + "D"),
+             {"keys", "values", "name", "value"});
     r.logged("InitializeFBAdBanner", texts(std::string(kText) + kText), {"first", "second"},
              "nativeBannerLoadedCallBack");
     r.logged("InitializeFBInterstitial", texts(std::string(kText) + kText), {"first", "second"},
@@ -467,7 +488,8 @@ void DesktopFacebookManager::setSession(Session session) {
         return;
     }
     s.granted = {"public_profile", "user_likes"};
-    if (!s.emailRefused) s.granted.insert("email");
+    if (!s.emailRefused)
+        s.granted.insert("email");
     writeToken(s.granted);
 }
 
@@ -494,7 +516,8 @@ void DesktopFacebookManager::setFriendsAnswered(bool answered) {
 void DesktopFacebookManager::setEmailRefused(bool refused) {
     std::lock_guard<std::mutex> lock(state().mutex);
     state().emailRefused = refused;
-    if (refused) state().granted.erase("email");
+    if (refused)
+        state().granted.erase("email");
 }
 
 std::vector<RecordedCall> DesktopFacebookManager::calls() {
@@ -515,7 +538,8 @@ std::vector<Json::Value> DesktopFacebookManager::logLines() {
     std::istringstream in(text ? *text : std::string());
     for (std::string line; std::getline(in, line);) {
         Json::Value value;
-        if (parse(line, value)) lines.push_back(value);
+        if (parse(line, value))
+            lines.push_back(value);
     }
     return lines;
 }

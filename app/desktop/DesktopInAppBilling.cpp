@@ -79,7 +79,8 @@ void readCatalogue(StoreState& store) {
     Json::CharReaderBuilder builder;
     std::string errors;
     std::istringstream stream(text);
-    if (text.empty() || !Json::parseFromStream(builder, stream, &root, &errors) || !root["products"].isArray()) {
+    if (text.empty() || !Json::parseFromStream(builder, stream, &root, &errors) ||
+        !root["products"].isArray()) {
         engine::log(engine::LogPriority::Warn, kTag, "no product catalogue");
         return;
     }
@@ -144,8 +145,8 @@ std::optional<std::string> receiptKey(const StoreState& store) {
 std::string sign(const std::string& key, const std::string& text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
-         text.size(), digest, &length);
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+         reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest, &length);
     return engine::base64Encode(std::string(reinterpret_cast<const char*>(digest), length));
 }
 
@@ -180,7 +181,8 @@ std::string newOrderId(StoreState& store, bool amazon, std::int64_t purchaseTime
 // The receipt callback of one kept purchase.
 void reportReceipt(const Json::Value& purchase) {
     const std::string classPath = purchase["amazon"].asBool() ? kAmazonClass : kGooglePlayClass;
-    Arguments arguments{JavaValue::text(purchase["productId"].asString()), JavaValue::text(purchase["receipt"].asString()),
+    Arguments arguments{JavaValue::text(purchase["productId"].asString()),
+                        JavaValue::text(purchase["receipt"].asString()),
                         JavaValue::text(purchase["signature"].asString())};
     if (purchase["amazon"].asBool()) {
         arguments.push_back(JavaValue::text(purchase["orderId"].asString()));
@@ -232,7 +234,8 @@ void purchase(DesktopJavaPart* part, const std::string& classPath, const std::st
     }
     if (product == nullptr) {
         lock.unlock();
-        part->postCallback([classPath] { callBack(classPath, "nativeProductPurchaseFailedCallBack", "Item unavailable"); });
+        part->postCallback(
+            [classPath] { callBack(classPath, "nativeProductPurchaseFailedCallBack", "Item unavailable"); });
         return;
     }
     if (outcome == Outcome::Cancel || outcome == Outcome::Fail) {
@@ -250,7 +253,8 @@ void purchase(DesktopJavaPart* part, const std::string& classPath, const std::st
     if (!key) {
         lock.unlock();
         engine::log(engine::LogPriority::Error, kTag, "no receipt key: the purchase cannot be signed");
-        part->postCallback([classPath] { callBack(classPath, "nativeProductPurchaseFailedCallBack", "Store unavailable"); });
+        part->postCallback(
+            [classPath] { callBack(classPath, "nativeProductPurchaseFailedCallBack", "Store unavailable"); });
         return;
     }
     const std::int64_t now = engine::Clock::nowMilliseconds();
@@ -328,7 +332,8 @@ void consume(DesktopJavaPart* part, const std::string& classPath, const std::str
         --early->second;
         return;
     }
-    part->postCallback([classPath, identifier] { callBack(classPath, "nativeProductPurchasedCallBack", identifier); });
+    part->postCallback(
+        [classPath, identifier] { callBack(classPath, "nativeProductPurchasedCallBack", identifier); });
 }
 
 void queryProducts(DesktopJavaPart* part, const std::string& classPath) {
@@ -366,21 +371,22 @@ void registerClass(DesktopJavaPart& javaPart, const std::string& classPath) {
                                 queryProducts(part, classPath);
                                 return JavaValue();
                             });
-    javaPart.registerMethod(classPath, "ProductExist", "(Ljava/lang/String;)Z", [](const Arguments& arguments) {
-        std::lock_guard<std::mutex> lock(state().mutex);
-        return JavaValue::boolean(productOf(state(), arguments[0].asText()) != nullptr);
-    });
-    const std::pair<const char*, std::string Product::*> texts[] = {{"GetTitle", &Product::title},
-                                                                    {"GetLocalPrice", &Product::price},
-                                                                    {"GetPrice", &Product::price},
-                                                                    {"GetCurrencyCode", &Product::currency},
-                                                                    {"GetDescription", &Product::description}};
+    javaPart.registerMethod(
+        classPath, "ProductExist", "(Ljava/lang/String;)Z", [](const Arguments& arguments) {
+            std::lock_guard<std::mutex> lock(state().mutex);
+            return JavaValue::boolean(productOf(state(), arguments[0].asText()) != nullptr);
+        });
+    const std::pair<const char*, std::string Product::*> texts[] = {
+        {"GetTitle", &Product::title},
+        {"GetLocalPrice", &Product::price},
+        {"GetPrice", &Product::price},
+        {"GetCurrencyCode", &Product::currency},
+        {"GetDescription", &Product::description}};
     for (const auto& [method, field] : texts) {
         auto member = field;
-        javaPart.registerMethod(classPath, method, "(Ljava/lang/String;)Ljava/lang/String;",
-                                [member](const Arguments& arguments) {
-                                    return JavaValue::text(productText(arguments, member));
-                                });
+        javaPart.registerMethod(
+            classPath, method, "(Ljava/lang/String;)Ljava/lang/String;",
+            [member](const Arguments& arguments) { return JavaValue::text(productText(arguments, member)); });
     }
     javaPart.registerMethod(classPath, "MakePurchase", "(Ljava/lang/String;)V",
                             [part, classPath, record](const Arguments& arguments) {
@@ -394,15 +400,16 @@ void registerClass(DesktopJavaPart& javaPart, const std::string& classPath) {
                                 consume(part, classPath, arguments[0].asText());
                                 return JavaValue();
                             });
-    javaPart.registerMethod(classPath, "IsItemPurchased", "(Ljava/lang/String;)Z", [](const Arguments& arguments) {
-        std::lock_guard<std::mutex> lock(state().mutex);
-        for (const Json::Value& purchase : readPurchases()) {
-            if (purchase["productId"].asString() == arguments[0].asText()) {
-                return JavaValue::boolean(true);
-            }
-        }
-        return JavaValue::boolean(false);
-    });
+    javaPart.registerMethod(classPath, "IsItemPurchased", "(Ljava/lang/String;)Z",
+                            [](const Arguments& arguments) {
+                                std::lock_guard<std::mutex> lock(state().mutex);
+                                for (const Json::Value& purchase : readPurchases()) {
+                                    if (purchase["productId"].asString() == arguments[0].asText()) {
+                                        return JavaValue::boolean(true);
+                                    }
+                                }
+                                return JavaValue::boolean(false);
+                            });
     javaPart.registerMethod(classPath, "GetProductCount", "()I", [](const Arguments&) {
         std::lock_guard<std::mutex> lock(state().mutex);
         readCatalogue(state());
@@ -447,9 +454,12 @@ void DesktopInAppBilling::scriptOutcomes(const std::vector<Outcome>& outcomes) {
 
 bool DesktopInAppBilling::scriptOutcomes(const std::string& words) {
     static const std::map<std::string, Outcome> names = {
-        {"success", Outcome::Success},     {"cancel", Outcome::Cancel},
-        {"fail", Outcome::Fail},           {"delay", Outcome::Delay},
-        {"duplicate", Outcome::DuplicateReceipt}, {"badSignature", Outcome::BadSignature},
+        {"success", Outcome::Success},
+        {"cancel", Outcome::Cancel},
+        {"fail", Outcome::Fail},
+        {"delay", Outcome::Delay},
+        {"duplicate", Outcome::DuplicateReceipt},
+        {"badSignature", Outcome::BadSignature},
         {"completeBeforeConsume", Outcome::CompleteBeforeConsume}};
     std::vector<Outcome> outcomes;
     std::istringstream stream(words);

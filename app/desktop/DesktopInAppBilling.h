@@ -26,9 +26,9 @@ public:
         Success,
         Cancel,
         Fail,
-        Delay,               // the receipt comes after the delay (or releaseDelayed)
-        DuplicateReceipt,    // the receipt is reported twice
-        BadSignature,        // signed with another key
+        Delay,                  // the receipt comes after the delay (or releaseDelayed)
+        DuplicateReceipt,       // the receipt is reported twice
+        BadSignature,           // signed with another key
         CompleteBeforeConsume,  // the purchased callback right after the receipt
     };
 

@@ -31,7 +31,8 @@ void DesktopJavaPart::setClassMissing(const std::string& classPath, bool missing
 bool DesktopJavaPart::hasMethod(const std::string& classPath, const std::string& method,
                                 const std::string& signature) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return missingClasses_.count(classPath) == 0 && handlers_.count(std::tie(classPath, method, signature)) != 0;
+    return missingClasses_.count(classPath) == 0 &&
+           handlers_.count(std::tie(classPath, method, signature)) != 0;
 }
 
 std::optional<engine::JavaValue> DesktopJavaPart::callStatic(
@@ -72,11 +73,11 @@ void DesktopJavaPart::postCallback(std::function<void()> callback) {
     {
         std::lock_guard<std::mutex> lock(callbackMutex_);
         // Counted until it has run: a replayed run's frames wait for it like for a server call.
-        callbacks_.push_back([ticket = std::make_shared<engine::BackgroundWork::Ticket>(),
-                              callback = std::move(callback)] {
-            callback();
-            ticket->done();
-        });
+        callbacks_.push_back(
+            [ticket = std::make_shared<engine::BackgroundWork::Ticket>(), callback = std::move(callback)] {
+                callback();
+                ticket->done();
+            });
         ++posted_;
         if (!callbackThread_.joinable()) {
             callbackThread_ = std::thread(&DesktopJavaPart::runCallbacks, this);

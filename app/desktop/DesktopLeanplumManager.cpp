@@ -53,7 +53,8 @@ bool parse(const std::string& text, Json::Value* value) {
 // A value set as the Java side hands it over: JSON text, empty when the content has none.
 std::string valueText(const Json::Value& content, const char* name) {
     const Json::Value& value = content[name];
-    if (value.isNull()) return std::string();
+    if (value.isNull())
+        return std::string();
     return value.isString() ? value.asString() : compact(value);
 }
 
@@ -65,7 +66,8 @@ std::string unpackResources(const std::string& base, const Json::Value& content)
         return std::string();
     }
     const auto bytes = httpGet(base + archive.asString(), kFetchTimeoutSeconds);
-    const std::string folder = engine::DocumentsFolder::resolve(DesktopLeanplumManager::kResourceFolder, kTag);
+    const std::string folder =
+        engine::DocumentsFolder::resolve(DesktopLeanplumManager::kResourceFolder, kTag);
     if (!bytes || folder.empty() || !unzipInto(*bytes, folder)) {
         engine::log(engine::LogPriority::Error, kTag, "the resource archive %s did not arrive whole",
                     archive.asString().c_str());

@@ -39,7 +39,8 @@ MiscState& state() {
 void clearLog() {
     const std::string path = engine::DocumentsFolder::resolve(DesktopMiscManager::kNotificationLog, kTag);
     if (!path.empty() && !engine::AtomicFile::writeWhole(path, "")) {
-        engine::log(engine::LogPriority::Error, kTag, "cannot empty %s", DesktopMiscManager::kNotificationLog);
+        engine::log(engine::LogPriority::Error, kTag, "cannot empty %s",
+                    DesktopMiscManager::kNotificationLog);
     }
 }
 
@@ -166,7 +167,9 @@ void registerMiscManager(DesktopJavaPart& javaPart) {
             id = state().registrationId;
         }
         DesktopDeviceUtils::setPushRegistrationId(id);
-        part->postCallback([id] { engine::JavaNatives::call(kClass, "nativeSaveRegistrationIDCallBack", {JavaValue::text(id)}); });
+        part->postCallback([id] {
+            engine::JavaNatives::call(kClass, "nativeSaveRegistrationIDCallBack", {JavaValue::text(id)});
+        });
         return JavaValue();
     });
     javaPart.registerMethod(kClass, "GetVersionName", "()" + text, [](const Arguments&) {
@@ -180,12 +183,12 @@ void registerMiscManager(DesktopJavaPart& javaPart) {
     });
     registerScheduling(javaPart, "SetLocalNotificationForFreshInstallWithTimeRemaining", "(I" + text + ")V",
                        {"seconds", "message"});
-    registerScheduling(javaPart, "SetLocalNotificationWithSpecificValuesWithTimeRemaining", "(J" + text + text + ")V",
-                       {"seconds", "message", "key"});
+    registerScheduling(javaPart, "SetLocalNotificationWithSpecificValuesWithTimeRemaining",
+                       "(J" + text + text + ")V", {"seconds", "message", "key"});
     registerScheduling(javaPart, "SetLocalNotificationWithSpecificMessageswithStartDateAndEndDate",
                        "(II" + text + text + ")V", {"start", "end", "message", "key"});
-    registerScheduling(javaPart, "SetLocalNotificationWithSpecificMessagesFromStartDay", "(I" + text + text + ")V",
-                       {"start", "message", "key"});
+    registerScheduling(javaPart, "SetLocalNotificationWithSpecificMessagesFromStartDay",
+                       "(I" + text + text + ")V", {"start", "message", "key"});
     registerScheduling(javaPart, "SetLocalNotificationForHourlyBonus", "()V", {});
     registerScheduling(javaPart, "SetLocalNotificationForHourlyBonusWithTimeRemaining", "(I)V", {"seconds"});
     for (const char* clearing : {"clearAllLocalNotifications", "CancelAllLocalNotification"}) {

@@ -42,9 +42,12 @@ long seekMemory(voidpf, voidpf stream, uLong offset, int origin) {
     auto* memory = static_cast<Memory*>(stream);
     const uLong size = static_cast<uLong>(memory->bytes->size());
     uLong base = 0;
-    if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = memory->position;
-    if (origin == ZLIB_FILEFUNC_SEEK_END) base = size;
-    if (base + offset > size) return -1;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        base = memory->position;
+    if (origin == ZLIB_FILEFUNC_SEEK_END)
+        base = size;
+    if (base + offset > size)
+        return -1;
     memory->position = base + offset;
     return 0;
 }
@@ -62,7 +65,8 @@ bool safeName(const std::string& name) {
         return false;
     }
     for (const fs::path& part : fs::path(name)) {
-        if (part == "..") return false;
+        if (part == "..")
+            return false;
     }
     return true;
 }

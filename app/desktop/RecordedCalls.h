@@ -12,7 +12,9 @@ namespace desktop {
 struct RecordedCall {
     std::string method;
     std::vector<std::string> texts;  // a boolean as "true" or "false", a number in decimal
-    bool operator==(const RecordedCall& other) const { return method == other.method && texts == other.texts; }
+    bool operator==(const RecordedCall& other) const {
+        return method == other.method && texts == other.texts;
+    }
 };
 
 // The calls of one stand-in class in order, with each logged. Any thread.

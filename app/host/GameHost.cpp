@@ -17,8 +17,8 @@
 #include "LMREngine/Screens/LMRScreenManager.h"
 #include "LMREngine/Settings/EngineUtils.h"
 #include "LMREngine/Sprites/LMRSpriteFrameCache.h"
-#include "LMREngine/Timers/LMRTimerPool.h"
 #include "LMREngine/Textures/LMRTextureCache.h"
+#include "LMREngine/Timers/LMRTimerPool.h"
 #include "LMREngine/Tweens/LMRTweener.h"
 #include "LMREngine/Tweens/Tweener.h"
 #include "app/desktop/DesktopDeviceUtils.h"
@@ -288,7 +288,8 @@ void scriptSocialSession(HostOptions::Social social) {
 GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
                                                  engine::WindowContext* window,
                                                  engine::Application& application, const HostScript& script,
-                                                 desktop::DesktopJavaPart& javaPart, HostRunRecorder& recorder) {
+                                                 desktop::DesktopJavaPart& javaPart,
+                                                 HostRunRecorder& recorder) {
     engine::Director& director = engine::Director::instance();
     const std::vector<ScriptEvent>& events = script.events();
     std::size_t nextEvent = 0;
@@ -307,10 +308,12 @@ GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
     struct DrivenTimers {
         lumora::LMRTimerPool* pool;
         explicit DrivenTimers(bool driven) : pool(driven ? lumora::LMRTimerPool::GetTimerPool() : nullptr) {
-            if (pool) pool->setDrivenManually(true);
+            if (pool)
+                pool->setDrivenManually(true);
         }
         ~DrivenTimers() {
-            if (pool) pool->setDrivenManually(false);
+            if (pool)
+                pool->setDrivenManually(false);
         }
     } timers(lockstep);
     FrameLoopResult result;
@@ -516,7 +519,7 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
     engine::Application* application = engine::Application::sharedApplication();
     if (!application) {
         launcher_ = new HostLauncher(startHook_, {options_.machine, options_.machineType, options_.coins,
-                                                   options_.sheets, machineFactory_});
+                                                  options_.sheets, machineFactory_});
         ownApplication = std::make_unique<HostApplication>(sceneFactory_, launcher_);
         application = ownApplication.get();
     }
@@ -534,7 +537,8 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
         err << "glimmerhall: the application did not start\n";
         exitCode = 1;
     } else {
-        result = runFrameLoop(*surface, window.get(), *application, script, *javaPartScope.installed, recorder);
+        result =
+            runFrameLoop(*surface, window.get(), *application, script, *javaPartScope.installed, recorder);
     }
     if (watch && watch->any()) {
         err << "glimmerhall: missing assets (count, sign):\n" << watch->report();

@@ -22,12 +22,14 @@ std::string variable(const char* name) {
 }  // namespace
 
 void HostDevice::configure() {
-    lumora::ServerAddresses::setDeployment(lumora::DeploymentSettings::fromEnvironment(lumora::ServerAddresses::deployment()));
+    lumora::ServerAddresses::setDeployment(
+        lumora::DeploymentSettings::fromEnvironment(lumora::ServerAddresses::deployment()));
     desktop::DesktopDeviceUtils::setVersionName(GLIMMERHALL_VERSION);
     // The sandbox store: its catalogue, the key it signs receipts with, the store it stands in for
     // and what the coming purchases do.
     const std::string catalogue = variable("GLH_STORE_CATALOGUE");
-    desktop::DesktopInAppBilling::setCatalogueFile(catalogue.empty() ? GLH_DEFAULT_STORE_CATALOGUE : catalogue);
+    desktop::DesktopInAppBilling::setCatalogueFile(catalogue.empty() ? GLH_DEFAULT_STORE_CATALOGUE
+                                                                     : catalogue);
     desktop::DesktopInAppBilling::setReceiptKeyFile(lumora::ServerAddresses::deployment().receiptKeyFile);
     if (variable("GLH_AMAZON_APP") == "1") {
         desktop::DesktopInAppBilling::setAmazonApp(true);
@@ -35,7 +37,8 @@ void HostDevice::configure() {
     }
     const std::string outcomes = variable("GLH_STORE_OUTCOMES");
     if (!outcomes.empty() && !desktop::DesktopInAppBilling::scriptOutcomes(outcomes)) {
-        std::fprintf(stderr, "glimmerhall: GLH_STORE_OUTCOMES names an outcome the sandbox store does not know\n");
+        std::fprintf(stderr,
+                     "glimmerhall: GLH_STORE_OUTCOMES names an outcome the sandbox store does not know\n");
     }
 }
 

@@ -52,7 +52,7 @@ struct HostOptions {
     Social social = Social::Kept;
     // Counts the missing-asset signs and, at exit, lists them and ends with exit code 3 when any.
     bool strictAssets = false;
-    std::string error;       // set when the line cannot be understood
+    std::string error;  // set when the line cannot be understood
 
     static HostOptions parse(const std::vector<std::string>& arguments);
     static std::string usage();

@@ -54,7 +54,7 @@ std::string HostRunRecorder::screenName(const lumora::LMRGameScreen* screen) {
     int status = 0;
     const char* mangled = typeid(*screen).name();
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                       std::free);
+                                                     std::free);
     std::string name = status == 0 && demangled ? demangled.get() : mangled;
     const std::size_t colons = name.rfind("::");
     return colons == std::string::npos ? name : name.substr(colons + 2);

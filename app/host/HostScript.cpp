@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <stdexcept>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace host {
 
@@ -67,7 +67,8 @@ bool HostScript::parse(const std::string& text, std::string& error) {
             constexpr long long kMaxSeconds = 10'000'000'000LL;
             long long seconds = -1;
             std::size_t used = 0;
-            if (words >> amount && amount.size() > 1 && amount[0] == '+' && std::isdigit(static_cast<unsigned char>(amount[1]))) {
+            if (words >> amount && amount.size() > 1 && amount[0] == '+' &&
+                std::isdigit(static_cast<unsigned char>(amount[1]))) {
                 try {
                     seconds = std::stoll(amount.substr(1), &used);
                 } catch (const std::exception&) {
@@ -83,8 +84,10 @@ bool HostScript::parse(const std::string& text, std::string& error) {
         } else if (command == "screenshot") {
             event.kind = ScriptEvent::Kind::Screenshot;
             // One path segment of letters, digits, '-' and '_', so the name stays in its folder.
-            if (!(words >> event.name) || event.name.find_first_not_of(
-                    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") != std::string::npos) {
+            if (!(words >> event.name) ||
+                event.name.find_first_not_of(
+                    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") !=
+                    std::string::npos) {
                 return fail("screenshot takes a NAME of letters, digits, '-' and '_'");
             }
         } else if (command == "buy") {
@@ -122,7 +125,8 @@ bool HostScript::parse(const std::string& text, std::string& error) {
             event.kind = ScriptEvent::Kind::Seed;
             std::string value;
             if (!(words >> value) || value.empty() || value.size() > 10 ||
-                value.find_first_not_of("0123456789") != std::string::npos || std::stoull(value) > 0xFFFFFFFFULL) {
+                value.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoull(value) > 0xFFFFFFFFULL) {
                 return fail("seed takes S, a whole number from 0 to 4294967295");
             }
             event.seed = static_cast<std::uint32_t>(std::stoull(value));
@@ -155,7 +159,8 @@ bool HostScript::parse(const std::string& text, std::string& error) {
             return fail("unknown command " + command);
         }
         std::string extra;
-        if (event.kind != ScriptEvent::Kind::Touch && event.kind != ScriptEvent::Kind::Text && (words >> extra)) {
+        if (event.kind != ScriptEvent::Kind::Touch && event.kind != ScriptEvent::Kind::Text &&
+            (words >> extra)) {
             return fail(event.kind == ScriptEvent::Kind::Clock        ? "clock takes +S and nothing more"
                         : event.kind == ScriptEvent::Kind::Screenshot ? command + " takes one NAME"
                         : event.kind == ScriptEvent::Kind::Backspace  ? "key takes backspace and nothing more"

@@ -26,7 +26,19 @@ namespace host {
 // lines starting with '#' are skipped. Events keep their file order within a frame.
 struct ScriptEvent {
     enum class Kind {
-        Touch, Back, Background, Foreground, Offline, Online, Clock, Quit, Screenshot, Buy, Text, Backspace, Cheat,
+        Touch,
+        Back,
+        Background,
+        Foreground,
+        Offline,
+        Online,
+        Clock,
+        Quit,
+        Screenshot,
+        Buy,
+        Text,
+        Backspace,
+        Cheat,
         Seed
     };
 
@@ -37,7 +49,7 @@ struct ScriptEvent {
     std::vector<engine::Point> locations;
     std::int64_t clockSeconds = 0;  // Clock: how far the clock jumps
     std::uint32_t seed = 0;         // Seed: what the random streams start again from
-    std::string name;  // a screenshot's, a pack's, the typed text, a cheat's
+    std::string name;               // a screenshot's, a pack's, the typed text, a cheat's
 };
 
 class HostScript {

@@ -47,8 +47,8 @@ private:
 };
 
 // Makes the machine of --machine, or returns null to leave it to the host's own machine screen.
-using MachineFactory = std::function<kestrane::GenericSlotMachine*(const std::string& name, int type,
-                                                                   std::int64_t coins, const std::string& sheets)>;
+using MachineFactory = std::function<kestrane::GenericSlotMachine*(
+    const std::string& name, int type, std::int64_t coins, const std::string& sheets)>;
 
 // The launch callback of the game layer: runs the start hook when there is one (tests push the
 // screens under test there), else shows the machine named on the command line through the loading

@@ -7,7 +7,7 @@
 namespace {
 std::atomic<std::uint64_t> allocations{0};
 thread_local std::uint64_t threadAllocations = 0;
-}
+}  // namespace
 
 namespace bench_support {
 

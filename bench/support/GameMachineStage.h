@@ -25,9 +25,11 @@ struct GameMachineStage : MachineStage {
         const std::filesystem::path fixtures(GLH_BENCH_MACHINE_FIXTURES);
         const std::filesystem::path documents = root / "documents";
         std::filesystem::create_directories(documents);
-        std::filesystem::copy(fixtures / "Game", documents / folder, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(fixtures / "Game", documents / folder,
+                              std::filesystem::copy_options::recursive);
         for (const char* shared : {"SymbolsAndAnimations", "WildAnimation"}) {
-            std::filesystem::copy(fixtures / shared, documents / shared, std::filesystem::copy_options::recursive);
+            std::filesystem::copy(fixtures / shared, documents / shared,
+                                  std::filesystem::copy_options::recursive);
         }
         engine::DocumentsFolder::setPath(documents.string());
         engine::FileUtils::setAssetFolders({GLH_BENCH_SHELL_FONTS, (fixtures / "package").string()});

@@ -119,7 +119,8 @@ inline void measureTestModeFrames(benchmark::State& state, kestrane::GenericSlot
         allocations += allocationCount() - allocationsBefore;
         spins += before - machine->testSpinsRemaining;
     }
-    state.counters["paid_spins_per_frame"] = static_cast<double>(spins) / static_cast<double>(state.iterations());
+    state.counters["paid_spins_per_frame"] =
+        static_cast<double>(spins) / static_cast<double>(state.iterations());
     state.counters["allocs_per_spin"] = static_cast<double>(allocations) / static_cast<double>(spins);
 }
 

@@ -35,7 +35,8 @@ struct Rect {
         return point.x >= minX() && point.x <= maxX() && point.y >= minY() && point.y <= maxY();
     }
     bool intersects(const Rect& other) const {
-        return !(other.minX() > maxX() || other.maxX() < minX() || other.minY() > maxY() || other.maxY() < minY());
+        return !(other.minX() > maxX() || other.maxX() < minX() || other.minY() > maxY() ||
+                 other.maxY() < minY());
     }
     bool operator==(const Rect& other) const { return origin == other.origin && size == other.size; }
     bool operator!=(const Rect& other) const { return !(*this == other); }

@@ -23,8 +23,8 @@ namespace engine {
 class JournaledFile {
 public:
     struct Contents {
-        bool exists = false;    // a snapshot was there
-        std::string snapshot;   // its bytes (empty when absent)
+        bool exists = false;               // a snapshot was there
+        std::string snapshot;              // its bytes (empty when absent)
         std::vector<std::string> entries;  // the journal's complete entries after it, oldest first
     };
 

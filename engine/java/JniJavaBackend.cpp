@@ -103,8 +103,8 @@ std::optional<JavaValue::Kind> resultKindOf(const std::string& signature) {
         return std::nullopt;
     }
     using Kind = JavaValue::Kind;
-    for (const Kind kind : {Kind::Void, Kind::Boolean, Kind::Int, Kind::Long, Kind::Float, Kind::Double, Kind::Text,
-                            Kind::TextArray}) {
+    for (const Kind kind : {Kind::Void, Kind::Boolean, Kind::Int, Kind::Long, Kind::Float, Kind::Double,
+                            Kind::Text, Kind::TextArray}) {
         if (signature.compare(close + 1, std::string::npos, jniTypeName(kind)) == 0) {
             return kind;
         }

@@ -67,7 +67,8 @@ private:
         using is_transparent = void;
         template <typename A, typename B>
         bool operator()(const A& a, const B& b) const {
-            return std::tie(a.classPath, a.method, a.signature) < std::tie(b.classPath, b.method, b.signature);
+            return std::tie(a.classPath, a.method, a.signature) <
+                   std::tie(b.classPath, b.method, b.signature);
         }
     };
 

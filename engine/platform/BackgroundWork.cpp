@@ -66,7 +66,8 @@ int BackgroundWork::pending() {
 bool BackgroundWork::waitUntilIdle(std::int64_t timeoutMilliseconds) {
     Counter& c = counter();
     std::unique_lock<std::mutex> guard(c.lock);
-    return c.idle.wait_for(guard, std::chrono::milliseconds(timeoutMilliseconds), [&c] { return c.pending == 0; });
+    return c.idle.wait_for(guard, std::chrono::milliseconds(timeoutMilliseconds),
+                           [&c] { return c.pending == 0; });
 }
 
 }  // namespace engine

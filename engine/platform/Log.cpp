@@ -30,12 +30,18 @@ void writeToStderr(LogPriority priority, const char* tag, const char* text) {
 
 char logPriorityLetter(LogPriority priority) {
     switch (priority) {
-        case LogPriority::Verbose: return 'V';
-        case LogPriority::Debug: return 'D';
-        case LogPriority::Info: return 'I';
-        case LogPriority::Warn: return 'W';
-        case LogPriority::Error: return 'E';
-        case LogPriority::Fatal: return 'F';
+        case LogPriority::Verbose:
+            return 'V';
+        case LogPriority::Debug:
+            return 'D';
+        case LogPriority::Info:
+            return 'I';
+        case LogPriority::Warn:
+            return 'W';
+        case LogPriority::Error:
+            return 'E';
+        case LogPriority::Fatal:
+            return 'F';
     }
     return '?';
 }

@@ -20,7 +20,8 @@ using LogSink = std::function<void(LogPriority priority, const char* tag, const 
 
 // Writes one formatted line. Lines below the minimum priority (Info by default) are dropped before
 // formatting.
-void log(LogPriority priority, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void log(LogPriority priority, const char* tag, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 
 // Installs a sink and returns the one it replaces; an empty sink restores the stderr sink.
 LogSink setLogSink(LogSink sink);

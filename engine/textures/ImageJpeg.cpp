@@ -79,8 +79,8 @@ bool Image::decodeJpeg(const std::uint8_t* data, std::size_t size, std::string* 
     jpeg_start_decompress(&d->info);
     const std::uint64_t bytes = static_cast<std::uint64_t>(d->info.output_width) * d->info.output_height * 4u;
     if (bytes > 0xFFFFFFFFu || d->info.output_components != 4) {
-        std::snprintf(d->error.message, sizeof d->error.message, "unsupported image: %u x %u", d->info.output_width,
-                      d->info.output_height);
+        std::snprintf(d->error.message, sizeof d->error.message, "unsupported image: %u x %u",
+                      d->info.output_width, d->info.output_height);
         std::longjmp(d->error.jump, 1);
     }
     d->pixels.resize(static_cast<std::size_t>(bytes));

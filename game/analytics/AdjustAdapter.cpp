@@ -7,7 +7,8 @@ namespace oxb {
 void AdjustAdapter::Initialize(bool) {}
 
 void AdjustAdapter::TrackRevenue(float amount) {
-    engine::JavaPart::callStaticVoid(kJavaClass, "TrackRevenue", "(F)V", {engine::JavaValue::floating(amount)});
+    engine::JavaPart::callStaticVoid(kJavaClass, "TrackRevenue", "(F)V",
+                                     {engine::JavaValue::floating(amount)});
 }
 
 }  // namespace oxb

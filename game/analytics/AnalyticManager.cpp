@@ -154,8 +154,8 @@ std::string AnalyticManager::GetTotalSpinsAsString() {
 
 void AnalyticManager::LogSource(const std::string& source, std::int64_t amount, int kind) {
     const int reported = kind == 1 || kind == 2 ? kind : 0;
-    slots()->TrackPrimarySource(source, amount, reported, currentMachineName, GetCoinsAsString(), GetXpAsString(),
-                                GetTotalSpinsAsString());
+    slots()->TrackPrimarySource(source, amount, reported, currentMachineName, GetCoinsAsString(),
+                                GetXpAsString(), GetTotalSpinsAsString());
 }
 
 void AnalyticManager::LogSink(const std::string& sink, std::int64_t amount) {
@@ -172,7 +172,8 @@ void AnalyticManager::LogPurchaseFail(const std::string& productId, const std::s
 void AnalyticManager::LogPurchaseSuccess(const std::string&, const std::string&, const std::string&) {}
 
 void AnalyticManager::LogLevelUp(int previousLevel, int newLevel) {
-    slots()->TrackLevelUp(newLevel, previousLevel, GetCoinsAsString(), GetXpAsString(), GetTotalSpinsAsString());
+    slots()->TrackLevelUp(newLevel, previousLevel, GetCoinsAsString(), GetXpAsString(),
+                          GetTotalSpinsAsString());
 }
 
 // Machine visits and slot events ----------------------------------------------------------------------
@@ -181,15 +182,15 @@ void AnalyticManager::LogActivityStart(const std::string& machineName) {
     slots()->TrackCustomActivityStart(machineName);
     visitStart = engine::Clock::nowSeconds();
     const std::string label = attribute(machineName);
-    slots()->TrackKontagentEvent("slots_game_action", "machine_" + currentMachineName, label, "entered_machine",
-                                 GetLevelAsString(), kEmpty, kEmpty);
+    slots()->TrackKontagentEvent("slots_game_action", "machine_" + currentMachineName, label,
+                                 "entered_machine", GetLevelAsString(), kEmpty, kEmpty);
 }
 
 void AnalyticManager::LogActivityEnd(const std::string& machineName) {
     slots()->TrackCustomActivityEnd(machineName, static_cast<long>(engine::Clock::nowSeconds() - visitStart));
     const std::string label = attribute(machineName);
-    slots()->TrackKontagentEvent("slots_game_action", "machine_" + currentMachineName, label, "exited_machine",
-                                 GetLevelAsString(), kEmpty, kEmpty);
+    slots()->TrackKontagentEvent("slots_game_action", "machine_" + currentMachineName, label,
+                                 "exited_machine", GetLevelAsString(), kEmpty, kEmpty);
 }
 
 void AnalyticManager::TrackFreeSpinStarted(const std::string&, int count) {
@@ -282,7 +283,8 @@ void AnalyticManager::LogKRCInitialize(bool succeeded) {
     const std::string word = succeeded ? "login_complete_fb" : "login_failed";
     slots()->TrackInHouseEvent("kestranerewards", "login", word, kEmpty, kEmpty, kEmpty, GetCoinsAsString(),
                                GetXpAsString(), GetTotalSpinsAsString());
-    slots()->TrackKontagentEvent("kestranerewards", "login", kEmpty, word, GetLevelAsString(), kEmpty, kEmpty);
+    slots()->TrackKontagentEvent("kestranerewards", "login", kEmpty, word, GetLevelAsString(), kEmpty,
+                                 kEmpty);
 }
 
 void AnalyticManager::LogKRCTierUp(int tier) {
@@ -291,7 +293,8 @@ void AnalyticManager::LogKRCTierUp(int tier) {
     const std::string word = tier >= 1 && tier <= 4 ? kWords[tier] : kWords[0];
     slots()->TrackInHouseEvent("kestranerewards", "tier_up", word, kEmpty, kEmpty, kEmpty, GetCoinsAsString(),
                                GetXpAsString(), GetTotalSpinsAsString());
-    slots()->TrackKontagentEvent("kestranerewards", "tier_up", kEmpty, word, GetLevelAsString(), kEmpty, kEmpty);
+    slots()->TrackKontagentEvent("kestranerewards", "tier_up", kEmpty, word, GetLevelAsString(), kEmpty,
+                                 kEmpty);
 }
 
 void AnalyticManager::LogKRCPointSource(int points, bool paid, const std::string& product) {
@@ -300,9 +303,10 @@ void AnalyticManager::LogKRCPointSource(int points, bool paid, const std::string
     const std::string eventName = paid ? "purchase_" + product : "level_up";
     const std::string count = std::to_string(points);
     const std::string coins = GetCoinsAsString();
-    slots()->TrackInHouseEvent("kestranerewards", kindWord, reason, count, product, kEmpty, coins, GetXpAsString(),
-                               GetTotalSpinsAsString());
-    slots()->TrackKontagentEvent("kestranerewards", "source_points", kindWord, eventName, coins, count, kEmpty);
+    slots()->TrackInHouseEvent("kestranerewards", kindWord, reason, count, product, kEmpty, coins,
+                               GetXpAsString(), GetTotalSpinsAsString());
+    slots()->TrackKontagentEvent("kestranerewards", "source_points", kindWord, eventName, coins, count,
+                                 kEmpty);
 }
 
 void AnalyticManager::LogKRCGUI(const std::string& kind, const std::string& action) {
@@ -315,12 +319,13 @@ void AnalyticManager::LogKRCGUI(const std::string& kind, const std::string& acti
 // Store screens ---------------------------------------------------------------------------------------
 
 void AnalyticManager::TrackOOCGUIEvent(const std::string& action) {
-    slots()->TrackKontagentEvent("gui", "out_of_coins", "out_of_coins", action, GetLevelAsString(), kEmpty, kEmpty);
+    slots()->TrackKontagentEvent("gui", "out_of_coins", "out_of_coins", action, GetLevelAsString(), kEmpty,
+                                 kEmpty);
 }
 
 void AnalyticManager::TrackPurchaseCartGUIEvent(const std::string& action, const std::string& label) {
-    slots()->TrackKontagentEvent("gui", "purchase_cart", action, label.empty() ? action : label, GetLevelAsString(),
-                                 kEmpty, kEmpty);
+    slots()->TrackKontagentEvent("gui", "purchase_cart", action, label.empty() ? action : label,
+                                 GetLevelAsString(), kEmpty, kEmpty);
 }
 
 void AnalyticManager::TrackSurveyEvent(const std::string& action, const std::string&) {
@@ -331,8 +336,8 @@ void AnalyticManager::TrackSurveyEvent(const std::string& action, const std::str
     } else if (action == "Support_Ticket") {
         kind = "open";
     }
-    manager->TrackKontagentEvent("gui", "survey_popup", kind, kind == "close" ? "close" : action, GetLevelAsString(),
-                                 "1", "null");
+    manager->TrackKontagentEvent("gui", "survey_popup", kind, kind == "close" ? "close" : action,
+                                 GetLevelAsString(), "1", "null");
     manager->TrackInHouseEvent("gui", "survey_popup", kind, kind == "close" ? kEmpty : action, kEmpty, kEmpty,
                                GetCoinsAsString(), GetXpAsString(), kEmpty);
 }

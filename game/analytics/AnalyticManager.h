@@ -40,8 +40,8 @@ public:
     // Economy and progress. Kinds: 1 paid, 2 free one-time, anything else free.
     static void LogSource(const std::string& source, std::int64_t amount, int kind);
     static void LogSink(const std::string& sink, std::int64_t amount);
-    static void LogPurchaseFail(const std::string& productId, const std::string& error, const std::string& price,
-                                const std::string& packName);
+    static void LogPurchaseFail(const std::string& productId, const std::string& error,
+                                const std::string& price, const std::string& packName);
     // Sends nothing: a validated purchase is reported by the store manager.
     static void LogPurchaseSuccess(const std::string& productId, const std::string& first,
                                    const std::string& second);

@@ -7,7 +7,9 @@
 namespace oxb {
 
 namespace {
-int draw() { return engine::Random::rand().next(); }
+int draw() {
+    return engine::Random::rand().next();
+}
 }  // namespace
 
 float FinalCoinAnim::Clamp(float value, float low, float high) {

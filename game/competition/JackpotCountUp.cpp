@@ -13,7 +13,8 @@ std::uint64_t JackpotCountUp::TierAmount(const kestrane::ProgressiveJackpotVO* r
     }
     // Held at 0 or more: a negative double would turn into a huge unsigned amount.
     const double elapsed = static_cast<double>(std::max<std::int64_t>(0, now - startTime));
-    const double amount = static_cast<double>(row->defaultPrize) + elapsed * static_cast<double>(row->coinsPerSecond);
+    const double amount =
+        static_cast<double>(row->defaultPrize) + elapsed * static_cast<double>(row->coinsPerSecond);
     return amount > 0.0 ? static_cast<std::uint64_t>(amount) : 0;
 }
 

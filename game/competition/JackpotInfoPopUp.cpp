@@ -64,8 +64,8 @@ void JackpotInfoPopUp::LoadContent() {
     RevealScreen();
 }
 
-lumora::LMRBasicObject* JackpotInfoPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x,
-                                                             int y, int w, int h) {
+lumora::LMRBasicObject* JackpotInfoPopUp::CreateCustomObject(engine::String* name, engine::String* type,
+                                                             int x, int y, int w, int h) {
     const std::string& kind = type->text();
     if (kind == "button") {
         return PopUp::CreateCustomObject(name, type, x, y, w, h);
@@ -86,8 +86,8 @@ void JackpotInfoPopUp::Update(std::int64_t milliseconds) {
     const std::int64_t now = serverSecond();
     for (int tier = 0; tier < GetTierCount(); ++tier) {
         JackpotCountUp& amount = amounts_[tier];
-        const auto* row =
-            static_cast<const kestrane::ProgressiveJackpotVO*>(tiers_->objectAt(static_cast<std::size_t>(tier)));
+        const auto* row = static_cast<const kestrane::ProgressiveJackpotVO*>(
+            tiers_->objectAt(static_cast<std::size_t>(tier)));
         amount.Grow(now, lastSecond_, row->coinsPerSecond, tierAmount(tier, now));
         // Only a changed amount rewrites its label.
         if (amount.CountUp()) {

@@ -22,8 +22,8 @@ public:
 
     void LoadContent() override;
     void Update(std::int64_t milliseconds) override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
 
     // The tiers shown: those with both a row and a label.
     int GetTierCount() const;

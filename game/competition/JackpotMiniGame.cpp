@@ -22,7 +22,9 @@ constexpr const char* kLayout = "JackpotMiniGame";
 constexpr const char* kBlockAnimation = "JackpotMiniGame_00/MatchBlock";
 constexpr const char* kPickSound = "emerald_pick_and_brake_sound.wav";
 
-int draw() { return engine::Random::rand().next(); }
+int draw() {
+    return engine::Random::rand().next();
+}
 
 lumora::LMRBasicObject* objectAt(const engine::Array* array, int index) {
     return array != nullptr && index >= 0 && static_cast<std::size_t>(index) < array->count()
@@ -47,8 +49,12 @@ JackpotMiniGame::~JackpotMiniGame() {
     }
 }
 
-lumora::LMRBasicObject* JackpotMiniGame::GetBlock(int block) const { return objectAt(blocks_, block); }
-lumora::LMRBasicObject* JackpotMiniGame::GetMarker(int marker) const { return objectAt(markers_, marker); }
+lumora::LMRBasicObject* JackpotMiniGame::GetBlock(int block) const {
+    return objectAt(blocks_, block);
+}
+lumora::LMRBasicObject* JackpotMiniGame::GetMarker(int marker) const {
+    return objectAt(markers_, marker);
+}
 
 void JackpotMiniGame::LoadContent() {
     endCountdown_ = 0;
@@ -169,10 +175,11 @@ void JackpotMiniGame::RevealBoard() {
 }
 
 std::uint64_t JackpotMiniGame::PrizeFor(int diamonds) const {
-    engine::Array* rows =
-        kestrane::KEGameDataManager::GetVOArray<kestrane::ProgressiveJackpotVO>(kestrane::ProgressiveJackpotVO::kSheetName);
+    engine::Array* rows = kestrane::KEGameDataManager::GetVOArray<kestrane::ProgressiveJackpotVO>(
+        kestrane::ProgressiveJackpotVO::kSheetName);
     const auto* row = tierIndex_ >= 0 && static_cast<std::size_t>(tierIndex_) < rows->count()
-                          ? static_cast<const kestrane::ProgressiveJackpotVO*>(rows->objectAt(static_cast<std::size_t>(tierIndex_)))
+                          ? static_cast<const kestrane::ProgressiveJackpotVO*>(
+                                rows->objectAt(static_cast<std::size_t>(tierIndex_)))
                           : nullptr;
     if (row == nullptr || diamonds < 1) {
         return 0;
@@ -189,7 +196,8 @@ void JackpotMiniGame::Award() {
     if (prize != 0) {
         engine::Array* rows = kestrane::KEGameDataManager::GetVOArray<kestrane::ProgressiveJackpotVO>(
             kestrane::ProgressiveJackpotVO::kSheetName);
-        const auto* row = static_cast<const kestrane::ProgressiveJackpotVO*>(rows->objectAt(static_cast<std::size_t>(tierIndex_)));
+        const auto* row = static_cast<const kestrane::ProgressiveJackpotVO*>(
+            rows->objectAt(static_cast<std::size_t>(tierIndex_)));
         RuvirozuvJackpotManager::GetInstance()->SetWinner(std::to_string(prize), row->id);
     }
     GameUtils* state = GameUtils::GetInstance();
@@ -200,7 +208,9 @@ void JackpotMiniGame::Award() {
     ClosePopUp();
 }
 
-void JackpotMiniGame::Draw() { PopUp::Draw(); }
+void JackpotMiniGame::Draw() {
+    PopUp::Draw();
+}
 
 void JackpotMiniGame::HandleBackButton() {}
 

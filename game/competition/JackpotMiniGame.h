@@ -27,8 +27,8 @@ public:
     void Draw() override;
     void HandleTouchEndAtX(int x, int y) override;
     void HandleBackButton() override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
 
     int GetKind(int block) const { return kinds_[block]; }
     bool IsRevealed(int block) const { return revealed_[block] != 0; }

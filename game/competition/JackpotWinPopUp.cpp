@@ -27,10 +27,12 @@ void JackpotWinPopUp::LoadContent() {
     RevealScreen();
 }
 
-void JackpotWinPopUp::PlayPopUpTweenInSound() { engine::AudioEngine::instance().playEffect(kSound, false); }
+void JackpotWinPopUp::PlayPopUpTweenInSound() {
+    engine::AudioEngine::instance().playEffect(kSound, false);
+}
 
-lumora::LMRBasicObject* JackpotWinPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                            int w, int h) {
+lumora::LMRBasicObject* JackpotWinPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                            int y, int w, int h) {
     const std::string& kind = type->text();
     const bool signedIn = GameUtils::GetInstance()->IsFBLoggedIn();
     if (prize_ > 0) {
@@ -70,8 +72,8 @@ lumora::LMRBasicObject* JackpotWinPopUp::CreateCustomObject(engine::String* name
 }
 
 void JackpotWinPopUp::ShareToFacebook() {
-    engine::Dictionary* post =
-        GameData::GetInstance()->GetPublishFeed(kFeed, GameUtils::FormatNumberWithComma(static_cast<std::int64_t>(prize_)));
+    engine::Dictionary* post = GameData::GetInstance()->GetPublishFeed(
+        kFeed, GameUtils::FormatNumberWithComma(static_cast<std::int64_t>(prize_)));
     // Without its feed row there is nothing to post; the prize is paid all the same.
     if (post != nullptr) {
         GameUtils::GetInstance()->FBBackgroundPublish(post);

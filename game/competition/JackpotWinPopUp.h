@@ -17,8 +17,8 @@ public:
     explicit JackpotWinPopUp(std::uint64_t prize);
 
     void LoadContent() override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     void ClosePopUp() override;
     void PlayPopUpTweenInSound() override;
     void ShareToFacebook();

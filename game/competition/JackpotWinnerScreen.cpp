@@ -13,11 +13,14 @@ constexpr const char* kLayout = "JackpotWinnerScreen";
 constexpr const char* kCoinAnimation = "JackpotWinnerScreen_00/CoinAnimation";
 }  // namespace
 
-JackpotWinnerScreen::JackpotWinnerScreen(const std::string& sound) : sound_(sound), coins_(new engine::Array()) {
+JackpotWinnerScreen::JackpotWinnerScreen(const std::string& sound)
+    : sound_(sound), coins_(new engine::Array()) {
     SetDimBackground(false);
 }
 
-JackpotWinnerScreen::~JackpotWinnerScreen() { coins_->release(); }
+JackpotWinnerScreen::~JackpotWinnerScreen() {
+    coins_->release();
+}
 
 void JackpotWinnerScreen::LoadContent() {
     InteractiveScreen::LoadContent();
@@ -34,12 +37,14 @@ void JackpotWinnerScreen::LoadContent() {
     RevealScreen();
 }
 
-lumora::LMRBasicObject* JackpotWinnerScreen::CreateCustomObject(engine::String* name, engine::String* type, int x,
-                                                                int y, int, int) {
+lumora::LMRBasicObject* JackpotWinnerScreen::CreateCustomObject(engine::String* name, engine::String* type,
+                                                                int x, int y, int, int) {
     return type->text() == "jackpot" ? CreateBasicObject(name, x, y, false) : nullptr;
 }
 
-void JackpotWinnerScreen::PlayPopUpTweenInSound() { engine::AudioEngine::instance().playEffect(sound_, false); }
+void JackpotWinnerScreen::PlayPopUpTweenInSound() {
+    engine::AudioEngine::instance().playEffect(sound_, false);
+}
 
 void JackpotWinnerScreen::StartTweenIn() {
     PlayPopUpTweenInSound();

@@ -24,8 +24,8 @@ public:
     void HandleTouchEndAtX(int x, int y) override;
     void PlayPopUpTweenInSound() override;
     void StartTweenIn() override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
 
     const engine::Array* GetCoins() const { return coins_; }
     int GetCloseCountdown() const { return closeCountdown_; }

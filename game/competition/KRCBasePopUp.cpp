@@ -85,8 +85,8 @@ lumora::LMRBasicObject* KRCBasePopUp::MakeStill(const std::string& path, int x, 
     return CreateBasicObject(frameName, x, y, false);
 }
 
-lumora::LMRBasicObject* KRCBasePopUp::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                         int w, int h) {
+lumora::LMRBasicObject* KRCBasePopUp::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                         int y, int w, int h) {
     const std::string& path = name->text();
     const std::string& kind = type->text();
     if (kind == "baseprogress") {

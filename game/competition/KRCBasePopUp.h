@@ -25,8 +25,8 @@ public:
     void LoadContent() override;
     // The hover advances every frame, tweening or not; nothing moves here.
     void Update(std::int64_t milliseconds) override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
 
     // Once grown in: one frame of the bar's fill.
     void HoverPointer();
@@ -43,7 +43,9 @@ public:
     const KRCProgressBar& GetProgressBar() const { return progressBar_; }
 
 protected:
-    static bool Holds(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+    static bool Holds(const std::string& text, const char* part) {
+        return text.find(part) != std::string::npos;
+    }
     // The frame of the welcome and tier-up popups: the hover, the bar's fill, the pointer's step.
     void UpdateBarAndPointer(std::int64_t milliseconds);
     // Closing with its analytics line ("close_" and the popup's name), logged once.

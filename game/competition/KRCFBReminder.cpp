@@ -51,8 +51,8 @@ void KRCFBReminder::LoadContent() {
     RevealScreen();
 }
 
-lumora::LMRBasicObject* KRCFBReminder::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                          int w, int h) {
+lumora::LMRBasicObject* KRCFBReminder::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                          int y, int w, int h) {
     if (type->text() != "button") {
         return nullptr;
     }

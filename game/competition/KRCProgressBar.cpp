@@ -13,7 +13,8 @@ void KRCProgressBar::SetModule(int index, lumora::LMRBasicObject* module) {
         return;
     }
     modules_[index] = module;
-    fullWidths_[index] = module != nullptr && module->GetDrawRect() != nullptr ? module->GetDrawRect()->width : 0.0f;
+    fullWidths_[index] =
+        module != nullptr && module->GetDrawRect() != nullptr ? module->GetDrawRect()->width : 0.0f;
 }
 
 float KRCProgressBar::Fraction(double points, double lowerLimit, double upperLimit) {

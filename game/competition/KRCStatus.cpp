@@ -25,7 +25,7 @@ constexpr const char* kPrefixes[] = {"tab1_", "tab2_", "tab3_"};
 constexpr const char* kTabButtons[] = {"KestraneStatus", "KestraneBenefit", "EarnPoints"};
 constexpr const char* kTabTitles[] = {"KestraneStatusText", "KestraneBenefitText", "EarnPointsText"};
 // In the order a cell's name is tested against them.
-constexpr const char* kBenefits[] = {"purchaseBonus",         "krcPointsBonus", "levelUpBonus",
+constexpr const char* kBenefits[] = {"purchaseBonus",          "krcPointsBonus", "levelUpBonus",
                                      "conciergePlayerService", "exclusiveDeals", "specialGameplay"};
 
 bool isPercentage(const std::string& benefit) {
@@ -38,7 +38,8 @@ KRCStatus::KRCStatus(bool fromRecord) : fromRecord_(fromRecord) {}
 
 const char* KRCStatus::BenefitOf(const std::string& name) {
     for (const char* benefit : kBenefits) {
-        if (Holds(name, benefit)) return benefit;
+        if (Holds(name, benefit))
+            return benefit;
     }
     return nullptr;
 }
@@ -46,21 +47,25 @@ const char* KRCStatus::BenefitOf(const std::string& name) {
 std::string KRCStatus::CellText(const std::string& benefit, const std::string& value) {
     if (isPercentage(benefit)) {
         const int percent = static_cast<int>(std::atof(value.c_str()) * 100.0);
-        if (percent == 0) return std::string();
+        if (percent == 0)
+            return std::string();
         char text[32];
         std::snprintf(text, sizeof text, "+%d%%", percent);
         return text;
     }
     if (benefit == "conciergePlayerService" || benefit == "specialGameplay") {
-        if (value == "NAN") return "-";
-        if (value == "CS") return std::string();
+        if (value == "NAN")
+            return "-";
+        if (value == "CS")
+            return std::string();
     }
     return value;
 }
 
 long long KRCStatus::shownPoints() const {
-    return fromRecord_ ? static_cast<long long>(kestrane::KEUserDataManager::GetInstance()->GetKestraneRewardPoints())
-                       : static_cast<long long>(kestrane::KestraneRewardsClubManager::GetInstance()->GetPoints());
+    return fromRecord_
+               ? static_cast<long long>(kestrane::KEUserDataManager::GetInstance()->GetKestraneRewardPoints())
+               : static_cast<long long>(kestrane::KestraneRewardsClubManager::GetInstance()->GetPoints());
 }
 
 void KRCStatus::LoadContent() {
@@ -80,8 +85,10 @@ void KRCStatus::LoadContent() {
             bars[1]->SetModule(modules[1]++, object);
         } else if (const char* benefit = BenefitOf(name)) {
             auto* cell = dynamic_cast<lumora::LMRBMFontLabel*>(object);
-            const std::string text = CellText(benefit, data->GetKRCBenefitForTier(benefit, name.substr(name.rfind('_') + 1)));
-            if (cell != nullptr && !text.empty()) cell->SetText(text);
+            const std::string text =
+                CellText(benefit, data->GetKRCBenefitForTier(benefit, name.substr(name.rfind('_') + 1)));
+            if (cell != nullptr && !text.empty())
+                cell->SetText(text);
         }
     }
     benefitsBar_.Create(tier_);
@@ -91,8 +98,8 @@ void KRCStatus::LoadContent() {
     kestrane::KEUserDataManager::GetInstance()->SaveModifiedUserData();
 }
 
-lumora::LMRBMFontLabel* KRCStatus::addLabel(const std::string& path, const char* font, int alignment, int x, int y,
-                                            int w) {
+lumora::LMRBMFontLabel* KRCStatus::addLabel(const std::string& path, const char* font, int alignment, int x,
+                                            int y, int w) {
     auto* label = new lumora::LMRBMFontLabel(font, static_cast<float>(w), alignment);
     label->SetOrigin({static_cast<float>(x), static_cast<float>(y)});
     label->SetName(path);
@@ -100,8 +107,8 @@ lumora::LMRBMFontLabel* KRCStatus::addLabel(const std::string& path, const char*
     return label;
 }
 
-lumora::LMRBasicObject* KRCStatus::CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                                      int h) {
+lumora::LMRBasicObject* KRCStatus::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                      int y, int w, int h) {
     std::string path = name->text();
     const std::string& kind = type->text();
     if (kind == "button") {
@@ -112,7 +119,8 @@ lumora::LMRBasicObject* KRCStatus::CreateCustomObject(engine::String* name, engi
         const Action actions[] = {&KRCStatus::OpenKestraneStatusTab, &KRCStatus::OpenKestraneBenefitsTab,
                                   &KRCStatus::OpenEarnPointsTab};
         for (int tab = 0; tab < 3; ++tab) {
-            if (!Holds(path, kTabButtons[tab])) continue;
+            if (!Holds(path, kTabButtons[tab]))
+                continue;
             // Frame 0 unselected, tier + 1 selected in the tier's colour.
             auto* button = new GHButton(this, actions[tab]);
             button->PlayAnimationWithName(path, 0.0f);
@@ -149,7 +157,8 @@ lumora::LMRBasicObject* KRCStatus::CreateCustomObject(engine::String* name, engi
     }
     if (kind == "text") {
         for (int tab = 0; tab < 3; ++tab) {
-            if (Holds(path, kTabTitles[tab])) titles_[tab] = MakeStill(path, x, y);
+            if (Holds(path, kTabTitles[tab]))
+                titles_[tab] = MakeStill(path, x, y);
         }
         return nullptr;
     }
@@ -202,8 +211,10 @@ void KRCStatus::openTab(Tab tab) {
         lumora::LMRBasicObject* object = GetLayoutObjectAt(i);
         object->SetVisible(Holds(object->GetName(), kPrefixes[tab]));
     }
-    if (tab == BenefitsTab) benefitsBar_.StartProgress();
-    if (tab == StatusTab) statusBar_.StartProgress();
+    if (tab == BenefitsTab)
+        benefitsBar_.StartProgress();
+    if (tab == StatusTab)
+        statusBar_.StartProgress();
 }
 
 void KRCStatus::OpenKestraneBenefitsTab() {
@@ -227,7 +238,8 @@ void KRCStatus::Update(std::int64_t milliseconds) {
     benefitsBar_.Update();
     statusBar_.Update();
     for (lumora::LMRBasicObject* pointer : {benefitsPointer_, statusPointer_}) {
-        if (pointer != nullptr) pointer->MoveY(GetHoverStep());
+        if (pointer != nullptr)
+            pointer->MoveY(GetHoverStep());
     }
 }
 

@@ -26,8 +26,8 @@ public:
 
     void LoadContent() override;
     void Update(std::int64_t milliseconds) override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     void DrawPopUp() override;
     void ClosePopUp() override;
 
@@ -54,7 +54,8 @@ public:
 private:
     void openTab(Tab tab);
     long long shownPoints() const;
-    lumora::LMRBMFontLabel* addLabel(const std::string& path, const char* font, int alignment, int x, int y, int w);
+    lumora::LMRBMFontLabel* addLabel(const std::string& path, const char* font, int alignment, int x, int y,
+                                     int w);
 
     bool fromRecord_;
     lumora::LMRBasicObject* logo_ = nullptr;

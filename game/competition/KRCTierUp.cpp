@@ -17,7 +17,8 @@ constexpr const char* kFont = "AdobeClean-BoldSemiCn_15";
 
 bool KRCTierUp::Locked(const std::string& lockName, int tier) {
     for (int locked = 1; locked < 5; ++locked) {
-        if (Holds(lockName, TierWord(locked))) return tier < locked;
+        if (Holds(lockName, TierWord(locked)))
+            return tier < locked;
     }
     return false;
 }
@@ -36,8 +37,8 @@ void KRCTierUp::LoadContent() {
     kestrane::KEUserDataManager::GetInstance()->SaveModifiedUserData();
 }
 
-lumora::LMRBasicObject* KRCTierUp::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                      int w, int h) {
+lumora::LMRBasicObject* KRCTierUp::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                      int y, int w, int h) {
     const std::string& path = name->text();
     const std::string& kind = type->text();
     if (kind == "rect" && (Holds(path, "Title1") || Holds(path, "Title2"))) {
@@ -49,7 +50,8 @@ lumora::LMRBasicObject* KRCTierUp::CreateCustomObject(engine::String* name, engi
             std::snprintf(text, sizeof text, "Your status: %s", TierWord(tier_));
         } else {
             label->SetColor(0.0f, 0.96f, 1.0f, 1.0f);
-            const auto points = static_cast<std::int64_t>(kestrane::KestraneRewardsClubManager::GetInstance()->GetPoints());
+            const auto points =
+                static_cast<std::int64_t>(kestrane::KestraneRewardsClubManager::GetInstance()->GetPoints());
             std::snprintf(text, sizeof text, "%s points", GameUtils::FormatNumberWithComma(points).c_str());
         }
         label->SetText(text);

@@ -13,8 +13,8 @@ public:
 
     void LoadContent() override;
     void Update(std::int64_t milliseconds) override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     void ClosePopUp() override;
 
     // Whether the lock of a tier word's card is laid over a player of the tier: only tiers above it

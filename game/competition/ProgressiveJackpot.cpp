@@ -25,8 +25,8 @@ std::int64_t serverSecond() {
 }  // namespace
 
 ProgressiveJackpot::ProgressiveJackpot() : tiers_(new engine::Array()) {
-    engine::Array* rows =
-        kestrane::KEGameDataManager::GetVOArray<kestrane::ProgressiveJackpotVO>(kestrane::ProgressiveJackpotVO::kSheetName);
+    engine::Array* rows = kestrane::KEGameDataManager::GetVOArray<kestrane::ProgressiveJackpotVO>(
+        kestrane::ProgressiveJackpotVO::kSheetName);
     // Row i goes with the manager's record i: rows past the fourth have none.
     for (std::size_t i = 0; i < rows->count() && i < RuvirozuvJackpotManager::kTierCount; ++i) {
         tiers_->addObject(rows->objectAt(i));
@@ -66,7 +66,8 @@ ProgressiveJackpot::~ProgressiveJackpot() {
 
 const kestrane::ProgressiveJackpotVO* ProgressiveJackpot::row(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < tiers_->count()
-               ? static_cast<const kestrane::ProgressiveJackpotVO*>(tiers_->objectAt(static_cast<std::size_t>(index)))
+               ? static_cast<const kestrane::ProgressiveJackpotVO*>(
+                     tiers_->objectAt(static_cast<std::size_t>(index)))
                : nullptr;
 }
 
@@ -80,8 +81,9 @@ void ProgressiveJackpot::showAmount() {
     }
 }
 
-lumora::LMRBasicObject* ProgressiveJackpot::CreateCustomObject(const std::string& name, const std::string& type,
-                                                               int x, int y, int w, int) {
+lumora::LMRBasicObject* ProgressiveJackpot::CreateCustomObject(const std::string& name,
+                                                               const std::string& type, int x, int y, int w,
+                                                               int) {
     if (type == "bg" || type == "mask") {
         engine::assignRetained(type == "bg" ? background_ : mask_, nullptr);
         (type == "bg" ? background_ : mask_) = lumora::LMRBasicObject::CreateCentred(name, x, y, false);
@@ -285,7 +287,8 @@ void ProgressiveJackpot::OnJackpotUpdate(engine::Object*) {
     }
     engine::assignRetained(banner_, nullptr);
     banner_ = new JackpotAnnouncePopUp();
-    banner_->SetJackpot(static_cast<std::uint64_t>(record.coins), record.firstName.empty() ? "Guest" : record.firstName);
+    banner_->SetJackpot(static_cast<std::uint64_t>(record.coins),
+                        record.firstName.empty() ? "Guest" : record.firstName);
     bannerShown_ = true;
     manager->SetAnnouncedWinTime(tierIndex_, record.winTime);
 }

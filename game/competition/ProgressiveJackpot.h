@@ -42,8 +42,8 @@ public:
     virtual void setJackpotAmount(std::int64_t amount) { jackpotAmount_ = amount; }
 
     // One part of the machine's "ProgressiveJackpot" layout, chosen by its type.
-    lumora::LMRBasicObject* CreateCustomObject(const std::string& name, const std::string& type, int x, int y, int w,
-                                               int h);
+    lumora::LMRBasicObject* CreateCustomObject(const std::string& name, const std::string& type, int x, int y,
+                                               int w, int h);
     void Update();
     void Draw();
     // A spin's end: the needle swings to the angle of the value's class.

@@ -69,7 +69,9 @@ void RuvirozuvJackpotManager::ResetForTesting() {
     loaded_ = false;
 }
 
-RuvirozuvJackpotManager::RuvirozuvJackpotManager() { announcedWinTime_.fill(serverSecond()); }
+RuvirozuvJackpotManager::RuvirozuvJackpotManager() {
+    announcedWinTime_.fill(serverSecond());
+}
 
 TierInfo RuvirozuvJackpotManager::GetTierInfo(int index) const {
     return index >= 0 && index < kTierCount ? tiers_[static_cast<std::size_t>(index)] : TierInfo();
@@ -86,14 +88,15 @@ void RuvirozuvJackpotManager::SetAnnouncedWinTime(int index, std::int64_t winTim
 }
 
 void RuvirozuvJackpotManager::UpdateJackpot() {
-    lumora::JSONRPCClient::CallServerMethodWithParams(this, &RuvirozuvJackpotManager::UpdateJackpotSuccess, this,
-                                                      &RuvirozuvJackpotManager::UpdateJackpotFailed,
-                                                      "JackpotBonus.updateJackpot", lumora::JSONRPCClient::kEndOfParams);
+    lumora::JSONRPCClient::CallServerMethodWithParams(this, &RuvirozuvJackpotManager::UpdateJackpotSuccess,
+                                                      this, &RuvirozuvJackpotManager::UpdateJackpotFailed,
+                                                      "JackpotBonus.updateJackpot",
+                                                      lumora::JSONRPCClient::kEndOfParams);
 }
 
 void RuvirozuvJackpotManager::JackpotHit(const std::string& tierId) {
-    lumora::JSONRPCClient::CallServerMethodWithParams(this, &RuvirozuvJackpotManager::UpdateJackpotSuccess, this,
-                                                      &RuvirozuvJackpotManager::JackpotHitFailed,
+    lumora::JSONRPCClient::CallServerMethodWithParams(this, &RuvirozuvJackpotManager::UpdateJackpotSuccess,
+                                                      this, &RuvirozuvJackpotManager::JackpotHitFailed,
                                                       "JackpotBonus.resetJackpot", tierId.c_str(),
                                                       lumora::JSONRPCClient::kEndOfParams);
 }
@@ -110,14 +113,16 @@ void RuvirozuvJackpotManager::SetWinner(const std::string& amount, const std::st
 }
 
 void RuvirozuvJackpotManager::UpdateJackpotSuccess(engine::Object* result) {
-    engine::log(engine::LogPriority::Debug, kTag, "obj : %s", lumora::LMRJSONParser::GetJsonString(result).c_str());
+    engine::log(engine::LogPriority::Debug, kTag, "obj : %s",
+                lumora::LMRJSONParser::GetJsonString(result).c_str());
     const auto* reply = dynamic_cast<const engine::Dictionary*>(result);
     bool bad = false;
     for (int i = 0; i < kTierCount; ++i) {
         TierInfo& tier = tiers_[static_cast<std::size_t>(i)];
         tier.tierKey = "tier" + std::to_string(i + 1);
-        const auto* entry =
-            reply != nullptr ? dynamic_cast<const engine::Dictionary*>(reply->objectForKey(tier.tierKey)) : nullptr;
+        const auto* entry = reply != nullptr
+                                ? dynamic_cast<const engine::Dictionary*>(reply->objectForKey(tier.tierKey))
+                                : nullptr;
         tier.startTime = wholeOf(entry, "startTime", bad);
         tier.firstName = textOf(entry, "firstName");
         tier.userId = textOf(entry, "userId");

@@ -30,12 +30,16 @@ struct BonusLooks {
 };
 
 const BonusLooks& looksOf(bonusTypes type) {
-    static const BonusLooks kFire{"fire_bonus_loop.mp3", "fire_bonus_end.wav", "ach_006", "ach_026", YouWonFireBonus};
-    static const BonusLooks kIce{"ice_bonus_loop.mp3", "ice_bonus_end.wav", "ach_005", "ach_027", YouWonIceBonus};
+    static const BonusLooks kFire{"fire_bonus_loop.mp3", "fire_bonus_end.wav", "ach_006", "ach_026",
+                                  YouWonFireBonus};
+    static const BonusLooks kIce{"ice_bonus_loop.mp3", "ice_bonus_end.wav", "ach_005", "ach_027",
+                                 YouWonIceBonus};
     return type == BonusIce ? kIce : kFire;
 }
 
-std::int64_t winOf(const kestrane::ResultObject* result) { return result != nullptr ? result->totalWin : 0; }
+std::int64_t winOf(const kestrane::ResultObject* result) {
+    return result != nullptr ? result->totalWin : 0;
+}
 
 void setText(lumora::LMRBMFontLabel* label, const std::string& text) {
     if (label != nullptr) {

@@ -18,8 +18,9 @@ void CustomLine::SetLineColor(std::uint8_t red, std::uint8_t green, std::uint8_t
 }
 
 void CustomLine::UseElementColour() {
-    const std::uint8_t* colour =
-        GameUtils::GetInstance()->getCurrentElementType() == GameUtils::ElementFire ? kFireColour : kIceColour;
+    const std::uint8_t* colour = GameUtils::GetInstance()->getCurrentElementType() == GameUtils::ElementFire
+                                     ? kFireColour
+                                     : kIceColour;
     SetLineColor(colour[0], colour[1], colour[2]);
 }
 

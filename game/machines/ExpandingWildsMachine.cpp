@@ -31,7 +31,9 @@ int cellValue(const engine::Object* cell) {
     return box != nullptr ? box->getValue() : kestrane::SlotSentinels::kNoSuchSymbol;
 }
 
-int machineType() { return static_cast<int>(GameUtils::GetInstance()->getCurrentMachineType()); }
+int machineType() {
+    return static_cast<int>(GameUtils::GetInstance()->getCurrentMachineType());
+}
 
 void releaseArray(engine::Array*& array) {
     if (array != nullptr) {
@@ -43,13 +45,17 @@ void releaseArray(engine::Array*& array) {
 }  // namespace
 
 ExpandingWildsMachine::ExpandingWildsMachine(const std::string& machineName)
-    : GenericGlimmerhallMachine(machineName), drawnGrid(new engine::Array()), evaluatedGrid(new engine::Array()) {
+    : GenericGlimmerhallMachine(machineName),
+      drawnGrid(new engine::Array()),
+      evaluatedGrid(new engine::Array()) {
     kestrane::SlotEngineConstants::symBonus = kestrane::SlotSentinels::kNoSuchSymbol;
     kestrane::SlotEngineConstants::symJackpot = kestrane::SlotSentinels::kNoSuchSymbol;
     AddTextureNames();
 }
 
-ExpandingWildsMachine::~ExpandingWildsMachine() { ReleaseContent(); }
+ExpandingWildsMachine::~ExpandingWildsMachine() {
+    ReleaseContent();
+}
 
 void ExpandingWildsMachine::ReleaseContent() {
     releaseArray(drawnGrid);
@@ -66,7 +72,8 @@ void ExpandingWildsMachine::ReleaseContent() {
 
 void ExpandingWildsMachine::AddTextureNames() {
     const int type = machineType();
-    std::vector<const char*> names = {"SymbolsAndAnimations/FireBird", GHExpandingWildsAnimation::kFireStartSheet,
+    std::vector<const char*> names = {"SymbolsAndAnimations/FireBird",
+                                      GHExpandingWildsAnimation::kFireStartSheet,
                                       GHExpandingWildsAnimation::kFireLoopSheet};
     if (type > 0) {
         names.push_back(GHExpandingWildsAnimation::kIceSheet);
@@ -138,7 +145,8 @@ void ExpandingWildsMachine::MarkColumnsWithWilds() {
         if (reel >= cols) {
             continue;
         }
-        for (std::size_t cell = static_cast<std::size_t>(reel); cell < cells; cell += static_cast<std::size_t>(cols)) {
+        for (std::size_t cell = static_cast<std::size_t>(reel); cell < cells;
+             cell += static_cast<std::size_t>(cols)) {
             if (cellValue(spinResultGrid->objectAt(cell)) == kestrane::SlotEngineConstants::symWild) {
                 wildColumns[reel] = true;
                 break;
@@ -198,10 +206,12 @@ void ExpandingWildsMachine::SpinCompleted() {
     }
 }
 
-void ExpandingWildsMachine::onReelStop(engine::Object* reel) { GenericSlotMachine::onReelStop(reel); }
+void ExpandingWildsMachine::onReelStop(engine::Object* reel) {
+    GenericSlotMachine::onReelStop(reel);
+}
 
-void ExpandingWildsMachine::PlayColumn(int reel, GHExpandingWildsAnimation* animation, bool& introPlayed, int story,
-                                       int otherReel, const char* sound, const char* historyText) {
+void ExpandingWildsMachine::PlayColumn(int reel, GHExpandingWildsAnimation* animation, bool& introPlayed,
+                                       int story, int otherReel, const char* sound, const char* historyText) {
     CustomReelTweener* reels = GetCustomReelTweener();
     if (!introPlayed) {
         introPlayed = true;
@@ -221,7 +231,8 @@ void ExpandingWildsMachine::PlayColumn(int reel, GHExpandingWildsAnimation* anim
     }
     const engine::Point anchor = reels->getAnchorIcon();
     const engine::Size cell = reels->GetIconSize();
-    animation->StartAnimation({anchor.x + static_cast<float>(reel) * cell.width, anchor.y - 1.25f * cell.height});
+    animation->StartAnimation(
+        {anchor.x + static_cast<float>(reel) * cell.width, anchor.y - 1.25f * cell.height});
     WriteDataToHistoryFile(historyText);
     spinCycleState = kestrane::Spinning;
     DisableAllButtonsExceptSpin();
@@ -260,7 +271,7 @@ void ExpandingWildsMachine::Update(std::int64_t milliseconds) {
                    "Starting Animation Ice wild");
     }
     if ((fireWildAnimation->IsAnimationComplete() || iceWildAnimation->IsAnimationComplete()) &&
-               isExpansionShowing && settled) {
+        isExpansionShowing && settled) {
         EndExpansion();
     }
     if (!wildColumns[kFireReel] && !wildColumns[kIceReel] && settled &&

@@ -34,7 +34,9 @@ public:
     void SpinCompleted() override;
     void onReelStop(engine::Object* reel) override;
 
-    bool IsColumnExpanded(int reel) const { return reel >= 0 && reel < kestrane::SlotLimits::kMaxCols && wildColumns[reel]; }
+    bool IsColumnExpanded(int reel) const {
+        return reel >= 0 && reel < kestrane::SlotLimits::kMaxCols && wildColumns[reel];
+    }
     bool IsExpansionShowing() const { return isExpansionShowing; }
     GHExpandingWildsAnimation* GetFireWildAnimation() const { return fireWildAnimation; }
     GHExpandingWildsAnimation* GetIceWildAnimation() const { return iceWildAnimation; }

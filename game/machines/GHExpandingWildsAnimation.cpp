@@ -17,9 +17,13 @@ constexpr const char* kFireLoopSound = "wild_fire_loop_n_ice_to_fire_loop.wav";
 constexpr int kPlayOnce = 0;
 constexpr int kLoopForever = -1;
 
-std::string documentsPath(const char* sheet) { return lumora::LMRFileSaverAdapter::GetFilePathInDocuments(sheet); }
+std::string documentsPath(const char* sheet) {
+    return lumora::LMRFileSaverAdapter::GetFilePathInDocuments(sheet);
+}
 
-int machineType() { return static_cast<int>(GameUtils::GetInstance()->getCurrentMachineType()); }
+int machineType() {
+    return static_cast<int>(GameUtils::GetInstance()->getCurrentMachineType());
+}
 
 }  // namespace
 
@@ -126,7 +130,8 @@ void GHExpandingWildsAnimation::Update() {
         isIntroEnded = true;
         if (type == ExpandingWildFire) {
             mainHasArt_ = PlayOn(mainObject, "Fire_Loop", kFireLoopSheet, kLoopForever);
-            loopSoundId = static_cast<std::uint32_t>(engine::AudioEngine::instance().playEffect(kFireLoopSound, true));
+            loopSoundId =
+                static_cast<std::uint32_t>(engine::AudioEngine::instance().playEffect(kFireLoopSound, true));
         } else {
             mainHasArt_ = PlayOn(mainObject, "Ice_Loop", kIceSheet, 1);
         }
@@ -177,7 +182,8 @@ void GHExpandingWildsAnimation::ChangeType() {
     } else {
         mainHasArt_ = PlayOn(mainObject, "Ice_Fire_Start", kIceFireStartSheet, kPlayOnce);
         mainObject->SetCenter(startPoint.x, startPoint.y);
-        loopSoundId = static_cast<std::uint32_t>(engine::AudioEngine::instance().playEffect(kFireLoopSound, true));
+        loopSoundId =
+            static_cast<std::uint32_t>(engine::AudioEngine::instance().playEffect(kFireLoopSound, true));
     }
     isChanged = true;
 }

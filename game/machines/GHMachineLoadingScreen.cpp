@@ -33,7 +33,7 @@ struct TypeLook {
     int story;
 };
 constexpr TypeLook kLooks[] = {
-    {"CREATION", 1}, {"COOLDOWN", 4}, {"THEBATTLE", 5}, {"RUVIROZUV", 6},
+    {"CREATION", 1}, {"COOLDOWN", 4}, {"THEBATTLE", 5},      {"RUVIROZUV", 6},
     {"ICEAGE", 7},   {"HARMONY", 3},  {"TRANSFORMATION", 2},
 };
 constexpr int kLookCount = static_cast<int>(sizeof kLooks / sizeof kLooks[0]);
@@ -93,8 +93,8 @@ GHMachineLoadingScreen::GHMachineLoadingScreen() : LMRLoadingScreenDelegate(0), 
 GHMachineLoadingScreen::~GHMachineLoadingScreen() {
     for (lumora::LMRBasicObject* object :
          {background_, title_, static_cast<lumora::LMRBasicObject*>(loadingTextLabel_),
-          static_cast<lumora::LMRBasicObject*>(loadingLabel_), icon_, slotMachineIcon_, machineScreen_, machineGlow_,
-          battleTag_, battleDescription_}) {
+          static_cast<lumora::LMRBasicObject*>(loadingLabel_), icon_, slotMachineIcon_, machineScreen_,
+          machineGlow_, battleTag_, battleDescription_}) {
         object->release();
     }
     reels_->release();

@@ -14,8 +14,8 @@
 #include "engine/platform/Log.h"
 #include "game/machines/ExpandingWildsMachine.h"
 #include "game/machines/GHMachineLoadingScreen.h"
-#include "game/machines/transformation/TransformationMachine.h"
 #include "game/machines/ZivaDurudMachine.h"
+#include "game/machines/transformation/TransformationMachine.h"
 #include "game/state/GameUtils.h"
 #include "game/state/User.h"
 #include "studio/services/gamedata/KEGameDataManager.h"
@@ -77,7 +77,8 @@ engine::Dictionary* readSheets(const std::string& path) {
         if (entry.path().extension() != ".json") {
             continue;
         }
-        if (auto* rows = dynamic_cast<engine::Array*>(lumora::LMRJSONParser::ParseData(readFile(entry.path())))) {
+        if (auto* rows =
+                dynamic_cast<engine::Array*>(lumora::LMRJSONParser::ParseData(readFile(entry.path())))) {
             sheets->setObject(rows, entry.path().stem().string());
         }
     }

@@ -22,8 +22,8 @@ public:
     // none exists, the sheets file or folder (when given) becomes the configuration, and the
     // machine is made, with the machine loading screen ("Loading...") attached to the loading
     // transition. Null, with nothing changed, when the name has no type and none is given.
-    static GenericGlimmerhallMachine* CreateForHost(const std::string& machineName, int type, std::int64_t coins,
-                                                    const std::string& sheets);
+    static GenericGlimmerhallMachine* CreateForHost(const std::string& machineName, int type,
+                                                    std::int64_t coins, const std::string& sheets);
     // The host script's "cheat NAME": the test cheat the next spin lands ("firewild", "icewild",
     // "bothwilds", "firebonus", "icebonus", "scatter", "jackpot"); false for another name.
     static bool SetCheatForHost(const std::string& name);

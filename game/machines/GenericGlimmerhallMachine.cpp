@@ -1,9 +1,9 @@
 #include "game/machines/GenericGlimmerhallMachine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -37,8 +37,8 @@
 #include "game/state/User.h"
 #include "studio/services/events/InAppOfferVO.h"
 #include "studio/services/events/LTEMEventVO.h"
-#include "studio/services/platform/KEGenericUtils.h"
 #include "studio/services/gamedata/sheets/SuperChargedReelsVO.h"
+#include "studio/services/platform/KEGenericUtils.h"
 #include "studio/services/platform/MiscAdapter.h"
 #include "studio/services/userdata/KEUserDataManager.h"
 #include "studio/slots/ReelStrips.h"
@@ -167,7 +167,8 @@ bool noModeWord(const std::string& word) {
 void startColumnAt(engine::Array* grid, const engine::Dictionary* strips, int reel, int symbol) {
     using namespace kestrane::SlotEngineConstants;
     const auto* strip =
-        strips != nullptr ? dynamic_cast<const engine::Array*>(strips->objectForKey(kestrane::ReelKey(reel))) : nullptr;
+        strips != nullptr ? dynamic_cast<const engine::Array*>(strips->objectForKey(kestrane::ReelKey(reel)))
+                          : nullptr;
     if (strip == nullptr || strip->count() == 0 || reel >= numCols) {
         return;
     }
@@ -316,7 +317,8 @@ void GenericGlimmerhallMachine::Update(std::int64_t milliseconds) {
         char text[96];
         const float rtp = static_cast<float>(testCoinsWon) / static_cast<float>(testCoinsSpent);
         std::snprintf(text, sizeof text, "Spins: %lld k RTP: %f",
-                      static_cast<long long>((testSpinTotal - testSpinsRemaining) / 1000), static_cast<double>(rtp));
+                      static_cast<long long>((testSpinTotal - testSpinsRemaining) / 1000),
+                      static_cast<double>(rtp));
         winLabel->SetText(text);
     }
     GenericSlotMachine::Update(milliseconds);
@@ -440,7 +442,8 @@ void GenericGlimmerhallMachine::HandleSpinButtonLongPress() {
     }
 }
 
-void GenericGlimmerhallMachine::SetSpinButtonLook(const char* suffix, int frame, kestrane::ButtonStates state) {
+void GenericGlimmerhallMachine::SetSpinButtonLook(const char* suffix, int frame,
+                                                  kestrane::ButtonStates state) {
     kestrane::SlotsButton* button = getSpinButton();
     if (button == nullptr) {
         return;
@@ -536,7 +539,7 @@ void GenericGlimmerhallMachine::SpinCompleted() {
 }
 
 GenericGlimmerhallMachine::Celebration GenericGlimmerhallMachine::CelebrationFor(std::int64_t win,
-                                                                                std::int64_t totalBet) {
+                                                                                 std::int64_t totalBet) {
     // Whole multiples in 64 bits: a float misjudges wins beyond 2^24 coins.
     static constexpr struct {
         std::int64_t multiple;
@@ -664,12 +667,13 @@ void GenericGlimmerhallMachine::OnPopUpDismissed() {
 
 void GenericGlimmerhallMachine::HandleOutOfCoinsFlow() {
     setLabelText(messageLabel, "Out Of Coins");
-    engine::log(engine::LogPriority::Debug, kTag, "Net user balance : %lld", static_cast<long long>(userCoins));
+    engine::log(engine::LogPriority::Debug, kTag, "Net user balance : %lld",
+                static_cast<long long>(userCoins));
     const kestrane::SlotMachineDataManager* data = slotMachineDataManager;
-    const std::int64_t low = data->betAmountOptions.empty() || data->betLineOptions.empty()
-                                 ? 0
-                                 : static_cast<std::int64_t>(data->betAmountOptions.front()) *
-                                       data->betLineOptions.back();
+    const std::int64_t low =
+        data->betAmountOptions.empty() || data->betLineOptions.empty()
+            ? 0
+            : static_cast<std::int64_t>(data->betAmountOptions.front()) * data->betLineOptions.back();
     OOCScreenType type = OutOfCoinsOffer;
     if (low < userCoins) {
         setLabelText(messageLabel, "Low on Coins");
@@ -829,9 +833,9 @@ void GenericGlimmerhallMachine::HandleCheats() {
         case GameUtils::CheatFireBonus:
         case GameUtils::CheatIceBonus:
         case GameUtils::CheatJackpotWin: {
-            const bool applies = cheat == GameUtils::CheatFireBonus   ? type >= GameUtils::TypeRuvirozuv
-                                 : cheat == GameUtils::CheatIceBonus  ? type >= GameUtils::TypeIceAge
-                                                                      : type == GameUtils::TypeRuvirozuv;
+            const bool applies = cheat == GameUtils::CheatFireBonus  ? type >= GameUtils::TypeRuvirozuv
+                                 : cheat == GameUtils::CheatIceBonus ? type >= GameUtils::TypeIceAge
+                                                                     : type == GameUtils::TypeRuvirozuv;
             const int symbol = cheat == GameUtils::CheatFireBonus  ? GameUtils::_symFireBonus
                                : cheat == GameUtils::CheatIceBonus ? GameUtils::_symIceBonus
                                                                    : 0;
@@ -862,17 +866,20 @@ void GenericGlimmerhallMachine::GenerateRiggedReels() {
     if (type == GameUtils::RigNone) {
         return;
     }
-    const kestrane::SuperChargedReelsVO* row = GameData::GetInstance()->getRigValues(getSlotMachineName(), type - 1);
+    const kestrane::SuperChargedReelsVO* row =
+        GameData::GetInstance()->getRigValues(getSlotMachineName(), type - 1);
     if (row == nullptr || row->rigActive == 0 || row->reelCount <= 0 || row->reelStrips == nullptr ||
         row->reelStrips->count() == 0) {
         return;
     }
     // A count beyond the table or beyond the grids given counts as the smaller.
-    const int count = std::min({row->reelCount, kRiggedGridCount, static_cast<int>(row->reelStrips->count())});
+    const int count =
+        std::min({row->reelCount, kRiggedGridCount, static_cast<int>(row->reelStrips->count())});
     bool valid[kRiggedGridCount];
     for (int i = 0; i < count; ++i) {
         valid[i] = true;
-        const auto* ids = dynamic_cast<const engine::Array*>(row->reelStrips->objectAt(static_cast<std::size_t>(i)));
+        const auto* ids =
+            dynamic_cast<const engine::Array*>(row->reelStrips->objectAt(static_cast<std::size_t>(i)));
         const std::size_t given = ids != nullptr ? std::min<std::size_t>(ids->count(), kRiggedGridCells) : 0;
         for (std::size_t place = 0; place < given; ++place) {
             const int id = riggedId(ids->objectAt(place));
@@ -882,13 +889,12 @@ void GenericGlimmerhallMachine::GenerateRiggedReels() {
     }
     const int chosen = engine::Random::rand().next() % count;
     if (!valid[chosen]) {
-        engine::log(engine::LogPriority::Warn, kTag, "rigged grid %d holds an id that is no symbol: kept the drawn grid",
-                    chosen);
+        engine::log(engine::LogPriority::Warn, kTag,
+                    "rigged grid %d holds an id that is no symbol: kept the drawn grid", chosen);
         return;
     }
-    const std::size_t cells =
-        std::min({spinResultGrid->count(), static_cast<std::size_t>(numRows * numCols),
-                  static_cast<std::size_t>(kRiggedGridCells)});
+    const std::size_t cells = std::min({spinResultGrid->count(), static_cast<std::size_t>(numRows * numCols),
+                                        static_cast<std::size_t>(kRiggedGridCells)});
     for (std::size_t cell = 0; cell < cells; ++cell) {
         setCell(spinResultGrid, cell, grids[chosen][cell]);
     }
@@ -912,7 +918,8 @@ void GenericGlimmerhallMachine::StartRig() {
     if (type == GameUtils::RigNone) {
         return;
     }
-    const kestrane::SuperChargedReelsVO* row = GameData::GetInstance()->getRigValues(getSlotMachineName(), type - 1);
+    const kestrane::SuperChargedReelsVO* row =
+        GameData::GetInstance()->getRigValues(getSlotMachineName(), type - 1);
     if (row == nullptr || row->rigActive == 0) {
         return;
     }
@@ -939,8 +946,8 @@ void GenericGlimmerhallMachine::StartRig() {
 void GenericGlimmerhallMachine::SteerAfterResult() {
     User* record = user();
     if (noModeWord(record->getRigModeActive())) {
-        const double elapsed =
-            kestrane::KEUserDataManager::GetInstance()->GetCurrentServerTime() - record->getLastPurchasedTime();
+        const double elapsed = kestrane::KEUserDataManager::GetInstance()->GetCurrentServerTime() -
+                               record->getLastPurchasedTime();
         const long long bought = record->getLastPurchasedCoins();
         if (static_cast<double>(GameData::GetInstance()->GetRiggedUserPurchaseLossTimeLimit()) > elapsed &&
             record->getCoins() - record->getCoinBalanceAtPurchaseTime() > bought / 2 && bought != 0) {

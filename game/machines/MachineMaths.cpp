@@ -22,7 +22,9 @@ constexpr int kScatter = 10;
 constexpr int kBonusSymbols = 4;  // bonus symbols anywhere that start a bonus game
 constexpr int kScoredRow = 1;     // the row of line 1, on which each combination is scored
 
-bool expands(int reel) { return reel == 1 || reel == 3; }
+bool expands(int reel) {
+    return reel == 1 || reel == 3;
+}
 
 // The game's evaluator with its bonus check left out: the enumeration scores lines only, and the
 // check would mark bonus games pending in the session state.
@@ -35,8 +37,13 @@ public:
 class EngineShape {
 public:
     EngineShape()
-        : cols_(K::numCols), rows_(K::numRows), wild_(K::symWild), freeSpin_(K::symFreeSpin), bonus_(K::symBonus),
-          jackpot_(K::symJackpot), bonusSymbols_(K::numSymbolsForBonus),
+        : cols_(K::numCols),
+          rows_(K::numRows),
+          wild_(K::symWild),
+          freeSpin_(K::symFreeSpin),
+          bonus_(K::symBonus),
+          jackpot_(K::symJackpot),
+          bonusSymbols_(K::numSymbolsForBonus),
           fiveDiamonds_(GameUtils::GetInstance()->getFiveDiamondWin()) {
         K::numCols = MachineMaths::kReels;
         K::numRows = MachineMaths::kRows;
@@ -67,7 +74,7 @@ private:
 // What one reel contributes: the outcomes its cells can show on the evaluated grid, the chance of
 // each by row, and the chances of what the whole window shows.
 struct ReelOutcomes {
-    std::vector<int> symbols;                               // distinct cell outcomes
+    std::vector<int> symbols;                                    // distinct cell outcomes
     std::array<std::vector<double>, MachineMaths::kRows> byRow;  // chance of each outcome by row
     double showsScatter = 0;
     std::map<std::pair<int, int>, double> bonusCells;  // (fire cells, ice cells) -> chance
@@ -92,7 +99,8 @@ ReelOutcomes outcomesOf(const std::vector<int>& strip, int reel) {
         if (std::find(window.begin(), window.end(), kScatter) != window.end()) {
             out.showsScatter += each;
         }
-        const auto fire = static_cast<int>(std::count(window.begin(), window.end(), GameUtils::_symFireBonus));
+        const auto fire =
+            static_cast<int>(std::count(window.begin(), window.end(), GameUtils::_symFireBonus));
         const auto ice = static_cast<int>(std::count(window.begin(), window.end(), GameUtils::_symIceBonus));
         out.bonusCells[{fire, ice}] += each;
     }
@@ -157,9 +165,11 @@ double linePay(const std::vector<ReelOutcomes>& reels, const std::vector<double>
     std::array<const std::vector<double>*, MachineMaths::kReels> chance{};
     for (int reel = 0; reel < MachineMaths::kReels; ++reel) {
         chance[static_cast<std::size_t>(reel)] =
-            &reels[static_cast<std::size_t>(reel)].byRow[static_cast<std::size_t>(rows[static_cast<std::size_t>(reel)])];
+            &reels[static_cast<std::size_t>(reel)]
+                 .byRow[static_cast<std::size_t>(rows[static_cast<std::size_t>(reel)])];
     }
-    const std::size_t n1 = chance[1]->size(), n2 = chance[2]->size(), n3 = chance[3]->size(), n4 = chance[4]->size();
+    const std::size_t n1 = chance[1]->size(), n2 = chance[2]->size(), n3 = chance[3]->size(),
+                      n4 = chance[4]->size();
     double sum = 0;
     std::size_t combination = 0;
     for (double p0 : *chance[0]) {
@@ -196,13 +206,15 @@ std::vector<double> successes(const std::vector<double>& chances) {
 }  // namespace
 
 MachineMaths::OneCellFigures MachineMaths::OneCellReels(const std::vector<std::vector<int>>& strips,
-                                                        kestrane::SlotStateEvaluator& evaluator, int cellsPerLine,
-                                                        int lines, const HoldAndRespin& bonus) {
+                                                        kestrane::SlotStateEvaluator& evaluator,
+                                                        int cellsPerLine, int lines,
+                                                        const HoldAndRespin& bonus) {
     OneCellFigures figures;
     const int reels = static_cast<int>(strips.size());
     if (reels < 1 || reels > kestrane::SlotLimits::kMaxCols || cellsPerLine < 1 || cellsPerLine > reels ||
         lines < 1 || lines > kestrane::SlotLimits::kMaxLines ||
-        std::any_of(strips.begin(), strips.end(), [](const std::vector<int>& strip) { return strip.empty(); })) {
+        std::any_of(strips.begin(), strips.end(),
+                    [](const std::vector<int>& strip) { return strip.empty(); })) {
         return figures;
     }
     const int savedCols = K::numCols;
@@ -219,11 +231,13 @@ MachineMaths::OneCellFigures MachineMaths::OneCellReels(const std::vector<std::v
             }
         }
     }
-    std::vector<std::vector<double>> chance(static_cast<std::size_t>(reels), std::vector<double>(symbols.size(), 0.0));
+    std::vector<std::vector<double>> chance(static_cast<std::size_t>(reels),
+                                            std::vector<double>(symbols.size(), 0.0));
     for (int reel = 0; reel < reels; ++reel) {
         const auto& strip = strips[static_cast<std::size_t>(reel)];
         for (int id : strip) {
-            const auto at = static_cast<std::size_t>(std::find(symbols.begin(), symbols.end(), id) - symbols.begin());
+            const auto at =
+                static_cast<std::size_t>(std::find(symbols.begin(), symbols.end(), id) - symbols.begin());
             chance[static_cast<std::size_t>(reel)][at] += 1.0 / static_cast<double>(strip.size());
         }
     }
@@ -238,12 +252,14 @@ MachineMaths::OneCellFigures MachineMaths::OneCellReels(const std::vector<std::v
     kestrane::ResultData result;
     for (std::size_t combination = 0; combination < total; ++combination) {
         for (int k = 0; k < cellsPerLine; ++k) {
-            grid[kestrane::SlotStateEvaluator::_lines[0][k]] = symbols[static_cast<std::size_t>(index[static_cast<std::size_t>(k)])];
+            grid[kestrane::SlotStateEvaluator::_lines[0][k]] =
+                symbols[static_cast<std::size_t>(index[static_cast<std::size_t>(k)])];
         }
         evaluator.EvaluateGrid(grid, 1, 1, result);
         pays[combination] = static_cast<double>(result.totalWin);
         for (int k = cellsPerLine - 1; k >= 0; --k) {
-            if (++index[static_cast<std::size_t>(k)] < static_cast<int>(symbols.size())) break;
+            if (++index[static_cast<std::size_t>(k)] < static_cast<int>(symbols.size()))
+                break;
             index[static_cast<std::size_t>(k)] = 0;
         }
     }
@@ -255,11 +271,13 @@ MachineMaths::OneCellFigures MachineMaths::OneCellReels(const std::vector<std::v
             double p = pays[combination];
             for (int k = 0; k < cellsPerLine && p != 0.0; ++k) {
                 const int cell = kestrane::SlotStateEvaluator::_lines[line][k];
-                p *= chance[static_cast<std::size_t>(cell)][static_cast<std::size_t>(index[static_cast<std::size_t>(k)])];
+                p *= chance[static_cast<std::size_t>(cell)]
+                           [static_cast<std::size_t>(index[static_cast<std::size_t>(k)])];
             }
             linePays += p;
             for (int k = cellsPerLine - 1; k >= 0; --k) {
-                if (++index[static_cast<std::size_t>(k)] < static_cast<int>(symbols.size())) break;
+                if (++index[static_cast<std::size_t>(k)] < static_cast<int>(symbols.size()))
+                    break;
                 index[static_cast<std::size_t>(k)] = 0;
             }
         }
@@ -278,7 +296,8 @@ MachineMaths::OneCellFigures MachineMaths::OneCellReels(const std::vector<std::v
         }
     }
     const std::vector<double> landed = successes(bonusChances);
-    for (int count = bonus.minimum; count <= reels; ++count) figures.bonusChance += landed[static_cast<std::size_t>(count)];
+    for (int count = bonus.minimum; count <= reels; ++count)
+        figures.bonusChance += landed[static_cast<std::size_t>(count)];
 
     const double p = bonusChances[0];
     figures.bonusPriced = std::all_of(bonusChances.begin(), bonusChances.end(),
@@ -296,7 +315,8 @@ MachineMaths::OneCellFigures MachineMaths::OneCellReels(const std::vector<std::v
     std::vector<double> respins(static_cast<std::size_t>(reels) + 1, 0.0);
     prize[static_cast<std::size_t>(reels)] = prizeOf(reels);
     for (int held = reels - 1; held >= bonus.minimum; --held) {
-        const std::vector<double> more = successes(std::vector<double>(static_cast<std::size_t>(reels - held), p));
+        const std::vector<double> more =
+            successes(std::vector<double>(static_cast<std::size_t>(reels - held), p));
         double value = 0;
         double spins = 1;  // this respin
         for (int k = 0; k < static_cast<int>(more.size()); ++k) {
@@ -312,8 +332,10 @@ MachineMaths::OneCellFigures MachineMaths::OneCellReels(const std::vector<std::v
         respins[static_cast<std::size_t>(held)] = spins;
     }
     for (int count = bonus.minimum; count <= reels; ++count) {
-        figures.prizeReturn += landed[static_cast<std::size_t>(count)] * prize[static_cast<std::size_t>(count)];
-        figures.expectedRespins += landed[static_cast<std::size_t>(count)] * respins[static_cast<std::size_t>(count)];
+        figures.prizeReturn +=
+            landed[static_cast<std::size_t>(count)] * prize[static_cast<std::size_t>(count)];
+        figures.expectedRespins +=
+            landed[static_cast<std::size_t>(count)] * respins[static_cast<std::size_t>(count)];
     }
     return figures;
 }
@@ -321,8 +343,10 @@ MachineMaths::OneCellFigures MachineMaths::OneCellReels(const std::vector<std::v
 MachineMaths::Figures MachineMaths::FiveReels(const std::vector<std::vector<int>>& strips, int machineType,
                                               int lines) {
     Figures figures;
-    if (strips.size() != static_cast<std::size_t>(kReels) || lines < 1 || lines > CustomEvaluator::kLineCount ||
-        std::any_of(strips.begin(), strips.end(), [](const std::vector<int>& strip) { return strip.empty(); })) {
+    if (strips.size() != static_cast<std::size_t>(kReels) || lines < 1 ||
+        lines > CustomEvaluator::kLineCount ||
+        std::any_of(strips.begin(), strips.end(),
+                    [](const std::vector<int>& strip) { return strip.empty(); })) {
         return figures;
     }
     const EngineShape shape;
@@ -376,7 +400,8 @@ MachineMaths::Figures MachineMaths::FiveReels(const std::vector<std::vector<int>
             const int ice = entry.first.second;
             if (fire >= kBonusSymbols) {
                 figures.fireBonusChance += entry.second;
-                figures.fireBonusSpins += entry.second * CustomEvaluator::GetNumberOfFreeSpinsToGenerate(fire);
+                figures.fireBonusSpins +=
+                    entry.second * CustomEvaluator::GetNumberOfFreeSpinsToGenerate(fire);
             }
             if (ice >= kBonusSymbols) {
                 figures.iceBonusChance += entry.second;

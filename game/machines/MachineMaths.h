@@ -48,12 +48,12 @@ public:
     // A machine of one-cell reels whose bonus holds its symbols and respins while new ones land.
     struct HoldAndRespin {
         int bonusSymbol = 0;
-        int minimum = 5;                // bonus symbols that start the bonus
-        std::vector<int> multipliers;   // the prize of each held count from the minimum, in total bets
+        int minimum = 5;               // bonus symbols that start the bonus
+        std::vector<int> multipliers;  // the prize of each held count from the minimum, in total bets
     };
     struct OneCellFigures {
-        double lineReturn = 0;       // expected line pays of a paid spin over the total bet
-        double bonusChance = 0;      // chance that a paid spin starts the bonus
+        double lineReturn = 0;   // expected line pays of a paid spin over the total bet
+        double bonusChance = 0;  // chance that a paid spin starts the bonus
         // Only when every strip holds the bonus symbol equally often, so that the held count alone
         // carries the chances: the expected prize over the total bet and respins per paid spin.
         bool bonusPriced = false;

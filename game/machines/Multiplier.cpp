@@ -15,7 +15,8 @@ void Multiplier::ScaleDown() {
 }
 
 void Multiplier::Draw() {
-    // The display object's SetScaleFromCenter keeps the centre. Steps of 0.05 do not add up to 1 or 0.5 exactly in floats: the last step lands on the size.
+    // The display object's SetScaleFromCenter keeps the centre. Steps of 0.05 do not add up to 1 or 0.5
+    // exactly in floats: the last step lands on the size.
     const float scale = GetScale();
     if (isScalingUp) {
         if (scale < kFullScale - kScaleStep / 2) {

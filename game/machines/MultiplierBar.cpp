@@ -30,7 +30,8 @@ T* pictureOf(const std::string& frame, float x, float y) {
 
 }  // namespace
 
-MultiplierBar::MultiplierBar(bonusTypes type, engine::Point centre) : pips(new engine::Dictionary()), bonusType(type) {
+MultiplierBar::MultiplierBar(bonusTypes type, engine::Point centre)
+    : pips(new engine::Dictionary()), bonusType(type) {
     lumora::LMRTextureCache::LoadTexture(std::string(kSheet), false, "png");
     lumora::LMRSpriteFrameCache::GetInstance()->LoadSpriteFramesFromFile(kSheet, false);
     const std::string prefix = std::string(kSheet) + (type == BonusIce ? "/Ice" : "/Fire");
@@ -49,7 +50,8 @@ MultiplierBar::MultiplierBar(bonusTypes type, engine::Point centre) : pips(new e
         step = -barFill->GetHeight() / kPips;
     }
     for (int i = 1; i <= kPips; ++i) {
-        auto* pip = pictureOf<Multiplier>(prefix + "/" + pipKey(i), centre.x - 2, base + static_cast<float>(i) * step);
+        auto* pip = pictureOf<Multiplier>(prefix + "/" + pipKey(i), centre.x - 2,
+                                          base + static_cast<float>(i) * step);
         if (i != shownMultiplier) {
             pip->SetScaleFromCenter(Multiplier::kHalfScale);
         }

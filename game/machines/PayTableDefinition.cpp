@@ -49,7 +49,8 @@ void PayTableDefinition::Read(const std::string& documentsName) {
     const std::string path = lumora::LMRFileSaverAdapter::GetFilePathInDocuments(documentsName);
     const std::string text = lumora::LMRFileSaverAdapter::GetFileFileContent(path);
     const auto* definition =
-        text.empty() ? nullptr : dynamic_cast<const engine::Dictionary*>(lumora::LMRJSONParser::ParseData(text));
+        text.empty() ? nullptr
+                     : dynamic_cast<const engine::Dictionary*>(lumora::LMRJSONParser::ParseData(text));
     symbols_->release();
     payRows_->release();
     symbols_ = copyOfArray(definition, "Symbols");
@@ -93,8 +94,9 @@ lumora::LMRBasicObject* PayTableDefinition::MakePicture(const engine::Dictionary
     // As the reel display names the frame: no extension and no "-hd".
     picture->LoadFrameWithName(kestrane::SlotSymbol::ConvertToBasicEngineFormat(textOf(symbol, "packerId")));
     const engine::String* texture = picture->GetTextureName();
-    picture->SetTexture(lumora::LMRTextureCache::GetTextureWithName(lumora::LMRFileSaverAdapter::GetFilePathInDocuments(
-        kSymbolArtFolder + (texture != nullptr ? texture->text() : std::string()))));
+    picture->SetTexture(
+        lumora::LMRTextureCache::GetTextureWithName(lumora::LMRFileSaverAdapter::GetFilePathInDocuments(
+            kSymbolArtFolder + (texture != nullptr ? texture->text() : std::string()))));
     picture->SetCenter(static_cast<float>(x), static_cast<float>(y));
     return picture;
 }

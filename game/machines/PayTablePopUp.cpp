@@ -33,12 +33,13 @@ void PayTablePopUp::LayOutPages(const std::string& layout) {
     RevealScreen();
 }
 
-lumora::LMRBasicObject* PayTablePopUp::CreateFramePiece(engine::String* name, engine::String* type, int x, int y,
-                                                        int w, int h) {
+lumora::LMRBasicObject* PayTablePopUp::CreateFramePiece(engine::String* name, engine::String* type, int x,
+                                                        int y, int w, int h) {
     if (!NameContains(name, kFrameLayout)) {
         return nullptr;
     }
-    lumora::LMRBasicObject* piece = PopUp::CreateCustomObject(name, type, x + kPageWidth * currentPage_, y, w, h);
+    lumora::LMRBasicObject* piece =
+        PopUp::CreateCustomObject(name, type, x + kPageWidth * currentPage_, y, w, h);
     PutOnPageLayer(piece);
     return piece;
 }

@@ -30,13 +30,15 @@ struct MachinePages {
 };
 // By machine type 0 to 5; any other type gets CREATION's.
 constexpr MachinePages kPagesByType[] = {
-    {3, false, false, 0}, {4, false, false, 0}, {5, false, false, 0},
-    {8, true, false, PayTablePopUp::kPageWidth}, {8, true, true, 0}, {9, true, true, 0},
+    {3, false, false, 0}, {4, false, false, 0},
+    {5, false, false, 0}, {8, true, false, PayTablePopUp::kPageWidth},
+    {8, true, true, 0},   {9, true, true, 0},
 };
 
 const MachinePages& pagesOf(int type) {
-    return type >= 0 && type < static_cast<int>(sizeof kPagesByType / sizeof kPagesByType[0]) ? kPagesByType[type]
-                                                                                               : kPagesByType[0];
+    return type >= 0 && type < static_cast<int>(sizeof kPagesByType / sizeof kPagesByType[0])
+               ? kPagesByType[type]
+               : kPagesByType[0];
 }
 
 struct NamedText {
@@ -105,8 +107,8 @@ const char* PayTableScreen::TextFor(const std::string& name, float& scale) {
     return "";
 }
 
-void PayTableScreen::addSymbolAndPays(const PayTableDefinition& definition, const std::string& id, int x, int y,
-                                      engine::Array* group, float alpha) {
+void PayTableScreen::addSymbolAndPays(const PayTableDefinition& definition, const std::string& id, int x,
+                                      int y, engine::Array* group, float alpha) {
     if (lumora::LMRBasicObject* picture = definition.MakeSymbolPicture(id, x, y)) {
         picture->SetName(id);
         picture->SetAlpha(alpha);
@@ -131,8 +133,8 @@ void PayTableScreen::addSymbolAndPays(const PayTableDefinition& definition, cons
     }
 }
 
-lumora::LMRBasicObject* PayTableScreen::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                           int w, int h) {
+lumora::LMRBasicObject* PayTableScreen::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                           int y, int w, int h) {
     if (lumora::LMRBasicObject* piece = CreateFramePiece(name, type, x, y, w, h)) {
         return piece;
     }

@@ -28,8 +28,8 @@ public:
 
     void LoadContent() override;
     void Update(std::int64_t milliseconds) override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
 
     // The text of a pay row's label: its non-zero pays of two to five, a line each, the last one
     // without a line break.

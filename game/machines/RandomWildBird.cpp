@@ -29,7 +29,8 @@ void RandomWildBird::StartFlight(lumora::LMRBasicObject* sprite, engine::Point s
     sprite->SetTexture(sheetTexture());
     sprite->SetCenter(start.x, start.y);
     sprite->SetFlipHorizontal(mirrored);
-    sprite->SetRotation(static_cast<float>(std::atan2(start.y - target.y, start.x - target.x) * kDegreesPerRadian));
+    sprite->SetRotation(
+        static_cast<float>(std::atan2(start.y - target.y, start.x - target.x) * kDegreesPerRadian));
     engine::AudioEngine::instance().playEffect(kFlySound, false);
 }
 

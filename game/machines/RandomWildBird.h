@@ -24,7 +24,8 @@ public:
 
     // The fire birds' shared steps, on the sheet's art: the endless flight from the start point,
     // turned toward the target; the burst once, upright, centred on the target, with its sound.
-    static void StartFlight(lumora::LMRBasicObject* sprite, engine::Point start, engine::Point target, bool mirrored);
+    static void StartFlight(lumora::LMRBasicObject* sprite, engine::Point start, engine::Point target,
+                            bool mirrored);
     static void BurstAt(lumora::LMRBasicObject* sprite, engine::Point target);
 
     lumora::LMRBasicObject* GetBird() const { return bird; }

@@ -5,7 +5,8 @@
 
 namespace oxb {
 
-SlotMachineReel::SlotMachineReel() : image_(new lumora::LMRBasicObject()), dummy_(new lumora::LMRBasicObject()) {}
+SlotMachineReel::SlotMachineReel()
+    : image_(new lumora::LMRBasicObject()), dummy_(new lumora::LMRBasicObject()) {}
 
 SlotMachineReel::~SlotMachineReel() {
     image_->release();

@@ -43,10 +43,13 @@ void WildFireBirdsController::Draw() {
     }
 }
 
-void WildFireBirdsController::ResetBirdAnimations() { birds->removeAllObjects(); }
+void WildFireBirdsController::ResetBirdAnimations() {
+    birds->removeAllObjects();
+}
 
 bool WildFireBirdsController::IsLastBirdAnimationComplete() const {
-    return birds->count() == 0 || static_cast<const RandomWildBird*>(birds->lastObject())->IsAnimationCompleted();
+    return birds->count() == 0 ||
+           static_cast<const RandomWildBird*>(birds->lastObject())->IsAnimationCompleted();
 }
 
 bool WildFireBirdsController::AllBirdsLaunched(int markedColumns) const {

@@ -5,13 +5,13 @@
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Screens/LMRScreenManager.h"
 #include "LMREngine/Settings/EngineUtils.h"
+#include "LMREngine/Textures/LMRTextureCache.h"
 #include "LMREngine/Utils/BoxedNumber.h"
 #include "engine/platform/Log.h"
 #include "game/competition/JackpotInfoPopUp.h"
 #include "game/competition/ProgressiveJackpot.h"
 #include "game/competition/TournamentLeaderBoard.h"
 #include "game/competition/TournamentsManager.h"
-#include "LMREngine/Textures/LMRTextureCache.h"
 #include "game/machines/ColdWildsBonusMachine.h"
 #include "game/machines/CustomReelTweener.h"
 #include "game/machines/GHExpandingWildsAnimation.h"
@@ -50,7 +50,9 @@ int cellValue(const engine::Object* cell) {
     return box != nullptr ? box->getValue() : kestrane::SlotSentinels::kNoSuchSymbol;
 }
 
-std::int64_t winOf(const kestrane::ResultObject* result) { return result != nullptr ? result->totalWin : 0; }
+std::int64_t winOf(const kestrane::ResultObject* result) {
+    return result != nullptr ? result->totalWin : 0;
+}
 
 // The story posted when a machine's fire or ice bonus starts; 0 for none.
 int bonusStory(const std::string& machineName, bool ice) {
@@ -76,7 +78,9 @@ ColdWildsBonusMachine* preloadedIce = nullptr;
 ZivaDurudMachine::ZivaDurudMachine(const std::string& machineName) : ZivaDurudMachine(machineName, false) {}
 
 ZivaDurudMachine::ZivaDurudMachine(const std::string& machineName, bool isBonusMachine)
-    : ExpandingWildsMachine(machineName), wildBirds(new WildFireBirdsController()), isBonusMachine_(isBonusMachine) {
+    : ExpandingWildsMachine(machineName),
+      wildBirds(new WildFireBirdsController()),
+      isBonusMachine_(isBonusMachine) {
     GameUtils* state = GameUtils::GetInstance();
     if (!isBonusMachine_) {
         state->setMachineInstance(this);
@@ -216,8 +220,8 @@ void ZivaDurudMachine::UnloadContent() {
     }
 }
 
-lumora::LMRBasicObject* ZivaDurudMachine::CreateCustomObject(engine::String* name, engine::String* type, int x,
-                                                             int y, int w, int h) {
+lumora::LMRBasicObject* ZivaDurudMachine::CreateCustomObject(engine::String* name, engine::String* type,
+                                                             int x, int y, int w, int h) {
     if (tournamentLeaderBoard != nullptr) {
         tournamentLeaderBoard->CreateCustomObject(name->text(), type->text(), x, y, w, h);
     } else if (progressiveJackpot != nullptr) {
@@ -230,8 +234,10 @@ void ZivaDurudMachine::UpdateBetValues() {
     ExpandingWildsMachine::UpdateBetValues();
     if (isJackpotMachine && progressiveJackpot != nullptr && slotMachineDataManager != nullptr) {
         const kestrane::SlotMachineDataManager* data = slotMachineDataManager;
-        const std::int64_t total = static_cast<std::int64_t>(data->GetBetAmountPerLine()) * data->GetBetLines();
-        progressiveJackpot->OnBetAmountChanged(total, data->IsMaxBetAmount() && data->GetBetLines() == kMaxBetLines);
+        const std::int64_t total =
+            static_cast<std::int64_t>(data->GetBetAmountPerLine()) * data->GetBetLines();
+        progressiveJackpot->OnBetAmountChanged(total,
+                                               data->IsMaxBetAmount() && data->GetBetLines() == kMaxBetLines);
     }
 }
 
@@ -457,8 +463,8 @@ void ZivaDurudMachine::LaunchBird() {
     CustomReelTweener* reels = GetCustomReelTweener();
     const engine::Point anchor = reels->getAnchorIcon();
     const engine::Size cell = reels->GetIconSize();
-    wildBirds->FlyBirdTo({anchor.x + static_cast<float>(reel) * cell.width,
-                          anchor.y - static_cast<float>(row) * cell.height});
+    wildBirds->FlyBirdTo(
+        {anchor.x + static_cast<float>(reel) * cell.width, anchor.y - static_cast<float>(row) * cell.height});
     char text[96];
     std::snprintf(text, sizeof text, "Launching bird to row : %d, Col %d and resultant win : %d", row, reel,
                   static_cast<int>(winOf(lastSpinResult)));
@@ -513,8 +519,8 @@ void ZivaDurudMachine::StepBonusIntro() {
     }
     const bool ice = !state->fireBonusPending;
     PlaySoundEffectSimple(ice ? "ice_bonus_intro.wav" : "fire_bonus_intro.wav", false);
-    lumora::EngineUtils::GetInstance()->screenManager->AddScreen(
-        new BonusGameIntro(ice ? BonusIntroIce : BonusIntroFire, this, &ZivaDurudMachine::OnBonusAnimationCompleted));
+    lumora::EngineUtils::GetInstance()->screenManager->AddScreen(new BonusGameIntro(
+        ice ? BonusIntroIce : BonusIntroFire, this, &ZivaDurudMachine::OnBonusAnimationCompleted));
 }
 
 void ZivaDurudMachine::OnBonusAnimationCompleted() {
@@ -634,8 +640,8 @@ void ZivaDurudMachine::StepBirds(bool settled) {
     }
     HoldForAnimations();
     if (birdsThisSpin_ > 0) {
-        GetCustomReelTweener()->SetTargetSymbol(kestrane::SlotSentinels::kHiddenCell, birdTargetReel, birdTargetRow,
-                                                1.0f, 0.01f);
+        GetCustomReelTweener()->SetTargetSymbol(kestrane::SlotSentinels::kHiddenCell, birdTargetReel,
+                                                birdTargetRow, 1.0f, 0.01f);
     }
     birdInFlight = false;
     if (winOf(lastSpinResult) != 0 || allOut) {

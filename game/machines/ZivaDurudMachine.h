@@ -37,8 +37,8 @@ public:
     void UnloadContent() override;
     void Update(std::int64_t milliseconds) override;
     void Draw() override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     void UpdateBetValues() override;
     void PreSpinGeneration() override;
     void PostEvaluation() override;

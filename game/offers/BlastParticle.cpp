@@ -20,7 +20,8 @@ void BlastParticle::Launch(int x, int y) {
     engine::Random::Lrand48& random = engine::Random::lrand48();
     const double direction = static_cast<double>(random.next() % 360) * kPi / 180.0;
     const auto distance = static_cast<double>(50 + random.next() % 40);
-    Aim(static_cast<float>(x + std::cos(direction) * distance), static_cast<float>(y + std::sin(direction) * distance));
+    Aim(static_cast<float>(x + std::cos(direction) * distance),
+        static_cast<float>(y + std::sin(direction) * distance));
     SetScaleFromCenter(static_cast<float>(4 + random.next() % 7) / 10.0f);
 }
 

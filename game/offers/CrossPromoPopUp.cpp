@@ -30,8 +30,8 @@ void CrossPromoPopUp::OnLaidOut() {
     GameUtils::GetInstance()->setCrossPromoShown(true);
 }
 
-lumora::LMRBasicObject* CrossPromoPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                            int w, int h) {
+lumora::LMRBasicObject* CrossPromoPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                            int y, int w, int h) {
     (void)w;
     (void)h;
     const std::string& full = name->text();

@@ -15,8 +15,8 @@ class CrossPromoPopUp : public DownloadedPopUp {
 public:
     CrossPromoPopUp();
 
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     void PlayButtonAction();
 
     const std::string& GetGameLink() const { return gameLink_; }

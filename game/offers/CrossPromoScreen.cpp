@@ -52,7 +52,8 @@ CrossPromo* CrossPromoScreen::GetTile(std::size_t index) const {
 
 void CrossPromoScreen::LoadContent() {
     EnableSwipeUpdate();
-    setVoList(kestrane::KEGameDataManager::GetVOArray<kestrane::CrossPromoVO>(kestrane::CrossPromoVO::kSheetName));
+    setVoList(
+        kestrane::KEGameDataManager::GetVOArray<kestrane::CrossPromoVO>(kestrane::CrossPromoVO::kSheetName));
     for (const engine::Object* entry : *rows_) {
         const auto* row = static_cast<const kestrane::CrossPromoVO*>(entry);
         if (row->androidURL.empty()) {
@@ -74,8 +75,9 @@ void CrossPromoScreen::LoadContent() {
             lumora::LMRBasicObject* object = GetLayoutObjectAt(i);
             const std::string& own = object->GetName();
             // Buttons carry their sheet's folder in their names.
-            if (own == name || (own.size() > name.size() && own.compare(own.size() - name.size() - 1,
-                                                                          std::string::npos, "/" + name) == 0)) {
+            if (own == name ||
+                (own.size() > name.size() &&
+                 own.compare(own.size() - name.size() - 1, std::string::npos, "/" + name) == 0)) {
                 return object;
             }
         }
@@ -84,8 +86,9 @@ void CrossPromoScreen::LoadContent() {
     const struct {
         const char* name;
         float dx, dy;
-    } moves[] = {{"CloseButton", -kWiden, -kWiden}, {"Logo", 0.0f, -kWiden}, {"solid9", -kWiden, kWiden},
-                 {"solid7", kWiden, kWiden},         {"solid3", -kWiden, -kWiden}, {"solid1", kWiden, -kWiden}};
+    } moves[] = {{"CloseButton", -kWiden, -kWiden}, {"Logo", 0.0f, -kWiden},
+                 {"solid9", -kWiden, kWiden},       {"solid7", kWiden, kWiden},
+                 {"solid3", -kWiden, -kWiden},      {"solid1", kWiden, -kWiden}};
     for (const auto& m : moves) {
         if (lumora::LMRBasicObject* object = piece(m.name)) {
             object->MoveX(m.dx);
@@ -120,8 +123,8 @@ void CrossPromoScreen::LoadContent() {
     GameUtils::GetInstance()->setDownloadNextCrossPromoIcon(true);
 }
 
-lumora::LMRBasicObject* CrossPromoScreen::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                             int w, int h) {
+lumora::LMRBasicObject* CrossPromoScreen::CreateCustomObject(engine::String* name, engine::String* type,
+                                                             int x, int y, int w, int h) {
     const std::string& full = name->text();
     const std::string& kind = type->text();
     if (contains(full, "PopUp")) {
@@ -148,7 +151,8 @@ lumora::LMRBasicObject* CrossPromoScreen::CreateCustomObject(engine::String* nam
             CrossPromo* tile = GetTile(i);
             tile->LoadFrameWithName(name);
             tile->SetTexture(lumora::LMRTextureCache::GetTextureWithName(tile->GetTextureName()));
-            tile->SetCenter(static_cast<float>(x) + kTilePitch * static_cast<float>(i), static_cast<float>(y));
+            tile->SetCenter(static_cast<float>(x) + kTilePitch * static_cast<float>(i),
+                            static_cast<float>(y));
             tile->SetName(full);
             tile->setInFirstLayer(false);
             tile->setEnableTouchRect(true);
@@ -161,14 +165,16 @@ lumora::LMRBasicObject* CrossPromoScreen::CreateCustomObject(engine::String* nam
             lumora::LMRBasicObject* dummy = GetTile(i)->getDummy();
             dummy->PlayAnimationWithName(name, 0.5f, -1);
             dummy->SetTexture(lumora::LMRTextureCache::GetTextureWithName(dummy->GetTextureName()));
-            dummy->SetCenter(static_cast<float>(x) + kTilePitch * static_cast<float>(i), static_cast<float>(y));
+            dummy->SetCenter(static_cast<float>(x) + kTilePitch * static_cast<float>(i),
+                             static_cast<float>(y));
         }
         // How far left the row may go: its last tile at the window's right. A row that fits the
         // window rests at 0: a minimum above 0 would pull it against the spring back to 0 and
         // leave it halfway between.
         const float n = static_cast<float>(count);
-        minimumOffset_ = std::min(
-            0.0f, (minimumOffset_ - ((n - 1.0f) * kTilePitch + static_cast<float>(x)) + 350.0f) * drawingFactor());
+        minimumOffset_ =
+            std::min(0.0f, (minimumOffset_ - ((n - 1.0f) * kTilePitch + static_cast<float>(x)) + 350.0f) *
+                               drawingFactor());
     }
     return nullptr;
 }
@@ -212,8 +218,8 @@ void CrossPromoScreen::UpdateSwipeSpeed(int dx, int dy) {
 }
 
 bool CrossPromoScreen::CanSwipeAtPoint(int x, int y) {
-    return lumora::LMRUtils::IsPointInsideRectangle(static_cast<float>(x), static_cast<float>(y), kWindowX, kWindowY,
-                                                    kWindowWidth, kWindowHeight);
+    return lumora::LMRUtils::IsPointInsideRectangle(static_cast<float>(x), static_cast<float>(y), kWindowX,
+                                                    kWindowY, kWindowWidth, kWindowHeight);
 }
 
 bool CrossPromoScreen::CanEnableTouchAtPoint(int x, int y) {

@@ -37,8 +37,8 @@ public:
     void HandleTouchAtX(int x, int y) override;
     void HandleTouchMoveAtX(int x, int y) override;
     void HandleTouchEndAtX(int x, int y) override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     bool CanSwipeAtPoint(int x, int y) override;
     bool CanEnableTouchAtPoint(int x, int y) override;
     void UpdateSwipeSpeed(int dx, int dy) override;

@@ -26,8 +26,8 @@ DDPopUp::DDPopUp(const std::string& name, const std::string& singleOfferPack, co
     }
 }
 
-lumora::LMRBasicObject* DDPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                                    int h) {
+lumora::LMRBasicObject* DDPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                                    int w, int h) {
     (void)h;
     return CreateTwoTextObject(name, type, x, y, w, texts_[First], texts_[Second],
                                static_cast<GHButtonAction>(&DDPopUp::BuyOffer));

@@ -19,8 +19,8 @@ public:
     DDPopUp(const std::string& name, const std::string& singleOfferPack, const std::string& coins,
             const std::string& tokens, const std::string& text1, const std::string& text2);
 
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     void BuyOffer();
 
     // In the constructor's order.

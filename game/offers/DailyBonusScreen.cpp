@@ -145,8 +145,8 @@ void DailyBonusScreen::ShuffleValues(engine::Array* values) {
 
 std::string DailyBonusScreen::OfferText(float price, const std::string& currency) {
     char text[128];
-    std::snprintf(text, sizeof text, " Play now with 10x multiplier for %.2f %s !", static_cast<double>(price),
-                  currency.c_str());
+    std::snprintf(text, sizeof text, " Play now with 10x multiplier for %.2f %s !",
+                  static_cast<double>(price), currency.c_str());
     return text;
 }
 
@@ -161,8 +161,8 @@ void DailyBonusScreen::LoadContent() {
     User* user = User::GetInstance();
     bought_ = user != nullptr && user->getdailyBonusIsPurchased();
     GameData* data = GameData::GetInstance();
-    engine::Array* values =
-        bought_ ? data->GetPurchasedDailyBonusValues() : data->GetDailyBonusValues(user != nullptr ? user->getLevel() : 1);
+    engine::Array* values = bought_ ? data->GetPurchasedDailyBonusValues()
+                                    : data->GetDailyBonusValues(user != nullptr ? user->getLevel() : 1);
     engine::assignRetained(prizeValues_, values);
     values->release();
     ShuffleValues(prizeValues_);
@@ -212,7 +212,8 @@ void DailyBonusScreen::LoadContent() {
     RevealScreen();
 }
 
-GHButton* DailyBonusScreen::makeButton(engine::String* name, int x, int y, void (DailyBonusScreen::*action)()) {
+GHButton* DailyBonusScreen::makeButton(engine::String* name, int x, int y,
+                                       void (DailyBonusScreen::*action)()) {
     auto* button = new GHButton(this, action);
     button->LoadFrameWithName(name);
     button->SetTexture(lumora::LMRTextureCache::GetTextureWithName(button->GetTextureName()));
@@ -221,8 +222,8 @@ GHButton* DailyBonusScreen::makeButton(engine::String* name, int x, int y, void 
     return button;
 }
 
-lumora::LMRBasicObject* DailyBonusScreen::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                             int w, int h) {
+lumora::LMRBasicObject* DailyBonusScreen::CreateCustomObject(engine::String* name, engine::String* type,
+                                                             int x, int y, int w, int h) {
     const std::string& full = name->text();
     const std::string& kind = type->text();
     if (contains(full, "PopUp")) {
@@ -237,7 +238,8 @@ lumora::LMRBasicObject* DailyBonusScreen::CreateCustomObject(engine::String* nam
         }
         lumora::LMRBasicObject* picture = lumora::LMRBasicObject::CreateCentred(full, x, y, false);
         picture->SetName(lumora::LMRString::getLastPathComponent(full));
-        const auto* value = dynamic_cast<const engine::String*>(prizeValues_->objectAt(static_cast<std::size_t>(valuesUsed_)));
+        const auto* value = dynamic_cast<const engine::String*>(
+            prizeValues_->objectAt(static_cast<std::size_t>(valuesUsed_)));
         ++valuesUsed_;
         auto* emerald = new Emerald(picture, value != nullptr ? value->intValue() : 0);
         picture->release();
@@ -311,7 +313,8 @@ void DailyBonusScreen::HandleTouchAtX(int x, int y) {
             if (picks_ == kPicks) {
                 countdown_ = kCountdown;
                 state->setDailyBonusInProgress(false);
-                AnalyticManager::GetInstance()->LogSource(bought_ ? "daily_bonus_paid" : "daily_bonus_free", total_, 0);
+                AnalyticManager::GetInstance()->LogSource(bought_ ? "daily_bonus_paid" : "daily_bonus_free",
+                                                          total_, 0);
             }
             break;
         }
@@ -570,7 +573,8 @@ void DailyBonusScreen::CollectButtonAction() {
     if (collected_ || collectButton_ == nullptr) {
         return;
     }
-    PlayCoinAnim(static_cast<int>(collectButton_->GetCenterX()), static_cast<int>(collectButton_->GetCenterY()));
+    PlayCoinAnim(static_cast<int>(collectButton_->GetCenterX()),
+                 static_cast<int>(collectButton_->GetCenterY()));
     collectButton_->DisableGHButton();
     creditWin();
     collected_ = true;

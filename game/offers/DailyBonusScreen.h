@@ -45,8 +45,8 @@ public:
     void LoadContent() override;
     void Update(std::int64_t milliseconds) override;
     void HandleTouchAtX(int x, int y) override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     void ClosePopUp() override;
     void DrawPopUp() override;
 

@@ -62,8 +62,8 @@ GHButton* DownloadedPopUp::AddCloseButton(engine::String* name, int x, int y, bo
     return button;
 }
 
-lumora::LMRBMFontLabel* DownloadedPopUp::AddTextLabel(const char* font, const std::string& text, int x, int y, int w,
-                                                      int alignment) {
+lumora::LMRBMFontLabel* DownloadedPopUp::AddTextLabel(const char* font, const std::string& text, int x, int y,
+                                                      int w, int alignment) {
     auto* label = new lumora::LMRBMFontLabel(font, static_cast<float>(w), alignment);
     label->SetOrigin({static_cast<float>(x), static_cast<float>(y)});
     label->SetText(text);
@@ -88,13 +88,14 @@ void DownloadedPopUp::CountDown(std::int64_t expiry, lumora::LMRBMFontLabel* lab
     }
 }
 
-lumora::LMRBasicObject* DownloadedPopUp::CreateTwoTextObject(engine::String* name, engine::String* type, int x, int y,
-                                                             int w, const std::string& first,
+lumora::LMRBasicObject* DownloadedPopUp::CreateTwoTextObject(engine::String* name, engine::String* type,
+                                                             int x, int y, int w, const std::string& first,
                                                              const std::string& second, GHButtonAction buy) {
     const std::string& full = name->text();
     const std::string& kind = type->text();
     if (kind == "button") {
-        return contains(full, "CloseButton") ? AddCloseButton(name, x, y, true) : AddNamedButton(name, x, y, buy);
+        return contains(full, "CloseButton") ? AddCloseButton(name, x, y, true)
+                                             : AddNamedButton(name, x, y, buy);
     }
     if (kind == "rect") {
         if (contains(full, "Title1")) {

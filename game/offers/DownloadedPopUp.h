@@ -52,8 +52,8 @@ protected:
     // The objects of a popup with two texts and a buy button (the starter pack, the daily deal):
     // "CloseButton" the registered close button, any other button the buy button, the rects
     // "Title1" and "Title2" the texts, other rects nothing, other types a plain object.
-    lumora::LMRBasicObject* CreateTwoTextObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                                const std::string& first, const std::string& second,
+    lumora::LMRBasicObject* CreateTwoTextObject(engine::String* name, engine::String* type, int x, int y,
+                                                int w, const std::string& first, const std::string& second,
                                                 GHButtonAction buy);
 
 private:

@@ -25,8 +25,7 @@ bool contains(const std::string& text, const char* part) {
 }
 }  // namespace
 
-FreeCoinsScreen::FreeCoinsScreen(freeCoinsType kind, int amount)
-    : amount_(amount), kind_(kind) {}
+FreeCoinsScreen::FreeCoinsScreen(freeCoinsType kind, int amount) : amount_(amount), kind_(kind) {}
 
 FreeCoinsScreen::~FreeCoinsScreen() = default;
 
@@ -44,8 +43,8 @@ void FreeCoinsScreen::LoadContent() {
     RevealScreen();
 }
 
-lumora::LMRBasicObject* FreeCoinsScreen::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                            int w, int) {
+lumora::LMRBasicObject* FreeCoinsScreen::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                            int y, int w, int) {
     const std::string& full = name->text();
     const std::string& kind = type->text();
     if (kind == "rect") {

@@ -25,8 +25,8 @@ public:
     ~FreeCoinsScreen() override;
 
     void LoadContent() override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     void DrawPopUp() override;
     void HandleTouchAtX(int x, int y) override;
     void ClosePopUp() override;

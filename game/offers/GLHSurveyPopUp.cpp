@@ -23,8 +23,8 @@ struct Answer {
 };
 
 const Answer kAnswers[4] = {
-    {"IWasNeverBtn", "IWasNeverText", "I was never shown coin packs.", "IWasNeverTick", "click_never_shown_coinPack",
-     &GLHSurveyPopUp::NeverShownCoinPack},
+    {"IWasNeverBtn", "IWasNeverText", "I was never shown coin packs.", "IWasNeverTick",
+     "click_never_shown_coinPack", &GLHSurveyPopUp::NeverShownCoinPack},
     {"IWasJustBtn", "IWasJustText", "I was just browsing.", "IWasJustTick", "click_just_browsing",
      &GLHSurveyPopUp::JustBrowsing},
     {"ThePricesBtn", "ThePricesText", "The price or amounts were wrong.", "ThePricesTick",
@@ -54,8 +54,8 @@ void GLHSurveyPopUp::LoadContent() {
     RevealScreen();
 }
 
-lumora::LMRBasicObject* GLHSurveyPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                           int w, int h) {
+lumora::LMRBasicObject* GLHSurveyPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                           int y, int w, int h) {
     (void)h;
     const std::string& full = name->text();
     const std::string& kind = type->text();

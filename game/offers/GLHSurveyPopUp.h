@@ -22,8 +22,8 @@ public:
     virtual void setIsOptionSelected(bool answered) { answered_ = answered; }
 
     void LoadContent() override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     void DrawPopUp() override;
 
     void NeverShownCoinPack();

@@ -42,8 +42,8 @@ std::string HappyHourPopUp::CountdownText(std::int64_t remaining) {
     return text;
 }
 
-lumora::LMRBasicObject* HappyHourPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                           int w, int h) {
+lumora::LMRBasicObject* HappyHourPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                           int y, int w, int h) {
     (void)h;
     const std::string& full = name->text();
     const std::string& kind = type->text();

@@ -25,8 +25,8 @@ public:
     static std::string CountdownText(std::int64_t remainingSeconds);
 
     void Update(std::int64_t milliseconds) override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     void BuyButtonAction();
 
     std::int64_t GetExpiry() const { return expiry_; }

@@ -28,8 +28,8 @@ NPSPopUp::NPSPopUp() {
     tokens_ = std::to_string(offer->npsTokenValue);
 }
 
-lumora::LMRBasicObject* NPSPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                                     int h) {
+lumora::LMRBasicObject* NPSPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                                     int w, int h) {
     (void)h;
     return CreateTwoTextObject(name, type, x, y, w, offerText_, priceText_,
                                static_cast<GHButtonAction>(&NPSPopUp::BuyOffer));

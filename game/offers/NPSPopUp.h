@@ -6,18 +6,18 @@
 
 namespace oxb {
 
-// The starter pack: the current limited-time offer of offer type 1, for a player who never paid, laid out from the
-// art that came with its event. Its buy button buys a marked copy of the offer's store pack, as the other offers do,
-// so the store's own pack keeps no marks. Its opening is also noted in the calls journal ("NPSPopUp"), where the
-// lobby's tests tell which popups its queue opened. GL thread only.
+// The starter pack: the current limited-time offer of offer type 1, for a player who never paid, laid out
+// from the art that came with its event. Its buy button buys a marked copy of the offer's store pack, as the
+// other offers do, so the store's own pack keeps no marks. Its opening is also noted in the calls journal
+// ("NPSPopUp"), where the lobby's tests tell which popups its queue opened. GL thread only.
 class NPSPopUp : public DownloadedPopUp {
 public:
     static constexpr const char* kPrefix = "STARTER_";
 
     NPSPopUp();
 
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     void BuyOffer();
 
     const std::string& GetOfferText() const { return offerText_; }

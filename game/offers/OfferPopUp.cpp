@@ -8,8 +8,8 @@
 #include "game/offers/OfferPurchase.h"
 #include "game/shell/base/GHButton.h"
 #include "game/state/GameUtils.h"
-#include "studio/services/common/StandInCalls.h"
 #include "game/state/User.h"
+#include "studio/services/common/StandInCalls.h"
 #include "studio/services/events/InAppOfferVO.h"
 #include "studio/services/events/LTEMEventVO.h"
 #include "studio/services/events/LTEventManager.h"
@@ -79,8 +79,8 @@ void OfferPopUp::OnLaidOut() {
     }
 }
 
-lumora::LMRBasicObject* OfferPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                       int w, int h) {
+lumora::LMRBasicObject* OfferPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                       int y, int w, int h) {
     const std::string& full = name->text();
     const std::string& kind = type->text();
     if (kind == "Close") {

@@ -28,7 +28,8 @@ int OfferPurchase::LeadingInt(const std::string& text) {
 
 std::string OfferPurchase::PriceText(const std::string& packName) {
     const std::string product = kestrane::KEInAppManager::GetInstance()->GetPackage(packName);
-    const lumora::InAppProduct* item = lumora::InAppHelper::GetInstance()->GetInAppProductWithIdentifier(product);
+    const lumora::InAppProduct* item =
+        lumora::InAppHelper::GetInstance()->GetInAppProductWithIdentifier(product);
     if (item == nullptr) {
         return std::string();
     }
@@ -45,8 +46,10 @@ bool OfferPurchase::Buy(const Marks& marks) {
     kestrane::KEInAppManager* store = kestrane::KEInAppManager::GetInstance();
     const std::string product = store->GetPackage(marks.packName);
     kestrane::KECoinPackageVO* source = store->GetInAppVO(product);
-    if (source == nullptr || lumora::InAppHelper::GetInstance()->GetInAppProductWithIdentifier(product) == nullptr) {
-        kestrane::KEInhouseErrorTracker::GetInstance()->TrackErrorMessage("Pack not found", marks.packName, "");
+    if (source == nullptr ||
+        lumora::InAppHelper::GetInstance()->GetInAppProductWithIdentifier(product) == nullptr) {
+        kestrane::KEInhouseErrorTracker::GetInstance()->TrackErrorMessage("Pack not found", marks.packName,
+                                                                          "");
         return false;
     }
     // The copy carries this purchase's marks; the table's pack stays as the store loaded it.

@@ -31,8 +31,8 @@ const char* stemOf(OOCScreenType type) {
     return type == LowOnCoinsOffer ? "LOC" : "OOC";
 }
 
-lumora::LMRBMFontLabel* makeLabel(const char* font, const std::string& name, const std::string& text, int x, int y,
-                                  int width) {
+lumora::LMRBMFontLabel* makeLabel(const char* font, const std::string& name, const std::string& text, int x,
+                                  int y, int width) {
     auto* label = new lumora::LMRBMFontLabel(font, static_cast<float>(width), 1);
     label->SetOrigin({static_cast<float>(x), static_cast<float>(y)});
     label->SetName(name);
@@ -76,7 +76,8 @@ bool OutOfCoinsScreen::takeRow() {
 void OutOfCoinsScreen::LoadContent() {
     if (!takeRow()) {
         // Nothing to offer: the machine's flow goes on as if the popup had been closed.
-        kestrane::KEInhouseErrorTracker::GetInstance()->TrackErrorMessage("OutOfCoins", "no outOfCoins rows", "");
+        kestrane::KEInhouseErrorTracker::GetInstance()->TrackErrorMessage("OutOfCoins", "no outOfCoins rows",
+                                                                          "");
         InteractiveScreen::LoadContent();
         ExitScreen();
         ThrowCallback();
@@ -88,8 +89,8 @@ void OutOfCoinsScreen::LoadContent() {
     RevealScreen();
 }
 
-lumora::LMRBasicObject* OutOfCoinsScreen::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                             int w, int h) {
+lumora::LMRBasicObject* OutOfCoinsScreen::CreateCustomObject(engine::String* name, engine::String* type,
+                                                             int x, int y, int w, int h) {
     const std::string& full = name->text();
     const std::string& kind = type->text();
     if (contains(full, "PopUp")) {

@@ -34,8 +34,8 @@ public:
     static const char* TitleOf(OOCScreenType type);
 
     void LoadContent() override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     void ClosePopUp() override;
     void PurchaseCoins();
     void PlayBonus();

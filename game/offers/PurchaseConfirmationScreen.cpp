@@ -26,7 +26,8 @@ bool contains(const std::string& text, const char* part) {
 }
 }  // namespace
 
-PurchaseConfirmationScreen::PurchaseConfirmationScreen(int coins, int tokens, int points, const std::string& name)
+PurchaseConfirmationScreen::PurchaseConfirmationScreen(int coins, int tokens, int points,
+                                                       const std::string& name)
     : tokens_(tokens), coins_(coins), points_(points), name_(name) {
     kestrane::StandInCalls::Record("PurchaseConfirmationScreen " + std::to_string(coins) + " " +
                                    std::to_string(tokens) + " " + std::to_string(points) + " " + name);
@@ -84,11 +85,16 @@ void PurchaseConfirmationScreen::credit() {
 }
 
 bool PurchaseConfirmationScreen::piecesMatch(const std::string& type) const {
-    if (type == "tcr") return tokens_ != 0 && coins_ != 0;
-    if (type == "tr") return tokens_ != 0 && coins_ == 0;
-    if (type == "cr") return tokens_ == 0 && coins_ != 0;
-    if (type == "r") return tokens_ == 0 && coins_ == 0 && points_ != 0;
-    if (type == "c") return tokens_ == 0 && points_ == 0;
+    if (type == "tcr")
+        return tokens_ != 0 && coins_ != 0;
+    if (type == "tr")
+        return tokens_ != 0 && coins_ == 0;
+    if (type == "cr")
+        return tokens_ == 0 && coins_ != 0;
+    if (type == "r")
+        return tokens_ == 0 && coins_ == 0 && points_ != 0;
+    if (type == "c")
+        return tokens_ == 0 && points_ == 0;
     return false;
 }
 
@@ -97,8 +103,9 @@ float PurchaseConfirmationScreen::centreXOf(const char* name) const {
     return object != nullptr ? object->GetCenterX() : 0.0f;
 }
 
-lumora::LMRBasicObject* PurchaseConfirmationScreen::CreateCustomObject(engine::String* name, engine::String* type,
-                                                                       int x, int y, int w, int h) {
+lumora::LMRBasicObject* PurchaseConfirmationScreen::CreateCustomObject(engine::String* name,
+                                                                       engine::String* type, int x, int y,
+                                                                       int w, int h) {
     const std::string& full = name->text();
     if (contains(full, "PopUp")) {
         return PopUp::CreateCustomObject(name, type, x, y, w, h);

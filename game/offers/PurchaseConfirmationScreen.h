@@ -19,8 +19,8 @@ public:
     PurchaseConfirmationScreen(int coins, int tokens, int points, const std::string& name);
 
     void LoadContent() override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
 
     int getCoins() const { return coins_; }
     int getTokens() const { return tokens_; }

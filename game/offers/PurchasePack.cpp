@@ -72,8 +72,8 @@ void drawIf(lumora::LMRBasicObject* object) {
 lumora::LMRBasicObject* still(const std::string& name, float x, float y, lumora::LMRTexture2D* texture) {
     auto* sprite = new lumora::LMRBasicObject();
     sprite->LoadFrameWithName(name);
-    sprite->SetTexture(texture != nullptr ? texture
-                                          : lumora::LMRTextureCache::GetTextureWithName(sprite->GetTextureName()));
+    sprite->SetTexture(
+        texture != nullptr ? texture : lumora::LMRTextureCache::GetTextureWithName(sprite->GetTextureName()));
     sprite->SetCenter(x, y);
     return sprite;
 }
@@ -106,13 +106,13 @@ void own(Object*& field, Object* made) {
 PurchasePack::PurchasePack() = default;
 
 PurchasePack::~PurchasePack() {
-    for (lumora::LMRBasicObject** field :
-         {&packBG_, &checkMark_, &icon2_, &icon1_, &tag_, &arrow_, &checkBox_, &packOneStrike_, &packTwoStrike_}) {
+    for (lumora::LMRBasicObject** field : {&packBG_, &checkMark_, &icon2_, &icon1_, &tag_, &arrow_,
+                                           &checkBox_, &packOneStrike_, &packTwoStrike_}) {
         engine::assignRetained(*field, static_cast<lumora::LMRBasicObject*>(nullptr));
     }
-    for (lumora::LMRBMFontLabel** field : {&pack1_, &price_, &offer_, &plus_, &equal_, &pack2_, &total_,
-                                           &packOneStrikedValue_, &packOneNewValue_, &packTwoStrikedValue_,
-                                           &packTwoNewValue_}) {
+    for (lumora::LMRBMFontLabel** field :
+         {&pack1_, &price_, &offer_, &plus_, &equal_, &pack2_, &total_, &packOneStrikedValue_,
+          &packOneNewValue_, &packTwoStrikedValue_, &packTwoNewValue_}) {
         engine::assignRetained(*field, static_cast<lumora::LMRBMFontLabel*>(nullptr));
     }
     engine::assignRetained(packName_, static_cast<engine::String*>(nullptr));
@@ -130,8 +130,8 @@ void PurchasePack::setShown(bool shown) {
     }
 }
 
-void PurchasePack::SetPackObjects(const std::string& templateName, const std::string& elementName, float x, float y,
-                                  float width) {
+void PurchasePack::SetPackObjects(const std::string& templateName, const std::string& elementName, float x,
+                                  float y, float width) {
     const std::string& e = elementName;
     // The decorations share the background's texture, so its template comes first in the layout.
     lumora::LMRTexture2D* bgTexture = packBG_ != nullptr ? packBG_->GetTexture() : nullptr;
@@ -194,8 +194,10 @@ int PurchasePack::strikeOutType() {
 void PurchasePack::readPrice() {
     const std::string name = packName();
     const std::string product = kestrane::KEInAppManager::GetInstance()->GetPackage(name);
-    const lumora::InAppProduct* listed = lumora::InAppHelper::GetInstance()->GetInAppProductWithIdentifier(product);
-    hasProduct_ = listed != nullptr && kestrane::KEInAppManager::GetInstance()->GetInAppVO(product) != nullptr;
+    const lumora::InAppProduct* listed =
+        lumora::InAppHelper::GetInstance()->GetInAppProductWithIdentifier(product);
+    hasProduct_ =
+        listed != nullptr && kestrane::KEInAppManager::GetInstance()->GetInAppVO(product) != nullptr;
     if (!hasProduct_) {
         // Not sold: no price to show, and the buy button leaves it.
         storePrice_ = 0.0f;
@@ -204,18 +206,19 @@ void PurchasePack::readPrice() {
     }
     storePrice_ = listed->getPrice();
     char text[96];
-    std::snprintf(text, sizeof text, "%s %.2f", listed->getCurrencyCode().c_str(), static_cast<double>(storePrice_));
+    std::snprintf(text, sizeof text, "%s %.2f", listed->getCurrencyCode().c_str(),
+                  static_cast<double>(storePrice_));
     setText(price_, text);
 }
 
 void PurchasePack::hideAmounts() {
-    for (lumora::LMRBasicObject* object : {static_cast<lumora::LMRBasicObject*>(pack1_),
-                                           static_cast<lumora::LMRBasicObject*>(pack2_), packOneStrike_,
-                                           packTwoStrike_}) {
+    for (lumora::LMRBasicObject* object :
+         {static_cast<lumora::LMRBasicObject*>(pack1_), static_cast<lumora::LMRBasicObject*>(pack2_),
+          packOneStrike_, packTwoStrike_}) {
         setShownIf(object, false);
     }
-    for (lumora::LMRBMFontLabel* label : {packOneNewValue_, packOneStrikedValue_, packTwoNewValue_,
-                                          packTwoStrikedValue_}) {
+    for (lumora::LMRBMFontLabel* label :
+         {packOneNewValue_, packOneStrikedValue_, packTwoNewValue_, packTwoStrikedValue_}) {
         setText(label, "");
     }
 }
@@ -332,10 +335,11 @@ void PurchasePack::Draw() {
     if (!shown_) {
         return;
     }
-    for (lumora::LMRBasicObject* object : {tag_, packBG_, static_cast<lumora::LMRBasicObject*>(pack1_),
-                                           static_cast<lumora::LMRBasicObject*>(price_), icon2_, arrow_, checkBox_,
-                                           static_cast<lumora::LMRBasicObject*>(packOneStrikedValue_),
-                                           static_cast<lumora::LMRBasicObject*>(packOneNewValue_), packOneStrike_}) {
+    for (lumora::LMRBasicObject* object :
+         {tag_, packBG_, static_cast<lumora::LMRBasicObject*>(pack1_),
+          static_cast<lumora::LMRBasicObject*>(price_), icon2_, arrow_, checkBox_,
+          static_cast<lumora::LMRBasicObject*>(packOneStrikedValue_),
+          static_cast<lumora::LMRBasicObject*>(packOneNewValue_), packOneStrike_}) {
         drawIf(object);
     }
     switch (panel_) {
@@ -349,10 +353,11 @@ void PurchasePack::Draw() {
             drawIf(total_);
             break;
         case BundlePanel:
-            for (lumora::LMRBasicObject* object :
-                 {icon1_, static_cast<lumora::LMRBasicObject*>(plus_), static_cast<lumora::LMRBasicObject*>(pack2_),
-                  static_cast<lumora::LMRBasicObject*>(packTwoNewValue_),
-                  static_cast<lumora::LMRBasicObject*>(packTwoStrikedValue_), packOneStrike_, packTwoStrike_}) {
+            for (lumora::LMRBasicObject* object : {icon1_, static_cast<lumora::LMRBasicObject*>(plus_),
+                                                   static_cast<lumora::LMRBasicObject*>(pack2_),
+                                                   static_cast<lumora::LMRBasicObject*>(packTwoNewValue_),
+                                                   static_cast<lumora::LMRBasicObject*>(packTwoStrikedValue_),
+                                                   packOneStrike_, packTwoStrike_}) {
                 drawIf(object);
             }
             break;

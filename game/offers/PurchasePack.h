@@ -41,9 +41,13 @@ public:
     virtual lumora::LMRBasicObject* getCheckBox() const { return checkBox_; }
     virtual void setCheckBox(lumora::LMRBasicObject* object) { engine::assignRetained(checkBox_, object); }
     virtual lumora::LMRBasicObject* get_packOneStrike() const { return packOneStrike_; }
-    virtual void set_packOneStrike(lumora::LMRBasicObject* object) { engine::assignRetained(packOneStrike_, object); }
+    virtual void set_packOneStrike(lumora::LMRBasicObject* object) {
+        engine::assignRetained(packOneStrike_, object);
+    }
     virtual lumora::LMRBasicObject* get_packTwoStrike() const { return packTwoStrike_; }
-    virtual void set_packTwoStrike(lumora::LMRBasicObject* object) { engine::assignRetained(packTwoStrike_, object); }
+    virtual void set_packTwoStrike(lumora::LMRBasicObject* object) {
+        engine::assignRetained(packTwoStrike_, object);
+    }
     virtual lumora::LMRBMFontLabel* getPack1() const { return pack1_; }
     virtual void setPack1(lumora::LMRBMFontLabel* label) { engine::assignRetained(pack1_, label); }
     virtual lumora::LMRBMFontLabel* getPrice() const { return price_; }
@@ -63,13 +67,17 @@ public:
         engine::assignRetained(packOneStrikedValue_, label);
     }
     virtual lumora::LMRBMFontLabel* getPackOneNewValue() const { return packOneNewValue_; }
-    virtual void setPackOneNewValue(lumora::LMRBMFontLabel* label) { engine::assignRetained(packOneNewValue_, label); }
+    virtual void setPackOneNewValue(lumora::LMRBMFontLabel* label) {
+        engine::assignRetained(packOneNewValue_, label);
+    }
     virtual lumora::LMRBMFontLabel* getpackTwoStrikedValue() const { return packTwoStrikedValue_; }
     virtual void setpackTwoStrikedValue(lumora::LMRBMFontLabel* label) {
         engine::assignRetained(packTwoStrikedValue_, label);
     }
     virtual lumora::LMRBMFontLabel* getPackTwoNewValue() const { return packTwoNewValue_; }
-    virtual void setPackTwoNewValue(lumora::LMRBMFontLabel* label) { engine::assignRetained(packTwoNewValue_, label); }
+    virtual void setPackTwoNewValue(lumora::LMRBMFontLabel* label) {
+        engine::assignRetained(packTwoNewValue_, label);
+    }
     virtual engine::String* getPackName() const { return packName_; }
     virtual void setPackName(engine::String* name) { engine::assignRetained(packName_, name); }
 

@@ -97,8 +97,9 @@ PurchaseScreen::PurchaseScreen(cartPanel panel, std::string tag)
 PurchaseScreen::~PurchaseScreen() {
     // Names it never observes; kept so that no registration could outlive the screen.
     lumora::LMRNotificationCenter* centre = lumora::LMRNotificationCenter::sharedNotificationCenter();
-    for (const char* name : {lumora::InAppHelper::kProductPurchased, lumora::InAppHelper::kProductPurchaseFailed,
-                             lumora::InAppHelper::kProductPurchaseCancelled}) {
+    for (const char* name :
+         {lumora::InAppHelper::kProductPurchased, lumora::InAppHelper::kProductPurchaseFailed,
+          lumora::InAppHelper::kProductPurchaseCancelled}) {
         centre->removeObserver(this, name);
     }
     rows_->release();
@@ -195,8 +196,8 @@ lumora::LMRBasicObject* PurchaseScreen::makeButton(engine::String* name, int x, 
     return button;
 }
 
-lumora::LMRBasicObject* PurchaseScreen::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                           int w, int h) {
+lumora::LMRBasicObject* PurchaseScreen::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                           int y, int w, int h) {
     (void)h;
     const std::string& kind = type->text();
     if (kind == "button") {
@@ -241,8 +242,9 @@ void PurchaseScreen::showPanel(cartPanel panel) {
     showIf(statusFrame_, panel == CoinsPanel);
     showIf(yourStatus_, panel == CoinsPanel);
 
-    const char* category = panel == CoinsPanel ? kCoinsCategory : panel == TokensPanel ? kTokensCategory
-                                                                                       : kBundleCategory;
+    const char* category = panel == CoinsPanel    ? kCoinsCategory
+                           : panel == TokensPanel ? kTokensCategory
+                                                  : kBundleCategory;
     const engine::Array* sheet = kestrane::KEGameDataManager::GetInstance()->getSheetData(sheetName_);
     const bool spender = User::GetInstance() != nullptr && User::GetInstance()->IsUserSpender();
     std::size_t filled = 0;
@@ -327,7 +329,8 @@ void PurchaseScreen::BuyPack() {
     if (source == nullptr || !row->hasProduct() ||
         lumora::InAppHelper::GetInstance()->GetInAppProductWithIdentifier(product) == nullptr) {
         // A pack the store cannot sell: nothing is bought.
-        kestrane::KEInhouseErrorTracker::GetInstance()->TrackErrorMessage("Pack not found", row->packName(), "");
+        kestrane::KEInhouseErrorTracker::GetInstance()->TrackErrorMessage("Pack not found", row->packName(),
+                                                                          "");
         return;
     }
     productIdentifier_ = product;
@@ -371,10 +374,13 @@ void PurchaseScreen::OnProductPurchaseFailed(engine::Object* object) {
     const auto* transaction = dynamic_cast<const lumora::InAppPaymentTransaction*>(object);
     const PurchasePack* row = getRow(selectedIndex_);
     char price[32];
-    std::snprintf(price, sizeof price, "%f", static_cast<double>(row != nullptr ? row->getStorePrice() : 0.0f));
-    const std::string error = transaction != nullptr ? transaction->getTransactionErrorDescription() : std::string();
+    std::snprintf(price, sizeof price, "%f",
+                  static_cast<double>(row != nullptr ? row->getStorePrice() : 0.0f));
+    const std::string error =
+        transaction != nullptr ? transaction->getTransactionErrorDescription() : std::string();
     kestrane::KEInhouseErrorTracker::GetInstance()->TrackErrorMessage(
-        "Purchase failed", productIdentifier_ + " " + error + " " + price + " " + (row ? row->packName() : ""), "");
+        "Purchase failed",
+        productIdentifier_ + " " + error + " " + price + " " + (row ? row->packName() : ""), "");
     GameUtils::GetInstance()->setGlobalTouchState(true);
     kestrane::KEGenericUtils::GetInstance()->HideLoader();
 }
@@ -384,7 +390,8 @@ void PurchaseScreen::OnProductPurchaseCompletion(engine::Object* object) {
     kestrane::KEUserDataManager::GetInstance()->GetUserDataFromServer();
     const PurchasePack* row = getRow(selectedIndex_);
     char price[32];
-    std::snprintf(price, sizeof price, "%f", static_cast<double>(row != nullptr ? row->getStorePrice() : 0.0f));
+    std::snprintf(price, sizeof price, "%f",
+                  static_cast<double>(row != nullptr ? row->getStorePrice() : 0.0f));
     engine::log(engine::LogPriority::Info, kTag, "purchase of %s at %s for the rewards club",
                 row != nullptr ? row->packName().c_str() : "", price);
 }
@@ -395,8 +402,8 @@ void PurchaseScreen::OnGetUserDataCompletion(engine::Object* unused) {
     kestrane::KEGenericUtils::GetInstance()->HideLoader();
     if (const PurchasePack* row = getRow(selectedIndex_)) {
         lumora::EngineUtils::GetInstance()->screenManager->AddScreen(new PurchaseConfirmationScreen(
-            row->getCoins(), row->getTokens(), GameData::GetInstance()->GetKRCBonusOfPurchase(row->getStorePrice()),
-            row->packName()));
+            row->getCoins(), row->getTokens(),
+            GameData::GetInstance()->GetKRCBonusOfPurchase(row->getStorePrice()), row->packName()));
     }
     ClosePopUp();
 }

@@ -36,8 +36,8 @@ public:
     void HandleTouchAtX(int x, int y) override;
     void HandleTouchMoveAtX(int x, int y) override;
     void HandleTouchEndAtX(int x, int y) override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     void ClosePopUp() override;
     void DrawPopUp() override;
 

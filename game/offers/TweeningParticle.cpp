@@ -21,9 +21,11 @@ void TweeningParticle::AddTweenFrom(engine::Point start, engine::Point end, floa
     SetVisible(true);
     const int steps = static_cast<int>(duration);
     lumora::Tweener::AddTween(lumora::kTweenEaseOutSine, start.x, end.x, steps, this,
-                              &TweeningParticle::AnimationCompleteHandlerX, &TweeningParticle::AnimationUpdateHandlerX);
+                              &TweeningParticle::AnimationCompleteHandlerX,
+                              &TweeningParticle::AnimationUpdateHandlerX);
     lumora::Tweener::AddTween(lumora::kTweenEaseOutSine, start.y, end.y, steps, this,
-                              &TweeningParticle::AnimationCompleteHandlerY, &TweeningParticle::AnimationUpdateHandlerY);
+                              &TweeningParticle::AnimationCompleteHandlerY,
+                              &TweeningParticle::AnimationUpdateHandlerY);
 }
 
 void TweeningParticle::StopTweens() {

@@ -25,11 +25,13 @@ void AchievementsClientInterface::updateProgress(const char* achievementId, floa
         client = installed();
     }
     if (client) {
-        client->updateProgress(achievementId != nullptr ? achievementId : "", progress, callback, developerTag);
+        client->updateProgress(achievementId != nullptr ? achievementId : "", progress, callback,
+                               developerTag);
     }
 }
 
-std::shared_ptr<AchievementsClient> AchievementsClientInterface::setClient(std::shared_ptr<AchievementsClient> client) {
+std::shared_ptr<AchievementsClient> AchievementsClientInterface::setClient(
+    std::shared_ptr<AchievementsClient> client) {
     std::lock_guard<std::mutex> lock(clientMutex());
     installed().swap(client);
     return client;

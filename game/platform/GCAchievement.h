@@ -19,8 +19,8 @@ public:
     static GCAchievement* GetInstance();
 
     void UpdateAchievement(const std::string& id);
-    void onUpdateProgressCb(AmazonGames::ErrorCode errorCode, const AmazonGames::UpdateProgressResponse* response,
-                            int developerTag) override;
+    void onUpdateProgressCb(AmazonGames::ErrorCode errorCode,
+                            const AmazonGames::UpdateProgressResponse* response, int developerTag) override;
 
     // Resends still allowed to failing updates are forgotten. For tests.
     void Reset();

@@ -103,8 +103,9 @@ void LocalNotificationManager::FireNotificationsForNonPlayingUsers() {
     SetUserCatagories();
     const engine::Array* rows = sheet();
     if (!settings()->getBool(kFirstInstallKey, false)) {
-        const auto* first = rows != nullptr && !rows->empty() ? dynamic_cast<const engine::Dictionary*>(rows->objectAt(0))
-                                                              : nullptr;
+        const auto* first = rows != nullptr && !rows->empty()
+                                ? dynamic_cast<const engine::Dictionary*>(rows->objectAt(0))
+                                : nullptr;
         // Without a first row there is no text: the reminder waits for a sheet that has one.
         if (first != nullptr) {
             misc()->SetLocalNotificationForFreshInstallWithTimeRemaining(kFirstInstallDelaySeconds,
@@ -114,14 +115,16 @@ void LocalNotificationManager::FireNotificationsForNonPlayingUsers() {
     }
     eachRow(rows, [this](const engine::Dictionary* row) {
         std::string message;
-        if (numberOf(row, "id") > kDailyBonusRow && textOf(row, "type") == "lapse" && messageFor(row, &message)) {
+        if (numberOf(row, "id") > kDailyBonusRow && textOf(row, "type") == "lapse" &&
+            messageFor(row, &message)) {
             const int start = numberOf(row, "start");
             const int end = numberOf(row, "end");
             const std::string key = std::to_string(start) + "0";
             if (end - start > kLongWindowDays) {
                 misc()->setLocalNotificationWithSpecificMessagesFromStartDay(message, start, key);
             } else {
-                misc()->setLocalNotificationWithSpecificMessageswithStartDateAndEndDate(message, start, end, key);
+                misc()->setLocalNotificationWithSpecificMessageswithStartDateAndEndDate(message, start, end,
+                                                                                        key);
             }
         }
         return true;
@@ -145,7 +148,8 @@ void LocalNotificationManager::FireNotificationsForPlayingUsers() {
         return;
     }
     settings()->setDouble(now, kCurrentDateKey);
-    const float days = static_cast<float>((now - settings()->getDouble(kStartingDateKey, 0.0)) / kSecondsPerDay);
+    const float days =
+        static_cast<float>((now - settings()->getDouble(kStartingDateKey, 0.0)) / kSecondsPerDay);
     settings()->synchronize();
     eachRow(rows, [this, days](const engine::Dictionary* row) {
         if (numberOf(row, "id") <= kDailyBonusRow || textOf(row, "type") != "streak") {

@@ -28,8 +28,8 @@ public:
     ~ScriptedAchievementsClient() override;
 
     void scriptErrors(const std::vector<AmazonGames::ErrorCode>& codes);
-    void updateProgress(const std::string& achievementId, float progress, AmazonGames::IUpdateProgressCb* callback,
-                        int developerTag) override;
+    void updateProgress(const std::string& achievementId, float progress,
+                        AmazonGames::IUpdateProgressCb* callback, int developerTag) override;
 
     // Waits until every update sent so far, and those its answers sent again, have been answered.
     void waitUntilIdle();

@@ -76,16 +76,16 @@ void TapjoyAdapter::OnViewClosed() {
 void TapjoyAdapter::RegisterNatives() {
     static std::once_flag once;
     std::call_once(once, [] {
-        engine::JavaNatives::registerNative(kClass, "nativeEarnedTapPointsCallBack",
-                                            [](const std::vector<JavaValue>& arguments) {
-                                                OnEarnedTapPoints(arguments.empty() ? std::string()
-                                                                                    : arguments[0].asText());
+        engine::JavaNatives::registerNative(
+            kClass, "nativeEarnedTapPointsCallBack", [](const std::vector<JavaValue>& arguments) {
+                OnEarnedTapPoints(arguments.empty() ? std::string() : arguments[0].asText());
+                return JavaValue();
+            });
+        engine::JavaNatives::registerNative(kClass, "nativeTJViewClosedCallBAck",
+                                            [](const std::vector<JavaValue>&) {
+                                                OnViewClosed();
                                                 return JavaValue();
                                             });
-        engine::JavaNatives::registerNative(kClass, "nativeTJViewClosedCallBAck", [](const std::vector<JavaValue>&) {
-            OnViewClosed();
-            return JavaValue();
-        });
     });
 }
 

@@ -8,12 +8,13 @@
 
 extern "C" {
 
-JNIEXPORT void JNICALL Java_com_kestrane_glimmerhall_TapjoyManager_nativeEarnedTapPointsCallBack(JNIEnv* env, jclass,
-                                                                                                jstring points) {
+JNIEXPORT void JNICALL Java_com_kestrane_glimmerhall_TapjoyManager_nativeEarnedTapPointsCallBack(
+    JNIEnv* env, jclass, jstring points) {
     oxb::TapjoyAdapter::OnEarnedTapPoints(engine::JniJavaBackend::readText(env, points));
 }
 
-JNIEXPORT void JNICALL Java_com_kestrane_glimmerhall_TapjoyManager_nativeTJViewClosedCallBAck(JNIEnv*, jclass) {
+JNIEXPORT void JNICALL Java_com_kestrane_glimmerhall_TapjoyManager_nativeTJViewClosedCallBAck(JNIEnv*,
+                                                                                              jclass) {
     oxb::TapjoyAdapter::OnViewClosed();
 }
 

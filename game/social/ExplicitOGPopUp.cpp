@@ -89,9 +89,9 @@ void ExplicitOGPopUp::Draw() {
     engine::MatrixStack& matrices = engine::MatrixStack::instance();
     matrices.pushMatrix();
     // The offset is in design units; the matrices work in pixels.
-    matrices.translate(0.0f,
-                       static_cast<float>(riseOffset_) * lumora::EngineUtils::GetInstance()->getResolutionHandler(),
-                       0.0f);
+    matrices.translate(
+        0.0f, static_cast<float>(riseOffset_) * lumora::EngineUtils::GetInstance()->getResolutionHandler(),
+        0.0f);
     PopUp::Draw();
     matrices.popMatrix();
 }
@@ -103,8 +103,8 @@ void ExplicitOGPopUp::HandleTouchEndAtX(int x, int y) {
     PopUp::HandleTouchEndAtX(x, y);
 }
 
-lumora::LMRBasicObject* ExplicitOGPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                            int w, int h) {
+lumora::LMRBasicObject* ExplicitOGPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                            int y, int w, int h) {
     const std::string& full = name->text();
     const std::string& kind = type->text();
     if (kind == "button") {
@@ -132,7 +132,8 @@ lumora::LMRBasicObject* ExplicitOGPopUp::CreateCustomObject(engine::String* name
     }
     if (kind == "titleBg") {
         // Only this kind's title.
-        return full.find(titleBackground_) != std::string::npos ? CreateBasicObject(name, x, y, false) : nullptr;
+        return full.find(titleBackground_) != std::string::npos ? CreateBasicObject(name, x, y, false)
+                                                                : nullptr;
     }
     if (kind != "text") {
         return CreateBasicObject(name, x, y, false);
@@ -141,13 +142,15 @@ lumora::LMRBasicObject* ExplicitOGPopUp::CreateCustomObject(engine::String* name
         return SocialLayout::AddCentredLabel(this, kTitleFont, std::to_string(level_), x, y, w, 2.5f);
     }
     if (kind_ == "LevelUp" && SocialLayout::Contains(full, "AlternateBanner")) {
-        return SocialLayout::AddCentredLabel(this, kTitleFont, "Level " + std::to_string(level_) + " Achieved", x, y, w, 0.7f);
+        return SocialLayout::AddCentredLabel(this, kTitleFont,
+                                             "Level " + std::to_string(level_) + " Achieved", x, y, w, 0.7f);
     }
     if (kind_ == "BigWin" && SocialLayout::Contains(full, "LevelHolder")) {
         return SocialLayout::AddCentredLabel(this, kTitleFont, "Big Win", x, y, w, 1.0f);
     }
     if (SocialLayout::Contains(full, "SubtitleText")) {
-        return SocialLayout::AddCentredLabel(this, kSubtitleFont, "Share this moment with friends!", x, y, w, 0.5f);
+        return SocialLayout::AddCentredLabel(this, kSubtitleFont, "Share this moment with friends!", x, y, w,
+                                             0.5f);
     }
     if (SocialLayout::Contains(full, "MessageBoxText")) {
         auto* field = new lumora::LMRTextFieldTTF(kMessageFont, kMessageFontSize, 0);
@@ -174,12 +177,14 @@ bool ExplicitOGPopUp::onTextFieldInsertText(lumora::LMRTextFieldTTF* sender, con
     }
     ++typedCount_;
     const std::string current = sender->getContentText();
-    message_ = isLineFeed(text, length) ? current : current + std::string(text, static_cast<std::size_t>(length));
+    message_ =
+        isLineFeed(text, length) ? current : current + std::string(text, static_cast<std::size_t>(length));
     sender->setString(current.c_str());
     return false;
 }
 
-bool ExplicitOGPopUp::onTextFieldDeleteBackward(lumora::LMRTextFieldTTF* sender, const char* deleted, int length) {
+bool ExplicitOGPopUp::onTextFieldDeleteBackward(lumora::LMRTextFieldTTF* sender, const char* deleted,
+                                                int length) {
     (void)deleted;
     std::string current = sender->getContentText();
     // The field hands over the bytes of its last character: all of them go.

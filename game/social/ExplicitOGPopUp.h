@@ -32,8 +32,8 @@ public:
     void LoadContent() override;
     void Draw() override;
     void HandleTouchEndAtX(int x, int y) override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
 
     bool onTextFieldInsertText(lumora::LMRTextFieldTTF* sender, const char* text, int length) override;
     bool onTextFieldAttachWithIME(lumora::LMRTextFieldTTF* sender) override;

@@ -34,8 +34,8 @@ void FBLoginScreen::LoadContent() {
     RevealScreen();
 }
 
-lumora::LMRBasicObject* FBLoginScreen::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                          int w, int h) {
+lumora::LMRBasicObject* FBLoginScreen::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                          int y, int w, int h) {
     (void)w;
     (void)h;
     if (type->text() != "button") {

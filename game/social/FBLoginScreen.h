@@ -18,8 +18,8 @@ public:
     void Update(std::int64_t milliseconds) override { (void)milliseconds; }
     // In game the screen closes; otherwise the platform asks whether to quit.
     void HandleBackButton() override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
 
     void LoginButtonAction();
     void CloseButtonAction();

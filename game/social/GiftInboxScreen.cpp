@@ -26,14 +26,16 @@ constexpr const char* kGiftFont = "AdobeClean-BoldSemiCn_15";
 
 std::string senderName(const engine::Object* record) {
     const auto* gift = dynamic_cast<const engine::Dictionary*>(record);
-    const auto* name = gift != nullptr ? dynamic_cast<const engine::String*>(gift->objectForKey("name")) : nullptr;
+    const auto* name =
+        gift != nullptr ? dynamic_cast<const engine::String*>(gift->objectForKey("name")) : nullptr;
     return name != nullptr ? name->text() : std::string();
 }
 }  // namespace
 
 GiftInboxScreen::GiftInboxScreen(const engine::Array* giftRecords)
     : packs_(new engine::Array()),
-      giftRecords_(giftRecords != nullptr ? static_cast<engine::Array*>(giftRecords->copy()) : new engine::Array()) {
+      giftRecords_(giftRecords != nullptr ? static_cast<engine::Array*>(giftRecords->copy())
+                                          : new engine::Array()) {
     giftCount_ = static_cast<int>(giftRecords_->count());
 }
 
@@ -71,8 +73,8 @@ void GiftInboxScreen::LoadContent() {
     updateScrollRatio();
 }
 
-lumora::LMRBasicObject* GiftInboxScreen::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                            int w, int h) {
+lumora::LMRBasicObject* GiftInboxScreen::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                            int y, int w, int h) {
     const std::string& full = name->text();
     if (SocialLayout::Contains(full, "PopUp")) {
         return PopUp::CreateCustomObject(name, type, x, y, w, h);
@@ -134,7 +136,8 @@ lumora::LMRBasicObject* GiftInboxScreen::CreateCustomObject(engine::String* name
     if (SocialLayout::Contains(full, "Frame")) {
         firstRowY_ = fy;
         const GiftPack* last = packs_->count() > 0 ? GetPack(packs_->count() - 1) : nullptr;
-        const float lastCentre = last != nullptr && last->getPackBG() != nullptr ? last->getPackBG()->GetCenterY() : fy;
+        const float lastCentre =
+            last != nullptr && last->getPackBG() != nullptr ? last->getPackBG()->GetCenterY() : fy;
         lastRowBottom_ = static_cast<float>(static_cast<int>(lastCentre)) + kRowPitch;
     }
     return nullptr;

@@ -32,8 +32,8 @@ public:
     void HandleTouchAtX(int x, int y) override;
     void HandleTouchMoveAtX(int x, int y) override;
     void HandleTouchEndAtX(int x, int y) override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     void DrawPopUp() override;
 
     // Moves the pip by dy within its bar and the rows by the matching amount.

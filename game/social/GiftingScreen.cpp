@@ -20,8 +20,8 @@ void GiftingScreen::LoadContent() {
     RevealScreen();
 }
 
-lumora::LMRBasicObject* GiftingScreen::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                          int w, int h) {
+lumora::LMRBasicObject* GiftingScreen::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                          int y, int w, int h) {
     const std::string& full = name->text();
     if (SocialLayout::Contains(full, "PopUp")) {
         return PopUp::CreateCustomObject(name, type, x, y, w, h);
@@ -48,10 +48,12 @@ lumora::LMRBasicObject* GiftingScreen::CreateCustomObject(engine::String* name, 
         label = AddLayoutLabel(kTitleFont, "Send & Request Gifts", x, y, w);
         label->SetColor(0.0f, 1.0f, 0.0f, 1.0f);
     } else if (SocialLayout::Contains(full, "Title2")) {
-        label = SocialLayout::AddCentredLabel(this, kRuleFont, "Send one Gift per Friend per Day.", x, y, w, 0.8f);
+        label = SocialLayout::AddCentredLabel(this, kRuleFont, "Send one Gift per Friend per Day.", x, y, w,
+                                              0.8f);
     } else if (SocialLayout::Contains(full, "Title3")) {
         label = SocialLayout::AddCentredLabel(
-            this, kTitleFont, GameUtils::FormatNumberWithComma(GameData::GetInstance()->GiftAmount()), x, y, w, 0.8f);
+            this, kTitleFont, GameUtils::FormatNumberWithComma(GameData::GetInstance()->GiftAmount()), x, y,
+            w, 0.8f);
     }
     if (label != nullptr) {
         label->SetName(SocialLayout::ShortName(full));

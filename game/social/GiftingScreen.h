@@ -12,8 +12,8 @@ public:
     GiftingScreen() = default;
 
     void LoadContent() override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
 
     void OnRequestButtonClick();
     void OnSendButtonClick();

@@ -73,8 +73,8 @@ void InviteFriendsPopUp::LoadContent() {
     }
 }
 
-lumora::LMRBasicObject* InviteFriendsPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x,
-                                                               int y, int w, int h) {
+lumora::LMRBasicObject* InviteFriendsPopUp::CreateCustomObject(engine::String* name, engine::String* type,
+                                                               int x, int y, int w, int h) {
     const std::string& full = name->text();
     const std::string& kind = type->text();
     const auto fx = static_cast<float>(x);
@@ -105,7 +105,8 @@ lumora::LMRBasicObject* InviteFriendsPopUp::CreateCustomObject(engine::String* n
         kestrane::KEFacebookAdapter* social = kestrane::KEFacebookAdapter::GetInstance();
         for (std::size_t i = 0; i < rows_->count(); ++i) {
             NonPlayerObj* row = GetRow(i);
-            row->SetNonPlayerObjects(full, part, fx, fy - kRowPitch * static_cast<float>(i), static_cast<float>(w));
+            row->SetNonPlayerObjects(full, part, fx, fy - kRowPitch * static_cast<float>(i),
+                                     static_cast<float>(w));
             if (part == "NonPlayerName") {
                 const auto index = static_cast<std::int32_t>(i);
                 row->SetName(social->GetInvitableFriendsName(index), social->GetInvitableFriendsID(index));
@@ -286,7 +287,8 @@ void InviteFriendsPopUp::OnSendButtonCliked() {
     if (ids->count() == 0) {
         return;
     }
-    kestrane::KEFacebookAdapter::GetInstance()->SendFrictionlessRequestToSelectedFriends(kRequestMessage, ids);
+    kestrane::KEFacebookAdapter::GetInstance()->SendFrictionlessRequestToSelectedFriends(kRequestMessage,
+                                                                                         ids);
     ClosePopUp();
 }
 
@@ -303,13 +305,15 @@ bool InviteFriendsPopUp::onTextFieldDetachWithIME(lumora::LMRTextFieldTTF* sende
     return false;
 }
 
-bool InviteFriendsPopUp::onTextFieldInsertText(lumora::LMRTextFieldTTF* sender, const char* text, int length) {
+bool InviteFriendsPopUp::onTextFieldInsertText(lumora::LMRTextFieldTTF* sender, const char* text,
+                                               int length) {
     if (searchCharacterCount_ >= kMaxSearchInsertions) {
         return true;
     }
     ++searchCharacterCount_;
     const std::string current = sender->getContentText();
-    searchText_ = isLineFeed(text, length) ? current : current + std::string(text, static_cast<std::size_t>(length));
+    searchText_ =
+        isLineFeed(text, length) ? current : current + std::string(text, static_cast<std::size_t>(length));
     sender->setString(current.c_str());
     SearchFriend();
     return false;
@@ -375,7 +379,8 @@ void InviteFriendsPopUp::DrawPopUp() {
     for (engine::Object* item : *rows_) {
         auto* row = static_cast<NonPlayerObj*>(item);
         row->Draw();
-        row->SetPositons(static_cast<int>(listFirstY_ - kRowPitch * static_cast<float>(listed) - listScroll_));
+        row->SetPositons(
+            static_cast<int>(listFirstY_ - kRowPitch * static_cast<float>(listed) - listScroll_));
         if (row->getIsfriendOnList() && !row->getFriendSelected()) {
             ++listed;
         }

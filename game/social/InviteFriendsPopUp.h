@@ -41,8 +41,8 @@ public:
     virtual void setIsSelectAll(bool selectAll) { isSelectAll_ = selectAll; }
 
     void LoadContent() override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     void HandleTouchAtX(int x, int y) override;
     void HandleTouchMoveAtX(int x, int y) override;
     void HandleTouchEndAtX(int x, int y) override;

@@ -21,8 +21,8 @@ void NonPlayerObj::setNonPlayerFriendName(const std::string& name) {
     lowerCaseName_ = lumora::LMRString::toLower(name);
 }
 
-void NonPlayerObj::SetNonPlayerObjects(const std::string& framePath, const std::string& kind, float x, float y,
-                                       float w) {
+void NonPlayerObj::SetNonPlayerObjects(const std::string& framePath, const std::string& kind, float x,
+                                       float y, float w) {
     if (kind == "NonPlayerName" || kind == "selectedFriendName") {
         auto* label = new lumora::LMRBMFontLabel(kNameFont, w, 0);
         label->SetColor(0.4f, 0.44f, 0.4f, 1.0f);
@@ -95,8 +95,8 @@ void NonPlayerObj::HandleTouchMove(int x, int y) {
 bool NonPlayerObj::HandleTouchEnd(int x, int y) {
     const auto fx = static_cast<float>(x);
     const auto fy = static_cast<float>(y);
-    if ((contains(checkBox_, x, y) || contains(nonPlayerName_, x, y)) && !friendSelected_ && isFriendOnList_ &&
-        selectArmed_ && deleteMark_ != nullptr && checkBox_ != nullptr &&
+    if ((contains(checkBox_, x, y) || contains(nonPlayerName_, x, y)) && !friendSelected_ &&
+        isFriendOnList_ && selectArmed_ && deleteMark_ != nullptr && checkBox_ != nullptr &&
         fx < deleteMark_->GetCenterX() - 2.0f * deleteMark_->GetWidth() &&
         fy > checkBox_->GetCenterY() - 1.2f * checkBox_->GetHeight()) {
         selectArmed_ = false;
@@ -104,8 +104,9 @@ bool NonPlayerObj::HandleTouchEnd(int x, int y) {
         friendSelected_ = true;
         return true;
     }
-    if ((contains(deleteMark_, x, y) || contains(selectedFriendName_, x, y)) && deleteArmed_ && friendSelected_ &&
-        deleteMark_ != nullptr && fx > deleteMark_->GetCenterX() - deleteMark_->GetWidth()) {
+    if ((contains(deleteMark_, x, y) || contains(selectedFriendName_, x, y)) && deleteArmed_ &&
+        friendSelected_ && deleteMark_ != nullptr &&
+        fx > deleteMark_->GetCenterX() - deleteMark_->GetWidth()) {
         deleteArmed_ = false;
         friendSelected_ = false;
         isFriendOnList_ = true;

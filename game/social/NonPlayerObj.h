@@ -48,7 +48,8 @@ public:
 
     // The part named by the last component of the frame path: the still parts centred at (x, y),
     // the two name labels with their origin there and line width w. Other kinds make nothing.
-    void SetNonPlayerObjects(const std::string& framePath, const std::string& kind, float x, float y, float w);
+    void SetNonPlayerObjects(const std::string& framePath, const std::string& kind, float x, float y,
+                             float w);
     // Both labels show the name.
     void SetName(const std::string& name, const std::string& id);
     // The friend's name in lower case, made once with the name, for the search.

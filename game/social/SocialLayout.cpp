@@ -10,8 +10,9 @@ std::string SocialLayout::ShortName(const std::string& framePath) {
     return lumora::LMRString::getLastPathComponent(framePath);
 }
 
-lumora::LMRBMFontLabel* SocialLayout::AddCentredLabel(lumora::DisplayContainer* container, const std::string& font,
-                                                      const std::string& text, int x, int y, int w, float scale) {
+lumora::LMRBMFontLabel* SocialLayout::AddCentredLabel(lumora::DisplayContainer* container,
+                                                      const std::string& font, const std::string& text, int x,
+                                                      int y, int w, float scale) {
     auto* label = new lumora::LMRBMFontLabel(font, static_cast<float>(w), 1);
     label->SetOrigin({static_cast<float>(x), static_cast<float>(y)});
     label->SetText(text);

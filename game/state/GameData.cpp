@@ -209,7 +209,8 @@ engine::Array* GameData::keptObjects(const std::string& sheetName, KeptSheet& ke
 const kestrane::MobileDefaultsVO* GameData::defaults() const {
     const engine::Array* sheet = nullptr;
     if ((mobileDefaults_ == nullptr || mobileDefaults_->empty()) &&
-        (sheet = KEGameDataManager::GetInstance()->getSheetData(kMobileDefaults)) != nullptr && !sheet->empty()) {
+        (sheet = KEGameDataManager::GetInstance()->getSheetData(kMobileDefaults)) != nullptr &&
+        !sheet->empty()) {
         // Made before the sheets arrived (the game layer asks for the machine configuration from
         // the first frame): the rows are kept as soon as they exist, and then for the run.
         engine::assignRetained(mobileDefaults_,

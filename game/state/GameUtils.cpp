@@ -469,7 +469,8 @@ engine::Dictionary* GameUtils::PlainFeedPost(const engine::Dictionary* post) {
     for (const engine::Dictionary::Entry& entry : *post) {
         const auto* text = dynamic_cast<const engine::String*>(entry.value);
         if (text != nullptr && entry.key != "actions") {
-            plain->setObject(engine::String::create(lumora::LMRJSONParser::UnescapeString(text->text())), entry.key);
+            plain->setObject(engine::String::create(lumora::LMRJSONParser::UnescapeString(text->text())),
+                             entry.key);
         } else {
             plain->setObject(entry.value, entry.key);
         }

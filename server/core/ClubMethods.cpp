@@ -26,7 +26,8 @@ constexpr const char* kPurchase = "KestranePurchases.updatePurchase";
 
 // The members each write signs, in the order their values are joined.
 const std::vector<const char*>& membersOf(const std::string& method) {
-    static const std::vector<const char*> set = {"email", "firstName", "lastName", "gender", "kestranePoints", "seed"};
+    static const std::vector<const char*> set = {"email",  "firstName",      "lastName",
+                                                 "gender", "kestranePoints", "seed"};
     static const std::vector<const char*> update = {"email", "kestranePoints", "seed"};
     static const std::vector<const char*> purchase = {"email", "appid", "item", "amount", "platform", "seed"};
     return method == kSet ? set : method == kUpdate ? update : purchase;
@@ -49,14 +50,16 @@ struct ClubMethods::Write {
     const std::string& value(const char* name) const {
         const std::vector<const char*>& names = membersOf(method);
         for (size_t i = 0; i < names.size(); ++i) {
-            if (std::string(names[i]) == name) return values[i];
+            if (std::string(names[i]) == name)
+                return values[i];
         }
         static const std::string none;
         return none;
     }
 };
 
-ClubMethods::ClubMethods(ClubStore& store, const ServerClock& clock, const std::string& dataDir, std::string key)
+ClubMethods::ClubMethods(ClubStore& store, const ServerClock& clock, const std::string& dataDir,
+                         std::string key)
     : store_(store), clock_(clock), key_(std::move(key)) {
     std::ifstream file(std::filesystem::path(dataDir) / kTiersFile, std::ios::binary);
     std::ostringstream text;
@@ -73,9 +76,12 @@ bool ClubMethods::has(const std::string& method) const {
 }
 
 Json::Value ClubMethods::call(const std::string& method, const RpcParams& params) const {
-    if (method == kTiers) return tiers();
-    if (method == kMember) return member(params);
-    if (method == kTime) return time();
+    if (method == kTiers)
+        return tiers();
+    if (method == kMember)
+        return member(params);
+    if (method == kTime)
+        return time();
     return write(method, params);
 }
 
@@ -141,7 +147,8 @@ int ClubMethods::check(const Write& write, const std::string& signature) const {
     }
     if (write.method != kPurchase) {
         double points = 0;
-        if (!parseRealNumber(write.value("kestranePoints"), points) || points < 0 || points > kMaxPointsPerWrite) {
+        if (!parseRealNumber(write.value("kestranePoints"), points) || points < 0 ||
+            points > kMaxPointsPerWrite) {
             return 422;
         }
     }
@@ -162,7 +169,9 @@ Json::Value ClubMethods::write(const std::string& method, const RpcParams& param
     for (const char* name : membersOf(method)) {
         const Json::Value& value = data ? (*data)[name] : Json::Value::null;
         write.complete = write.complete && (value.isString() || value.isNumeric());
-        write.values.push_back(value.isString() ? value.asString() : value.isNumeric() ? numberText(value) : "");
+        write.values.push_back(value.isString()    ? value.asString()
+                               : value.isNumeric() ? numberText(value)
+                                                   : "");
     }
     if (const int refused = check(write, signature ? *signature : std::string())) {
         return status(refused);
@@ -172,14 +181,16 @@ Json::Value ClubMethods::write(const std::string& method, const RpcParams& param
     const std::int64_t now = clock_.nowSeconds();
     ClubStore::Outcome outcome;
     if (method == kPurchase) {
-        outcome = store_.recordPurchase(write.value("email"), write.value("appid"), write.value("item"),
-                                        write.value("amount"), write.value("platform"), *signature, seed, now);
+        outcome =
+            store_.recordPurchase(write.value("email"), write.value("appid"), write.value("item"),
+                                  write.value("amount"), write.value("platform"), *signature, seed, now);
     } else {
         double points = 0;
         parseRealNumber(write.value("kestranePoints"), points);
         std::optional<ClubStore::Names> names;
         if (method == kSet) {
-            names = ClubStore::Names{write.value("firstName"), write.value("lastName"), write.value("gender")};
+            names =
+                ClubStore::Names{write.value("firstName"), write.value("lastName"), write.value("gender")};
         }
         outcome = store_.addPoints(write.value("email"), names, points, *signature, seed, now);
     }

@@ -8,14 +8,15 @@
 namespace server {
 
 ClubStore::ClubStore(const std::string& databasePath)
-    : db_(openSqlite(databasePath,
-                     "CREATE TABLE IF NOT EXISTS members (identity TEXT PRIMARY KEY, first_name TEXT NOT NULL, "
-                     "last_name TEXT NOT NULL, gender TEXT NOT NULL, joining_date INTEGER NOT NULL, "
-                     "points REAL NOT NULL);"
-                     "CREATE TABLE IF NOT EXISTS signatures (signature TEXT PRIMARY KEY, seed INTEGER NOT NULL);"
-                     "CREATE TABLE IF NOT EXISTS purchases (identity TEXT NOT NULL, app_id TEXT NOT NULL, "
-                     "item TEXT NOT NULL, amount TEXT NOT NULL, platform TEXT NOT NULL, at INTEGER NOT NULL);",
-                     "cannot make the club's tables")) {}
+    : db_(openSqlite(
+          databasePath,
+          "CREATE TABLE IF NOT EXISTS members (identity TEXT PRIMARY KEY, first_name TEXT NOT NULL, "
+          "last_name TEXT NOT NULL, gender TEXT NOT NULL, joining_date INTEGER NOT NULL, "
+          "points REAL NOT NULL);"
+          "CREATE TABLE IF NOT EXISTS signatures (signature TEXT PRIMARY KEY, seed INTEGER NOT NULL);"
+          "CREATE TABLE IF NOT EXISTS purchases (identity TEXT NOT NULL, app_id TEXT NOT NULL, "
+          "item TEXT NOT NULL, amount TEXT NOT NULL, platform TEXT NOT NULL, at INTEGER NOT NULL);",
+          "cannot make the club's tables")) {}
 
 ClubStore::~ClubStore() {
     sqlite3_close(db_);
@@ -32,8 +33,8 @@ std::optional<ClubStore::Member> ClubStore::member(const std::string& identity) 
     if (rc != SQLITE_ROW) {
         return std::nullopt;
     }
-    return Member{identity, select.column(0), select.column(1), select.column(2), select.integerColumn(3),
-                  sqlite3_column_double(select.stmt, 4)};
+    return Member{identity,         select.column(0),        select.column(1),
+                  select.column(2), select.integerColumn(3), sqlite3_column_double(select.stmt, 4)};
 }
 
 bool ClubStore::takeSignature(const std::string& signature, std::int64_t seed, std::int64_t now) {

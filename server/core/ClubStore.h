@@ -42,8 +42,8 @@ public:
     Outcome addPoints(const std::string& identity, const std::optional<Names>& names, double points,
                       const std::string& signature, std::int64_t seed, std::int64_t now);
     Outcome recordPurchase(const std::string& identity, const std::string& appId, const std::string& item,
-                           const std::string& amount, const std::string& platform, const std::string& signature,
-                           std::int64_t seed, std::int64_t now);
+                           const std::string& amount, const std::string& platform,
+                           const std::string& signature, std::int64_t seed, std::int64_t now);
 
     // Signatures older than this (by their seed) are forgotten: their seeds are refused anyway.
     static constexpr std::int64_t kSignatureMemorySeconds = 3600;

@@ -10,20 +10,13 @@ struct KindName {
 };
 
 constexpr KindName kKinds[] = {
-    {FaultKind::ErrorReply, "error"},
-    {FaultKind::NonJson, "nonJson"},
-    {FaultKind::BareScalar, "scalar"},
-    {FaultKind::MissingData, "missingData"},
-    {FaultKind::Scripted, "result"},
-    {FaultKind::Delay, "delay"},
-    {FaultKind::DropConnection, "drop"},
-    {FaultKind::DropReply, "dropReply"},
-    {FaultKind::IgnoreRange, "ignoreRange"},
-    {FaultKind::StopAfterBytes, "truncate"},
-    {FaultKind::Html404, "html404"},
-    {FaultKind::EmptyBody, "empty"},
-    {FaultKind::Redirect, "redirect"},
-    {FaultKind::CorruptByte, "corrupt"},
+    {FaultKind::ErrorReply, "error"},        {FaultKind::NonJson, "nonJson"},
+    {FaultKind::BareScalar, "scalar"},       {FaultKind::MissingData, "missingData"},
+    {FaultKind::Scripted, "result"},         {FaultKind::Delay, "delay"},
+    {FaultKind::DropConnection, "drop"},     {FaultKind::DropReply, "dropReply"},
+    {FaultKind::IgnoreRange, "ignoreRange"}, {FaultKind::StopAfterBytes, "truncate"},
+    {FaultKind::Html404, "html404"},         {FaultKind::EmptyBody, "empty"},
+    {FaultKind::Redirect, "redirect"},       {FaultKind::CorruptByte, "corrupt"},
 };
 
 // A delay longer than this is a mistake in a test, not a fault worth a blocked thread.

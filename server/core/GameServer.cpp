@@ -161,8 +161,8 @@ GameServer::GameServer(ServerOptions options) : options_(std::move(options)) {
         options_.receiptKeyFile.empty() ? std::string()
                                         : PurchaseMethods::readKeyFile(options_.receiptKeyFile));
     jackpots_ = std::make_unique<JackpotMethods>(*data_, clock_, options_.stateDir);
-    tournamentStore_ =
-        std::make_unique<TournamentStore>((std::filesystem::path(options_.stateDir) / kTournamentsFile).string());
+    tournamentStore_ = std::make_unique<TournamentStore>(
+        (std::filesystem::path(options_.stateDir) / kTournamentsFile).string());
     tournaments_ = std::make_unique<TournamentMethods>(*tournamentStore_, *data_, clock_);
     clubStore_ = std::make_unique<ClubStore>((std::filesystem::path(options_.stateDir) / kClubFile).string());
     club_ = std::make_unique<ClubMethods>(
@@ -182,7 +182,8 @@ std::unique_ptr<HttpServer> GameServer::makeListener(SSL_CTX* tls, int& listenSo
     HttpServer::Guards guards;
     guards.requestDeadline = options_.requestTimeout;
     guards.busyConnections = kRequestThreads;
-    auto http = tls != nullptr ? std::make_unique<HttpServer>(guards, tls) : std::make_unique<HttpServer>(guards);
+    auto http =
+        tls != nullptr ? std::make_unique<HttpServer>(guards, tls) : std::make_unique<HttpServer>(guards);
     http->new_task_queue = [] { return new RequestThreads(kRequestThreads, kMaxRequestThreads); };
     http->set_payload_max_length(kMaxBodyBytes);
     http->set_keep_alive_timeout(1);
@@ -308,7 +309,8 @@ void GameServer::registerRoutes(httplib::Server& http) {
     http.Post("/jsonrpc/v1", rpc);
     // The trackers' form bodies are read here: httplib's own reading refuses a form past 8 KB.
     auto form = [](std::function<void(const httplib::Request&, httplib::Response&)> handler) {
-        return [handler](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
+        return [handler](const httplib::Request& req, httplib::Response& res,
+                         const httplib::ContentReader& read) {
             std::string body;
             const bool whole = read([&body](const char* data, size_t length) {
                 if (body.size() + length > kMaxBodyBytes) {
@@ -325,12 +327,15 @@ void GameServer::registerRoutes(httplib::Server& http) {
             handler(req, res);
         };
     };
-    http.Post("/tpc-tracker.php",
-              form([this](const httplib::Request& req, httplib::Response& res) { handleInHouseAnalytics(req, res); }));
-    http.Post("/eventtracker.php",
-              form([this](const httplib::Request& req, httplib::Response& res) { handleEventTracker(req, res); }));
-    http.Post("/error_tracker.php",
-              form([this](const httplib::Request& req, httplib::Response& res) { handleErrorTracker(req, res); }));
+    http.Post("/tpc-tracker.php", form([this](const httplib::Request& req, httplib::Response& res) {
+                  handleInHouseAnalytics(req, res);
+              }));
+    http.Post("/eventtracker.php", form([this](const httplib::Request& req, httplib::Response& res) {
+                  handleEventTracker(req, res);
+              }));
+    http.Post("/error_tracker.php", form([this](const httplib::Request& req, httplib::Response& res) {
+                  handleErrorTracker(req, res);
+              }));
     auto time = [this](const httplib::Request& req, httplib::Response& res) { handleTime(req, res); };
     http.Post("/time.php", time);
     http.Get("/time.php", time);
@@ -624,7 +629,8 @@ void GameServer::handleEventTracker(const httplib::Request& req, httplib::Respon
     }
     std::string answer;
     try {
-        answer = store_->storeUploadOnce(req.path, key, clock_.nowMilliseconds(), req.body, writeJson(fields), "OK");
+        answer = store_->storeUploadOnce(req.path, key, clock_.nowMilliseconds(), req.body, writeJson(fields),
+                                         "OK");
     } catch (const StoreError&) {
         reply(res, 500, "ERROR", kTextContentType);
         return;
@@ -646,7 +652,8 @@ void GameServer::handleErrorTracker(const httplib::Request& req, httplib::Respon
                                 : std::string();
     std::string answer;
     try {
-        answer = store_->storeUploadOnce(req.path, key, clock_.nowMilliseconds(), req.body, writeJson(fields), "1");
+        answer = store_->storeUploadOnce(req.path, key, clock_.nowMilliseconds(), req.body, writeJson(fields),
+                                         "1");
     } catch (const StoreError&) {
         reply(res, 500, "0", kTextContentType);
         return;
@@ -673,10 +680,11 @@ void GameServer::handlePicture(const httplib::Request& req, httplib::Response& r
     }
     const std::string id = req.path.substr(1, req.path.size() - 1 - std::string("/picture").size());
     // An id names a file here only as one safe path segment.
-    const bool safe = !id.empty() && id != "." && id != ".." && id.size() <= 128 &&
-                      std::all_of(id.begin(), id.end(), [](char c) {
-                          return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-';
-                      });
+    const bool safe =
+        !id.empty() && id != "." && id != ".." && id.size() <= 128 &&
+        std::all_of(id.begin(), id.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-';
+        });
     if (!safe) {
         reply(res, 404, kNotFoundPage, "text/html");
         return;

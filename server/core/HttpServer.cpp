@@ -294,8 +294,8 @@ bool HttpServer::process_and_close_socket(socket_t sock) {
     if (tls_ != nullptr) {
         // A TLS client sets up its trust before its first byte, which may take longer than the
         // keep-alive time on a loaded machine: the first byte may take as long as a request.
-        if (waitForRequest(std::max(keepAlive, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                   guards_.requestDeadline)))) {
+        if (waitForRequest(std::max(
+                keepAlive, std::chrono::duration_cast<std::chrono::milliseconds>(guards_.requestDeadline)))) {
             firstDeadline = Clock::now() + guards_.requestDeadline;
             ssl = SSL_new(tls_);
             fcntl(sock, F_SETFL, fcntl(sock, F_GETFL) | O_NONBLOCK);

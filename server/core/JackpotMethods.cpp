@@ -61,7 +61,8 @@ const Json::Value& JackpotMethods::row(int tier) const {
 int JackpotMethods::tierOf(const std::string& id) const {
     for (int tier = 0; tier < kTiers; ++tier) {
         const Json::Value& rowId = row(tier)["id"];
-        if (!id.empty() && rowId.isConvertibleTo(Json::stringValue) && !rowId.isNull() && rowId.asString() == id) {
+        if (!id.empty() && rowId.isConvertibleTo(Json::stringValue) && !rowId.isNull() &&
+            rowId.asString() == id) {
             return tier;
         }
     }
@@ -89,7 +90,8 @@ void JackpotMethods::settleBots(std::int64_t now) {
         const std::int64_t periods = (now - tier.startTime) / limit;
         const std::int64_t winTime = tier.startTime + periods * limit;
         const std::int64_t pot = wholeOf(r["defaultPrize"]) + limit * wholeOf(r["coinsPerSecond"]);
-        const std::uint64_t seed = mix(static_cast<std::uint64_t>(index) * 1000003ULL ^ static_cast<std::uint64_t>(winTime));
+        const std::uint64_t seed =
+            mix(static_cast<std::uint64_t>(index) * 1000003ULL ^ static_cast<std::uint64_t>(winTime));
         const Json::Value& bot = bots[static_cast<Json::ArrayIndex>(seed % bots.size())];
         tier.firstName = bot["botName"].asString();
         tier.userId = kBotIdPrefix + bot["id"].asString();

@@ -19,7 +19,8 @@ namespace server {
 // every reply carries "tier1" to "tier4", each with its pot's start time, its last winner and that
 // win's coins and time. A tier left growing for its row's "timeLimit" seconds is won by a
 // "botUsers" row for "botWinpercent" percent of the pot, judged at every call from the server
-// clock. The first call starts the pots; the tiers are kept in the state folder's file, so a restart keeps the pots.
+// clock. The first call starts the pots; the tiers are kept in the state folder's file, so a restart keeps
+// the pots.
 class JackpotMethods {
 public:
     static constexpr const char* kStateFile = "jackpots.json";

@@ -82,8 +82,9 @@ public:
     // Stores an upload that carries a client's key once per endpoint: a repeat of a stored key stores
     // nothing and gives back the reply that the first was given. An empty key stores every time.
     // Returns the reply to give.
-    std::string storeUploadOnce(const std::string& endpoint, const std::string& key, std::int64_t receivedAtMs,
-                                const std::string& body, const std::string& fieldsJson, const std::string& reply);
+    std::string storeUploadOnce(const std::string& endpoint, const std::string& key,
+                                std::int64_t receivedAtMs, const std::string& body,
+                                const std::string& fieldsJson, const std::string& reply);
     // Oldest first; every endpoint when the filter is empty.
     std::vector<StoredUpload> uploads(const std::string& endpointFilter);
 

@@ -37,8 +37,9 @@ std::optional<std::string> base64Decode(const std::string& text) {
         return std::nullopt;
     }
     std::string out(text.size() / 4 * 3, '\0');
-    const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                       reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    const int length =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (length < 0) {
         return std::nullopt;
     }
@@ -110,8 +111,8 @@ std::string PurchaseMethods::readKeyFile(const std::string& path) {
 std::string PurchaseMethods::signature(const std::string& key, const std::string& text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
-         text.size(), digest, &length);
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+         reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest, &length);
     std::string encoded(4 * ((length + 2) / 3), '\0');
     EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()), digest, static_cast<int>(length));
     return encoded;
@@ -137,7 +138,8 @@ Json::Value PurchaseMethods::validate(bool amazon, const RpcParams& params) cons
     }
     Json::Value receipt;
     if (itemId.empty() || orderId.empty() || purchase.empty() || purchase.size() > kMaxReceiptBytes ||
-        !sameText(signature(receiptKey_, purchase), signedAs) || !parseJson(purchase, receipt) || !receipt.isObject()) {
+        !sameText(signature(receiptKey_, purchase), signedAs) || !parseJson(purchase, receipt) ||
+        !receipt.isObject()) {
         return failed();
     }
     const std::string productId = std::string(amazon ? kAmazonPackage : kGooglePlayPackage) + "." + itemId;
@@ -156,7 +158,8 @@ Json::Value PurchaseMethods::validate(bool amazon, const RpcParams& params) cons
         }
         return failed();
     }
-    const Json::Value pack = packRow(itemId, startsWith(text((*request)["bundle"], "offerName"), "strikeOut"));
+    const Json::Value pack =
+        packRow(itemId, startsWith(text((*request)["bundle"], "offerName"), "strikeOut"));
     if (!pack.isObject()) {
         return failed();
     }
@@ -211,7 +214,8 @@ Json::Value PurchaseMethods::packRow(const std::string& itemId, bool strikeOutFi
     return Json::Value();
 }
 
-Json::Value PurchaseMethods::bundleFor(const Json::Value& pack, const Json::Value& claim, const std::string& tier) const {
+Json::Value PurchaseMethods::bundleFor(const Json::Value& pack, const Json::Value& claim,
+                                       const std::string& tier) const {
     const std::string category = text(pack, "category");
     const std::string itemId = text(pack, "id");
     const long long value = amount(pack["value"]);
@@ -226,7 +230,8 @@ Json::Value PurchaseMethods::bundleFor(const Json::Value& pack, const Json::Valu
         const bool starter = offer == "STARTER_";
         for (const Json::Value& event : data_.events()) {
             const Json::Value& eventData = event["data"];
-            if (starter && text(event, "type") == "newplayeroffer" && text(eventData, "npsPackName") == itemId) {
+            if (starter && text(event, "type") == "newplayeroffer" &&
+                text(eventData, "npsPackName") == itemId) {
                 return coinsAndTokens(amount(eventData["npsCoinValue"]), amount(eventData["npsTokenValue"]));
             }
             const Json::Value& row = eventData[tier.empty() ? "tier0" : tier];
@@ -249,7 +254,8 @@ Json::Value PurchaseMethods::bundleFor(const Json::Value& pack, const Json::Valu
         // A store cart's tag: the cart sells the pack's own row.
         return plain;
     }
-    std::cerr << "glimmerhall-server: no offer " << offer << " for " << itemId << ": the pack's amounts credited\n";
+    std::cerr << "glimmerhall-server: no offer " << offer << " for " << itemId
+              << ": the pack's amounts credited\n";
     return plain;
 }
 

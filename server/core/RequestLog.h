@@ -12,7 +12,7 @@
 namespace server {
 
 struct RecordedRequest {
-    std::int64_t timeMs = 0;  // server clock
+    std::int64_t timeMs = 0;      // server clock
     std::string scheme = "http";  // "https" for the TLS listener
     std::string httpMethod;
     std::string path;

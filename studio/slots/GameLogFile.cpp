@@ -14,7 +14,8 @@ constexpr const char* kTag = "GameLogFile";
 }
 
 void GameLogFile::EnsureExists() {
-    if (!lumora::LMRFileSaverAdapter::FileExistAtPath(lumora::LMRFileSaverAdapter::GetFilePathInDocuments(kFileName))) {
+    if (!lumora::LMRFileSaverAdapter::FileExistAtPath(
+            lumora::LMRFileSaverAdapter::GetFilePathInDocuments(kFileName))) {
         lumora::LMRFileSaverAdapter::SaveFileContentToDocuments(kFileName, "");
     }
 }

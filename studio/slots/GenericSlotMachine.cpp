@@ -77,8 +77,9 @@ void GenericSlotMachine::SpinCompletedNotification(engine::Object* object) {
 void GenericSlotMachine::LeaveRefusedMachine() {
     if (!refusalReported) {
         refusalReported = true;
-        KEInhouseErrorTracker::GetInstance()->TrackErrorMessage(
-            "Machine_Data_Error", getSlotMachineName() + ": " + GetRefusal(), KEInhouseErrorTracker::errorOwnerId());
+        KEInhouseErrorTracker::GetInstance()->TrackErrorMessage("Machine_Data_Error",
+                                                                getSlotMachineName() + ": " + GetRefusal(),
+                                                                KEInhouseErrorTracker::errorOwnerId());
     }
     ExitScreen();
     RevealScreen();  // a loading transition waiting for this screen finishes and the stack drops it
@@ -283,8 +284,8 @@ void GenericSlotMachine::Spin() {
         if (lastSpinResult != nullptr) {
             lastSpinResult->release();
         }
-        lastSpinResult =
-            slotStateEvaluator->EvaluateState(spinResultGrid, data->GetBetLines(), data->GetBetAmountPerLine());
+        lastSpinResult = slotStateEvaluator->EvaluateState(spinResultGrid, data->GetBetLines(),
+                                                           data->GetBetAmountPerLine());
         PostEvaluation();
     } while (!isTestMode && !isFreeSpinMode && !isSpinRigged && isRigActive && ModifySpinResult());
     const std::int64_t win = lastSpinResult->totalWin;
@@ -325,7 +326,8 @@ void GenericSlotMachine::RigSpinResult(float target, int numSpins, int frequency
 bool GenericSlotMachine::ModifySpinResult() {
     const std::int64_t n = records.Get(SpinRecordStore::kSpinCount);
     records.Set(SpinRecordStore::kSpinCount, n + 1);
-    const std::int64_t spent = records.Get(SpinRecordStore::kCoinsSpent) + slotMachineDataManager->GetTotalBet();
+    const std::int64_t spent =
+        records.Get(SpinRecordStore::kCoinsSpent) + slotMachineDataManager->GetTotalBet();
     const std::int64_t won = records.Get(SpinRecordStore::kCoinsWon) + lastSpinResult->totalWin;
     const float rtp = spent != 0 ? static_cast<float>(won) / static_cast<float>(spent) * 100.0f : 0.0f;
     records.Set(SpinRecordStore::kCoinsSpent, spent);
@@ -333,7 +335,8 @@ bool GenericSlotMachine::ModifySpinResult() {
         isRigActive = false;
         return false;
     }
-    if (n % rigFrequency == 0 && targetRTP > rtp && !lastSpinResult->hasBonus && !lastSpinResult->hasFreeSpins) {
+    if (n % rigFrequency == 0 && targetRTP > rtp && !lastSpinResult->hasBonus &&
+        !lastSpinResult->hasFreeSpins) {
         isSpinRigged = true;
         GenerateRiggedReels();
         return true;
@@ -454,7 +457,8 @@ void GenericSlotMachine::UpdateCoinCounterRate() {
 
 void GenericSlotMachine::UpdateCoinsDisplayed() {
     coinsDisplayed += coinCounterStep;
-    if ((coinCounterStep > 0 && coinsDisplayed > userCoins) || (coinCounterStep < 0 && coinsDisplayed < userCoins)) {
+    if ((coinCounterStep > 0 && coinsDisplayed > userCoins) ||
+        (coinCounterStep < 0 && coinsDisplayed < userCoins)) {
         coinsDisplayed = userCoins;
         coinCounterStep = 0;
     }
@@ -688,8 +692,8 @@ void GenericSlotMachine::HandleTestSpinResult() {
     }
     if (lastSpinResult->hasBonus) {
         ++testBonusGamesWon;
-        const std::int64_t payout =
-            static_cast<std::int64_t>(slotMachineDataManager->GetBetAmountPerLine()) * SlotEngineConstants::bonusPayoutFactor;
+        const std::int64_t payout = static_cast<std::int64_t>(slotMachineDataManager->GetBetAmountPerLine()) *
+                                    SlotEngineConstants::bonusPayoutFactor;
         testCoinsWon += payout;
         testBonusPayout += payout;
     }
@@ -716,8 +720,9 @@ void GenericSlotMachine::WriteTestData() {
         static_cast<long long>(testFreeSpinsWon), static_cast<long long>(testFreeSpinPayout),
         percent(testFreeSpinPayout), static_cast<long long>(testFreeSpinBonus), percent(testFreeSpinBonus),
         percent(testFreeSpinPayout + testFreeSpinBonus), static_cast<long long>(testBonusGamesWon),
-        static_cast<long long>(testBonusPayout), percent(testBonusPayout), static_cast<long long>(testNormalSpins),
-        static_cast<long long>(testZeroWinSpins), static_cast<long long>(testDisguisedLosses));
+        static_cast<long long>(testBonusPayout), percent(testBonusPayout),
+        static_cast<long long>(testNormalSpins), static_cast<long long>(testZeroWinSpins),
+        static_cast<long long>(testDisguisedLosses));
     lumora::LMRFileSaverAdapter::AppendContentToFileInDocuments(testDataFileName, row);
 }
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "LMREngine/Utils/BoxedNumber.h"
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Geometry.h"
-#include "LMREngine/Utils/BoxedNumber.h"
 #include "studio/slots/SlotMachineSkinLoader.h"
 #include "studio/slots/SpinRecordStore.h"
 

@@ -41,8 +41,8 @@ public:
     virtual void TriggerMachineEvent(const std::string& name, std::int64_t first, std::int64_t second) = 0;
     virtual void TriggerMachineEventCoinSink(const std::string& sink, std::int64_t amount,
                                              const std::string& detail) = 0;
-    virtual void TriggerMachineEventCoinSource(SourceType type, const std::string& source, std::int64_t amount,
-                                               const std::string& detail) = 0;
+    virtual void TriggerMachineEventCoinSource(SourceType type, const std::string& source,
+                                               std::int64_t amount, const std::string& detail) = 0;
 };
 
 }  // namespace kestrane

@@ -104,8 +104,8 @@ public:
 
     // IRandomXBelow for each of count strips in order, into stops: the same draws and values, with
     // the scripted-draw test made once for the whole spin instead of once a reel.
-    void DrawStopsBelow(const std::int32_t* lengths, const std::uint32_t* limits, const std::uint64_t* factors,
-                        int count, std::int32_t* stops) {
+    void DrawStopsBelow(const std::int32_t* lengths, const std::uint32_t* limits,
+                        const std::uint64_t* factors, int count, std::int32_t* stops) {
         if (scriptedNext_ < scripted_.size()) {
             for (int i = 0; i < count; ++i) {
                 stops[i] = IRandomXBelow(lengths[i], limits[i], factors[i]);

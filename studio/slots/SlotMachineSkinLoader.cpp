@@ -24,7 +24,8 @@ namespace {
 constexpr const char* kTag = "SlotMachineSkinLoader";
 
 const engine::String* stringAt(const engine::Dictionary* dictionary, const char* key) {
-    return dictionary != nullptr ? dynamic_cast<const engine::String*>(dictionary->objectForKey(key)) : nullptr;
+    return dictionary != nullptr ? dynamic_cast<const engine::String*>(dictionary->objectForKey(key))
+                                 : nullptr;
 }
 
 // A number as the file gives it; a missing one reads 0.
@@ -327,16 +328,16 @@ bool SlotMachineSkinLoader::PlaceReelElement(const std::string& typeName, const 
     return true;
 }
 
-void SlotMachineSkinLoader::DressElementObject(const engine::Dictionary* element, lumora::LMRBasicObject* object,
-                                               bool animated) const {
+void SlotMachineSkinLoader::DressElementObject(const engine::Dictionary* element,
+                                               lumora::LMRBasicObject* object, bool animated) const {
     const std::string packerId = textAt(element, "packerId");
     if (animated) {
         object->PlayAnimationWithName(withoutLastComponent(packerId), 0.4f);
     } else {
         object->LoadFrameWithName(withoutExtension(packerId));
     }
-    if (lumora::LMRTexture2D* texture =
-            lumora::LMRTextureCache::GetTextureWithName(TextureNameInFolder(textAt(element, "textureName")))) {
+    if (lumora::LMRTexture2D* texture = lumora::LMRTextureCache::GetTextureWithName(
+            TextureNameInFolder(textAt(element, "textureName")))) {
         object->SetTexture(texture);
     }
     engine::log(engine::LogPriority::Debug, kTag, "(displayObject %f",

@@ -10,7 +10,7 @@
 namespace lumora {
 class LMRBasicObject;
 class LMRTTFLabel;
-}
+}  // namespace lumora
 
 namespace kestrane {
 
@@ -102,7 +102,8 @@ protected:
     // Gives an element's picture its look: the animation (animated) or still frame its "packerId" names,
     // the texture of its "textureName" under the skin folder, its place, rotation, alpha and
     // scales (a look key the file leaves out keeps the object's own value).
-    void DressElementObject(const engine::Dictionary* element, lumora::LMRBasicObject* object, bool animated) const;
+    void DressElementObject(const engine::Dictionary* element, lumora::LMRBasicObject* object,
+                            bool animated) const;
     // Marks the machine refused (the first reason stays) and logs it.
     void Refuse(const std::string& reason);
     // Takes down what LoadContent built: elements, buttons, texts, textures.

@@ -216,7 +216,8 @@ bool SlotStateEvaluator::LineRun(int i, int& symbolOut, int& countOut) const {
     return true;
 }
 
-inline std::int64_t SlotStateEvaluator::PayLine(const SlotMachineUtils& utils, int line, int symbol, int count) {
+inline std::int64_t SlotStateEvaluator::PayLine(const SlotMachineUtils& utils, int line, int symbol,
+                                                int count) {
     const int symbolMultiplier = SymbolMultiplier(symbol);
     const std::int64_t pay = static_cast<std::int64_t>(utils.GetPayTableValue(symbol, count - 1)) *
                              lineMultipliers[line] * symbolMultiplier * betPerLine;
@@ -308,7 +309,8 @@ void SlotStateEvaluator::ScoreLinesByReel(int lines) {
     }
     // The lines through a cell of reel k that shows the symbol, or a wild where it may stand in.
     const auto linesShowing = [&](int k, int symbol, std::uint32_t standIn) {
-        return masks.atRows[k][columns.template RowsShowingOrPast<kRows>(k, symbol) | (wildRows[k] & standIn)];
+        return masks
+            .atRows[k][columns.template RowsShowingOrPast<kRows>(k, symbol) | (wildRows[k] & standIn)];
     };
 
     // runOf[k] holds the lines led by a symbol whose run reaches reel k; candidates, those whose
@@ -322,8 +324,8 @@ void SlotStateEvaluator::ScoreLinesByReel(int lines) {
         const int symbol = grid[row * cols];
         // Free-spin symbols pay only through FreeSpinCheck, symbols outside the pay table never;
         // lines led by a wild come below.
-        std::uint64_t run = masks.atRow[0][row] & played &
-                            all(symbol != wild && symbol != freeSpin && inPayTable(symbol));
+        std::uint64_t run =
+            masks.atRow[0][row] & played & all(symbol != wild && symbol != freeSpin && inPayTable(symbol));
         const std::int32_t* pays = utils->payTable[inPayTable(symbol) ? symbol : 0];
         // Bonus and jackpot symbols must run unbroken; wilds stand in for the others.
         const std::uint32_t standIn = symbol != bonus && symbol != jackpot ? ~0u : 0u;
@@ -353,9 +355,9 @@ void SlotStateEvaluator::ScoreLinesByReel(int lines) {
         for (int r = 0; r < rows; ++r) {
             const int symbol = grid[r * cols + p];
             // Behind a wild a free-spin, bonus or jackpot symbol ends the run at 1.
-            std::uint64_t run = lead & masks.atRow[p][r] &
-                                all(symbol != freeSpin && symbol != bonus && symbol != jackpot &&
-                                    inPayTable(symbol));
+            std::uint64_t run =
+                lead & masks.atRow[p][r] &
+                all(symbol != freeSpin && symbol != bonus && symbol != jackpot && inPayTable(symbol));
             const std::int32_t* pays = utils->payTable[inPayTable(symbol) ? symbol : 0];
             for (int k = p + 1; k < cols; ++k) {
                 const std::uint64_t reached = run;

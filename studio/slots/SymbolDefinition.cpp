@@ -61,7 +61,8 @@ bool recordId(const engine::Object* object, long long& id) {
     }
     if (digits != std::string::npos) {
         std::size_t rest = key[digits] == '_' ? digits + 1 : digits;
-        if (rest == key.size() || key.find_first_not_of("abcdefghijklmnopqrstuvwxyz", rest) != std::string::npos) {
+        if (rest == key.size() ||
+            key.find_first_not_of("abcdefghijklmnopqrstuvwxyz", rest) != std::string::npos) {
             return false;
         }
     }

@@ -20,12 +20,12 @@ TEST(HostOptions, ParsesFlagsAndRejectsBadValues) {
     EXPECT_FALSE(host::HostOptions::parse({}).clockStart.has_value());
 
     for (const auto& bad : std::vector<std::vector<std::string>>{{"--frames"},
-                                                                  {"--frames", "-1"},
-                                                                  {"--seed", "4294967296"},
-                                                                  {"--seed", "1x"},
-                                                                  {"--clock-start", "-5"},
-                                                                  {"--clock-start", "253402300800"},
-                                                                  {"--bogus"}}) {
+                                                                 {"--frames", "-1"},
+                                                                 {"--seed", "4294967296"},
+                                                                 {"--seed", "1x"},
+                                                                 {"--clock-start", "-5"},
+                                                                 {"--clock-start", "253402300800"},
+                                                                 {"--bogus"}}) {
         EXPECT_FALSE(host::HostOptions::parse(bad).error.empty()) << bad[0];
     }
 }

@@ -75,7 +75,8 @@ struct Spot {
     Rgb colour{};
 };
 
-Spot spotOf(const testing_support::PackManifest& manifest, const std::string& object, const std::string& frame) {
+Spot spotOf(const testing_support::PackManifest& manifest, const std::string& object,
+            const std::string& frame) {
     Spot spot;
     const testing_support::ManifestFrame art = manifest.frame("HostTestScreen_00/" + frame);
     EXPECT_TRUE(art.found) << frame;
@@ -136,7 +137,8 @@ TEST(GameLayerRun, ATouchOnTheButtonReplacesTheScreenThroughTheFade) {
 
     // Frame 35: the old screen is gone under a black cover; the new one comes at 36.
     Shot covered(documents, 35);
-    for (const auto& [x, y] : {std::pair{background.x, background.y}, {button.x, button.y}, {coin.x, coin.y}, {479, 0}}) {
+    for (const auto& [x, y] :
+         {std::pair{background.x, background.y}, {button.x, button.y}, {coin.x, coin.y}, {479, 0}}) {
         EXPECT_TRUE(near(covered.at(x, y), {0, 0, 0})) << x << "," << y;
     }
     // Frame 45: the new screen through a cover of alpha 0.6.

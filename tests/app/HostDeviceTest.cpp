@@ -22,7 +22,8 @@ TEST(HostDevice, TheDeploymentComesFromTheEnvironment) {
     EXPECT_EQ(lumora::ServerAddresses::errorTrackerHost(), "http://127.0.0.1:9000/");
     EXPECT_EQ(lumora::ServerAddresses::clubStagingHost(), "http://127.0.0.1:9000/");
     EXPECT_EQ(lumora::ServerAddresses::deployment().flurryKey, "flurry-7");
-    EXPECT_EQ(lumora::ServerAddresses::googlePlayStoreHost(), lumora::ServerAddresses::kDefaultGooglePlayHost);
+    EXPECT_EQ(lumora::ServerAddresses::googlePlayStoreHost(),
+              lumora::ServerAddresses::kDefaultGooglePlayHost);
     EXPECT_EQ(lumora::ServerAddresses::socialPictureHost(), "http://127.0.0.1:9000");
     lumora::ServerAddresses::Reset();
 }

@@ -36,8 +36,9 @@ TEST(HostOptions, SizeScreenshotsAndScript) {
     EXPECT_EQ(options.screenshotsFolder, "/s");
     EXPECT_EQ(options.scriptFile, "/x.txt");
     EXPECT_EQ(host::HostOptions::parse({"--screenshots", "/s"}).screenshotEvery, 60u);
-    const auto measuring = host::HostOptions::parse({"--social", "login", "--screen-log", "/l.txt", "--until-screen",
-                                                     "FBLoginScreen", "--startup-report", "/r.json"});
+    const auto measuring =
+        host::HostOptions::parse({"--social", "login", "--screen-log", "/l.txt", "--until-screen",
+                                  "FBLoginScreen", "--startup-report", "/r.json"});
     EXPECT_TRUE(measuring.error.empty()) << measuring.error;
     EXPECT_EQ(measuring.social, host::HostOptions::Social::Login);
     EXPECT_EQ(measuring.screenLogFile, "/l.txt");
@@ -120,15 +121,16 @@ TEST(HostScript, ReadsEventsInFrameOrderAndRejectsBadLines) {
 
     // "+N" counts from the line before it, whether that line was absolute or relative, and an
     // absolute line after it starts the count again; the events are still sorted by frame.
-    ASSERT_TRUE(script.parse("+4 down 0 1 1\n"
-                             "+0 up 0 1 1\n"
-                             "# a comment does not move the count\n"
-                             "+6 screenshot a\n"
-                             "20 back\n"
-                             "+15 quit\n"
-                             "12 online\n"
-                             "+1 offline\n",
-                             error))
+    ASSERT_TRUE(
+        script.parse("+4 down 0 1 1\n"
+                     "+0 up 0 1 1\n"
+                     "# a comment does not move the count\n"
+                     "+6 screenshot a\n"
+                     "20 back\n"
+                     "+15 quit\n"
+                     "12 online\n"
+                     "+1 offline\n",
+                     error))
         << error;
     std::vector<std::uint64_t> frames;
     for (const auto& event : script.events()) frames.push_back(event.frame);
@@ -370,7 +372,6 @@ TEST(GameHostRun, ABadScriptOrScreenshotFolderStopsBeforeAnyFrame) {
     EXPECT_NE(err.str().find("cannot create the screenshots folder"), std::string::npos) << err.str();
 }
 
-
 // A seeded headless run replays exactly only if work on other threads lands in the same frame
 // every time: the frame after the one that handed it over, however long it took. The layer
 // hands a slow job over on its third draw and notes on each draw whether the result is in.
@@ -379,7 +380,8 @@ TEST(GameHostRun, ASeededHeadlessFrameWaitsForTheWorkUnderWayAndStartsAtTheClock
     public:
         explicit HandingOverLayer(std::vector<std::string>& seen) : seen_(seen) {}
         ~HandingOverLayer() override {
-            if (worker_.joinable()) worker_.join();
+            if (worker_.joinable())
+                worker_.join();
         }
         void draw() override {
             ++draws_;
@@ -404,9 +406,9 @@ TEST(GameHostRun, ASeededHeadlessFrameWaitsForTheWorkUnderWayAndStartsAtTheClock
     };
     testing_support::TempDocuments documents;
     std::vector<std::string> seen;
-    host::GameHost gameHost(host::HostOptions::parse({"--headless", "--size", "240x160", "--frames", "5", "--seed",
-                                                      "3", "--clock-start", "1798000000", "--documents",
-                                                      documents.path()}));
+    host::GameHost gameHost(
+        host::HostOptions::parse({"--headless", "--size", "240x160", "--frames", "5", "--seed", "3",
+                                  "--clock-start", "1798000000", "--documents", documents.path()}));
     gameHost.setSceneFactory([&] {
         engine::Scene* scene = engine::Scene::create();
         auto* layer = new HandingOverLayer(seen);
@@ -417,7 +419,8 @@ TEST(GameHostRun, ASeededHeadlessFrameWaitsForTheWorkUnderWayAndStartsAtTheClock
     std::ostringstream out;
     std::ostringstream err;
     ASSERT_EQ(gameHost.run(out, err), 0) << err.str();
-    EXPECT_EQ(seen, (std::vector<std::string>{"clock 1798000000", "1 out", "2 out", "3 out", "4 in", "5 in"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"clock 1798000000", "1 out", "2 out", "3 out", "4 in", "5 in"}));
     EXPECT_EQ(engine::BackgroundWork::pending(), 0);
 }
 

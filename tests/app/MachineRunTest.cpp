@@ -43,8 +43,9 @@ protected:
         fs::create_directories(fonts);
         fs::copy_file(fs::path(GLH_DEJAVU_DIR) / "DejaVuSans.ttf", fonts / "BatmanForeverAlternate.ttf");
         package_ = documents_.file("package.zip");
-        const std::string command = "python3 '" + std::string(GLH_REFERENCE_DIR) + "/../../tools/make_package.py' '" +
-                                    fonts.string() + "' '" + package_ + "'";
+        const std::string command = "python3 '" + std::string(GLH_REFERENCE_DIR) +
+                                    "/../../tools/make_package.py' '" + fonts.string() + "' '" + package_ +
+                                    "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
         previousPackage_ = engine::FileUtils::packagePath();
         engine::FileUtils::setPackagePath(package_);
@@ -67,7 +68,8 @@ protected:
         std::vector<std::vector<int>> grids;
         const std::string log = documents_.read("GAME_LOG");
         const std::regex entry("\n\\d\\d:\\d\\d:\\d\\d:((\n(\\d+, ){5}){3})");
-        for (auto it = std::sregex_iterator(log.begin(), log.end(), entry); it != std::sregex_iterator(); ++it) {
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), entry); it != std::sregex_iterator();
+             ++it) {
             std::vector<int> grid;
             std::istringstream ids((*it)[1].str());
             std::string id;
@@ -107,8 +109,8 @@ TEST_F(MachineRunTest, TapsSpinTheMachineTheScreenShowsTheLoggedGridAndALongPres
     documents_.write("script.txt", script.str());
     std::string errors;
     ASSERT_EQ(runHost({"--machine", "Fixture", "--coins", "1000000", "--seed", "7", "--script",
-                       documents_.file("script.txt"), "--frames", std::to_string(frame + 2400), "--screenshots",
-                       documents_.file("shots"), "--screenshot-every", "10"},
+                       documents_.file("script.txt"), "--frames", std::to_string(frame + 2400),
+                       "--screenshots", documents_.file("shots"), "--screenshot-every", "10"},
                       errors),
               0)
         << errors;
@@ -154,7 +156,8 @@ TEST(HostOptions, MachineAndCoins) {
     const host::HostOptions plain = host::HostOptions::parse({});
     EXPECT_EQ(plain.machine, "");
     EXPECT_EQ(plain.coins, 10000);
-    const host::HostOptions chosen = host::HostOptions::parse({"--machine", "Fixture", "--coins", "9000000000"});
+    const host::HostOptions chosen =
+        host::HostOptions::parse({"--machine", "Fixture", "--coins", "9000000000"});
     EXPECT_EQ(chosen.machine, "Fixture");
     EXPECT_EQ(chosen.coins, 9000000000LL);
     for (const char* bad : {"-1", "12x", "9223372036854775808"}) {
@@ -181,8 +184,8 @@ TEST_F(MachineRunTest, AGeneratedMachineShowsItsSkinWhereItsSourceSaysAndItsButt
         ASSERT_EQ(result.exitCode, 0) << result.output;
     }
     std::string errors;
-    ASSERT_EQ(runHost({"--machine", "FruitMachine", "--frames", "130", "--screenshots", documents_.file("shots"),
-                       "--screenshot-every", "130"},
+    ASSERT_EQ(runHost({"--machine", "FruitMachine", "--frames", "130", "--screenshots",
+                       documents_.file("shots"), "--screenshot-every", "130"},
                       errors),
               0)
         << errors;

@@ -13,12 +13,13 @@ TEST(WindowKeys, BackspaceIsTheBackKeyOnlyWhileNobodyTypes) {
         bool back;
     };
     const Case cases[] = {
-        {SDLK_ESCAPE, false, true},     {SDLK_ESCAPE, true, true},     {SDLK_AC_BACK, true, true},
-        {SDLK_BACKSPACE, false, true},  {SDLK_BACKSPACE, true, false}, {SDLK_RETURN, false, false},
+        {SDLK_ESCAPE, false, true},    {SDLK_ESCAPE, true, true},     {SDLK_AC_BACK, true, true},
+        {SDLK_BACKSPACE, false, true}, {SDLK_BACKSPACE, true, false}, {SDLK_RETURN, false, false},
         {SDLK_a, false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(host::isBackKey(c.key, c.typing), c.back) << SDL_GetKeyName(c.key) << " typing " << c.typing;
+        EXPECT_EQ(host::isBackKey(c.key, c.typing), c.back)
+            << SDL_GetKeyName(c.key) << " typing " << c.typing;
     }
 }
 

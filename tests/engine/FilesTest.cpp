@@ -131,9 +131,9 @@ TEST_F(AtomicFileTest, TheNextWriteRemovesTempFilesLeftByCrashedWritersOfItsTarg
     }
     ASSERT_EQ(folderContents().size(), 1u);  // each crashed writer removed the one before it
     // Names that only look alike, another target's temp file, and a folder are not its own.
-    const std::vector<std::string> others = {"settings.json.tmp-abc12", "settings.json.tmp-abc1234",
-                                             "settings.json.tmp-ab.c12", "settings.json.tmp-",
-                                             "xsettings.json.tmp-abc123", "other.json.tmp-abc123",
+    const std::vector<std::string> others = {"settings.json.tmp-abc12",     "settings.json.tmp-abc1234",
+                                             "settings.json.tmp-ab.c12",    "settings.json.tmp-",
+                                             "xsettings.json.tmp-abc123",   "other.json.tmp-abc123",
                                              "settings.json.tmp-abc123.bak"};
     for (const std::string& name : others) {
         documents_.write(name, "kept");

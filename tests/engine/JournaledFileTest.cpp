@@ -32,7 +32,8 @@ protected:
     std::string path() const { return documents_.file("queue.json"); }
     // A crash just before the rename that would put this file in place.
     void stopTheWriteOf(const std::string& stopped) {
-        AtomicFile::setBeforeRenameHookForTesting([stopped](const std::string& target) { return target != stopped; });
+        AtomicFile::setBeforeRenameHookForTesting(
+            [stopped](const std::string& target) { return target != stopped; });
     }
     testing_support::TempDocuments documents_;
 };

@@ -29,7 +29,8 @@ std::vector<std::uint8_t> quadrants() {
         for (int x = 0; x < kSize; ++x) {
             const bool right = x >= kSize / 2;
             const bool bottom = y >= kSize / 2;
-            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(right ? 230 : 20), static_cast<std::uint8_t>(bottom ? 200 : 40),
+            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(right ? 230 : 20),
+                                     static_cast<std::uint8_t>(bottom ? 200 : 40),
                                      static_cast<std::uint8_t>(right == bottom ? 180 : 60), 255});
         }
     }
@@ -73,10 +74,11 @@ TEST_F(PictureDecodingTest, PngAndJpegLoadUnderEitherNameAndAJpegDrawsNearItsSou
         const struct {
             int x, y;
             std::uint8_t r, g, b;
-        } probes[] = {{3, 12, 20, 40, 180}, {12, 12, 230, 40, 60}, {3, 3, 20, 200, 60}, {12, 3, 230, 200, 180}};
+        } probes[] = {
+            {3, 12, 20, 40, 180}, {12, 12, 230, 40, 60}, {3, 3, 20, 200, 60}, {12, 3, 230, 200, 180}};
         for (const auto& p : probes) {
-            EXPECT_TRUE(rgbNear(gl_.pixel(p.x, p.y), p.r, p.g, p.b, 8)) << p.x << "," << p.y << " "
-                                                                         << describe(gl_.pixel(p.x, p.y));
+            EXPECT_TRUE(rgbNear(gl_.pixel(p.x, p.y), p.r, p.g, p.b, 8))
+                << p.x << "," << p.y << " " << describe(gl_.pixel(p.x, p.y));
         }
     }
 }
@@ -89,7 +91,8 @@ TEST_F(PictureDecodingTest, ACutJpegIsRefusedWithALogLine) {
     const struct {
         const char* name;
         std::size_t kept;
-    } cases[] = {{"cut-in-data.jpeg", jpeg.size() - 40}, {"cut-in-header.jpeg", 40}, {"signature-only.jpeg", 3}};
+    } cases[] = {
+        {"cut-in-data.jpeg", jpeg.size() - 40}, {"cut-in-header.jpeg", 40}, {"signature-only.jpeg", 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         folder_.write(c.name, asText(std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + c.kept)));

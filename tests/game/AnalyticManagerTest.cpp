@@ -65,21 +65,28 @@ INSTANTIATE_TEST_SUITE_P(
                 for (int kind : {2, 1, 0, 3, -1}) AnalyticManager::LogSource("tapjoy_reward", 250, kind);
             },
             {"economy|source_free_onetime|source_coins|tapjoy_reward||250|",
-             "economy|source_paid|source_coins|tapjoy_reward||250|", "economy|source_free|source_coins|tapjoy_reward||250|",
-             "economy|source_free|source_coins|tapjoy_reward||250|", "economy|source_free|source_coins|tapjoy_reward||250|"},
+             "economy|source_paid|source_coins|tapjoy_reward||250|",
+             "economy|source_free|source_coins|tapjoy_reward||250|",
+             "economy|source_free|source_coins|tapjoy_reward||250|",
+             "economy|source_free|source_coins|tapjoy_reward||250|"},
             Lines(5, "economy|source_coins|tapjoy_reward|250|||5000|120|33")},
         Row{"ASinkAndAPrizeAboveTwoToTheThirtyOne",
             [] {
                 AnalyticManager::LogSink("spin", 300);
                 AnalyticManager::LogSource("tournament_win", 3'000'000'000LL, 0);
             },
-            {"economy|sink|sink_coins|spin||300|", "economy|source_free|source_coins|tournament_win||3000000000|"},
-            {"economy|sink_coins|spin|300|||5000|120|33", "economy|source_coins|tournament_win|3000000000|||5000|120|33"}},
+            {"economy|sink|sink_coins|spin||300|",
+             "economy|source_free|source_coins|tournament_win||3000000000|"},
+            {"economy|sink_coins|spin|300|||5000|120|33",
+             "economy|source_coins|tournament_win|3000000000|||5000|120|33"}},
         Row{"PurchaseFailure",
             [] { AnalyticManager::LogPurchaseFail("a.b.pack_3", "declined", "1.990000", "dailyscratchers"); },
             {"gui|purchase_cart|pack_3_purchase_fail|declined|||"},
             {"economy|purchase_dailyscratchers|fail|a.b.pack_3||1.990000|5000|120|33"}},
-        Row{"NothingForAPurchaseSuccess", [] { AnalyticManager::LogPurchaseSuccess("a.b", "1", "2"); }, {}, {}}),
+        Row{"NothingForAPurchaseSuccess",
+            [] { AnalyticManager::LogPurchaseSuccess("a.b", "1", "2"); },
+            {},
+            {}}),
     [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,9 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
             [] {
                 for (int tier : {0, 1, 2, 3, 4, 5}) AnalyticManager::LogKRCTierUp(tier);
             },
-            {"kestranerewards|tier_up||tier_reached_bronze|4||", "kestranerewards|tier_up||tier_reached_silver|4||",
-             "kestranerewards|tier_up||tier_reached_gold|4||", "kestranerewards|tier_up||tier_reached_platinum|4||",
-             "kestranerewards|tier_up||tier_reached_kestrane|4||", "kestranerewards|tier_up||tier_reached_bronze|4||"},
+            {"kestranerewards|tier_up||tier_reached_bronze|4||",
+             "kestranerewards|tier_up||tier_reached_silver|4||",
+             "kestranerewards|tier_up||tier_reached_gold|4||",
+             "kestranerewards|tier_up||tier_reached_platinum|4||",
+             "kestranerewards|tier_up||tier_reached_kestrane|4||",
+             "kestranerewards|tier_up||tier_reached_bronze|4||"},
             {"kestranerewards|tier_up|tier_reached_bronze||||5000|120|33",
              "kestranerewards|tier_up|tier_reached_silver||||5000|120|33",
              "kestranerewards|tier_up|tier_reached_gold||||5000|120|33",
@@ -127,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                 AnalyticManager::TrackOOCGUIEvent("buy_now_click");
             },
             {"gui|purchase_cart|purchase_cart_open|purchase_cart_open|4||",
-             "gui|purchase_cart|purchase_pack_click|a.b.coins_1|4||", "gui|out_of_coins|out_of_coins|buy_now_click|4||"},
+             "gui|purchase_cart|purchase_pack_click|a.b.coins_1|4||",
+             "gui|out_of_coins|out_of_coins|buy_now_click|4||"},
             {}},
         Row{"Survey",
             [] {
@@ -180,7 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
              "slots_game_action|machine_M|bonus_minigame|bonus_minigame_completed|4|77|"},
             {}},
         // The unlock is an in-house event alone.
-        Row{"Unlock", [] { AnalyticManager::TrackMachineUnlock("ICEAGE"); }, {},
+        Row{"Unlock",
+            [] { AnalyticManager::TrackMachineUnlock("ICEAGE"); },
+            {},
             {"game_action|machine_unlock|ICEAGE||||5000|120|33"}}),
     [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
@@ -188,7 +201,8 @@ TEST_F(AnalyticManagerTest, ALevelUpHandsTheNewLevelFirst) {
     AnalyticManager::LogLevelUp(7, 8);
     EXPECT_EQ(inHouse(), Lines{"game_action|level_up||8|||5000|120|33"});
     EXPECT_EQ(analytics()->linesOf("tracker TrackLevelUp"), Lines{"tracker TrackLevelUp 7|8|0"});
-    EXPECT_EQ(analytics()->linesOf("social"), Lines{"social FbLogEvent fb_mobile_level_achieved|0|fb_level=8"});
+    EXPECT_EQ(analytics()->linesOf("social"),
+              Lines{"social FbLogEvent fb_mobile_level_achieved|0|fb_level=8"});
 }
 
 // A, its bonus machine, leave the bonus, leave A: every visit under A, the bonus named in the
@@ -211,8 +225,9 @@ TEST_F(AnalyticManagerTest, BonusMachinesAreReportedUnderTheMachineTheyWereEnter
                              "slots_game_action|machine_ICEAGE|IceBonusMachine|exited_machine|4||",
                              "slots_game_action|machine_ICEAGE||exited_machine|4||",
                              "slots_game_action|machine_ICEAGE|button_press|home_button|4|1|"}));
-    EXPECT_EQ(analytics()->textsAfter("tracker TrackActivity"),
-              (Lines{"Start ICEAGE||", "Start IceBonusMachine||", "End IceBonusMachine|20|", "End ICEAGE|25|"}));
+    EXPECT_EQ(
+        analytics()->textsAfter("tracker TrackActivity"),
+        (Lines{"Start ICEAGE||", "Start IceBonusMachine||", "End IceBonusMachine|20|", "End ICEAGE|25|"}));
 }
 
 TEST_F(AnalyticManagerTest, MachineAttributionEdges) {
@@ -261,8 +276,9 @@ TEST_F(AnalyticManagerTest, TheStartMakesEveryClientOnceWithTheDeployment) {
     manager->StartSession();
     AnalyticManager::LogSink("spin", 1);
     EXPECT_EQ(Lines(analytics()->lines().begin() + 2, analytics()->lines().end()),
-              (Lines{"inhouse setVersion 0.1.0", "inhouse StartSession", "flurry StartSession", "adjust StartSession",
-                     "tracker StartSession", "inhouse Track economy|sink_coins|spin|1|||5000|120|33",
+              (Lines{"inhouse setVersion 0.1.0", "inhouse StartSession", "flurry StartSession",
+                     "adjust StartSession", "tracker StartSession",
+                     "inhouse Track economy|sink_coins|spin|1|||5000|120|33",
                      "kontagent LogEvent |economy|sink|sink_coins|spin||1|",
                      "kontagent LogEvent |economy|sink|sink_coins|spin||1|", "tracker TrackCoinSink 1"}));
 }

@@ -452,7 +452,8 @@ TEST_F(GameDataLookups, RemoteVariablePacksArriveAsANotification) {
 
     setSheet("mobileDefaults", R"([{"leanplumActive":1}])");
     GameData* remote = freshGameData();
-    desktop::DesktopLeanplumManager::setContent(R"({"iapProducts":[{"id":"lp_1","value":100},{"id":"lp_2"}]})");
+    desktop::DesktopLeanplumManager::setContent(
+        R"({"iapProducts":[{"id":"lp_1","value":100},{"id":"lp_2"}]})");
     remote->LoadLeanplumValues();
     EXPECT_EQ(oxb::GameUtils::GetInstance()->loginChecks(), 1);
 

@@ -212,7 +212,8 @@ TEST_F(SessionState, SigningInReloadsIntoTheLobbyOnceAndTheFlagOutlivesTheSessio
     EXPECT_FALSE(state()->IsFBLoggedIn());
     state()->DoFBSignIn();
     EXPECT_EQ(DesktopFacebookManager::callNames(),
-              (std::vector<std::string>{"IsLoggedIn", "IsCashedTokenLoaded", "SetPermissions", "OpenSessionWithAllowLoginUI"}));
+              (std::vector<std::string>{"IsLoggedIn", "IsCashedTokenLoaded", "SetPermissions",
+                                        "OpenSessionWithAllowLoginUI"}));
     post(kestrane::KEFacebookEvents::FBSessionLoginSuccess());
     post(kestrane::KEFacebookEvents::FBSessionLoginSuccess());
     deliver();

@@ -36,7 +36,8 @@ protected:
     void update(const std::function<void()>& call) {
         updates_.clear();
         call();
-        pumpUntil([&] { return updates_.count(RuvirozuvJackpotManager::kUpdateSuccess) > 0; }, "the tiers' reply");
+        pumpUntil([&] { return updates_.count(RuvirozuvJackpotManager::kUpdateSuccess) > 0; },
+                  "the tiers' reply");
     }
     static RuvirozuvJackpotManager* manager() { return RuvirozuvJackpotManager::GetInstance(); }
 

@@ -57,14 +57,15 @@ protected:
         manager()->FireNotificationForDailyBonus(dailyBonusSeconds);
     }
     static std::string window(const char* message, int start, int end, const char* key) {
-        return std::string(R"({"end":)") + std::to_string(end) + R"(,"key":")" + key + R"(","message":")" + message +
+        return std::string(R"({"end":)") + std::to_string(end) + R"(,"key":")" + key + R"(","message":")" +
+               message +
                R"(","method":"SetLocalNotificationWithSpecificMessageswithStartDateAndEndDate","start":)" +
                std::to_string(start) + "}";
     }
     static std::string fromDay(const char* message, int start, const char* key) {
         return std::string(R"({"key":")") + key + R"(","message":")" + message +
-               R"(","method":"SetLocalNotificationWithSpecificMessagesFromStartDay","start":)" + std::to_string(start) +
-               "}";
+               R"(","method":"SetLocalNotificationWithSpecificMessagesFromStartDay","start":)" +
+               std::to_string(start) + "}";
     }
     static std::string inSeconds(const std::string& message, long long seconds, const char* key) {
         return std::string(R"({"key":")") + key + R"(","message":")" + message +
@@ -106,7 +107,11 @@ TEST_F(LocalNotificationManagerTest, TheStreakFollowsTheGapSinceTheLastRun) {
         bool restarted;
     };
     const Case cases[] = {
-        {"back after 20 hours, day 2 of the streak", 20 * kHour, 2 * 86400, {inSeconds("streak-0", 86400, "01")}, false},
+        {"back after 20 hours, day 2 of the streak",
+         20 * kHour,
+         2 * 86400,
+         {inSeconds("streak-0", 86400, "01")},
+         false},
         {"back after 30 hours", 30 * kHour, 2 * 86400, {}, true},
         // The first matching row wins even when a later one matches too; day 5 matches only the later.
         {"day 5 of the streak", kHour, 5 * 86400, {inSeconds("later-0", 86400, "01")}, false},
@@ -118,12 +123,15 @@ TEST_F(LocalNotificationManagerTest, TheStreakFollowsTheGapSinceTheLastRun) {
         SCOPED_TRACE(c.what);
         documents_.write(desktop::DesktopMiscManager::kNotificationLog, "");
         settings()->setBool(true, LocalNotificationManager::kFirstInstallKey);
-        settings()->setDouble(static_cast<double>(kNow - c.lastRun), LocalNotificationManager::kCurrentDateKey);
-        settings()->setDouble(static_cast<double>(kNow - c.streakAge), LocalNotificationManager::kStartingDateKey);
+        settings()->setDouble(static_cast<double>(kNow - c.lastRun),
+                              LocalNotificationManager::kCurrentDateKey);
+        settings()->setDouble(static_cast<double>(kNow - c.streakAge),
+                              LocalNotificationManager::kStartingDateKey);
         engine::Clock::setFixedMilliseconds(kNow * 1000);
         manager()->FireNotificationsForPlayingUsers();
         EXPECT_EQ(scheduled(), c.streak);
-        EXPECT_EQ(settings()->getDouble(LocalNotificationManager::kCurrentDateKey), static_cast<double>(kNow));
+        EXPECT_EQ(settings()->getDouble(LocalNotificationManager::kCurrentDateKey),
+                  static_cast<double>(kNow));
         EXPECT_EQ(settings()->getDouble(LocalNotificationManager::kStartingDateKey),
                   static_cast<double>(c.restarted ? kNow : kNow - c.streakAge));
     }

@@ -25,11 +25,14 @@ protected:
         javaPart_->waitForCallbacks();
         deliver();
     }
-    static void deliver() { lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications(); }
+    static void deliver() {
+        lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications();
+    }
 };
 
 TEST_F(TapjoyAdapterTest, TheWallEarnsPointsReportsThemAndSpendingDeductsThem) {
-    testing_support::NotificationLog log({TapjoyAdapter::kResponseNotification, TapjoyAdapter::kViewClosedNotification});
+    testing_support::NotificationLog log(
+        {TapjoyAdapter::kResponseNotification, TapjoyAdapter::kViewClosedNotification});
     wall()->getTapPoints();
     frame();
     wall()->ShowOffers();
@@ -43,20 +46,23 @@ TEST_F(TapjoyAdapterTest, TheWallEarnsPointsReportsThemAndSpendingDeductsThem) {
     wall()->spendTapPoints(150);
     wall()->getTapPoints();
     frame();
-    EXPECT_EQ(log.entries(), (std::vector<std::string>{std::string(TapjoyAdapter::kResponseNotification) + ":0",
-                                                        TapjoyAdapter::kViewClosedNotification,
-                                                        TapjoyAdapter::kViewClosedNotification,
-                                                        std::string(TapjoyAdapter::kResponseNotification) + ":500",
-                                                        std::string(TapjoyAdapter::kResponseNotification) + ":350"}));
+    EXPECT_EQ(log.entries(),
+              (std::vector<std::string>{std::string(TapjoyAdapter::kResponseNotification) + ":0",
+                                        TapjoyAdapter::kViewClosedNotification,
+                                        TapjoyAdapter::kViewClosedNotification,
+                                        std::string(TapjoyAdapter::kResponseNotification) + ":500",
+                                        std::string(TapjoyAdapter::kResponseNotification) + ":350"}));
     EXPECT_EQ(documents_.read(DesktopTapjoyManager::kPointsFile), "350");
     // A later close reaches no adapter handler.
-    lumora::LMRNotificationCenter::sharedNotificationCenter()->postNotification(TapjoyAdapter::kViewClosedNotification);
+    lumora::LMRNotificationCenter::sharedNotificationCenter()->postNotification(
+        TapjoyAdapter::kViewClosedNotification);
     deliver();
     EXPECT_FALSE(wall()->observesClosing());
 }
 
 TEST_F(TapjoyAdapterTest, WithoutTheClassNothingIsReportedAndTheCloseNeverComes) {
-    testing_support::NotificationLog log({TapjoyAdapter::kResponseNotification, TapjoyAdapter::kViewClosedNotification});
+    testing_support::NotificationLog log(
+        {TapjoyAdapter::kResponseNotification, TapjoyAdapter::kViewClosedNotification});
     javaPart_->setClassMissing(TapjoyAdapter::kJavaClass, true);
     wall()->getTapPoints();
     wall()->spendTapPoints(10);

@@ -28,7 +28,9 @@ namespace billing = lumora::InAppBilling;
 struct RecordingDelegator : lumora::InAppDelegator {
     void ProductsLoaded() override { reports.push_back("loaded"); }
     void ProductsLoadFailed(const std::string& error) override { reports.push_back("load failed " + error); }
-    void ProductPurchaseCompleted(InAppPaymentTransaction* t) override { reports.push_back("purchased " + t->getProductIdentifier()); }
+    void ProductPurchaseCompleted(InAppPaymentTransaction* t) override {
+        reports.push_back("purchased " + t->getProductIdentifier());
+    }
     void ProductPurchaseFailed(InAppPaymentTransaction* t) override {
         reports.push_back("failed " + t->getTransactionErrorDescription());
     }
@@ -77,11 +79,13 @@ TEST_F(InAppBillingJni, EachBridgeCallIsOneRowOfTheChosenClassAndTheCallbacksArr
     const std::vector<Store> stores = {
         {false, billing::kGooglePlayClass,
          R"(receipt com.kestrane.coins_1 | {"orderId":"GPA.7","productId":"com.kestrane.coins_1"} | GPA.7 | c2ln | 1.99 USD | )"},
-        {true, billing::kAmazonClass, R"(receipt com.kestrane.coins_1 | token "7" | amzn1.r.7 | sig\\7 |  | amzn1.u)"},
+        {true, billing::kAmazonClass,
+         R"(receipt com.kestrane.coins_1 | token "7" | amzn1.r.7 | sig\\7 |  | amzn1.u)"},
     };
     for (const Store& store : stores) {
         SCOPED_TRACE(store.classPath);
-        JavaPart::callStaticVoid(billing::kUtilityClass, "SetAmazon", "(Z)V", {JavaValue::boolean(store.amazon)});
+        JavaPart::callStaticVoid(billing::kUtilityClass, "SetAmazon", "(Z)V",
+                                 {JavaValue::boolean(store.amazon)});
         records();
         delegator_.reports.clear();
         const std::string c = store.classPath + ".";
@@ -91,9 +95,9 @@ TEST_F(InAppBillingJni, EachBridgeCallIsOneRowOfTheChosenClassAndTheCallbacksArr
         ids->addObject(lumora::LMRString::createWithString(id));
         ids->addObject(lumora::LMRString::createWithString("com.kestrane.unknown"));
         adapter_->LoadProducts(ids);
-        EXPECT_EQ(records(), (std::vector<std::string>{
-                                 "com/lumora/lmrjavalib/LMRUtil.IsAmazonApp()Z",
-                                 c + "QueryProductDetails([Ljava/lang/String;)V [" + id + ",com.kestrane.unknown]"}));
+        EXPECT_EQ(records(), (std::vector<std::string>{"com/lumora/lmrjavalib/LMRUtil.IsAmazonApp()Z",
+                                                       c + "QueryProductDetails([Ljava/lang/String;)V [" +
+                                                           id + ",com.kestrane.unknown]"}));
         EXPECT_TRUE(delegator_.reports.empty());  // called back on a Java thread: delivered next frame
         frame();
         EXPECT_EQ(delegator_.reports, std::vector<std::string>{"loaded"});
@@ -107,10 +111,10 @@ TEST_F(InAppBillingJni, EachBridgeCallIsOneRowOfTheChosenClassAndTheCallbacksArr
         EXPECT_EQ(product->getDescription(), "");  // a null text reads as empty
         products->release();
         const std::string s = "(Ljava/lang/String;)Ljava/lang/String; " + id;
-        EXPECT_EQ(records(), (std::vector<std::string>{c + "ProductExist(Ljava/lang/String;)Z " + id, c + "GetTitle" + s,
-                                                       c + "GetLocalPrice" + s, c + "GetCurrencyCode" + s,
-                                                       c + "GetDescription" + s,
-                                                       c + "ProductExist(Ljava/lang/String;)Z com.kestrane.unknown"}));
+        EXPECT_EQ(records(), (std::vector<std::string>{
+                                 c + "ProductExist(Ljava/lang/String;)Z " + id, c + "GetTitle" + s,
+                                 c + "GetLocalPrice" + s, c + "GetCurrencyCode" + s, c + "GetDescription" + s,
+                                 c + "ProductExist(Ljava/lang/String;)Z com.kestrane.unknown"}));
 
         EXPECT_TRUE(adapter_->PurchaseProduct(id));
         adapter_->ConsumePurchase(id);
@@ -119,17 +123,18 @@ TEST_F(InAppBillingJni, EachBridgeCallIsOneRowOfTheChosenClassAndTheCallbacksArr
         JavaPart::callStaticVoid(store.classPath, "ReportFailures", "()V");
         delegator_.reports.clear();
         frame();
-        EXPECT_EQ(delegator_.reports, (std::vector<std::string>{store.receipt, "purchased " + id,
-                                                                "load failed offline \xc3\xa9", "failed declined",
-                                                                "cancelled "}));
+        EXPECT_EQ(delegator_.reports,
+                  (std::vector<std::string>{store.receipt, "purchased " + id, "load failed offline \xc3\xa9",
+                                            "failed declined", "cancelled "}));
 
         // The calls no part of the game makes still reach the class.
         EXPECT_EQ(billing::GetPriceJNI(id), "4.99");
         EXPECT_TRUE(billing::IsItemPurchasedJNI(id));
         EXPECT_EQ(billing::GetProductCountJNI(), 2);
         EXPECT_TRUE(billing::IsProductInventoryEmptyJNI());
-        EXPECT_EQ(records(), (std::vector<std::string>{c + "GetPrice" + s, c + "IsItemPurchased(Ljava/lang/String;)Z " + id,
-                                                       c + "GetProductCount()I", c + "IsProductInventoryEmpty()Z"}));
+        EXPECT_EQ(records(), (std::vector<std::string>{
+                                 c + "GetPrice" + s, c + "IsItemPurchased(Ljava/lang/String;)Z " + id,
+                                 c + "GetProductCount()I", c + "IsProductInventoryEmpty()Z"}));
     }
 }
 

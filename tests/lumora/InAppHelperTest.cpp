@@ -55,10 +55,12 @@ public:
 
 // Records the controller's notifications as "name product:error" and its validation requests.
 struct Observer : engine::Object {
-    static constexpr const char* kNames[] = {InAppHelper::kProductsLoaded,         InAppHelper::kProductsLoadFailed,
-                                             InAppHelper::kProductPurchaseFailed,  InAppHelper::kProductPurchaseCancelled,
-                                             InAppHelper::kProductPurchased,       InAppHelper::kProductValidated};
-    static constexpr const char* kShort[] = {"loaded", "loadFailed", "failed", "cancelled", "purchased", "validated"};
+    static constexpr const char* kNames[] = {
+        InAppHelper::kProductsLoaded,        InAppHelper::kProductsLoadFailed,
+        InAppHelper::kProductPurchaseFailed, InAppHelper::kProductPurchaseCancelled,
+        InAppHelper::kProductPurchased,      InAppHelper::kProductValidated};
+    static constexpr const char* kShort[] = {"loaded",    "loadFailed", "failed",
+                                             "cancelled", "purchased",  "validated"};
 
     Observer() {
         auto* centre = lumora::LMRNotificationCenter::sharedNotificationCenter();
@@ -77,9 +79,10 @@ struct Observer : engine::Object {
     template <int N>
     void heard(engine::Object* payload) {
         const auto* transaction = dynamic_cast<InAppPaymentTransaction*>(payload);
-        log.push_back(std::string(kShort[N]) + (transaction == nullptr ? std::string()
-                                                                       : " " + transaction->getProductIdentifier() + ":" +
-                                                                             transaction->getTransactionErrorDescription()));
+        log.push_back(std::string(kShort[N]) + (transaction == nullptr
+                                                    ? std::string()
+                                                    : " " + transaction->getProductIdentifier() + ":" +
+                                                          transaction->getTransactionErrorDescription()));
     }
     void validate(InAppPaymentTransaction* transaction) {
         validations.push_back(transaction->getTransactionIdentifier() + "@" +
@@ -118,8 +121,8 @@ protected:
         frame();
     }
     static void receipt(const std::string& product, const std::string& order) {
-        InAppAdapter::OnGooglePlayReceipt(product, R"({"orderId":")" + order + R"(","productId":")" + product + "\"}",
-                                          "sig", "");
+        InAppAdapter::OnGooglePlayReceipt(
+            product, R"({"orderId":")" + order + R"(","productId":")" + product + "\"}", "sig", "");
     }
     std::vector<std::string> pendingOrders() const {
         std::vector<std::string> orders;
@@ -132,7 +135,8 @@ protected:
     std::vector<std::string> storeCalls() const {
         std::vector<std::string> calls;
         for (const std::string& call : billing_->calls) {
-            if (call != "QueryProductDetails") calls.push_back(call);
+            if (call != "QueryProductDetails")
+                calls.push_back(call);
         }
         return calls;
     }
@@ -162,7 +166,13 @@ TEST_F(InAppHelperTest, BillingScriptsEndInTheirStatesNotificationsConsumesAndQu
          {"ConsumePurchase pack.a"},
          {"GPA.1@4.99"},
          {}},
-        {"cancel", {"buy pack.a", "cancel"}, InAppHelper::Idle, {"cancelled pack.a:User canceled"}, {}, {}, {}},
+        {"cancel",
+         {"buy pack.a", "cancel"},
+         InAppHelper::Idle,
+         {"cancelled pack.a:User canceled"},
+         {},
+         {},
+         {}},
         {"fail", {"buy pack.a", "fail"}, InAppHelper::Idle, {"failed pack.a:Declined"}, {}, {}, {}},
         {"busy",
          {"buy pack.a", "buy pack.b"},
@@ -230,7 +240,8 @@ TEST_F(InAppHelperTest, BillingScriptsEndInTheirStatesNotificationsConsumesAndQu
             if (verb == "buy") {
                 helper()->BuyItem(product);
                 for (std::string& call : billing_->calls) {
-                    if (call == "MakePurchase " + product) call = "bought";
+                    if (call == "MakePurchase " + product)
+                        call = "bought";
                 }
             } else if (verb == "receipt") {
                 receipt(product, order);
@@ -252,7 +263,8 @@ TEST_F(InAppHelperTest, BillingScriptsEndInTheirStatesNotificationsConsumesAndQu
         frame();
         std::vector<std::string> consumed;
         for (const std::string& call : storeCalls()) {
-            if (call != "bought") consumed.push_back(call);
+            if (call != "bought")
+                consumed.push_back(call);
         }
         EXPECT_EQ(helper()->state(), script.state);
         EXPECT_EQ(observer_->log, script.posted);

@@ -89,8 +89,8 @@ protected:
         tracker()->RestartForTesting();
     }
     engine::Array* stored() {
-        return dynamic_cast<engine::Array*>(
-            lumora::LMRUserDefaults::standardUserDefaults()->getCCObject(KEInhouseErrorTracker::kStoredQueueKey));
+        return dynamic_cast<engine::Array*>(lumora::LMRUserDefaults::standardUserDefaults()->getCCObject(
+            KEInhouseErrorTracker::kStoredQueueKey));
     }
 };
 

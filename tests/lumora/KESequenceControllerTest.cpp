@@ -82,14 +82,22 @@ public:
         std::istringstream words(operation);
         std::string verb, key, name, reactions;
         words >> verb >> key >> name >> reactions;
-        if (verb == "done") controller()->ProcessCompleted(key);
-        else if (verb == "fail") controller()->ProcessFailed(key);
-        else if (verb == "pause") controller()->PauseSequencer(key);
-        else if (verb == "resume") controller()->ResumeSequencer(key);
-        else if (verb == "suspend") controller()->SuspendSequencer(key);
-        else if (verb == "purge") KESequenceController::PurgeKESequenceController();
-        else if (verb == "add") add(key, name, reactions);
-        else ADD_FAILURE() << "unknown operation " << operation;
+        if (verb == "done")
+            controller()->ProcessCompleted(key);
+        else if (verb == "fail")
+            controller()->ProcessFailed(key);
+        else if (verb == "pause")
+            controller()->PauseSequencer(key);
+        else if (verb == "resume")
+            controller()->ResumeSequencer(key);
+        else if (verb == "suspend")
+            controller()->SuspendSequencer(key);
+        else if (verb == "purge")
+            KESequenceController::PurgeKESequenceController();
+        else if (verb == "add")
+            add(key, name, reactions);
+        else
+            ADD_FAILURE() << "unknown operation " << operation;
     }
 
     // Frame n: the operations for it, then the delivery, then the frame's objects go.
@@ -101,15 +109,14 @@ public:
     }
 
     void write(const std::string& entry) { events_.push_back(entry); }
-    void Notice(engine::Object* key) {
-        write("notice " + static_cast<engine::String*>(key)->text());
-    }
+    void Notice(engine::Object* key) { write("notice " + static_cast<engine::String*>(key)->text()); }
 
     // "F: events, ... | progress" for the frame just run, and a new list for the next.
     std::string line(const std::string& key) {
         std::string text = std::to_string(frame_) + ":";
         for (const std::string& event : events_) text += " " + event + ",";
-        if (!events_.empty()) text.pop_back();
+        if (!events_.empty())
+            text.pop_back();
         events_.clear();
         return text + " | " + progressText(controller()->GetProgress(key));
     }
@@ -131,11 +138,20 @@ void Step::Start(engine::Object*) {
     const char reaction = starts_ < reactions_.size() ? reactions_[starts_] : '.';
     ++starts_;
     switch (reaction) {
-        case 'D': controller()->ProcessCompleted(key_); break;
-        case 'F': controller()->ProcessFailed(key_); break;
-        case 'S': controller()->SuspendSequencer(key_); break;
-        case 'P': KESequenceController::PurgeKESequenceController(); break;
-        default: break;
+        case 'D':
+            controller()->ProcessCompleted(key_);
+            break;
+        case 'F':
+            controller()->ProcessFailed(key_);
+            break;
+        case 'S':
+            controller()->SuspendSequencer(key_);
+            break;
+        case 'P':
+            KESequenceController::PurgeKESequenceController();
+            break;
+        default:
+            break;
     }
 }
 
@@ -185,12 +201,13 @@ TEST_P(SequenceScripts, CallbacksNoticesAndProgressFrameByFrame) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, SequenceScripts,
     testing::Values(
-        ScriptRow{"ThreeStartsThenOneNoticeAndThreeMoreAfterAFailureReport",
-                  {{"a", "FFFFFF"}, {"b", ""}},
-                  {{5, {"fail A"}}},
-                  {},
-                  {"0: start a(1) | 0", "1: start a(2) | 0", "2: start a(3) | 0", "3: | 0", "4: notice A | 0",
-                   "5: start a(1) | 0", "6: start a(2) | 0", "7: start a(3) | 0", "8: | 0", "9: notice A | 0"}},
+        ScriptRow{
+            "ThreeStartsThenOneNoticeAndThreeMoreAfterAFailureReport",
+            {{"a", "FFFFFF"}, {"b", ""}},
+            {{5, {"fail A"}}},
+            {},
+            {"0: start a(1) | 0", "1: start a(2) | 0", "2: start a(3) | 0", "3: | 0", "4: notice A | 0",
+             "5: start a(1) | 0", "6: start a(2) | 0", "7: start a(3) | 0", "8: | 0", "9: notice A | 0"}},
         ScriptRow{"CompletionAtTheSecondStartLeavesTheNextStepsCountAlone",
                   {{"a", "FD"}, {"b", "D"}, {"c", ""}},
                   {},
@@ -311,19 +328,19 @@ TEST_F(SequenceController, TheTraceHookSeesEachStartAttemptAndCompletionByQueueA
     script->add("B", "x", "D");
     script->add("A", "b", "D");
     std::vector<std::string> trace;
-    KESequenceController::SetTraceHook(
-        [&trace](KESequenceController::TracePoint point, const std::string& key, int step) {
-            trace.push_back(std::string(point == KESequenceController::TracePoint::Start ? "start " : "end ") +
-                            key + std::to_string(step));
-        });
+    KESequenceController::SetTraceHook([&trace](KESequenceController::TracePoint point,
+                                                const std::string& key, int step) {
+        trace.push_back(std::string(point == KESequenceController::TracePoint::Start ? "start " : "end ") +
+                        key + std::to_string(step));
+    });
     controller()->StartKESequencedProcess("A");
     controller()->StartKESequencedProcess("B");
     script->frame();
     script->frame();
     KESequenceController::SetTraceHook({});
     script->frame();
-    EXPECT_EQ(trace, (std::vector<std::string>{"start A1", "start B1", "start A1", "end B1", "end A1",
-                                                "start A2"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"start A1", "start B1", "start A1", "end B1", "end A1", "start A2"}));
     EXPECT_FALSE(controller()->HaveSequence("A"));
     script->release();
 }
@@ -390,7 +407,8 @@ TEST_F(ParallelGroups, AGroupStartNeverStartsAStepTwiceAndSkipsPausedQueues) {
     script_->frame();
     EXPECT_EQ(groupLine(), "2: done c1 | 1 | B 1 | G 1");
     script_->frame();
-    EXPECT_EQ(groupLine(), "3: notice G | 1 | B 1 | G 1") << "a suspended queue no longer holds its group back";
+    EXPECT_EQ(groupLine(), "3: notice G | 1 | B 1 | G 1")
+        << "a suspended queue no longer holds its group back";
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/Clock.h"
 #include "engine/scene/Touch.h"
-#include "tests/support/ScreenTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LumoraDisplay.h"
+#include "tests/support/ScreenTestSupport.h"
 
 using lumora::EngineUtils;
 using lumora::LMRGameLayer;

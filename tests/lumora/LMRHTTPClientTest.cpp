@@ -36,7 +36,8 @@ protected:
     }
 
     // Posts and runs frames until the reply notification arrives; the caller keeps no object.
-    std::string postAndWait(const std::string& url, const std::string& body, const std::string& userAgent = "",
+    std::string postAndWait(const std::string& url, const std::string& body,
+                            const std::string& userAgent = "",
                             LMRHTTPClient::Replies replies = LMRHTTPClient::Replies::AnyStatus) {
         recorder->calls.clear();
         LMRHTTPClient::SendDataToServer(url, userAgent, body, kName, replies);

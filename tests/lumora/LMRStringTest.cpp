@@ -38,9 +38,9 @@ TEST(LMRString, TypedCreatorsFormatAndFlag) {
         {LMRString::createWithLongLong(9223372036854775807LL), "9223372036854775807", &LMRString::isLongLong},
         {LMRString::createWithString(std::string("ab\0cd", 5)), "ab", &LMRString::isString},
     };
-    bool (LMRString::*allFlags[])() const = {&LMRString::isBool,  &LMRString::isInt,    &LMRString::isFloat,
-                                             &LMRString::isDouble, &LMRString::isLong,  &LMRString::isUInt,
-                                             &LMRString::isString, &LMRString::isLongLong};
+    bool (LMRString::*allFlags[])()
+        const = {&LMRString::isBool, &LMRString::isInt,  &LMRString::isFloat,  &LMRString::isDouble,
+                 &LMRString::isLong, &LMRString::isUInt, &LMRString::isString, &LMRString::isLongLong};
     for (const Case& c : cases) {
         EXPECT_EQ(c.string->stringValue(), c.text);
         for (auto flag : allFlags) {
@@ -78,7 +78,8 @@ TEST(LMRString, LongFormattedTextIsKeptWhole) {
 
 TEST(LMRString, LongLongValueReadsTheLeadingNumber) {
     const std::pair<const char*, long long> cases[] = {
-        {"", 0}, {"12abc", 12}, {"  -34", -34}, {"+5", 5}, {"abc", 0}, {"9223372036854775807", 9223372036854775807LL},
+        {"", 0},   {"12abc", 12}, {"  -34", -34},
+        {"+5", 5}, {"abc", 0},    {"9223372036854775807", 9223372036854775807LL},
     };
     for (const auto& [text, value] : cases) {
         EXPECT_EQ(LMRString(text).LongLongValue(), value) << text;
@@ -116,17 +117,15 @@ TEST(LMRString, ReplaceTable) {
     };
     const Case cases[] = {
         {"banana", "a", "aa", "baanaanaa"},  // inserted text is never searched again
-        {"banana", "", "x", "banana"},
-        {"aaaa", "aa", "a", "aa"},
-        {"abc", "abc", "", ""},
-        {"abc", "d", "x", "abc"},
-        {"", "a", "b", ""},
+        {"banana", "", "x", "banana"},      {"aaaa", "aa", "a", "aa"}, {"abc", "abc", "", ""},
+        {"abc", "d", "x", "abc"},           {"", "a", "b", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LMRString::replaceString(c.s, c.find, c.with), c.result) << c.s;
-        EXPECT_EQ(LMRString::GetStringByReplacingOccuranceOfString(engine::String::create(c.s), c.find, c.with)
-                      ->stringValue(),
-                  c.result);
+        EXPECT_EQ(
+            LMRString::GetStringByReplacingOccuranceOfString(engine::String::create(c.s), c.find, c.with)
+                ->stringValue(),
+            c.result);
     }
 }
 
@@ -137,12 +136,8 @@ TEST(LMRString, SplitTable) {
         std::vector<std::string> pieces;
     };
     const Case cases[] = {
-        {"a,,b", ",", {"a", "", "b"}},
-        {"a,", ",", {"a", ""}},
-        {",", ",", {"", ""}},
-        {"abc", ",", {"abc"}},
-        {"", ",", {""}},
-        {"a::b::", "::", {"a", "b", ""}},
+        {"a,,b", ",", {"a", "", "b"}}, {"a,", ",", {"a", ""}}, {",", ",", {"", ""}},
+        {"abc", ",", {"abc"}},         {"", ",", {""}},        {"a::b::", "::", {"a", "b", ""}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(texts(LMRString::componentsSeparatedByString(c.s, c.separator)), c.pieces) << c.s;

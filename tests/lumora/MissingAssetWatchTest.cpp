@@ -56,7 +56,8 @@ TEST(MissingAssetWatch, CountsEachDistinctSignFromTheLogAndTheTrackerAndPassesLi
         engine::log(engine::LogPriority::Error, "engine", "audio: cannot read %s", "spin.wav");
         engine::log(engine::LogPriority::Error, "engine", "audio: cannot read %s", "spin.wav");
         engine::log(engine::LogPriority::Warn, "lumora", "\nframe not found %s", "Lobby/bo");
-        engine::log(engine::LogPriority::Error, "lumora", "ERROR: Layout Object %s could not be found.", "Tier");
+        engine::log(engine::LogPriority::Error, "lumora", "ERROR: Layout Object %s could not be found.",
+                    "Tier");
         auto* tracker = kestrane::KEInhouseErrorTracker::GetInstance();
         tracker->TrackErrorMessage("Texture_Loading_Error", "Lobby.png no such file", "owner");
         tracker->TrackErrorMessage("Purchase_Error", "declined", "owner");

@@ -23,8 +23,8 @@ protected:
     static constexpr const char* kName = "TlsListenerTest::Reply";
 
     void SetUp() override {
-        lumora::LMRNotificationCenter::sharedNotificationCenter()->addObserver(recorder.get(), &Recorder::onSuccess,
-                                                                               kName);
+        lumora::LMRNotificationCenter::sharedNotificationCenter()->addObserver(recorder.get(),
+                                                                               &Recorder::onSuccess, kName);
     }
     void TearDown() override {
         lumora::LMRNotificationCenter::sharedNotificationCenter()->removeObserver(recorder.get(), kName);

@@ -31,8 +31,8 @@ class CustomScreen : public lumora::LMRGameScreen {
 public:
     LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
                                        int h) override {
-        calls.push_back(name->text() + " " + type->text() + " " + std::to_string(x) + "," + std::to_string(y) +
-                        " " + std::to_string(w) + "x" + std::to_string(h));
+        calls.push_back(name->text() + " " + type->text() + " " + std::to_string(x) + "," +
+                        std::to_string(y) + " " + std::to_string(w) + "x" + std::to_string(h));
         auto* object = new LMRBasicObject();
         object->SetName(name->text());
         addDisplayChild(object);
@@ -75,8 +75,9 @@ TEST_F(AssetgenRoundTrip, SheetsLoadWithTheirFramesAnimationsAndHalvedNumbers) {
 
     const lumora::LMRSpriteAnimation* stills = cache->SpriteAnimationByName("Gallery");
     ASSERT_NE(stills, nullptr);
-    EXPECT_EQ(frameNames(stills), (std::vector<std::string>{"Panel", "Plaque", "Dot", "Bezel", "Cherry", "Bell", "Bar",
-                                                            "Seven", "Wild", "Scatter", "Bonus", "Crown"}));
+    EXPECT_EQ(frameNames(stills),
+              (std::vector<std::string>{"Panel", "Plaque", "Dot", "Bezel", "Cherry", "Bell", "Bar", "Seven",
+                                        "Wild", "Scatter", "Bonus", "Crown"}));
     for (const char* name : {"Gallery/Coin", "Gallery/Spark", "Gallery/Spin"}) {
         const lumora::LMRSpriteAnimation* animation = cache->SpriteAnimationByName(name);
         ASSERT_NE(animation, nullptr) << name;

@@ -75,9 +75,12 @@ FrameRun tenFrames(bool drawsOffBetween) {
         run.steps.push_back({blinking->getCurrentFrame(), hidden->getCurrentFrame(), blinking->GetX()});
         EXPECT_EQ(engine::MatrixStack::instance().depth(), depth) << "frame " << frame;
         gl.readBack();
-        if (frame == 1) run.afterFirst = gl.pixels();
-        if (frame == 9) run.beforeLast = gl.pixels();
-        if (frame == 10) run.afterLast = gl.pixels();
+        if (frame == 1)
+            run.afterFirst = gl.pixels();
+        if (frame == 9)
+            run.beforeLast = gl.pixels();
+        if (frame == 10)
+            run.afterLast = gl.pixels();
     }
     engine::GLState::setDrawsEnabled(true);
     lumora::LMRTweener::RemoveAllTweens();

@@ -9,9 +9,9 @@
 #include "LMREngine/Screens/LMRLoadingScreen.h"
 #include "LMREngine/Textures/LMRTexture2D.h"
 #include "engine/base/String.h"
-#include "tests/support/ScreenTestSupport.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/LumoraDisplay.h"
+#include "tests/support/ScreenTestSupport.h"
 
 namespace {
 

@@ -108,20 +108,23 @@ protected:
             }
             if (open != nullptr && open->IsBonusEnded() && !recorded) {
                 recorded = true;
-                EXPECT_EQ(user_->getCoins() - coinsAtOpen, open->GetBonusTotalWin()) << "bonus " << machine->ledger.bonuses.size();
+                EXPECT_EQ(user_->getCoins() - coinsAtOpen, open->GetBonusTotalWin())
+                    << "bonus " << machine->ledger.bonuses.size();
                 machine->AddBonus(open->GetBonusTotalWin());
             }
-            const bool idle = top == machine && machine->spinCycleState == kestrane::Idle && !machine->isFreeSpinMode &&
-                              !machine->IsFireWildHeld() && machine->IsBonusReady();
+            const bool idle = top == machine && machine->spinCycleState == kestrane::Idle &&
+                              !machine->isFreeSpinMode && !machine->IsFireWildHeld() &&
+                              machine->IsBonusReady();
             if (idle && machine->reels()->getIsSettled()) {
                 if (machine->ledger.bonuses.size() >= bonuses) {
                     machine->CloseLastSpin();
                     return true;
                 }
                 machine->SpinButtonAction();
-            } else if (auto* reels = dynamic_cast<kestrane::GenericSlotMachine*>(top) != nullptr
-                                         ? static_cast<kestrane::GenericSlotMachine*>(top)->getReelStripSimulator()
-                                         : nullptr;
+            } else if (auto* reels =
+                           dynamic_cast<kestrane::GenericSlotMachine*>(top) != nullptr
+                               ? static_cast<kestrane::GenericSlotMachine*>(top)->getReelStripSimulator()
+                               : nullptr;
                        reels != nullptr && reels->getIsSpinning()) {
                 reels->QuickStopRequested();
             }

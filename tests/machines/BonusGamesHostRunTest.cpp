@@ -52,8 +52,10 @@ public:
         }
         if (auto* bonus = dynamic_cast<oxb::ColdWildsBonusMachine*>(top)) {
             once(seen.bonus, 20);
-            seen.pip1 = {bonus->GetMultiplierBar()->GetPip(1)->GetCenterX(), bonus->GetMultiplierBar()->GetPip(1)->GetCenterY()};
-            seen.pip2 = {bonus->GetMultiplierBar()->GetPip(2)->GetCenterX(), bonus->GetMultiplierBar()->GetPip(2)->GetCenterY()};
+            seen.pip1 = {bonus->GetMultiplierBar()->GetPip(1)->GetCenterX(),
+                         bonus->GetMultiplierBar()->GetPip(1)->GetCenterY()};
+            seen.pip2 = {bonus->GetMultiplierBar()->GetPip(2)->GetCenterX(),
+                         bonus->GetMultiplierBar()->GetPip(2)->GetCenterY()};
             if (bonus->GetBonusMultiplier() == 2) {
                 once(seen.raised, 20);  // the pip has grown
             }
@@ -83,12 +85,12 @@ TEST_F(BonusGamesHostRunTest, AnIceAgeLandingPlaysTheFireBonusAndComesBack) {
     testing_support::ShellHostRun run("BonusGamesIceAge");
     const fs::path documents = run.documents().path();
     fs::copy(fixtureDir() / "Game", documents / "ICEAGE", fs::copy_options::recursive);
-    fs::copy_file(fixtureDir() / "ColdBonus" / "SymbolDefinition.json", documents / "ICEAGE" / "SymbolDefinition.json",
-                  fs::copy_options::overwrite_existing);
+    fs::copy_file(fixtureDir() / "ColdBonus" / "SymbolDefinition.json",
+                  documents / "ICEAGE" / "SymbolDefinition.json", fs::copy_options::overwrite_existing);
     for (const char* folder : {"glh_mac_FireBonus", "glh_mac_IceBonus"}) {
         fs::copy(fixtureDir() / "Game", documents / folder, fs::copy_options::recursive);
-        fs::copy_file(fixtureDir() / "BonusGames" / folder / "SymbolDefinition.json", documents / folder / "SymbolDefinition.json",
-                      fs::copy_options::overwrite_existing);
+        fs::copy_file(fixtureDir() / "BonusGames" / folder / "SymbolDefinition.json",
+                      documents / folder / "SymbolDefinition.json", fs::copy_options::overwrite_existing);
     }
     for (const char* shared : {"SymbolsAndAnimations", "WildAnimation"}) {
         fs::copy(fixtureDir() / shared, documents / shared, fs::copy_options::recursive);
@@ -98,12 +100,14 @@ TEST_F(BonusGamesHostRunTest, AnIceAgeLandingPlaysTheFireBonusAndComesBack) {
     sheets.replace(sheets.find("\"ruinRate\""), 10, "\"noLevels\"");
     run.documents().write("sheets.json", sheets);
     run.machineFactory([](const std::string& machine, int type, std::int64_t coins, const std::string& file) {
-        oxb::GenericGlimmerhallMachine* made = oxb::GameMachineFactory::CreateForHost(machine, type, coins, file);
+        oxb::GenericGlimmerhallMachine* made =
+            oxb::GameMachineFactory::CreateForHost(machine, type, coins, file);
         made->release();
         oxb::GameUtils::GetInstance()->setDefaultBetPopupShown(true);
         // The landing, then the bonus's free spins: a loss, a win (1x to 2x), then losses.
         std::vector<std::int32_t> stops;
-        const std::vector<std::string> spins = {"loss", "threeFours", "loss", "loss", "loss", "loss", "loss", "loss"};
+        const std::vector<std::string> spins = {"loss", "threeFours", "loss", "loss",
+                                                "loss", "loss",       "loss", "loss"};
         for (int reel = 0; reel < 5; ++reel) {
             stops.push_back(readWindowStops(fixtureDir() / "ColdBonus" / "windows.json").at("fireFour"));
         }
@@ -115,15 +119,16 @@ TEST_F(BonusGamesHostRunTest, AnIceAgeLandingPlaysTheFireBonusAndComesBack) {
         kestrane::SlotMachineUtils::GetInstance()->getReelStopGenerator().ScriptDraws(stops);
         return static_cast<oxb::GenericGlimmerhallMachine*>(new WatchedLanding(machine));
     });
-    run.arguments({"--machine", "ICEAGE", "--coins", "50000", "--sheets", run.documents().file("sheets.json")});
+    run.arguments(
+        {"--machine", "ICEAGE", "--coins", "50000", "--sheets", run.documents().file("sheets.json")});
     constexpr int kEvery = 10;
     // A swipe spins; the end popup (on screen from about frame 2620) is collected at 2800.
     run.frames(3200).screenshotEvery(kEvery).script(
         "120 down 0 600 150\n124 move 0 600 300\n128 up 0 600 420\n2800 down 0 600 480\n2801 up 0 600 480\n");
     seen.start = engine::Director::instance().frameCount();
     ASSERT_EQ(run.run(), 0) << run.output();
-    std::printf("intro %d bonus %d raised %d popup %d back %d\n", seen.intro, seen.bonus, seen.raised, seen.popup,
-                seen.back);
+    std::printf("intro %d bonus %d raised %d popup %d back %d\n", seen.intro, seen.bonus, seen.raised,
+                seen.popup, seen.back);
     ASSERT_GT(seen.intro, 0);
     ASSERT_GT(seen.bonus, seen.intro);
     ASSERT_GT(seen.raised, seen.bonus);
@@ -143,7 +148,8 @@ TEST_F(BonusGamesHostRunTest, AnIceAgeLandingPlaysTheFireBonusAndComesBack) {
     const auto pipLit = [](const testing_support::HostShot& shot, engine::Point pip, int i) {
         // 13 design points off the centre: inside a full-size pip (18), outside a half-size one (9).
         const testing_support::Rgba at = shot.atDesign(pip.x + 13.0f, pip.y);
-        return testing_support::rgbNear(at, static_cast<std::uint8_t>(30 * i), static_cast<std::uint8_t>(255 - 25 * i), 90, 12);
+        return testing_support::rgbNear(at, static_cast<std::uint8_t>(30 * i),
+                                        static_cast<std::uint8_t>(255 - 25 * i), 90, 12);
     };
     const testing_support::HostShot bonus = shotAt(run, seen.bonus, kEvery);
     ASSERT_TRUE(bonus.ok());

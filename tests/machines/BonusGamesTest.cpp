@@ -89,12 +89,37 @@ TEST_F(BonusGamesPlayTest, ALandingPlaysTheIntroThenOpensTheBonusAtTheLandingBet
         std::vector<std::string> stories;
     };
     const std::vector<Case> cases = {
-        {"RUVIROZUV", oxb::GameUtils::TypeRuvirozuv, "fireFour", "glh_mac_FireBonus", "fire_bonus_intro.wav", {"o13"}},
-        {"RUVIROZUV", oxb::GameUtils::TypeRuvirozuv, "iceFour", "glh_mac_IceBonus", "ice_bonus_intro.wav", {}},
-        {"ICEAGE", oxb::GameUtils::TypeIceAge, "fireFour", "glh_mac_FireBonus", "fire_bonus_intro.wav", {"o14"}},
+        {"RUVIROZUV",
+         oxb::GameUtils::TypeRuvirozuv,
+         "fireFour",
+         "glh_mac_FireBonus",
+         "fire_bonus_intro.wav",
+         {"o13"}},
+        {"RUVIROZUV",
+         oxb::GameUtils::TypeRuvirozuv,
+         "iceFour",
+         "glh_mac_IceBonus",
+         "ice_bonus_intro.wav",
+         {}},
+        {"ICEAGE",
+         oxb::GameUtils::TypeIceAge,
+         "fireFour",
+         "glh_mac_FireBonus",
+         "fire_bonus_intro.wav",
+         {"o14"}},
         {"ICEAGE", oxb::GameUtils::TypeIceAge, "iceFour", "glh_mac_IceBonus", "ice_bonus_intro.wav", {"o34"}},
-        {"HARMONY", oxb::GameUtils::TypeHarmony, "fireFour", "glh_mac_FireBonus", "fire_bonus_intro.wav", {"o10"}},
-        {"HARMONY", oxb::GameUtils::TypeHarmony, "iceFour", "glh_mac_IceBonus", "ice_bonus_intro.wav", {"o30"}},
+        {"HARMONY",
+         oxb::GameUtils::TypeHarmony,
+         "fireFour",
+         "glh_mac_FireBonus",
+         "fire_bonus_intro.wav",
+         {"o10"}},
+        {"HARMONY",
+         oxb::GameUtils::TypeHarmony,
+         "iceFour",
+         "glh_mac_IceBonus",
+         "ice_bonus_intro.wav",
+         {"o30"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.machine) + " " + c.window);
@@ -111,7 +136,8 @@ TEST_F(BonusGamesPlayTest, ALandingPlaysTheIntroThenOpensTheBonusAtTheLandingBet
         frames(1);
         readBack();
         EXPECT_TRUE(gl_.litBox().empty()) << "the machine draws while its bonus is pending";
-        ASSERT_TRUE(frameUntil([] { return dynamic_cast<oxb::BonusGameIntro*>(stack()->GetTopScreen()) != nullptr; }, 10));
+        ASSERT_TRUE(frameUntil(
+            [] { return dynamic_cast<oxb::BonusGameIntro*>(stack()->GetTopScreen()) != nullptr; }, 10));
         EXPECT_EQ(machine->GetBonusIntroFrames(), oxb::ZivaDurudMachine::kIntroFrame + 1);
         const std::vector<std::string> played = effects();
         EXPECT_NE(std::find(played.begin(), played.end(), c.introSound), played.end());
@@ -146,7 +172,11 @@ TEST_F(BonusGamesPlayTest, TheMultiplierFollowsWinsAndLossesAndTheBarShowsIt) {
     const std::vector<Case> cases = {
         {"fire: three wins and a loss", false, {W, W, W, L}, {2, 3, 4, 5}, {2, 3, 4, 3}, nullptr},
         {"fire: four wins", false, {W, W, W, W}, {2, 3, 4, 5}, {2, 3, 4, 5}, "ach_026"},
-        {"fire: at 8 it stays", false, {W, W, W, W, W, W, W, W}, {2, 3, 4, 5, 6, 7, 8, 8}, {2, 3, 4, 5, 6, 7, 8, 8},
+        {"fire: at 8 it stays",
+         false,
+         {W, W, W, W, W, W, W, W},
+         {2, 3, 4, 5, 6, 7, 8, 8},
+         {2, 3, 4, 5, 6, 7, 8, 8},
          "ach_026"},
         {"ice: three losses and a win", true, {L, L, L, W}, {1, 2, 3, 4}, {2, 3, 4, 3}, nullptr},
         {"ice: a win at 1", true, {W}, {1}, {1}, nullptr},
@@ -247,8 +277,9 @@ TEST_F(BonusGamesPlayTest, TheBonusEndsWithItsTotalAndHandsBackWithTheLandingWin
         oxb::YouWonStyle style;
     };
     // Fire: the wins are paid with 2 and 2 (a loss comes between); ice: with 2, then 3.
-    const std::vector<Case> cases = {{"fireFourWin", "fire_bonus_end.wav", 2 * 5 * kThreeFoursBonus * 2, oxb::YouWonFireBonus},
-                                     {"iceFour", "ice_bonus_end.wav", 5 * kThreeFoursBonus * 5, oxb::YouWonIceBonus}};
+    const std::vector<Case> cases = {
+        {"fireFourWin", "fire_bonus_end.wav", 2 * 5 * kThreeFoursBonus * 2, oxb::YouWonFireBonus},
+        {"iceFour", "ice_bonus_end.wav", 5 * kThreeFoursBonus * 5, oxb::YouWonIceBonus}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
         ColdMachine* machine = landing("ICEAGE", oxb::GameUtils::TypeIceAge);
@@ -261,7 +292,8 @@ TEST_F(BonusGamesPlayTest, TheBonusEndsWithItsTotalAndHandsBackWithTheLandingWin
         const auto held = [&] { return std::max(0, textures->referenceCountForName(sheet)); };
         const int loads = held();
         std::vector<std::int32_t> draws = all(bonusStop(c.window));
-        for (const char* window : {"loss", "threeFours", "loss", "loss", "threeFours", "loss", "loss", "loss"}) {
+        for (const char* window :
+             {"loss", "threeFours", "loss", "loss", "threeFours", "loss", "loss", "loss"}) {
             for (int reel = 0; reel < 5; ++reel) {
                 draws.push_back(windowStop(window));
             }
@@ -279,11 +311,13 @@ TEST_F(BonusGamesPlayTest, TheBonusEndsWithItsTotalAndHandsBackWithTheLandingWin
         ASSERT_TRUE(frameUntil([&] { return bonus->spinCycleState == kestrane::Spinning; }));
         EXPECT_EQ(bonus->GetWinLabel()->getEngineLabel()->string(), "Freespins Left : 7");
         oxb::YouWonPopUp* popup = nullptr;
-        ASSERT_TRUE(frameUntil([&] {
-            dismissCelebration(bonus);
-            popup = dynamic_cast<oxb::YouWonPopUp*>(stack()->GetTopScreen());
-            return bonus->IsBonusEnded() && popup != nullptr;
-        }, 20000));
+        ASSERT_TRUE(frameUntil(
+            [&] {
+                dismissCelebration(bonus);
+                popup = dynamic_cast<oxb::YouWonPopUp*>(stack()->GetTopScreen());
+                return bonus->IsBonusEnded() && popup != nullptr;
+            },
+            20000));
         EXPECT_EQ(popup->getAmount(), c.total);
         EXPECT_EQ(bonus->GetBonusTotalWin(), c.total);
         EXPECT_EQ(popup->getStyle(), c.style);
@@ -331,14 +365,17 @@ TEST_F(BonusGamesPlayTest, BothBonusesOfOneSpinPlayFireThenIce) {
         ASSERT_NE(open, nullptr) << "bonus " << bonus;
         played.push_back(open->getSlotMachineName());
         quicken(open);
-        ASSERT_TRUE(frameUntil([&] {
-            dismissCelebration(open);
-            return !testing_support::isStacked(open);
-        }, 30000));
+        ASSERT_TRUE(frameUntil(
+            [&] {
+                dismissCelebration(open);
+                return !testing_support::isStacked(open);
+            },
+            30000));
         if (bonus == 0) {
             EXPECT_TRUE(machine->IsBonusIntroPending()) << "the ice bonus comes next";
             EXPECT_FALSE(machine->IsBonusReady());
-            ASSERT_TRUE(frameUntil([] { return dynamic_cast<oxb::BonusGameIntro*>(stack()->GetTopScreen()) != nullptr; }, 10));
+            ASSERT_TRUE(frameUntil(
+                [] { return dynamic_cast<oxb::BonusGameIntro*>(stack()->GetTopScreen()) != nullptr; }, 10));
             EXPECT_EQ(machine->GetBonusIntroFrames(), oxb::ZivaDurudMachine::kIntroFrame + 1);
         }
     }
@@ -360,7 +397,8 @@ TEST_F(BonusGamesPlayTest, ABonusFolderThatCannotBePlayedEndsTheBonusAtOnce) {
     };
     const std::vector<Case> cases = {
         {"no folder", [](const fs::path& folder) { fs::remove_all(folder); }},
-        {"unreadable definition", [](const fs::path& folder) {
+        {"unreadable definition",
+         [](const fs::path& folder) {
              std::ofstream(folder / "SymbolDefinition.json") << "{\"Symbols\": [";
          }},
     };
@@ -382,8 +420,9 @@ TEST_F(BonusGamesPlayTest, ABonusFolderThatCannotBePlayedEndsTheBonusAtOnce) {
         EXPECT_EQ(stack()->GetTopScreen(), machine);
         testing_support::ErrorReports::frame();
         std::vector<std::string> refusals;
-        std::copy_if(reports->texts.begin(), reports->texts.end(), std::back_inserter(refusals),
-                     [](const std::string& text) { return text.find("Machine_Data_Error") != std::string::npos; });
+        std::copy_if(
+            reports->texts.begin(), reports->texts.end(), std::back_inserter(refusals),
+            [](const std::string& text) { return text.find("Machine_Data_Error") != std::string::npos; });
         // The machine's refusal (a definition that is not JSON is reported by its reader too).
         ASSERT_FALSE(refusals.empty());
         for (const std::string& text : refusals) {
@@ -398,7 +437,8 @@ TEST_F(BonusGamesPlayTest, ABonusFolderThatCannotBePlayedEndsTheBonusAtOnce) {
         EXPECT_EQ(user_->getCoins(), start - 300 + kThreeFoursBase * 5);
         testing_support::ScreenStackScope::reset();
         resetBonusState();
-        installBonusFolder("glh_mac_FireBonus", fixtureDir() / "BonusGames" / "glh_mac_FireBonus" / "SymbolDefinition.json");
+        installBonusFolder("glh_mac_FireBonus",
+                           fixtureDir() / "BonusGames" / "glh_mac_FireBonus" / "SymbolDefinition.json");
     }
 }
 
@@ -419,16 +459,20 @@ TEST_F(BonusGamesPlayTest, AfterTheReturnTheMachinePaysByItsOwnTable) {
     ColdWildsBonusMachine* bonus = awaitBonus();
     ASSERT_NE(bonus, nullptr);
     quicken(bonus);
-    ASSERT_TRUE(frameUntil([&] {
-        dismissCelebration(bonus);
-        return bonus->IsBonusEnded();
-    }, 30000));
+    ASSERT_TRUE(frameUntil(
+        [&] {
+            dismissCelebration(bonus);
+            return bonus->IsBonusEnded();
+        },
+        30000));
     // Ice at 1 a line: every spin wins and is paid with 1, by the bonus's table.
     EXPECT_EQ(bonus->GetBonusTotalWin(), 8 * kThreeFoursBonus);
-    ASSERT_TRUE(frameUntil([&] {
-        dismissCelebration(bonus);
-        return !testing_support::isStacked(bonus);
-    }, 30000));
+    ASSERT_TRUE(frameUntil(
+        [&] {
+            dismissCelebration(bonus);
+            return !testing_support::isStacked(bonus);
+        },
+        30000));
     ASSERT_TRUE(runUntilIdle(machine));
     const long long before = user_->getCoins();
     stops(all(windowStop("threeFours")));

@@ -18,7 +18,8 @@ namespace machines_test {
 
 // The stop of a named bonus landing of "ColdBonus" ("fireFour", "bothFour", ...).
 inline int bonusStop(const std::string& name) {
-    static const std::map<std::string, int> stops = readWindowStops(fixtureDir() / "ColdBonus" / "windows.json");
+    static const std::map<std::string, int> stops =
+        readWindowStops(fixtureDir() / "ColdBonus" / "windows.json");
     return stops.at(name);
 }
 
@@ -70,8 +71,8 @@ protected:
             rows += std::string(id > 1 ? "," : "") + "{\"title\":\"t\",\"object\":\"o" + std::to_string(id) +
                     "\",\"action\":\"a\"}";
         }
-        auto* content = static_cast<engine::Dictionary*>(
-            kestrane::KEGameDataManager::GetInstance()->getGameData());
+        auto* content =
+            static_cast<engine::Dictionary*>(kestrane::KEGameDataManager::GetInstance()->getGameData());
         content->setObject(lumora::LMRJSONParser::ParseData(rows + "]"), "OpenGraph");
         oxb::GameData::DropInstanceForTesting();
         testing_support::setSocialSession(true);

@@ -18,8 +18,9 @@ class BonusSimulationTest : public BonusGamesTest {
 protected:
     // A bonus machine as the test mode preloads it: in test mode, loaded, never on the stack.
     static ColdWildsBonusMachine* simulator(bool ice) {
-        ColdWildsBonusMachine* machine = ice ? static_cast<ColdWildsBonusMachine*>(new oxb::IceBonusMachine())
-                                             : static_cast<ColdWildsBonusMachine*>(new oxb::FireBonusMachine());
+        ColdWildsBonusMachine* machine =
+            ice ? static_cast<ColdWildsBonusMachine*>(new oxb::IceBonusMachine())
+                : static_cast<ColdWildsBonusMachine*>(new oxb::FireBonusMachine());
         machine->RequestTestMode(true);
         machine->LoadContent();
         return machine;

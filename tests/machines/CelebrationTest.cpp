@@ -4,6 +4,7 @@
 #include "app/desktop/DesktopMiscManager.h"
 #include "tests/machines/GameMachineTestSupport.h"
 
+#include "LMREngine/Text/LMRBMFontLabel.h"
 #include "game/machines/popups/BigWinPopUp.h"
 #include "game/machines/popups/YouWonPopUp.h"
 #include "game/offers/OutOfCoinsScreen.h"
@@ -11,7 +12,6 @@
 #include "game/shell/popups/LevelUpScreen.h"
 #include "game/shell/popups/RateUsScreen.h"
 #include "game/social/ExplicitOGPopUp.h"
-#include "LMREngine/Text/LMRBMFontLabel.h"
 #include "studio/services/common/StandInCalls.h"
 #include "studio/services/events/InAppOfferVO.h"
 #include "studio/services/events/LTEMEventVO.h"
@@ -23,10 +23,13 @@ namespace machines_test {
 namespace {
 
 std::string labelText(const lumora::LMRBMFontLabel* label) {
-    return label != nullptr && label->getEngineLabel() != nullptr ? label->getEngineLabel()->string() : "<none>";
+    return label != nullptr && label->getEngineLabel() != nullptr ? label->getEngineLabel()->string()
+                                                                  : "<none>";
 }
 
-engine::Array* queue() { return oxb::GameUtils::GetInstance()->getPopupQueue(); }
+engine::Array* queue() {
+    return oxb::GameUtils::GetInstance()->getPopupQueue();
+}
 
 class CelebrationTest : public GameMachineTest {
 protected:
@@ -119,13 +122,17 @@ TEST_F(CelebrationTest, TheWinsMultipleChoosesThePopupAndItsSound) {
     }
     machine->isFreeSpinMode = false;
     EXPECT_EQ(user_->getTotalFreeSpins(), 6);
-    const std::string bigWin = "kontagent LogEvent main|slots_game_action|machine_Game|big_win|big_win_awarded|";
-    EXPECT_EQ(analytics_->textsAfter(bigWin), (std::vector<std::string>{level() + "|7500|", level() + "|6000|",
-                                                                        level() + "|7500|", level() + "|6000|"}));
-    EXPECT_EQ(analytics_->linesOf("kontagent LogEvent main|slots_game_action|machine_Game|super_win|").size(), 6u);
+    const std::string bigWin =
+        "kontagent LogEvent main|slots_game_action|machine_Game|big_win|big_win_awarded|";
+    EXPECT_EQ(analytics_->textsAfter(bigWin),
+              (std::vector<std::string>{level() + "|7500|", level() + "|6000|", level() + "|7500|",
+                                        level() + "|6000|"}));
+    EXPECT_EQ(analytics_->linesOf("kontagent LogEvent main|slots_game_action|machine_Game|super_win|").size(),
+              6u);
     const std::vector<desktop::RecordedCall> vibrations(10, {"VibrateDevice", {"500"}});
     std::vector<desktop::RecordedCall> calls = desktop::DesktopMiscManager::calls();
-    calls.erase(std::remove_if(calls.begin(), calls.end(), [](const auto& call) { return call.method != "VibrateDevice"; }),
+    calls.erase(std::remove_if(calls.begin(), calls.end(),
+                               [](const auto& call) { return call.method != "VibrateDevice"; }),
                 calls.end());
     EXPECT_EQ(calls, vibrations);
 }
@@ -148,10 +155,11 @@ TEST_F(CelebrationTest, ALosingSpinEmptiesTheLastWinAndShowsOnlyALevelGained) {
     // The content fixture's sheets with a level table: level 2 from 100 experience.
     engine::Dictionary* sheets =
         testing_support::parseObject(readText(fs::path(GLH_FIXTURES_DIR) / "gamedata" / "content.json"));
-    sheets->setObject(testing_support::parseObject(R"({"rows": [{"id": 1, "xpRequired": 100},)"
-                                                   R"({"id": 2, "xpRequired": 1000}, {"id": 3, "xpRequired": 5000}]})")
-                          ->objectForKey("rows"),
-                      "ruinRate");
+    sheets->setObject(
+        testing_support::parseObject(R"({"rows": [{"id": 1, "xpRequired": 100},)"
+                                     R"({"id": 2, "xpRequired": 1000}, {"id": 3, "xpRequired": 5000}]})")
+            ->objectForKey("rows"),
+        "ruinRate");
     kestrane::KEGameDataManager::GetInstance()->setGameData(sheets);
     for (bool levelGained : {false, true}) {
         SCOPED_TRACE(levelGained ? "a level gained" : "no level gained");
@@ -229,7 +237,8 @@ TEST_F(CelebrationTest, EveryFifthBigWinQueuesTheRatingPrompt) {
 // frame its predecessor's callback runs, and the machine back to Idle after the last.
 TEST_F(CelebrationTest, TheQueueShowsOnePopupAfterAnother) {
     TestMachine* machine = loadAtBet300();
-    lumora::LMRUserDefaults::standardUserDefaults()->setInt(4, oxb::GenericGlimmerhallMachine::kBigWinCountKey);
+    lumora::LMRUserDefaults::standardUserDefaults()->setInt(4,
+                                                            oxb::GenericGlimmerhallMachine::kBigWinCountKey);
     auto* earlier = new oxb::ExplicitOGPopUp("LevelUp", 7);
     queue()->addObject(earlier);
     earlier->release();
@@ -243,8 +252,8 @@ TEST_F(CelebrationTest, TheQueueShowsOnePopupAfterAnother) {
         frames(1);
         ASSERT_EQ(stack()->GetScreenCount(), depth + 1) << step;
         lumora::LMRGameScreen* screen = top();
-        shown.push_back(dynamic_cast<oxb::BigWinPopUp*>(screen)     ? "big win"
-                        : dynamic_cast<oxb::RateUsScreen*>(screen)  ? "rate us"
+        shown.push_back(dynamic_cast<oxb::BigWinPopUp*>(screen)       ? "big win"
+                        : dynamic_cast<oxb::RateUsScreen*>(screen)    ? "rate us"
                         : dynamic_cast<oxb::ExplicitOGPopUp*>(screen) ? "earlier"
                                                                       : "other");
         EXPECT_EQ(machine->spinCycleState, oxb::GenericGlimmerhallMachine::ShowingPopups);

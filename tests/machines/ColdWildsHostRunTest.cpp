@@ -9,8 +9,8 @@
 
 #include "engine/scene/Director.h"
 #include "game/analytics/AnalyticManager.h"
-#include "game/machines/GameMachineFactory.h"
 #include "game/machines/GHExpandingWildsAnimation.h"
+#include "game/machines/GameMachineFactory.h"
 #include "game/machines/RandomWildBird.h"
 #include "game/machines/WildFireBirdsController.h"
 #include "game/machines/ZivaDurudMachine.h"
@@ -95,26 +95,29 @@ protected:
         const std::size_t from = sheets.find('[', sheets.find("\"InstantMoney\""));
         std::string prizes = "[";
         for (int i = 1; i <= 12; ++i) {
-            prizes += (i > 1 ? ", " : "") + std::string("{\"id\": ") + std::to_string(i) + ", \"value\": 300}";
+            prizes +=
+                (i > 1 ? ", " : "") + std::string("{\"id\": ") + std::to_string(i) + ", \"value\": 300}";
         }
         sheets.replace(from, sheets.find(']', from) - from + 1, prizes + "]");
         run.documents().write("sheets.json", sheets);
-        run.machineFactory([windows](const std::string& machine, int type, std::int64_t coins,
-                                     const std::string& file) {
-            // The factory sets the type, the record and the sheets; the watched class plays.
-            oxb::GenericGlimmerhallMachine* made = oxb::GameMachineFactory::CreateForHost(machine, type, coins, file);
-            made->release();
-            oxb::GameUtils::GetInstance()->setDefaultBetPopupShown(true);
-            std::vector<std::int32_t> stops;
-            for (const std::string& window : windows) {
-                stops.push_back(window == "wild" ? 16 : windowStop(window));
-            }
-            kestrane::SlotMachineUtils::GetInstance()->getReelStopGenerator().ScriptDraws(stops);
-            return static_cast<oxb::GenericGlimmerhallMachine*>(new WatchedMachine(machine));
-        });
+        run.machineFactory(
+            [windows](const std::string& machine, int type, std::int64_t coins, const std::string& file) {
+                // The factory sets the type, the record and the sheets; the watched class plays.
+                oxb::GenericGlimmerhallMachine* made =
+                    oxb::GameMachineFactory::CreateForHost(machine, type, coins, file);
+                made->release();
+                oxb::GameUtils::GetInstance()->setDefaultBetPopupShown(true);
+                std::vector<std::int32_t> stops;
+                for (const std::string& window : windows) {
+                    stops.push_back(window == "wild" ? 16 : windowStop(window));
+                }
+                kestrane::SlotMachineUtils::GetInstance()->getReelStopGenerator().ScriptDraws(stops);
+                return static_cast<oxb::GenericGlimmerhallMachine*>(new WatchedMachine(machine));
+            });
         return {"--machine", name, "--coins", "50000", "--sheets", run.documents().file("sheets.json")};
     }
-    static testing_support::Rgba at(const testing_support::ShellHostRun& run, int frame, engine::Point point) {
+    static testing_support::Rgba at(const testing_support::ShellHostRun& run, int frame,
+                                    engine::Point point) {
         // Screenshots come every second frame.
         const testing_support::HostShot shot = run.shot(frame + (frame % 2));
         EXPECT_TRUE(shot.ok()) << frame;
@@ -161,7 +164,8 @@ TEST_F(ColdWildsHostRunTest, HarmonyOpensThePickTakesATouchAndPaysOnCollect) {
     const oxb::User* record = oxb::User::GetInstance();
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->getTotalNonWinningSpins(), 1);
-    EXPECT_TRUE(record->getAchievements() != nullptr && record->getAchievements()->objectForKey("ach_025") != nullptr);
+    EXPECT_TRUE(record->getAchievements() != nullptr &&
+                record->getAchievements()->objectForKey("ach_025") != nullptr);
     const std::vector<std::string> sources = analytics.inHouse("economy|source_coins", 2);
     EXPECT_EQ(std::count(sources.begin(), sources.end(), "Instant_money_free|300"), 1);
     // The host's own Java part got the Kontagent events: the vendor log holds them, once each adapter.

@@ -1,8 +1,8 @@
 // The cold-wilds machine over many spins: coins are conserved through holds, birds and instant
 // money, and a frame-stepped run spends and wins what test mode (the return simulator) does, spin
 // by spin, from the same seed.
-#include "game/machines/popups/InstantMoneyScreen.h"
 #include "game/machines/popups/Bird.h"
+#include "game/machines/popups/InstantMoneyScreen.h"
 #include "game/shell/base/GHButton.h"
 #include "game/shell/popups/LevelUpScreen.h"
 #include "tests/machines/ColdWildsTestSupport.h"
@@ -52,7 +52,8 @@ class ColdWildsPlayTest : public ColdWildsTest {
 protected:
     // Nothing here reads pixels back: a tenth of the shell's surface each way, and frames without
     // draws, for the same frames.
-    ColdWildsPlayTest() : ColdWildsTest(testing_support::kShellWidth / 10, testing_support::kShellHeight / 10) {}
+    ColdWildsPlayTest()
+        : ColdWildsTest(testing_support::kShellWidth / 10, testing_support::kShellHeight / 10) {}
     void SetUp() override {
         ColdWildsTest::SetUp();
         withoutDraws();
@@ -65,8 +66,9 @@ protected:
     bool play(LedgerMachine* machine, std::size_t spins, std::int64_t& extra) {
         for (int frame = 0; frame < 400000; ++frame) {
             // A held wild respins by itself: the player waits for it.
-            const bool idle = stack()->GetTopScreen() == machine && machine->spinCycleState == kestrane::Idle &&
-                              !machine->isFreeSpinMode && !machine->IsFireWildHeld();
+            const bool idle = stack()->GetTopScreen() == machine &&
+                              machine->spinCycleState == kestrane::Idle && !machine->isFreeSpinMode &&
+                              !machine->IsFireWildHeld();
             if (machine->ledger.charges.size() >= spins && idle && machine->reels()->getIsSettled()) {
                 machine->CloseLastSpin();
                 return true;
@@ -95,7 +97,8 @@ protected:
                 const oxb::Bird* bird = pick->GetBird(0);
                 if (bird->IsSettled()) {
                     const lumora::LMRBasicObject* sprite = bird->GetSprite();
-                    pick->HandleTouchAtX(static_cast<int>(sprite->GetCenterX()), static_cast<int>(sprite->GetCenterY()));
+                    pick->HandleTouchAtX(static_cast<int>(sprite->GetCenterX()),
+                                         static_cast<int>(sprite->GetCenterY()));
                 }
                 return 0;
             }

@@ -63,8 +63,8 @@ protected:
         }
         // The loading transition loads the machine's textures; these tests push machines directly.
         for (const char* sheet : kSheets) {
-            lumora::LMRTextureCache::LoadTexture(lumora::LMRFileSaverAdapter::GetFilePathInDocuments(sheet), true,
-                                                 "png");
+            lumora::LMRTextureCache::LoadTexture(lumora::LMRFileSaverAdapter::GetFilePathInDocuments(sheet),
+                                                 true, "png");
         }
         setType(oxb::GameUtils::TypeIceAge);
         setSheets(0, {});
@@ -84,7 +84,8 @@ protected:
             text.replace(text.find("\"ruinRate\""), 10, "\"noLevels\"");
         }
         const std::string rounds = "\"instantMoneyRounds\": 40";
-        text.replace(text.find(rounds), rounds.size(), "\"instantMoneyRounds\": " + std::to_string(instantMoneyRounds));
+        text.replace(text.find(rounds), rounds.size(),
+                     "\"instantMoneyRounds\": " + std::to_string(instantMoneyRounds));
         if (!prizes.empty()) {
             const std::size_t start = text.find('[', text.find("\"InstantMoney\""));
             const std::size_t end = text.find(']', start);
@@ -121,14 +122,17 @@ protected:
     // The last read-back as a PNG under $GLH_SHELL_SHOTS (when set) or the test's temp folder.
     std::string saveShot(const std::string& name) const {
         const char* keep = std::getenv("GLH_SHELL_SHOTS");
-        const fs::path folder = keep != nullptr ? fs::path(keep) / "cold-wilds" : fs::path(testing::TempDir());
+        const fs::path folder =
+            keep != nullptr ? fs::path(keep) / "cold-wilds" : fs::path(testing::TempDir());
         fs::create_directories(folder);
         const std::string path = (folder / (name + ".png")).string();
         engine::Image::writePng(path, testing_support::kShellWidth, testing_support::kShellHeight,
                                 gl_.pixels().data(), true);
         return path;
     }
-    static std::size_t calls(const std::string& prefix) { return kestrane::StandInCalls::CallsOf(prefix).size(); }
+    static std::size_t calls(const std::string& prefix) {
+        return kestrane::StandInCalls::CallsOf(prefix).size();
+    }
 
     // The test-mode half of a played run's agreement: a new `Machine` of the name in test mode from
     // the same seed, for as many paid spins as the played ledger holds, charges and wins the same
@@ -140,8 +144,9 @@ protected:
         simulated->RequestTestMode(true);
         // One paid spin more than play's: the engine's test mode plays its very last paid spin in
         // the mode of the spin before it, so that one is left out of the comparison.
-        simulated->testSpinTotal = 1 + static_cast<std::int64_t>(std::count_if(
-            inPlay.charges.begin(), inPlay.charges.end(), [](std::int64_t charge) { return charge > 0; }));
+        simulated->testSpinTotal =
+            1 + static_cast<std::int64_t>(std::count_if(inPlay.charges.begin(), inPlay.charges.end(),
+                                                        [](std::int64_t charge) { return charge > 0; }));
         push(simulated);
         for (int i = 0; i < 10 && simulated->testSpinsRemaining > 0; ++i) {
             frames(1);

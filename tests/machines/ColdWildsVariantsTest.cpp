@@ -1,7 +1,7 @@
 // The cold-wilds machine's variants by name: THEBATTLE joins the tournament and feeds its board,
 // RUVIROZUV feeds its jackpot meter and starts the jackpot on five diamonds.
-#include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Display/LMRBasicObject.h"
+#include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Screens/LMRLoadingScreen.h"
 #include "LMREngine/Textures/LMRTextureCache.h"
 #include "game/competition/JackpotInfoPopUp.h"
@@ -46,7 +46,8 @@ TEST_F(ColdWildsVariantsTest, TheTournamentMachineJoinsReportsAndLeaves) {
     ASSERT_TRUE(machine->IsTournamentMachine());
     EXPECT_EQ(lastCall("TournamentsManager::JoinTournament"),
               "TournamentsManager::JoinTournament " +
-                  kestrane::KEUserDataManager::GetInstance()->GetUserIdWithPrefix() + " " + std::to_string(defaultBet));
+                  kestrane::KEUserDataManager::GetInstance()->GetUserIdWithPrefix() + " " +
+                  std::to_string(defaultBet));
     oxb::TournamentLeaderBoard* board = machine->GetTournamentLeaderBoard();
     ASSERT_NE(board, nullptr);
     EXPECT_TRUE(musicCall("playMusic casino_ambience.mp3 loop"));
@@ -228,7 +229,8 @@ TEST_F(ColdWildsVariantsTest, AVariantsSheetIsHeldOnceThroughTheLoadingTransitio
         auto* machine = new ColdMachine(variant.machine);
         lumora::LMRLoadingScreen* transition = lumora::LMRLoadingScreen::GetInstance();
         transition->LoadScreen(machine);
-        for (int i = 0; i < 600 && (!testing_support::isStacked(machine) || transition->IsLoadingSomething()); ++i) {
+        for (int i = 0; i < 600 && (!testing_support::isStacked(machine) || transition->IsLoadingSomething());
+             ++i) {
             frames(1);
         }
         ASSERT_TRUE(testing_support::isStacked(machine));

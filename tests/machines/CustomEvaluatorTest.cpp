@@ -30,8 +30,9 @@ constexpr int Q = 7;
 // Pays for one to five of a kind; symbols 0 to 9 pay, the bonus symbols do not.
 const std::vector<std::vector<int>>& pays() {
     static const std::vector<std::vector<int>> table = {
-        {0, 2, 10, 50, 500}, {0, 2, 8, 40, 200}, {0, 1, 6, 30, 150}, {0, 1, 6, 30, 150}, {0, 1, 5, 20, 100},
-        {0, 1, 5, 25, 120},  {0, 1, 4, 15, 60},  {0, 1, 3, 12, 50},  {0, 1, 3, 10, 40},  {0, 5, 20, 100, 1000}};
+        {0, 2, 10, 50, 500}, {0, 2, 8, 40, 200},   {0, 1, 6, 30, 150}, {0, 1, 6, 30, 150},
+        {0, 1, 5, 20, 100},  {0, 1, 5, 25, 120},   {0, 1, 4, 15, 60},  {0, 1, 3, 12, 50},
+        {0, 1, 3, 10, 40},   {0, 5, 20, 100, 1000}};
     return table;
 }
 
@@ -43,7 +44,8 @@ protected:
         kestrane::SlotEngineConstants::minSymbolsForFreespin = 4;
         kestrane::SlotMachineUtils::GetInstance()->ResetPayTable();
         for (std::size_t id = 0; id < pays().size(); ++id) {
-            kestrane::SlotMachineUtils::GetInstance()->SetPaytableValueForId(pays()[id].data(), static_cast<int>(id));
+            kestrane::SlotMachineUtils::GetInstance()->SetPaytableValueForId(pays()[id].data(),
+                                                                             static_cast<int>(id));
         }
         GameUtils::DropInstanceForTesting();
         evaluator = new CustomEvaluator();
@@ -85,7 +87,12 @@ TEST_F(CustomEvaluatorTest, LineCases) {
     const std::vector<Case> cases = {
         {"wild, wild, K, K, Q pays four K", {W, W, K, K, Q}, 15 * bet, 4, 0, false},
         {"five wilds pay as wilds", {W, W, W, W, W}, 1000 * bet, 5, 0, false},
-        {"three free-spin symbols from reel 1: 15 x the total bet", {F, F, F, 1, 2}, 15 * bet * 1, 3, 0, false},
+        {"three free-spin symbols from reel 1: 15 x the total bet",
+         {F, F, F, 1, 2},
+         15 * bet * 1,
+         3,
+         0,
+         false},
         {"wild then free-spin symbols pays nothing", {W, F, F, F, 2}, 0, 0, 0, false},
         {"free-spin, wild, free-spin pays nothing", {F, W, F, 1, 2}, 0, 0, 0, false},
         {"five diamonds set the flag", {0, 0, 0, 0, 0}, 500 * bet, 5, 0, true},
@@ -165,7 +172,8 @@ TEST_F(CustomEvaluatorTest, TheThirtyLinesAreInstalled) {
         {1, 0, 1, 0, 1}, {2, 3, 2, 3, 2}, {0, 1, 0, 1, 0}, {3, 2, 3, 2, 3}, {2, 1, 2, 1, 2}, {1, 2, 1, 2, 1}};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         for (int reel = 0; reel < 5; ++reel) {
-            EXPECT_EQ(kestrane::SlotStateEvaluator::_lines[i][reel], rows[i][static_cast<std::size_t>(reel)] * 5 + reel)
+            EXPECT_EQ(kestrane::SlotStateEvaluator::_lines[i][reel],
+                      rows[i][static_cast<std::size_t>(reel)] * 5 + reel)
                 << "line " << i + 1 << " reel " << reel + 1;
         }
     }
@@ -219,7 +227,8 @@ TEST_F(CustomEvaluatorTest, BonusCheckByMachineType) {
 }
 
 TEST(CustomEvaluatorSpins, FreeSpinsByBonusSymbols) {
-    const std::vector<std::pair<int, int>> table = {{0, 0}, {3, 0}, {4, 8}, {5, 10}, {6, 12}, {7, 12}, {20, 12}};
+    const std::vector<std::pair<int, int>> table = {{0, 0},  {3, 0},  {4, 8},  {5, 10},
+                                                    {6, 12}, {7, 12}, {20, 12}};
     for (const auto& [count, spins] : table) {
         EXPECT_EQ(CustomEvaluator::GetNumberOfFreeSpinsToGenerate(count), spins) << count;
     }
@@ -242,7 +251,8 @@ TEST_F(CustomEvaluatorTest, AgreesWithTheReferenceOnRandomGrids) {
     machine.pays = pays();
     std::mt19937 random(20261226);
     // Wilds, free-spin and the low symbols are drawn more often, so that long runs are common.
-    const std::vector<int> symbols = {0, 0, 1, 2, 3, 4, 5, 5, 6, 7, 8, 9, 9, 9, 10, 10, 11, 12, 13, 14, 15, 16};
+    const std::vector<int> symbols = {0, 0, 1, 2,  3,  4,  5,  5,  6,  7,  8,
+                                      9, 9, 9, 10, 10, 11, 12, 13, 14, 15, 16};
     std::uniform_int_distribution<std::size_t> pick(0, symbols.size() - 1);
     std::uniform_int_distribution<int> linesPlayed(1, 30);
     GameUtils* state = GameUtils::GetInstance();
@@ -258,7 +268,8 @@ TEST_F(CustomEvaluatorTest, AgreesWithTheReferenceOnRandomGrids) {
         state->setFiveDiamondWin(false);
         state->fireBonusPending = state->iceBonusPending = false;
         const kestrane::ResultData result = evaluate(grid, lines, bet);
-        const slots_test::ReferenceResult expected = slots_test::referenceEvaluateGame(machine, grid, lines, bet, 4);
+        const slots_test::ReferenceResult expected =
+            slots_test::referenceEvaluateGame(machine, grid, lines, bet, 4);
         bool same = result.totalWin == expected.totalWin && result.hasBonus == expected.hasBonus &&
                     result.freeSpinCount == expected.freeSpinCount &&
                     result.longestWinRun == expected.longestWinRun &&
@@ -269,7 +280,8 @@ TEST_F(CustomEvaluatorTest, AgreesWithTheReferenceOnRandomGrids) {
         for (int i = 0; same && i < result.numWinningLines; ++i) {
             const auto& got = result.winningLines[i];
             const auto& want = expected.lines[static_cast<std::size_t>(i)];
-            same = got.lineId == want.line && got.symbol == want.symbol && got.count == want.count && got.win == want.pay;
+            same = got.lineId == want.line && got.symbol == want.symbol && got.count == want.count &&
+                   got.win == want.pay;
         }
         if (!same) {
             ++mismatches;
@@ -277,8 +289,8 @@ TEST_F(CustomEvaluatorTest, AgreesWithTheReferenceOnRandomGrids) {
             for (int cell : grid) {
                 text += std::to_string(cell) + " ";
             }
-            ADD_FAILURE() << "grid " << text << "lines " << lines << " bet " << bet << ": win " << result.totalWin
-                          << " expected " << expected.totalWin;
+            ADD_FAILURE() << "grid " << text << "lines " << lines << " bet " << bet << ": win "
+                          << result.totalWin << " expected " << expected.totalWin;
         }
     }
     EXPECT_EQ(mismatches, 0);

@@ -31,7 +31,8 @@ constexpr int kShotEvery = 5;
 // The fixture's strips, as "SymbolDefinition.json" gives them.
 std::vector<std::vector<int>> fixtureStrips() {
     std::vector<std::vector<int>> strips;
-    engine::Dictionary* definition = testing_support::parseObject(readText(fixtureDir() / "Game" / "SymbolDefinition.json"));
+    engine::Dictionary* definition =
+        testing_support::parseObject(readText(fixtureDir() / "Game" / "SymbolDefinition.json"));
     for (const engine::Object* reel : *static_cast<engine::Array*>(definition->objectForKey("Reels"))) {
         std::vector<int> strip;
         for (const engine::Object* id : *static_cast<const engine::Array*>(reel)) {
@@ -86,7 +87,8 @@ int flamePixels(const HostShot& shot, bool birdOnly = false) {
         }
         return all;
     };
-    static const Shades fire = shadesOf({{{255, 90, 0}, 4}, {{255, 200, 0}, 4}, {{255, 40, 0}, 4}, {{255, 120, 40}, 2}});
+    static const Shades fire =
+        shadesOf({{{255, 90, 0}, 4}, {{255, 200, 0}, 4}, {{255, 40, 0}, 4}, {{255, 120, 40}, 2}});
     static const Shades bird = shadesOf({{{255, 200, 0}, 4}});
     const Shades& shades = birdOnly ? bird : fire;
     int count = 0;
@@ -95,8 +97,8 @@ int flamePixels(const HostShot& shot, bool birdOnly = false) {
             const testing_support::Rgba pixel = shot.at(x, y);
             for (const auto& shade : shades) {
                 if (testing_support::rgbNear(pixel, static_cast<std::uint8_t>(shade[0]),
-                                             static_cast<std::uint8_t>(shade[1]), static_cast<std::uint8_t>(shade[2]),
-                                             2)) {
+                                             static_cast<std::uint8_t>(shade[1]),
+                                             static_cast<std::uint8_t>(shade[2]), 2)) {
                     ++count;
                     break;
                 }
@@ -159,12 +161,13 @@ TEST_P(ExpandingWildsHostRunTest, TheProgramPlaysTheBirdOverReelTwoAndThenTheDra
                                       std::to_string(kSwipeFrame + 4) + " move 0 600 300\n" +
                                       std::to_string(kSwipeFrame + 8) + " up 0 600 420\n");
     const std::string sheets = (fs::path(GLH_FIXTURES_DIR) / "gamedata" / "content.json").string();
-    const std::string command =
-        "GLH_PACKAGE=" GLH_SHELL_PACKAGE " ASAN_OPTIONS=detect_leaks=0 " GLH_GAME_EXE " --headless --documents '" +
-        documents.path() + "' --machine " + machine + " --sheets '" + sheets + "' --coins 50000 --seed " +
-        std::to_string(seed) + " --script '" + documents.file("script.txt") + "' --frames " + std::to_string(kFrames) +
-        " --screenshots '" + documents.file("shots") + "' --screenshot-every " + std::to_string(kShotEvery) +
-        " > '" + documents.file("out.txt") + "' 2>&1";
+    const std::string command = "GLH_PACKAGE=" GLH_SHELL_PACKAGE " ASAN_OPTIONS=detect_leaks=0 " GLH_GAME_EXE
+                                " --headless --documents '" +
+                                documents.path() + "' --machine " + machine + " --sheets '" + sheets +
+                                "' --coins 50000 --seed " + std::to_string(seed) + " --script '" +
+                                documents.file("script.txt") + "' --frames " + std::to_string(kFrames) +
+                                " --screenshots '" + documents.file("shots") + "' --screenshot-every " +
+                                std::to_string(kShotEvery) + " > '" + documents.file("out.txt") + "' 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << documents.read("out.txt");
     // The seed did what it was chosen for.
@@ -179,7 +182,8 @@ TEST_P(ExpandingWildsHostRunTest, TheProgramPlaysTheBirdOverReelTwoAndThenTheDra
         std::error_code failed;
         const fs::path target = fs::path(keep) / ("ExpandingWilds" + machine);
         fs::create_directories(target, failed);
-        fs::copy(documents.file("shots"), target, fs::copy_options::overwrite_existing | fs::copy_options::recursive, failed);
+        fs::copy(documents.file("shots"), target,
+                 fs::copy_options::overwrite_existing | fs::copy_options::recursive, failed);
     }
     int firstFlame = -1;
     int lastFlame = -1;
@@ -205,7 +209,8 @@ TEST_P(ExpandingWildsHostRunTest, TheProgramPlaysTheBirdOverReelTwoAndThenTheDra
         const int x = 300 + 90 * reel;
         const int y = 140 + 90 * row;
         if (reel == kFireReel) {
-            EXPECT_FALSE(testing_support::rgbNear(result.at(x + 18, y + 18), 255, 40, 40, 8)) << "row " << row;
+            EXPECT_FALSE(testing_support::rgbNear(result.at(x + 18, y + 18), 255, 40, 40, 8))
+                << "row " << row;
             continue;
         }
         if (id == kWild) {
@@ -213,8 +218,9 @@ TEST_P(ExpandingWildsHostRunTest, TheProgramPlaysTheBirdOverReelTwoAndThenTheDra
         }
         const std::array<std::uint8_t, 3> look = symbolLooks().at(std::to_string(id));
         // Two samples off the cell's centre, clear of a win line through it.
-        const bool shows = testing_support::rgbNear(result.at(x + 18, y + 18), look[0], look[1], look[2], 8) ||
-                           testing_support::rgbNear(result.at(x - 18, y + 18), look[0], look[1], look[2], 8);
+        const bool shows =
+            testing_support::rgbNear(result.at(x + 18, y + 18), look[0], look[1], look[2], 8) ||
+            testing_support::rgbNear(result.at(x - 18, y + 18), look[0], look[1], look[2], 8);
         EXPECT_TRUE(shows) << "cell " << cell << " id " << id << " shows "
                            << testing_support::describe(result.at(x + 18, y + 18));
     }

@@ -122,7 +122,8 @@ TEST_F(ExpandingWildsMachineTest, OnlyReelsTwoAndFourExpandForTheEvaluation) {
 // expanded column makes the top line three 4s, and the reels still show the 7.
 TEST_F(ExpandingWildsMachineTest, TheExpandedColumnPaysWhileTheReelsShowTheDrawnSymbols) {
     const std::int32_t threeFours = windowStop("threeFours");
-    const std::vector<std::int32_t> spin = {threeFours, 13, threeFours, windowStop("loss"), windowStop("loss")};
+    const std::vector<std::int32_t> spin = {threeFours, 13, threeFours, windowStop("loss"),
+                                            windowStop("loss")};
     WildsMachine* machine = loadWilds();
     stops(spin);
     machine->SpinButtonAction();
@@ -173,9 +174,12 @@ TEST_F(ExpandingWildsMachineTest, TheBirdThenTheBearThenTheResult) {
             EXPECT_EQ(pixel.r, 255);
             EXPECT_LT(pixel.b, 100);
         }
-        if (birdDone < 0 && bird->IsAnimationComplete()) birdDone = frame;
-        if (bearStart < 0 && bear->GetAnimationInitiated()) bearStart = frame;
-        if (bearDone < 0 && bear->IsAnimationComplete()) bearDone = frame;
+        if (birdDone < 0 && bird->IsAnimationComplete())
+            birdDone = frame;
+        if (bearStart < 0 && bear->GetAnimationInitiated())
+            bearStart = frame;
+        if (bearDone < 0 && bear->IsAnimationComplete())
+            bearDone = frame;
         if (machine->spinCycleState != kestrane::Spinning) {
             result = frame;
         } else if (machine->IsExpansionShowing()) {
@@ -190,9 +194,12 @@ TEST_F(ExpandingWildsMachineTest, TheBirdThenTheBearThenTheResult) {
     EXPECT_GE(result, bearDone);
     EXPECT_NE(machine->spinCycleState, kestrane::Spinning);
     EXPECT_TRUE(machine->touchState);
-    EXPECT_EQ(machine->history, (std::vector<std::string>{"Starting Animation Fire wild", "Starting Animation Ice wild"}));
+    EXPECT_EQ(machine->history,
+              (std::vector<std::string>{"Starting Animation Fire wild", "Starting Animation Ice wild"}));
     const std::vector<std::string> played = effects();
-    auto at = [&](const char* sound) { return std::find(played.begin(), played.end(), sound) - played.begin(); };
+    auto at = [&](const char* sound) {
+        return std::find(played.begin(), played.end(), sound) - played.begin();
+    };
     EXPECT_LT(at("bird_burn_n_randomwild_bird_fly.wav"), at("fire_wild_grow.wav"));
     EXPECT_LT(at("fire_wild_grow.wav"), at("bear_roar.wav"));
     EXPECT_LT(at("bear_roar.wav"), at("ice_wild_grow.wav"));

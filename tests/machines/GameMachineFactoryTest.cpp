@@ -8,8 +8,8 @@
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
 #include "game/machines/ExpandingWildsMachine.h"
 #include "game/machines/GameMachineFactory.h"
-#include "game/machines/transformation/TransformationMachine.h"
 #include "game/machines/ZivaDurudMachine.h"
+#include "game/machines/transformation/TransformationMachine.h"
 #include "game/state/GameUtils.h"
 #include "game/state/User.h"
 #include "tests/machines/GameMachineTestSupport.h"
@@ -63,8 +63,8 @@ TEST_F(GameMachineFactoryTest, EachLobbyNameHasItsTypeAndEachTypeItsClass) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(GameMachineFactory::TypeForName(c.name), c.type);
-        GameUtils::GetInstance()->setCurrentMachineType(c.type < 0 ? GameUtils::TypeCreation
-                                                                   : static_cast<GameUtils::machineTypes>(c.type));
+        GameUtils::GetInstance()->setCurrentMachineType(
+            c.type < 0 ? GameUtils::TypeCreation : static_cast<GameUtils::machineTypes>(c.type));
         oxb::GenericGlimmerhallMachine* machine = GameMachineFactory::Create(c.type, c.name);
         EXPECT_EQ(kindOf(machine), c.kind);
         if (machine != nullptr) {
@@ -116,20 +116,23 @@ TEST_F(GameMachineFactoryTest, TheHostOpensTheGameClassForTheNamedTypeAndItPlays
         for (const char* shared : {"SymbolsAndAnimations", "WildAnimation"}) {
             fs::copy(fixtureDir() / shared, documents / shared, fs::copy_options::recursive);
         }
-        std::vector<std::string> line = {"--machine", c.folder, "--coins", "50000", "--sheets",
-                                         (fs::path(GLH_FIXTURES_DIR) / "gamedata" / "content.json").string()};
+        std::vector<std::string> line = {
+            "--machine", c.folder,   "--coins",
+            "50000",     "--sheets", (fs::path(GLH_FIXTURES_DIR) / "gamedata" / "content.json").string()};
         line.insert(line.end(), c.extra.begin(), c.extra.end());
         Kind opened = Kind::None;
         int typeWhenMade = -1;
         run.arguments(line).machineFactory(
             [&](const std::string& name, int type, std::int64_t coins, const std::string& sheets) {
-                oxb::GenericGlimmerhallMachine* machine = GameMachineFactory::CreateForHost(name, type, coins, sheets);
+                oxb::GenericGlimmerhallMachine* machine =
+                    GameMachineFactory::CreateForHost(name, type, coins, sheets);
                 opened = kindOf(machine);
                 typeWhenMade = GameUtils::GetInstance()->getCurrentMachineType();
                 return machine;
             });
         // The default-bet notice covers the machine until about frame 440.
-        run.frames(760).screenshotEvery(190).script("500 down 0 600 150\n504 move 0 600 300\n508 up 0 600 420\n");
+        run.frames(760).screenshotEvery(190).script(
+            "500 down 0 600 150\n504 move 0 600 300\n508 up 0 600 420\n");
         ASSERT_EQ(run.run(), 0) << run.output();
         EXPECT_EQ(opened, Kind::ExpandingWilds);
         EXPECT_EQ(typeWhenMade, c.type);

@@ -9,14 +9,14 @@
 
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
 #include "LMREngine/Screens/LMRLoadingScreen.h"
+#include "LMREngine/Screens/LMRScreenManager.h"
+#include "LMREngine/Settings/EngineUtils.h"
 #include "LMREngine/Utils/BoxedNumber.h"
+#include "engine/platform/Clock.h"
 #include "game/machines/CustomReelTweener.h"
 #include "game/machines/GenericGlimmerhallMachine.h"
 #include "game/machines/popups/BigWinPopUp.h"
 #include "game/machines/popups/YouWonPopUp.h"
-#include "engine/platform/Clock.h"
-#include "LMREngine/Screens/LMRScreenManager.h"
-#include "LMREngine/Settings/EngineUtils.h"
 #include "game/state/GameData.h"
 #include "game/state/GameUtils.h"
 #include "game/state/User.h"
@@ -118,13 +118,15 @@ protected:
 
 TEST_F(GameMachineHostRunTest, TenSwipesAndTapsEndAtRestOnTheEvaluatedGrid) {
     testing_support::ShellHostRun run("GameMachine");
-    // Swipes down the screen (up in design points) every 420 frames (a result on show ignores them), a Bet tap between two.
+    // Swipes down the screen (up in design points) every 420 frames (a result on show ignores them), a Bet
+    // tap between two.
     std::string script;
     for (int i = 0; i < kSwipes; ++i) {
         const int frame = 40 + i * kSwipeEvery;
-        script += std::to_string(frame) + " down 0 600 150\n" + std::to_string(frame + 4) + " move 0 600 300\n" +
-                  std::to_string(frame + 8) + " up 0 600 420\n";
-        script += std::to_string(frame + 150) + " down 0 120 570\n" + std::to_string(frame + 151) + " up 0 120 570\n";
+        script += std::to_string(frame) + " down 0 600 150\n" + std::to_string(frame + 4) +
+                  " move 0 600 300\n" + std::to_string(frame + 8) + " up 0 600 420\n";
+        script += std::to_string(frame + 150) + " down 0 120 570\n" + std::to_string(frame + 151) +
+                  " up 0 120 570\n";
     }
     run.frames(4300).screenshotEvery(1075).script(script).arguments({"--seed", "7"});
     const fs::path documents = run.documents().path();
@@ -149,7 +151,8 @@ TEST_F(GameMachineHostRunTest, TenSwipesAndTapsEndAtRestOnTheEvaluatedGrid) {
         const engine::Point at = lastRest.places[cell];
         const testing_support::Rgba pixel = shot.atDesign(at.x + 9.0f, at.y + 9.0f);
         EXPECT_TRUE(testing_support::rgbNear(pixel, look->second[0], look->second[1], look->second[2], 8))
-            << "cell " << cell << " key " << lastRest.keys[cell] << " shows " << testing_support::describe(pixel);
+            << "cell " << cell << " key " << lastRest.keys[cell] << " shows "
+            << testing_support::describe(pixel);
     }
 }
 
@@ -210,8 +213,9 @@ TEST_F(GameMachineHostRunTest, ABigWinThenAYouWonWinCelebrateOverTheMachine) {
         stops.push_back(stop);
     }
     testing_support::ShellHostRun run("GameMachineCelebrations");
-    const std::string script = "200 down 0 600 150\n204 move 0 600 300\n208 up 0 600 420\n"
-                               "900 down 0 600 150\n904 move 0 600 300\n908 up 0 600 420\n";
+    const std::string script =
+        "200 down 0 600 150\n204 move 0 600 300\n208 up 0 600 420\n"
+        "900 down 0 600 150\n904 move 0 600 300\n908 up 0 600 420\n";
     run.frames(kFrames).screenshotEvery(kShotEvery).script(script).arguments({"--seed", "7"});
     const fs::path documents = run.documents().path();
     run.start([&stops, documents] {
@@ -244,13 +248,17 @@ TEST_F(GameMachineHostRunTest, ABigWinThenAYouWonWinCelebrateOverTheMachine) {
     auto shows = [](const testing_support::HostShot& shot, int r, int g, int b, int tolerance) {
         int matching = 0;
         std::string seen;
-        for (const auto& at : {std::pair{159.0f, 211.0f}, {152.0f, 204.0f}, {166.0f, 204.0f}, {152.0f, 218.0f},
+        for (const auto& at : {std::pair{159.0f, 211.0f},
+                               {152.0f, 204.0f},
+                               {166.0f, 204.0f},
+                               {152.0f, 218.0f},
                                {166.0f, 218.0f}}) {
             const testing_support::Rgba pixel = shot.atDesign(at.first, at.second);
-            matching += testing_support::rgbNear(pixel, static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
-                                                 static_cast<std::uint8_t>(b), tolerance)
-                            ? 1
-                            : 0;
+            matching +=
+                testing_support::rgbNear(pixel, static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                         static_cast<std::uint8_t>(b), tolerance)
+                    ? 1
+                    : 0;
             seen += testing_support::describe(pixel) + " ";
         }
         return matching >= 4 ? testing::AssertionSuccess() : testing::AssertionFailure() << seen;

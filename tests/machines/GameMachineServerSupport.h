@@ -19,7 +19,9 @@ protected:
         GameMachineTest::TearDown();
     }
     static kestrane::KEUserDataManager* manager() { return kestrane::KEUserDataManager::GetInstance(); }
-    static bool waitFor(const std::function<bool()>& done) { return testing_support::PlayerRecordServer::waitFor(done); }
+    static bool waitFor(const std::function<bool()>& done) {
+        return testing_support::PlayerRecordServer::waitFor(done);
+    }
     oxb::User* loadRecord() { return home_.loadRecord(); }
 
     testing_support::PlayerRecordServer home_;

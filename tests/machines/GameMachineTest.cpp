@@ -16,7 +16,8 @@ namespace {
 using kestrane::SlotEngineConstants::numCols;
 
 std::string labelText(const lumora::LMRBMFontLabel* label) {
-    return label != nullptr && label->getEngineLabel() != nullptr ? label->getEngineLabel()->string() : "<none>";
+    return label != nullptr && label->getEngineLabel() != nullptr ? label->getEngineLabel()->string()
+                                                                  : "<none>";
 }
 
 bool hasAchievement(const oxb::User* user, const std::string& id) {
@@ -53,10 +54,12 @@ TEST_F(GameMachineTest, LoadingSetsTheGameUp) {
     ASSERT_NE(machine->reels(), nullptr);
     EXPECT_EQ(kestrane::SlotMachineUtils::GetInstance()->getCurrentReelStripSimulator(), machine->reels());
     EXPECT_EQ(oxb::HUD::GetInstance()->GetCurrentScreen(), oxb::ScreenMachine);
-    EXPECT_EQ(analytics_->linesOf("tracker TrackActivityStart"), std::vector<std::string>{"tracker TrackActivityStart Game||"});
+    EXPECT_EQ(analytics_->linesOf("tracker TrackActivityStart"),
+              std::vector<std::string>{"tracker TrackActivityStart Game||"});
     machine->ExitScreen();
     frames(2);
-    EXPECT_EQ(analytics_->linesOf("tracker TrackActivityEnd"), std::vector<std::string>{"tracker TrackActivityEnd Game|0|"});
+    EXPECT_EQ(analytics_->linesOf("tracker TrackActivityEnd"),
+              std::vector<std::string>{"tracker TrackActivityEnd Game|0|"});
 }
 
 TEST_F(GameMachineTest, SkinElements) {
@@ -139,12 +142,16 @@ TEST_F(GameMachineTest, CoinsAreConservedOverScriptedSequences) {
         {"a loss", {{"loss"}}, 1, kStartCoins, false},
         {"five fives on every line", {{"fives"}}, 1, kStartCoins, false},
         {"a win of one line", {{"threeFours"}}, 1, kStartCoins, false},
-        {"a free-spin award without a line, then its free spins", {{"freeSpinsNoLine"}}, 1, kStartCoins, false},
+        {"a free-spin award without a line, then its free spins",
+         {{"freeSpinsNoLine"}},
+         1,
+         kStartCoins,
+         false},
         {"a free-spin award with a line", {{"freeSpinsWithLine"}}, 1, kStartCoins, false},
         {"a win, a loss and a win", {{"threeFours"}, {"loss"}, {"fives"}}, 3, kStartCoins, false},
         {"out of coins: no charge, no spin", {{"loss"}}, 0, 200, false},
-        {"auto-spin until the coins run short", std::vector<std::vector<std::string>>(8, {"loss"}), 8, kStartCoins,
-         true},
+        {"auto-spin until the coins run short", std::vector<std::vector<std::string>>(8, {"loss"}), 8,
+         kStartCoins, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,7 +168,8 @@ TEST_F(GameMachineTest, CoinsAreConservedOverScriptedSequences) {
             script(c.spins);
             machine->isAutoSpinArmed = true;
             machine->SpinButtonAction();
-            for (int i = 0; i < 5000 && (machine->isAutoSpinOn || machine->spinCycleState != kestrane::Idle); ++i) {
+            for (int i = 0; i < 5000 && (machine->isAutoSpinOn || machine->spinCycleState != kestrane::Idle);
+                 ++i) {
                 frames(1);
             }
             ASSERT_FALSE(machine->isAutoSpinOn);
@@ -184,7 +192,9 @@ TEST_F(GameMachineTest, CoinsAreConservedOverScriptedSequences) {
         EXPECT_EQ(user_->getTotalSpin(), c.paidSpins);
         EXPECT_EQ(user_->getCoins(), c.startCoins - charges + won);
         EXPECT_EQ(machine->userCoins, user_->getCoins());
-        EXPECT_EQ(static_cast<int>(analytics_->linesOf("inhouse Track economy|source_coins|spin_win|").size()), winning);
+        EXPECT_EQ(
+            static_cast<int>(analytics_->linesOf("inhouse Track economy|source_coins|spin_win|").size()),
+            winning);
         if (c.spins.size() == 1 && c.spins[0][0] != "loss") {
             EXPECT_GT(won, 0);
         }
@@ -200,12 +210,21 @@ TEST_F(GameMachineTest, ReelStopEffects) {
     script({{"effects"}, {"effects"}});
     machine->SpinButtonAction();
     ASSERT_TRUE(runUntilIdle(machine));
-    const std::vector<std::string> expected = {
-        "reel_stop_click.wav", "fire_bonus_symbol_hit_1.wav",
-        "reel_stop_click.wav", "bird_symbol_hit_n_randomwild_bird_crash.wav", "fire_bonus_symbol_hit_2.wav",
-        "reel_stop_click.wav", "anticipation.wav", "fire_bonus_symbol_hit_3.wav", "ice_bonus_symbol_hit_1.wav",
-        "reel_stop_click.wav", "anticipation.wav", "bear_symbol_hit.wav", "ice_bonus_symbol_hit_2.wav",
-        "reel_stop_click.wav", "ice_bonus_symbol_hit_3.wav"};
+    const std::vector<std::string> expected = {"reel_stop_click.wav",
+                                               "fire_bonus_symbol_hit_1.wav",
+                                               "reel_stop_click.wav",
+                                               "bird_symbol_hit_n_randomwild_bird_crash.wav",
+                                               "fire_bonus_symbol_hit_2.wav",
+                                               "reel_stop_click.wav",
+                                               "anticipation.wav",
+                                               "fire_bonus_symbol_hit_3.wav",
+                                               "ice_bonus_symbol_hit_1.wav",
+                                               "reel_stop_click.wav",
+                                               "anticipation.wav",
+                                               "bear_symbol_hit.wav",
+                                               "ice_bonus_symbol_hit_2.wav",
+                                               "reel_stop_click.wav",
+                                               "ice_bonus_symbol_hit_3.wav"};
     std::vector<std::string> played = effects();
     ASSERT_GE(played.size(), expected.size());
     played.resize(expected.size());
@@ -296,8 +315,10 @@ TEST_F(GameMachineTest, AVerticalSwipeSpinsTheIdleMachine) {
         int x0, y0, x1, y1;
         bool spins;
     };
-    const std::vector<Case> cases = {
-        {400, 500, 420, 390, true}, {400, 500, 450, 390, false}, {400, 500, 400, 401, false}, {400, 500, 361, 400, true}};
+    const std::vector<Case> cases = {{400, 500, 420, 390, true},
+                                     {400, 500, 450, 390, false},
+                                     {400, 500, 400, 401, false},
+                                     {400, 500, 361, 400, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x1) + "," + std::to_string(c.y1));
         TestMachine* machine = load();
@@ -323,8 +344,8 @@ TEST_F(GameMachineTest, ButtonsWhileSpinningAndBetMaxInAutoSpin) {
     frames(1);
     for (engine::Object* entry : *machine->getInteractiveObjects()) {
         auto* button = static_cast<kestrane::SlotsButton*>(entry);
-        EXPECT_EQ(button->getCurrentState(), button == machine->getSpinButton() ? kestrane::ButtonEnabled
-                                                                                  : kestrane::ButtonDisabled);
+        EXPECT_EQ(button->getCurrentState(),
+                  button == machine->getSpinButton() ? kestrane::ButtonEnabled : kestrane::ButtonDisabled);
     }
     EXPECT_TRUE(oxb::HUD::GetInstance()->IsDisabled());
     ASSERT_TRUE(runUntilIdle(machine));
@@ -338,7 +359,10 @@ TEST_F(GameMachineTest, ButtonsWhileSpinningAndBetMaxInAutoSpin) {
     EXPECT_EQ(user_->getCoins(), coins);
     EXPECT_EQ(machine->data()->GetBetLines(), 30);
     EXPECT_EQ(machine->data()->GetBetAmountPerLine(), 50);
-    EXPECT_TRUE(analytics_->linesOf("kontagent LogEvent main|slots_game_action|machine_Game|button_press|betmax_button").empty());
+    EXPECT_TRUE(
+        analytics_
+            ->linesOf("kontagent LogEvent main|slots_game_action|machine_Game|button_press|betmax_button")
+            .empty());
     machine->isAutoSpinOn = false;
     machine->BetMaxButtonAction();
     EXPECT_EQ(machine->spinCycleState, kestrane::Idle);

@@ -45,7 +45,9 @@ namespace machines_test {
 
 namespace fs = std::filesystem;
 
-inline fs::path fixtureDir() { return fs::path(GLH_FIXTURES_DIR) / "machines"; }
+inline fs::path fixtureDir() {
+    return fs::path(GLH_FIXTURES_DIR) / "machines";
+}
 
 inline std::string readText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -110,10 +112,10 @@ inline void quicken(kestrane::GenericSlotMachine* machine) {
 // The colour each symbol key of the fixture's sheet shows ("9f" and "9i" the fire and ice wilds).
 inline const std::map<std::string, std::array<std::uint8_t, 3>>& symbolLooks() {
     static const std::map<std::string, std::array<std::uint8_t, 3>> looks = {
-        {"0", {200, 0, 0}},     {"1", {0, 200, 0}},       {"2", {0, 0, 200}},      {"3", {200, 200, 0}},
-        {"4", {200, 0, 200}},   {"5", {0, 200, 200}},     {"6", {255, 128, 0}},    {"7", {128, 0, 255}},
-        {"8", {0, 128, 64}},    {"10", {128, 128, 128}},  {"11", {128, 64, 0}},    {"12", {64, 128, 255}},
-        {"13", {255, 64, 128}}, {"14", {96, 96, 0}},      {"15", {160, 220, 255}}, {"16", {255, 96, 32}},
+        {"0", {200, 0, 0}},     {"1", {0, 200, 0}},      {"2", {0, 0, 200}},      {"3", {200, 200, 0}},
+        {"4", {200, 0, 200}},   {"5", {0, 200, 200}},    {"6", {255, 128, 0}},    {"7", {128, 0, 255}},
+        {"8", {0, 128, 64}},    {"10", {128, 128, 128}}, {"11", {128, 64, 0}},    {"12", {64, 128, 255}},
+        {"13", {255, 64, 128}}, {"14", {96, 96, 0}},     {"15", {160, 220, 255}}, {"16", {255, 96, 32}},
         {"9f", {255, 40, 40}},  {"9i", {40, 120, 255}}};
     return looks;
 }
@@ -146,7 +148,8 @@ protected:
         folders.push_back((fixtureDir() / "package").string());
         engine::FileUtils::setAssetFolders(folders);
         for (const char* folder : {"Game", "SymbolsAndAnimations"}) {
-            fs::copy(fixtureDir() / folder, fs::path(documents_.path()) / folder, fs::copy_options::recursive);
+            fs::copy(fixtureDir() / folder, fs::path(documents_.path()) / folder,
+                     fs::copy_options::recursive);
         }
         useContentSheets();
         oxb::AnalyticManager::ResetForTesting();
@@ -187,7 +190,8 @@ protected:
         std::vector<std::int32_t> draws;
         for (const auto& spin : spins) {
             for (int reel = 0; reel < 5; ++reel) {
-                draws.push_back(windowStop(spin.size() == 1 ? spin[0] : spin[static_cast<std::size_t>(reel)]));
+                draws.push_back(
+                    windowStop(spin.size() == 1 ? spin[0] : spin[static_cast<std::size_t>(reel)]));
             }
         }
         kestrane::SlotMachineUtils::GetInstance()->getReelStopGenerator().ScriptDraws(draws);
@@ -255,13 +259,15 @@ protected:
     static void useServedSheets(const std::function<void(Json::Value&)>& edit = {}) {
         Json::Value content(Json::objectValue);
         for (const auto& entry : fs::directory_iterator(fs::path(GLH_SERVED_DATA_DIR) / "sheets")) {
-            if (entry.path().extension() != ".json") continue;
+            if (entry.path().extension() != ".json")
+                continue;
             std::ifstream in(entry.path());
             Json::Value rows;
             ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &rows, nullptr)) << entry.path();
             content[entry.path().stem().string()] = rows;
         }
-        if (edit) edit(content);
+        if (edit)
+            edit(content);
         kestrane::KEGameDataManager::GetInstance()->setGameData(
             testing_support::parseObject(Json::writeString(Json::StreamWriterBuilder(), content)));
         oxb::GameData::DropInstanceForTesting();
@@ -286,8 +292,10 @@ protected:
             put(machine["machineAssetsName"].asString(), machine["machineName"].asString());
             put(machine["symbolAssetsName"].asString(), machine["machineName"].asString());
         }
-        for (const Json::Value& row : config["WildAnimations"]) put(row["assetsName"].asString(), "WildAnimation");
-        for (const Json::Value& row : config["SymbolAnimations"]) put(row["assetsName"].asString(), "SymbolsAndAnimations");
+        for (const Json::Value& row : config["WildAnimations"])
+            put(row["assetsName"].asString(), "WildAnimation");
+        for (const Json::Value& row : config["SymbolAnimations"])
+            put(row["assetsName"].asString(), "SymbolsAndAnimations");
         for (const Json::Value& row : config["ColdWildsBonusGames"]) {
             put(row["assetsName"].asString(), row["folderName"].asString());
         }

@@ -61,7 +61,7 @@ protected:
 TEST_F(InstantMoneyTest, TheSeededShuffleIsTheReferenceShuffle) {
     const std::vector<std::vector<int>> sheets = {
         {5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70},  // only the first 12 take part
-        {100, 200, 300, 400, 500, 600, 700, 800},                  // eight rows: four birds carry nothing
+        {100, 200, 300, 400, 500, 600, 700, 800},                 // eight rows: four birds carry nothing
     };
     for (const std::vector<int>& prizes : sheets) {
         SCOPED_TRACE(prizes.size());
@@ -136,7 +136,8 @@ TEST_F(InstantMoneyTest, ThePrizeCountsUpToItsTextWithCommas) {
             frames(1);
             shown.push_back(screen->GetShownAmount());
             if (screen->GetShownAmount() != prize) {
-                EXPECT_EQ(screen->GetAmountLabel()->getEngineLabel()->string(), std::to_string(screen->GetShownAmount()));
+                EXPECT_EQ(screen->GetAmountLabel()->getEngineLabel()->string(),
+                          std::to_string(screen->GetShownAmount()));
             }
         }
         if (prize < 60) {
@@ -146,7 +147,8 @@ TEST_F(InstantMoneyTest, ThePrizeCountsUpToItsTextWithCommas) {
             EXPECT_EQ(shown.front(), static_cast<int>(static_cast<float>(prize) / 60.0f));
             EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
         }
-        EXPECT_EQ(screen->GetAmountLabel()->getEngineLabel()->string(), oxb::GameUtils::FormatNumberWithComma(prize));
+        EXPECT_EQ(screen->GetAmountLabel()->getEngineLabel()->string(),
+                  oxb::GameUtils::FormatNumberWithComma(prize));
         screen->ExitScreen();
         frames(2);
     }
@@ -186,7 +188,8 @@ TEST_F(InstantMoneyTest, CollectPaysOnceAndPostsOrAsksForALogin) {
         collect(screen);
         EXPECT_EQ(user_->getCoins(), before + 700);
         const auto published = testing_support::publishedPosts();
-        const bool posted = published.size() > posts && published.back().method == "PublishToFeedInBackground";
+        const bool posted =
+            published.size() > posts && published.back().method == "PublishToFeedInBackground";
         EXPECT_EQ(posted, c.posts);
         frames(10);
         EXPECT_EQ(dynamic_cast<oxb::FBLoginScreen*>(stack()->GetTopScreen()) != nullptr, c.login);

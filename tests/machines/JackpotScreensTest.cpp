@@ -57,9 +57,8 @@ std::string sheets(int perSecond) {
     long long prize = 10000;
     for (int i = 0; i < 4; ++i, limit *= 10, prize *= 10) {
         rows += std::string(i ? "," : "") + R"({"id": ")" + ids[i] + R"(", "name": ")" + ids[i] +
-                R"(", "betMinRange": 0, "betMaxRange": )" + std::to_string(limit) +
-                R"(, "defaultPrize": )" + std::to_string(prize) + R"(, "coinsPerSecond": )" +
-                std::to_string(perSecond) +
+                R"(", "betMinRange": 0, "betMaxRange": )" + std::to_string(limit) + R"(, "defaultPrize": )" +
+                std::to_string(prize) + R"(, "coinsPerSecond": )" + std::to_string(perSecond) +
                 R"(, "timeLimit": 3600, "jackpot1x": 10, "jackpot2x": 20, "jackpot3x": 30, "jackpot4x": 40,
                    "jackpot5x": 50, "botWinpercent": 30})";
     }
@@ -100,7 +99,8 @@ protected:
         std::string tiers = "{";
         for (int i = 1; i <= 4; ++i) {
             tiers += std::string(i > 1 ? "," : "") + "\"tier" + std::to_string(i) + "\": {\"startTime\": \"" +
-                     std::to_string(startTime) + "\"" + (i == 1 && !tier1Win.empty() ? "," + tier1Win : "") + "}";
+                     std::to_string(startTime) + "\"" + (i == 1 && !tier1Win.empty() ? "," + tier1Win : "") +
+                     "}";
         }
         manager()->UpdateJackpotSuccess(testing_support::parseObject(tiers + "}"));
     }
@@ -112,7 +112,7 @@ protected:
     }
     static std::string labelText(const lumora::LMRBMFontLabel* label) {
         return label != nullptr && label->getEngineLabel() != nullptr ? label->getEngineLabel()->string()
-                                                                     : std::string();
+                                                                      : std::string();
     }
     static void updates(ProgressiveJackpot* meter, int count) {
         for (int i = 0; i < count; ++i) {
@@ -144,8 +144,8 @@ TEST_F(JackpotScreensTest, TheNeedleSwingsToTheClassOfTheSpinAndBackAfterItsIdle
     const struct {
         std::int64_t value;
         int target;
-    } classes[] = {{0, 35}, {4999, 35}, {5000, 15}, {14999, 15}, {499999, -5}, {1999999, -25},
-                   {9999999, -45}, {10000000, -65}, {150000000, -65}};
+    } classes[] = {{0, 35},        {4999, 35},     {5000, 15},      {14999, 15},     {499999, -5},
+                   {1999999, -25}, {9999999, -45}, {10000000, -65}, {150000000, -65}};
     for (const auto& c : classes) {
         EXPECT_EQ(ProgressiveJackpot::NeedleTargetFor(c.value), c.target) << c.value;
     }
@@ -192,8 +192,8 @@ TEST_F(JackpotScreensTest, TheBetPlaysTheFirstTierWhoseLimitIsAboveIt) {
         std::int64_t bet;
         bool qualifies;
         int tier;
-    } cases[] = {{999, false, 0}, {1000, false, 1}, {99999, true, 2}, {10000000, true, 3}, {20000000, false, 3},
-                 {1, true, 0}};
+    } cases[] = {{999, false, 0},     {1000, false, 1},     {99999, true, 2},
+                 {10000000, true, 3}, {20000000, false, 3}, {1, true, 0}};
     long long prize = 10000;
     for (const auto& c : cases) {
         meter->OnBetAmountChanged(c.bet, c.qualifies);
@@ -345,7 +345,8 @@ protected:
         for (int i = 0; i < JackpotMiniGame::kBlocks; ++i) {
             if (game->GetKind(i) == kind && !game->IsRevealed(i)) {
                 lumora::LMRBasicObject* block = game->GetBlock(i);
-                game->HandleTouchEndAtX(static_cast<int>(block->GetCenterX()), static_cast<int>(block->GetCenterY()));
+                game->HandleTouchEndAtX(static_cast<int>(block->GetCenterX()),
+                                        static_cast<int>(block->GetCenterY()));
                 return i;
             }
         }
@@ -554,10 +555,12 @@ TEST_F(JackpotScreensTest, TheInformationPopupCountsFourTiersAsTheMeterDoes) {
     ASSERT_TRUE(([&] {
         for (int i = 0; i < 30; ++i) {
             frames(1);
-            if (!testing_support::isStacked(info)) return true;
+            if (!testing_support::isStacked(info))
+                return true;
         }
         return false;
-    })()) << "the back key closes it";
+    })())
+        << "the back key closes it";
 }
 
 }  // namespace

@@ -66,8 +66,8 @@ TEST_F(MachineLoadingScreenTest, EachMachineTypeShowsItsTitleAndReels) {
         bool battle;
     };
     const Case cases[] = {
-        {0, "CREATION", 5, 10, false},      {1, "COOLDOWN", 5, 10, false}, {2, "THEBATTLE", 5, 10, true},
-        {3, "RUVIROZUV", 5, 10, false},     {4, "ICEAGE", 5, 10, false},   {5, "HARMONY", 5, 10, false},
+        {0, "CREATION", 5, 10, false},       {1, "COOLDOWN", 5, 10, false}, {2, "THEBATTLE", 5, 10, true},
+        {3, "RUVIROZUV", 5, 10, false},      {4, "ICEAGE", 5, 10, false},   {5, "HARMONY", 5, 10, false},
         {6, "TRANSFORMATION", 4, 13, false}, {7, "CREATION", 5, 10, false},
     };
     for (const Case& c : cases) {
@@ -82,11 +82,13 @@ TEST_F(MachineLoadingScreenTest, EachMachineTypeShowsItsTitleAndReels) {
         EXPECT_EQ(look->getLoadingText(), "Loading the machine");
         ASSERT_EQ(look->getReels()->count(), static_cast<std::size_t>(c.reels));
         for (int i = 0; i < c.reels; ++i) {
-            const auto* reel = static_cast<oxb::SlotMachineReel*>(look->getReels()->objectAt(static_cast<std::size_t>(i)));
+            const auto* reel =
+                static_cast<oxb::SlotMachineReel*>(look->getReels()->objectAt(static_cast<std::size_t>(i)));
             EXPECT_FLOAT_EQ(reel->getDummy()->GetCenterX(), static_cast<float>(220 + c.spacing * i));
             EXPECT_FLOAT_EQ(reel->getDummy()->GetCenterY(), static_cast<float>(120 + 10 * i));
             // The strip's other copy directly below; both on the camera's layer.
-            EXPECT_FLOAT_EQ(reel->getImage()->GetCenterY(), reel->getDummy()->GetCenterY() - reel->getImage()->GetHeight());
+            EXPECT_FLOAT_EQ(reel->getImage()->GetCenterY(),
+                            reel->getDummy()->GetCenterY() - reel->getImage()->GetHeight());
             EXPECT_EQ(reel->getImage()->GetObjectLayer(), 1.0f);
             EXPECT_EQ(reel->getDummy()->GetObjectLayer(), 1.0f);
         }
@@ -105,8 +107,8 @@ TEST_F(MachineLoadingScreenTest, ATypesStoryGoesOncePerRunAndTheTypeIsMarkedAlso
     opened(oxb::GameUtils::TypeCooldown)->release();
     EXPECT_TRUE(testing_support::publishedPosts().empty());
     // Signed in: each type's story once, by its id.
-    const int types[] = {oxb::GameUtils::TypeHarmony, oxb::GameUtils::TypeTransformation, oxb::GameUtils::TypeHarmony,
-                         oxb::GameUtils::TypeTheBattle, 7};
+    const int types[] = {oxb::GameUtils::TypeHarmony, oxb::GameUtils::TypeTransformation,
+                         oxb::GameUtils::TypeHarmony, oxb::GameUtils::TypeTheBattle, 7};
     for (int type : types) {
         opened(type)->release();
     }
@@ -178,12 +180,15 @@ TEST_F(MachineLoadingScreenTest, TheScreenDrawsItsPiecesWithTheReelsInsideTheirW
         // machine's screen, which the strips' lower copies would cover without the clip.
         const Rgba inside = designPixel(222.0f, 140.0f);
         bool stripe = false;
-        for (const auto& colour : {std::array<int, 3>{230, 40, 40}, {40, 230, 40}, {40, 40, 230}, {230, 230, 40}}) {
-            stripe = stripe || rgbNear(inside, static_cast<std::uint8_t>(colour[0]), static_cast<std::uint8_t>(colour[1]),
-                                       static_cast<std::uint8_t>(colour[2]));
+        for (const auto& colour :
+             {std::array<int, 3>{230, 40, 40}, {40, 230, 40}, {40, 40, 230}, {230, 230, 40}}) {
+            stripe =
+                stripe || rgbNear(inside, static_cast<std::uint8_t>(colour[0]),
+                                  static_cast<std::uint8_t>(colour[1]), static_cast<std::uint8_t>(colour[2]));
         }
         EXPECT_TRUE(stripe) << describe(inside);
-        EXPECT_TRUE(rgbNear(designPixel(222.0f, 117.0f), 10, 30, 10)) << describe(designPixel(222.0f, 117.0f));
+        EXPECT_TRUE(rgbNear(designPixel(222.0f, 117.0f), 10, 30, 10))
+            << describe(designPixel(222.0f, 117.0f));
         // The loading text and "Loading" below.
         EXPECT_EQ(look->getLoadingTextLabel()->getEngineLabel()->string(), "Loading the machine");
         screen->ExitScreen();

@@ -35,7 +35,9 @@ Json::Value readJson(const std::string& path) {
     return value;
 }
 
-std::string definitionPath(const std::string& machine) { return kPack + "/" + machine + "/SymbolDefinition.json"; }
+std::string definitionPath(const std::string& machine) {
+    return kPack + "/" + machine + "/SymbolDefinition.json";
+}
 
 std::vector<std::vector<int>> stripsOf(const Json::Value& definition) {
     std::vector<std::vector<int>> strips;
@@ -47,13 +49,15 @@ std::vector<std::vector<int>> stripsOf(const Json::Value& definition) {
 }
 
 // The machine's pay table into the slot engine, as its reel display loads it.
-void loadPayTable(const std::string& folder, int cols = MachineMaths::kReels, int rows = MachineMaths::kRows) {
+void loadPayTable(const std::string& folder, int cols = MachineMaths::kReels,
+                  int rows = MachineMaths::kRows) {
     kestrane::SlotEngineConstants::numCols = cols;
     kestrane::SlotEngineConstants::numRows = rows;
     std::string error;
     engine::Dictionary* definition = kestrane::SymbolDefinition::Load(folder, error);
     ASSERT_NE(definition, nullptr) << error;
-    ASSERT_TRUE(kestrane::SymbolDefinition::SetPayTableData(definition, *kestrane::SlotMachineUtils::GetInstance()));
+    ASSERT_TRUE(
+        kestrane::SymbolDefinition::SetPayTableData(definition, *kestrane::SlotMachineUtils::GetInstance()));
 }
 
 // The Transformation bonus: five or more of symbol 0, the prize steps of "TransformationBonus".
@@ -66,8 +70,10 @@ MachineMaths::HoldAndRespin transformationBonus() {
 }
 
 // The reference's figures: the common ones under "", those of a line count under its number.
-std::map<std::string, std::map<std::string, double>> referenceFigures(const std::vector<std::string>& arguments) {
-    const testing_support::ReferenceResult run = testing_support::runPythonReference("machine_maths.py", arguments);
+std::map<std::string, std::map<std::string, double>> referenceFigures(
+    const std::vector<std::string>& arguments) {
+    const testing_support::ReferenceResult run =
+        testing_support::runPythonReference("machine_maths.py", arguments);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     std::map<std::string, std::map<std::string, double>> figures;
     std::string section;
@@ -90,7 +96,7 @@ struct FiveReelMachine {
     int type;
 };
 const FiveReelMachine kFiveReelMachines[] = {
-    {"CREATION", 0}, {"COOLDOWN", 1}, {"THEBATTLE", 2},          {"RUVIROZUV", 3},
+    {"CREATION", 0}, {"COOLDOWN", 1}, {"THEBATTLE", 2},         {"RUVIROZUV", 3},
     {"ICEAGE", 4},   {"HARMONY", 5},  {"glh_mac_FireBonus", 3}, {"glh_mac_IceBonus", 4},
 };
 
@@ -116,8 +122,8 @@ TEST_F(MachineMathsTest, TheEnumerationGivesTheReturnWorkedOutOnPaper) {
         int lines;
         double lineReturn;
     } cases[] = {
-        {1, 5 * 0.75},                                // row 1
-        {2, (5 * 0.75 + 5 * 0.625) / 2},              // rows 1, 2
+        {1, 5 * 0.75},                                          // row 1
+        {2, (5 * 0.75 + 5 * 0.625) / 2},                        // rows 1, 2
         {4, (5 * 0.75 + 5 * 0.625 + 5 * 0.875 + 5 * 0.5) / 4},  // rows 1, 2, 0, 3
     };
     for (const auto& c : cases) {
@@ -142,7 +148,8 @@ TEST_F(MachineMathsTest, TheOneCellEnumerationGivesThePrizesWorkedOutOnPaper) {
         }
         void CalculateNetWinningsAndMarkLinesForAnimation(int lines) override {
             for (int i = 0; i < lines; ++i) {
-                if (grid[_lines[i][0]] == 1 && grid[_lines[i][1]] == 1) currentResult->totalWin += 10 * betPerLine;
+                if (grid[_lines[i][0]] == 1 && grid[_lines[i][1]] == 1)
+                    currentResult->totalWin += 10 * betPerLine;
             }
         }
     };
@@ -161,8 +168,8 @@ TEST_F(MachineMathsTest, TheOneCellEnumerationGivesThePrizesWorkedOutOnPaper) {
     EXPECT_NEAR(figures.expectedRespins, (54 * 1.375 + 12 * 1.0) / 256, 1e-12);
 
     // Strips that hold the bonus symbol unequally leave the respins unpriced.
-    const MachineMaths::OneCellFigures unequal =
-        MachineMaths::OneCellReels({strip, strip, strip, {0, 0, 1, 2}}, *(evaluator = new PairEvaluator()), 2, 2, bonus);
+    const MachineMaths::OneCellFigures unequal = MachineMaths::OneCellReels(
+        {strip, strip, strip, {0, 0, 1, 2}}, *(evaluator = new PairEvaluator()), 2, 2, bonus);
     evaluator->release();
     EXPECT_FALSE(unequal.bonusPriced);
 }
@@ -176,8 +183,8 @@ TEST_F(MachineMathsTest, ExactFiguresAgreeWithTheReference) {
         SCOPED_TRACE(machine.name);
         loadPayTable(kPack + "/" + machine.name);
         const auto strips = stripsOf(readJson(definitionPath(machine.name)));
-        auto reference = referenceFigures({"reels5", definitionPath(machine.name), std::to_string(machine.type),
-                                           std::to_string(defaultLines), "30"});
+        auto reference = referenceFigures({"reels5", definitionPath(machine.name),
+                                           std::to_string(machine.type), std::to_string(defaultLines), "30"});
         for (int lines : {defaultLines, 30}) {
             SCOPED_TRACE(lines);
             const MachineMaths::Figures figures = MachineMaths::FiveReels(strips, machine.type, lines);
@@ -214,12 +221,13 @@ TEST_F(MachineMathsTest, TransformationFiguresAgreeWithTheReference) {
     const std::string folder = kPack + "/TRANSFORMATION";
     loadPayTable(folder, 16, 1);
     auto* evaluator = new oxb::TransformationEvaluator();
-    const MachineMaths::OneCellFigures figures = MachineMaths::OneCellReels(
-        stripsOf(readJson(definitionPath("TRANSFORMATION"))), *evaluator, oxb::TransformationEvaluator::kCellsPerLine,
-        oxb::TransformationEvaluator::kLineCount, transformationBonus());
+    const MachineMaths::OneCellFigures figures =
+        MachineMaths::OneCellReels(stripsOf(readJson(definitionPath("TRANSFORMATION"))), *evaluator,
+                                   oxb::TransformationEvaluator::kCellsPerLine,
+                                   oxb::TransformationEvaluator::kLineCount, transformationBonus());
     evaluator->release();
-    auto reference = referenceFigures({"transformation", definitionPath("TRANSFORMATION"),
-                                       kSheets + "TransformationBonus.json", "40"});
+    auto reference = referenceFigures(
+        {"transformation", definitionPath("TRANSFORMATION"), kSheets + "TransformationBonus.json", "40"});
     EXPECT_NEAR(figures.lineReturn, reference["40"].at("line_return"), 1e-12);
     EXPECT_NEAR(figures.bonusChance, reference[""].at("bonus_chance"), 1e-12);
     ASSERT_TRUE(figures.bonusPriced);
@@ -238,8 +246,9 @@ TEST_F(MachineMathsTest, StripsHoldOnlyTheSymbolsTheirMachineUses) {
         std::set<int> wildReels;  // reel indices that may hold the wild
         std::set<int> extra;      // symbols beyond the plain ones and the wild
     } cases[] = {
-        {"CREATION", {1}, {10}},          {"COOLDOWN", {1, 3}, {10}},       {"THEBATTLE", {1, 3}, {10}},
-        {"RUVIROZUV", {1, 3}, {10, 16}},  {"ICEAGE", {1, 3}, {10, 15, 16}}, {"HARMONY", {1, 3}, {10, 15, 16}},
+        {"CREATION", {1}, {10}},           {"COOLDOWN", {1, 3}, {10}},
+        {"THEBATTLE", {1, 3}, {10}},       {"RUVIROZUV", {1, 3}, {10, 16}},
+        {"ICEAGE", {1, 3}, {10, 15, 16}},  {"HARMONY", {1, 3}, {10, 15, 16}},
         {"glh_mac_FireBonus", {1, 3}, {}}, {"glh_mac_IceBonus", {1, 3}, {}},
     };
     for (const auto& c : cases) {
@@ -255,7 +264,8 @@ TEST_F(MachineMathsTest, StripsHoldOnlyTheSymbolsTheirMachineUses) {
             for (int id : strips[reel]) {
                 seen.insert(id);
                 if (id == 9) {
-                    EXPECT_TRUE(c.wildReels.count(static_cast<int>(reel))) << "a wild off the expanding reels";
+                    EXPECT_TRUE(c.wildReels.count(static_cast<int>(reel)))
+                        << "a wild off the expanding reels";
                 } else {
                     EXPECT_TRUE(plain.count(id) || c.extra.count(id)) << id;
                 }
@@ -327,7 +337,8 @@ TEST_F(MachineMathsTest, SheetsHoldTheRowsTheMachinesRead) {
             for (Json::ArrayIndex i = 0; i < grid.size(); ++i) {
                 const int id = std::stoi(grid[i].asString());
                 const auto& strip = strips[cols == 16 ? i : i % cols];
-                EXPECT_NE(std::find(strip.begin(), strip.end(), id), strip.end()) << "cell " << i << " holds " << id;
+                EXPECT_NE(std::find(strip.begin(), strip.end(), id), strip.end())
+                    << "cell " << i << " holds " << id;
             }
         }
     }
@@ -368,8 +379,8 @@ protected:
     }
 
     template <typename Machine = oxb::ExpandingWildsMachine>
-    TestRun run(const std::string& name, oxb::GameUtils::machineTypes type, std::int64_t spins, std::uint32_t seed,
-                int lines = 30) {
+    TestRun run(const std::string& name, oxb::GameUtils::machineTypes type, std::int64_t spins,
+                std::uint32_t seed, int lines = 30) {
         oxb::GameUtils::GetInstance()->setCurrentMachineType(type);
         kestrane::SlotMachineUtils::GetInstance()->SeedStreams(seed);
         auto* machine = new Measured<Machine>(name);
@@ -396,8 +407,12 @@ struct SimulatedMachine {
     oxb::GameUtils::machineTypes type;
 };
 // Its name, in the test's name and where a failure prints the parameter.
-void PrintTo(const SimulatedMachine& machine, std::ostream* out) { *out << machine.name; }
-std::string nameOf(const testing::TestParamInfo<SimulatedMachine>& info) { return info.param.name; }
+void PrintTo(const SimulatedMachine& machine, std::ostream* out) {
+    *out << machine.name;
+}
+std::string nameOf(const testing::TestParamInfo<SimulatedMachine>& info) {
+    return info.param.name;
+}
 
 class ExpandingWildsSimulation : public MachineMathsSimulation,
                                  public testing::WithParamInterface<SimulatedMachine> {};
@@ -438,8 +453,8 @@ TEST_P(ExpandingWildsSimulation, TheMachineReturnsWhatItsStripsPromise) {
     EXPECT_GT(hitFrequency, 0.20);
     EXPECT_LT(hitFrequency, 0.45);
     std::printf("%s: RTP %.4f +- %.4f (exact %.4f), base %.4f +- %.4f (exact line %.4f), hit %.4f\n", c.name,
-                total.value, 3 * total.error, exact.ChainReturn(), base.value, 3 * base.error, exact.lineReturn,
-                hitFrequency);
+                total.value, 3 * total.error, exact.ChainReturn(), base.value, 3 * base.error,
+                exact.lineReturn, hitFrequency);
 }
 
 INSTANTIATE_TEST_SUITE_P(Served, ExpandingWildsSimulation,
@@ -474,9 +489,11 @@ TEST_P(ColdWildsSimulation, TheMachineReturnsWithinItsBand) {
     EXPECT_NEAR(games.value, exact.bonusChance, 4 * games.error + 1e-9);
     EXPECT_GT(hitFrequency, 0.20);
     EXPECT_LT(hitFrequency, 0.45);
-    std::printf("%s: RTP %.4f +- %.4f, base %.4f +- %.4f (exact line %.4f), free %.4f, games %.5f (exact %.5f), hit %.4f\n",
-                c.name, total.value, 3 * total.error, base.value, 3 * base.error, exact.lineReturn, free.value,
-                games.value, exact.bonusChance, hitFrequency);
+    std::printf(
+        "%s: RTP %.4f +- %.4f, base %.4f +- %.4f (exact line %.4f), free %.4f, games %.5f (exact %.5f), hit "
+        "%.4f\n",
+        c.name, total.value, 3 * total.error, base.value, 3 * base.error, exact.lineReturn, free.value,
+        games.value, exact.bonusChance, hitFrequency);
 }
 
 INSTANTIATE_TEST_SUITE_P(Served, ColdWildsSimulation,
@@ -491,14 +508,15 @@ INSTANTIATE_TEST_SUITE_P(Served, ColdWildsSimulation,
 TEST_F(MachineMathsSimulation, TransformationReturnsWhatItsStripsAndPrizesPromise) {
     loadPayTable(kPack + "/TRANSFORMATION", 16, 1);
     auto* evaluator = new oxb::TransformationEvaluator();
-    const MachineMaths::OneCellFigures exact = MachineMaths::OneCellReels(
-        stripsOf(readJson(definitionPath("TRANSFORMATION"))), *evaluator, oxb::TransformationEvaluator::kCellsPerLine,
-        oxb::TransformationEvaluator::kLineCount, transformationBonus());
+    const MachineMaths::OneCellFigures exact =
+        MachineMaths::OneCellReels(stripsOf(readJson(definitionPath("TRANSFORMATION"))), *evaluator,
+                                   oxb::TransformationEvaluator::kCellsPerLine,
+                                   oxb::TransformationEvaluator::kLineCount, transformationBonus());
     evaluator->release();
     // Its prizes are rarer and larger than line wins: more spins for the same bound.
     constexpr std::int64_t kSpins = 320000;
-    const TestRun sim =
-        run<oxb::TransformationMachine>("TRANSFORMATION", oxb::GameUtils::TypeTransformation, kSpins, 20261227, 40);
+    const TestRun sim = run<oxb::TransformationMachine>("TRANSFORMATION", oxb::GameUtils::TypeTransformation,
+                                                        kSpins, 20261227, 40);
     ASSERT_EQ(sim.spins, kSpins);
     const Report::Share total = sim.report.ShareOf({{Report::CoinsWon, 1}});
     const Report::Share base = sim.report.ShareOf({{Report::CoinsWon, 1},
@@ -513,10 +531,12 @@ TEST_F(MachineMathsSimulation, TransformationReturnsWhatItsStripsAndPrizesPromis
     EXPECT_NEAR(base.value, exact.lineReturn + exact.prizeReturn, 4 * base.error);
     EXPECT_NEAR(respins.value, exact.expectedRespins, 4 * respins.error);
     EXPECT_GT(hitFrequency, 0.10);
-    std::printf("TRANSFORMATION: RTP %.4f +- %.4f, base %.4f +- %.4f (exact lines + prizes %.4f), respins %.5f (exact "
-                "%.5f), hit %.4f\n",
-                total.value, 3 * total.error, base.value, 3 * base.error, exact.lineReturn + exact.prizeReturn,
-                respins.value, exact.expectedRespins, hitFrequency);
+    std::printf(
+        "TRANSFORMATION: RTP %.4f +- %.4f, base %.4f +- %.4f (exact lines + prizes %.4f), respins %.5f "
+        "(exact "
+        "%.5f), hit %.4f\n",
+        total.value, 3 * total.error, base.value, 3 * base.error, exact.lineReturn + exact.prizeReturn,
+        respins.value, exact.expectedRespins, hitFrequency);
 }
 
 // The same seed gives the same CSV, row for row; another seed another one, within the bound.

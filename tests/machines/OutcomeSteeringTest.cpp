@@ -46,7 +46,9 @@ public:
     std::vector<std::vector<int>> riggedGrids;
 };
 
-std::vector<int> filled(int id, int cells = 20) { return std::vector<int>(static_cast<std::size_t>(cells), id); }
+std::vector<int> filled(int id, int cells = 20) {
+    return std::vector<int>(static_cast<std::size_t>(cells), id);
+}
 
 // A grid of 20 ids as the sheet writes it.
 std::string idsText(const std::vector<std::string>& ids) {
@@ -168,7 +170,8 @@ TEST_F(OutcomeSteeringTest, TheNewPlayerAssistRewritesTheSecondReelOnItsSpinsWhi
         machine->setGrid(filled(6));
         machine->PostSpinGeneration();
         const std::vector<int> cells = machine->grid();
-        EXPECT_EQ((std::vector<int>{cells[1], cells[6], cells[11], cells[16]}), columns[static_cast<std::size_t>(offset)]);
+        EXPECT_EQ((std::vector<int>{cells[1], cells[6], cells[11], cells[16]}),
+                  columns[static_cast<std::size_t>(offset)]);
     }
     EXPECT_TRUE(seen[0] && seen[1] && seen[2] && seen[3]);
 
@@ -201,14 +204,16 @@ TEST_F(OutcomeSteeringTest, TheReelsShowTheAssistedSecondReel) {
     const std::vector<int> assisted = machine->grid();
     const std::vector<int> column = {assisted[1], assisted[6], assisted[11], assisted[16]};
     const std::vector<std::vector<int>> rotations = {{8, 3, 7, 9}, {3, 7, 9, 8}, {7, 9, 8, 3}, {9, 8, 3, 7}};
-    ASSERT_NE(std::find(rotations.begin(), rotations.end(), column), rotations.end()) << testing::PrintToString(column);
+    ASSERT_NE(std::find(rotations.begin(), rotations.end(), column), rotations.end())
+        << testing::PrintToString(column);
     for (int i = 0; i < 3000 && !machine->getReelStripSimulator()->getIsSettled(); ++i) {
         frames(1);
     }
     readBack();
     for (int row = 0; row < 4; ++row) {
         const int cell = row * 5 + 1;
-        const std::string key = machine->reels()->GetSymbolKeyForReel(1, assisted[static_cast<std::size_t>(cell)], 0);
+        const std::string key =
+            machine->reels()->GetSymbolKeyForReel(1, assisted[static_cast<std::size_t>(cell)], 0);
         const auto look = symbolLooks().find(key);
         ASSERT_NE(look, symbolLooks().end()) << key;
         const engine::Point at = machine->reels()->GetPositionOfSymbol(cell);
@@ -303,9 +308,9 @@ TEST_F(OutcomeSteeringTest, TheResultStepStartsASteeringOnlyWithoutAModeWordAndW
         {"firstUser", GameUtils::RigFirstUser, false},
         {"onPurchase", GameUtils::RigOnPurchase, false},
         {"onLoss", GameUtils::RigOnLoss, false},
-        {"", GameUtils::RigOnLoss, false},     // no row for position 2
-        {"", GameUtils::RigOnReturn, false},   // its row is inactive
-        {"", GameUtils::RigFirstUser, true},   // only a test leaves these two
+        {"", GameUtils::RigOnLoss, false},    // no row for position 2
+        {"", GameUtils::RigOnReturn, false},  // its row is inactive
+        {"", GameUtils::RigFirstUser, true},  // only a test leaves these two
         {"null", GameUtils::RigOnPurchase, true},
     };
     for (const Case& c : cases) {
@@ -346,7 +351,8 @@ TEST_F(OutcomeSteeringTest, AForcedSteeringRigsOnItsPeriodFromTheRowsGridsAndEnd
     const std::vector<int> gridC = {3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 6, 6, 6, 6, 6, 7, 7};
     setRigRows("[" +
                row(0, 20, 2, 1, 3,
-                   "[" + idsText(idTexts(gridA)) + "," + idsText(idTexts(gridB)) + "," + idsText(idTexts(gridC)) + "]") +
+                   "[" + idsText(idTexts(gridA)) + "," + idsText(idTexts(gridB)) + "," +
+                       idsText(idTexts(gridC)) + "]") +
                "]");
     std::vector<int> paddedC = gridC;
     paddedC.insert(paddedC.end(), {5, 1, 2});
@@ -432,7 +438,8 @@ TEST_F(OutcomeSteeringTest, RiggedGridsBeyondTheTableOrWithIdsThatAreNoSymbolsAr
     const std::vector<Case> cases = {
         {"reelCount 12 counts as 10", "[" + row(1, 5, 1, 1, 12, grids(12, 0)) + "]", 20, 10, {}},
         {"reelCount 5 with two grids", "[" + row(1, 5, 1, 1, 5, grids(2, 0)) + "]", 20, 2, {}},
-        {"ids past the 20th", "[" + row(1, 5, 1, 1, 1, "[" + idsText(twentyFive) + "]") + "]", 20, 1, filled(3)},
+        {"ids past the 20th", "[" + row(1, 5, 1, 1, 1, "[" + idsText(twentyFive) + "]") + "]", 20, 1,
+         filled(3)},
         {"id 32", "[" + row(1, 5, 1, 1, 1, "[" + idsText({"1", "32"}) + "]") + "]", 20, -1, {}},
         {"id -1", "[" + row(1, 5, 1, 1, 1, "[" + idsText({"-1"}) + "]") + "]", 20, -1, {}},
         {"id 3.5", "[" + row(1, 5, 1, 1, 1, "[" + idsText({"3.5"}) + "]") + "]", 20, -1, {}},
@@ -519,7 +526,8 @@ TEST_F(OutcomeSteeringTest, TheOnLossCheckSetsItsModeAfterABigEnoughGainSoonAfte
         ASSERT_EQ(user_->getCoins(), c.coins);
         EXPECT_EQ(user_->getRigModeActive(), c.after);
         const bool set = std::string(c.after) == "onLoss";
-        EXPECT_EQ(GameUtils::GetInstance()->getActiveRigType(), set ? GameUtils::RigOnLoss : GameUtils::RigNone);
+        EXPECT_EQ(GameUtils::GetInstance()->getActiveRigType(),
+                  set ? GameUtils::RigOnLoss : GameUtils::RigNone);
         EXPECT_EQ(user_->getRiggedSpinsLeft(), set ? 15 : 0);
         EXPECT_FALSE(machine->isRigRunning);
         EXPECT_FALSE(machine->isRigActive);

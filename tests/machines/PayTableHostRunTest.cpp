@@ -64,7 +64,8 @@ TEST_F(PayTableHostRunTest, TheMachineOpensBehindItsLoadingScreenAndItsPayTableP
     EXPECT_TRUE(rgbNear(loading.atDesign(240, 232), 250, 120, 200)) << describe(loading.atDesign(240, 232));
     EXPECT_TRUE(rgbNear(loading.atDesign(20, 300), 20, 40, 80)) << describe(loading.atDesign(20, 300));
     bool stripe = false;
-    for (const auto& colour : {std::array<std::uint8_t, 3>{230, 40, 40}, {40, 230, 40}, {40, 40, 230}, {230, 230, 40}}) {
+    for (const auto& colour :
+         {std::array<std::uint8_t, 3>{230, 40, 40}, {40, 230, 40}, {40, 40, 230}, {230, 230, 40}}) {
         stripe = stripe || rgbNear(loading.atDesign(222, 140), colour[0], colour[1], colour[2]);
     }
     EXPECT_TRUE(stripe) << describe(loading.atDesign(222, 140));
@@ -82,7 +83,8 @@ TEST_F(PayTableHostRunTest, TheMachineOpensBehindItsLoadingScreenAndItsPayTableP
         SCOPED_TRACE(page.frame);
         const HostShot shot = run.shot(page.frame);
         ASSERT_TRUE(shot.ok());
-        EXPECT_TRUE(rgbNear(shot.atDesign(120, 180), page.r, page.g, page.b, 4)) << describe(shot.atDesign(120, 180));
+        EXPECT_TRUE(rgbNear(shot.atDesign(120, 180), page.r, page.g, page.b, 4))
+            << describe(shot.atDesign(120, 180));
     }
 }
 

@@ -37,8 +37,8 @@ TEST_F(PayTableTest, PagesFollowTheMachineType) {
         int shift;
     };
     const Case cases[] = {
-        {0, 3, false, false, 0}, {1, 4, false, false, 0}, {2, 5, false, false, 0},
-        {3, 8, true, false, kPage}, {4, 8, true, true, 0}, {5, 9, true, true, 0},
+        {0, 3, false, false, 0},    {1, 4, false, false, 0}, {2, 5, false, false, 0},
+        {3, 8, true, false, kPage}, {4, 8, true, true, 0},   {5, 9, true, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(kMachineNames[c.type]);
@@ -134,10 +134,12 @@ TEST_F(PayTableTest, PagesMoveByDragsAsFarAsTheyWentAndNoFurtherThanTheEnds) {
         const int halfway = (c.downX + c.upX) / 2;
         table->HandleTouchMoveAtX(halfway, 160);
         frames(1);
-        EXPECT_EQ(camera(), std::abs(c.downX - halfway) > 20 ? start + static_cast<float>(c.downX - halfway) : start);
+        EXPECT_EQ(camera(),
+                  std::abs(c.downX - halfway) > 20 ? start + static_cast<float>(c.downX - halfway) : start);
         table->HandleTouchMoveAtX(c.upX, 160);
         frames(1);
-        EXPECT_EQ(camera(), std::abs(c.downX - c.upX) > 20 ? start + static_cast<float>(c.downX - c.upX) : start);
+        EXPECT_EQ(camera(),
+                  std::abs(c.downX - c.upX) > 20 ? start + static_cast<float>(c.downX - c.upX) : start);
         table->HandleTouchEndAtX(c.upX, 160);
         ASSERT_TRUE(settle(table));
         EXPECT_EQ(camera(), static_cast<float>(kPage * c.endPage));
@@ -289,7 +291,8 @@ TEST_F(PayTableTest, BonusSymbolsHoldSixtyFramesAndCrossFadeInTwentySteps) {
         }
         for (engine::Object* member : *table->GetSecondFadeGroup()) {
             if (dynamic_cast<lumora::LMRBMFontLabel*>(member) == nullptr) {
-                EXPECT_NEAR(static_cast<lumora::LMRBasicObject*>(member)->GetAlpha(), 1.0f - alphas.back(), 1e-6f);
+                EXPECT_NEAR(static_cast<lumora::LMRBasicObject*>(member)->GetAlpha(), 1.0f - alphas.back(),
+                            1e-6f);
             }
         }
     }
@@ -342,7 +345,8 @@ TEST_F(PayTableTest, ABonusSymbolShowsItsFireLookWhileHeldAndBothLooksHalfway) {
     waitFor(0.5f);
     // The ice look at half over the fire look at half, over black.
     const Rgba halfway = designPixel(120.0f, 180.0f);
-    EXPECT_TRUE(rgbNear(halfway, 160 / 2 + 255 / 4, 220 / 2 + 64 / 4, 255 / 2 + 128 / 4, 4)) << describe(halfway);
+    EXPECT_TRUE(rgbNear(halfway, 160 / 2 + 255 / 4, 220 / 2 + 64 / 4, 255 / 2 + 128 / 4, 4))
+        << describe(halfway);
     waitFor(0.0f);
     const Rgba ice = designPixel(120.0f, 180.0f);
     EXPECT_TRUE(rgbNear(ice, 160, 220, 255, 3)) << describe(ice);
@@ -353,8 +357,8 @@ class FilledPayTable : public oxb::PayTableScreen {
 public:
     using PayTableScreen::PayTableScreen;
     void DrawPopUp() override {
-        const engine::Point fan[4] = {{-5000.0f, -5000.0f}, {5000.0f, -5000.0f}, {5000.0f, 5000.0f},
-                                      {-5000.0f, 5000.0f}};
+        const engine::Point fan[4] = {
+            {-5000.0f, -5000.0f}, {5000.0f, -5000.0f}, {5000.0f, 5000.0f}, {-5000.0f, 5000.0f}};
         lumora::GLUtils::DrawPolygon(fan, 4, 0.0f, 1.0f, 0.0f, 1.0f, true);
     }
 };
@@ -432,7 +436,8 @@ TEST_F(PayTableTest, MissingOrBrokenDefinitionsShowFramesAndTextsWithoutSymbols)
         auto* table = open(newPayTable(5));
         frames(200);
         EXPECT_EQ(childCount(table, "EdgeX"), 9);
-        EXPECT_NE(testing_support::bitmapLabelWithText(table, "event\nonly exists in\nharmony stage!"), nullptr);
+        EXPECT_NE(testing_support::bitmapLabelWithText(table, "event\nonly exists in\nharmony stage!"),
+                  nullptr);
         if (c.machine) {
             EXPECT_EQ(table->GetMachineDefinition().GetSymbols()->count() == 0 ||
                           table->GetMachineDefinition().GetPayRows()->count() == 0,

@@ -21,7 +21,7 @@
 
 namespace machines_test {
 
-constexpr const char* kMachineNames[] = {"CREATION", "COOLDOWN", "THEBATTLE", "RUVIROZUV",
+constexpr const char* kMachineNames[] = {"CREATION", "COOLDOWN", "THEBATTLE",     "RUVIROZUV",
                                          "ICEAGE",   "HARMONY",  "TRANSFORMATION"};
 constexpr int kPage = oxb::PayTablePopUp::kPageWidth;
 
@@ -36,7 +36,8 @@ protected:
         }
         for (const char* name : kMachineNames) {
             fs::create_directories(documents / name);
-            fs::copy_file(fixtures / "Game" / "SymbolDefinition.json", documents / name / "SymbolDefinition.json");
+            fs::copy_file(fixtures / "Game" / "SymbolDefinition.json",
+                          documents / name / "SymbolDefinition.json");
         }
         symbolSheet_ = lumora::LMRFileSaverAdapter::GetFilePathInDocuments("SymbolsAndAnimations/symbols");
         lumora::LMRTextureCache::LoadTexture(symbolSheet_, true, "png");
@@ -63,7 +64,8 @@ protected:
         for (int i = 0; i < limit; ++i) {
             frames(1);
             if (!popup->GetPager().IsDragging() &&
-                camera() == static_cast<float>(popup->GetPager().GetTargetCamera()) && buttonsEnabled(popup)) {
+                camera() == static_cast<float>(popup->GetPager().GetTargetCamera()) &&
+                buttonsEnabled(popup)) {
                 return true;
             }
         }

@@ -22,7 +22,9 @@ struct SpinRecord {
     bool operator==(const SpinRecord& other) const { return free == other.free && win == other.win; }
 };
 
-void PrintTo(const SpinRecord& spin, std::ostream* out) { *out << (spin.free ? "free " : "paid ") << spin.win; }
+void PrintTo(const SpinRecord& spin, std::ostream* out) {
+    *out << (spin.free ? "free " : "paid ") << spin.win;
+}
 
 class RecordingWilds : public oxb::ExpandingWildsMachine {
 public:
@@ -45,7 +47,8 @@ public:
     }
 };
 
-class PlaySimulationTest : public GameMachineTest, public testing::WithParamInterface<GameUtils::machineTypes> {
+class PlaySimulationTest : public GameMachineTest,
+                           public testing::WithParamInterface<GameUtils::machineTypes> {
 protected:
     static constexpr int kPaidSpins = 30;
     // Its fifth paid spin starts five free spins.
@@ -103,8 +106,9 @@ TEST_P(PlaySimulationTest, PlayedSpinsAreTheTestModesAndTheCoinsAddUp) {
         played->SpinButtonAction();
         played->SpinButtonAction();
         ASSERT_TRUE(runUntilIdle(played, 20000))
-            << spin << " state " << played->spinCycleState << " free " << played->freeSpinsRemaining << " expansion "
-            << played->IsExpansionShowing() << " top " << (stack()->GetTopScreen() == played);
+            << spin << " state " << played->spinCycleState << " free " << played->freeSpinsRemaining
+            << " expansion " << played->IsExpansionShowing() << " top "
+            << (stack()->GetTopScreen() == played);
     }
     played->CreditPendingWinnings();
     ASSERT_EQ(played->spins.size(), expected.size());
@@ -132,7 +136,8 @@ TEST_P(PlaySimulationTest, PlayedSpinsAreTheTestModesAndTheCoinsAddUp) {
     EXPECT_EQ(played->spins.size(), expected.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Machines, PlaySimulationTest, testing::Values(GameUtils::TypeCreation, GameUtils::TypeCooldown),
+INSTANTIATE_TEST_SUITE_P(Machines, PlaySimulationTest,
+                         testing::Values(GameUtils::TypeCreation, GameUtils::TypeCooldown),
                          [](const testing::TestParamInfo<GameUtils::machineTypes>& info) {
                              return info.param == GameUtils::TypeCreation ? std::string("CREATION")
                                                                           : std::string("COOLDOWN");

@@ -58,7 +58,8 @@ TEST_F(GameMachineTest, AnticipationFollowsTheBonusSymbols) {
     };
     const std::vector<Case> cases = {
         {"fire on the first three reels marks the two after", {"effects"}, {false, false, false, true, true}},
-        {"two reels of fire mark none", {"effects", "effects", "loss", "loss", "loss"},
+        {"two reels of fire mark none",
+         {"effects", "effects", "loss", "loss", "loss"},
          {false, false, false, false, false}},
     };
     for (const Case& c : cases) {
@@ -106,7 +107,8 @@ TEST_F(GameMachineTest, WildArtByReelAndTheCamera) {
 
 TEST_F(GameMachineTest, TextureCountsBalanceOverAVisit) {
     const std::string symbols =
-        lumora::LMRFileSaverAdapter::GetFilePathInDocuments(oxb::CustomReelTweener::kSharedSymbolFolder) + "/symbols";
+        lumora::LMRFileSaverAdapter::GetFilePathInDocuments(oxb::CustomReelTweener::kSharedSymbolFolder) +
+        "/symbols";
     const std::string border = oxb::CustomReelTweener::kBorderSheet;
     ASSERT_EQ(textureCount(symbols), 0);
     ASSERT_EQ(textureCount(border), 0);
@@ -127,11 +129,12 @@ TEST_F(GameMachineTest, TheFrameAtRestShowsTheEvaluatedGrid) {
         const char* key;
         std::uint8_t r, g, b;
     };
-    const std::vector<Look> looks = {
-        {"0", 200, 0, 0},      {"1", 0, 200, 0},     {"2", 0, 0, 200},     {"3", 200, 200, 0},   {"4", 200, 0, 200},
-        {"5", 0, 200, 200},    {"6", 255, 128, 0},   {"7", 128, 0, 255},   {"8", 0, 128, 64},    {"10", 128, 128, 128},
-        {"11", 128, 64, 0},    {"12", 64, 128, 255}, {"13", 255, 64, 128}, {"14", 96, 96, 0},    {"15", 160, 220, 255},
-        {"16", 255, 96, 32},   {"9f", 255, 40, 40},  {"9i", 40, 120, 255}};
+    const std::vector<Look> looks = {{"0", 200, 0, 0},      {"1", 0, 200, 0},    {"2", 0, 0, 200},
+                                     {"3", 200, 200, 0},    {"4", 200, 0, 200},  {"5", 0, 200, 200},
+                                     {"6", 255, 128, 0},    {"7", 128, 0, 255},  {"8", 0, 128, 64},
+                                     {"10", 128, 128, 128}, {"11", 128, 64, 0},  {"12", 64, 128, 255},
+                                     {"13", 255, 64, 128},  {"14", 96, 96, 0},   {"15", 160, 220, 255},
+                                     {"16", 255, 96, 32},   {"9f", 255, 40, 40}, {"9i", 40, 120, 255}};
     TestMachine* machine = load();
     script({{"threeFours", "effects", "threeFours", "effects", "loss"}});
     machine->SpinButtonAction();
@@ -145,15 +148,17 @@ TEST_F(GameMachineTest, TheFrameAtRestShowsTheEvaluatedGrid) {
     readBack();
     if (const char* keep = std::getenv("GLH_SHELL_SHOTS")) {
         fs::create_directories(keep);
-        engine::Image::writePng((fs::path(keep) / "GameMachineAtRest.png").string(), testing_support::kShellWidth,
-                                testing_support::kShellHeight, gl_.pixels().data(), true);
+        engine::Image::writePng((fs::path(keep) / "GameMachineAtRest.png").string(),
+                                testing_support::kShellWidth, testing_support::kShellHeight,
+                                gl_.pixels().data(), true);
     }
     const std::vector<int> cells = grid(machine);
     const oxb::CustomReelTweener* reels = machine->reels();
     for (int cell = 0; cell < 20; ++cell) {
         const int reel = cell % 5;
         const std::string key = reels->GetSymbolKeyForReel(reel, cells[static_cast<std::size_t>(cell)], 0);
-        const auto look = std::find_if(looks.begin(), looks.end(), [&](const Look& l) { return key == l.key; });
+        const auto look =
+            std::find_if(looks.begin(), looks.end(), [&](const Look& l) { return key == l.key; });
         ASSERT_NE(look, looks.end()) << key;
         const engine::Point at = reels->GetPositionOfSymbol(cell);
         // Off the centre, clear of the line through it and of the box round it.

@@ -31,8 +31,8 @@ TEST_F(ServedMachines, EachFiveReelFolderOpensWithItsOwnArtAtRest) {
         if (const char* keep = std::getenv("GLH_SHELL_SHOTS")) {
             fs::create_directories(keep);
             engine::Image::writePng((fs::path(keep) / (std::string("Served_") + name + ".png")).string(),
-                                    testing_support::kShellWidth, testing_support::kShellHeight, gl_.pixels().data(),
-                                    true);
+                                    testing_support::kShellWidth, testing_support::kShellHeight,
+                                    gl_.pixels().data(), true);
         }
         for (const auto& line : log.lines()) {
             EXPECT_LT(line.priority, engine::LogPriority::Warn) << line.tag << ": " << line.text;
@@ -49,16 +49,20 @@ TEST_F(ServedMachines, EachFiveReelFolderOpensWithItsOwnArtAtRest) {
             if (type == "Title" || type.find(" Button") != std::string::npos) {
                 frame = packer.substr(0, packer.rfind('.'));
             }
-            if (type == "Win Line Display") frame = packer.substr(0, packer.rfind('/')) + "/00";
-            if (frame.empty()) continue;
+            if (type == "Win Line Display")
+                frame = packer.substr(0, packer.rfind('/')) + "/00";
+            if (frame.empty())
+                continue;
             const testing_support::ManifestFrame art = manifest.frame(frame);
             ASSERT_TRUE(art.found) << frame;
             // The probe square's centre in design points (y up), from the element's centre and size.
             float x = 0, y = 0;
             testing_support::PackManifest::probeInDesign(art, element["x"].asFloat(), element["y"].asFloat(),
-                                                          element["width"].asFloat(), element["height"].asFloat(), x, y);
+                                                         element["width"].asFloat(),
+                                                         element["height"].asFloat(), x, y);
             const testing_support::Rgba pixel = designPixel(x, y);
-            EXPECT_TRUE(testing_support::rgbNear(pixel, static_cast<std::uint8_t>(art.r), static_cast<std::uint8_t>(art.g),
+            EXPECT_TRUE(testing_support::rgbNear(pixel, static_cast<std::uint8_t>(art.r),
+                                                 static_cast<std::uint8_t>(art.g),
                                                  static_cast<std::uint8_t>(art.b), 6))
                 << frame << " shows " << testing_support::describe(pixel);
         }

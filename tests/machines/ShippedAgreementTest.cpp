@@ -33,7 +33,9 @@ struct Tally {
     bool operator==(const Tally& other) const { return spent == other.spent && won == other.won; }
 };
 
-void PrintTo(const Tally& tally, std::ostream* out) { *out << "spent " << tally.spent << " won " << tally.won; }
+void PrintTo(const Tally& tally, std::ostream* out) {
+    *out << "spent " << tally.spent << " won " << tally.won;
+}
 
 // A machine of the shipped class keeping the tally at each paid spin's start: in test mode the
 // machine's own counts, in play the coins charged and the balance's gain beyond them, less what
@@ -46,7 +48,8 @@ public:
         if (this->isTestMode) {
             const Tally before{this->testCoinsSpent, this->testCoinsWon};
             Machine::Spin();
-            if (this->testCoinsSpent > before.spent) tallies.push_back(before);
+            if (this->testCoinsSpent > before.spent)
+                tallies.push_back(before);
             return;
         }
         const Tally before = Now();
@@ -61,7 +64,8 @@ public:
     // The played tally now, the last result's win credited.
     Tally Now() {
         this->CreditPendingWinnings();
-        if (start_ < 0) start_ = oxb::User::GetInstance()->getCoins();
+        if (start_ < 0)
+            start_ = oxb::User::GetInstance()->getCoins();
         return {spent_, oxb::User::GetInstance()->getCoins() - start_ + spent_ - outside_};
     }
     std::vector<Tally> tallies;
@@ -78,17 +82,21 @@ struct ShippedMachine {
     std::uint32_t seed;
 };
 
-std::ostream& operator<<(std::ostream& out, const ShippedMachine& machine) { return out << machine.name; }
+std::ostream& operator<<(std::ostream& out, const ShippedMachine& machine) {
+    return out << machine.name;
+}
 
 class ShippedAgreementTest : public ServedMachineTest, public testing::WithParamInterface<ShippedMachine> {
 protected:
     static constexpr int kPaidSpins = 1000;
     // Nothing here reads pixels back: a tenth of the shell's surface each way, frames without draws.
-    ShippedAgreementTest() : ServedMachineTest(testing_support::kShellWidth / 10, testing_support::kShellHeight / 10) {}
+    ShippedAgreementTest()
+        : ServedMachineTest(testing_support::kShellWidth / 10, testing_support::kShellHeight / 10) {}
 
     void SetUp() override {
         ServedMachineTest::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
         // The shipped sheets with the instant money off (its pick is the player's, not the maths')
         // and the levels' coins at nothing.
         useServedSheets([](Json::Value& sheets) {
@@ -116,7 +124,8 @@ protected:
     Tallied<Machine>* open(bool testMode) {
         auto* machine = new Tallied<Machine>(GetParam().name, outside_);
         for (const engine::Object* name : *machine->GetTextureNameList()) {
-            lumora::LMRTextureCache::LoadTexture(static_cast<const engine::String*>(name)->text(), false, "png");
+            lumora::LMRTextureCache::LoadTexture(static_cast<const engine::String*>(name)->text(), false,
+                                                 "png");
         }
         machine->RequestTestMode(testMode);
         machine->testSpinTotal = kPaidSpins + 1;
@@ -150,7 +159,8 @@ protected:
     // pays goes to `outside_`.
     void answerTop(const kestrane::GenericSlotMachine* machine) {
         lumora::LMRGameScreen* top = stack()->GetTopScreen();
-        if (top == machine) return;
+        if (top == machine)
+            return;
         if (auto* bonus = dynamic_cast<oxb::ColdWildsBonusMachine*>(top)) {
             if (bonus != openBonus_) {
                 openBonus_ = bonus;
@@ -159,13 +169,16 @@ protected:
                 bonus->stateCountdown = 1;
                 bonus->endFrames = 1;
             }
-            if (bonus->getReelStripSimulator()->getIsSpinning()) bonus->getReelStripSimulator()->QuickStopRequested();
+            if (bonus->getReelStripSimulator()->getIsSpinning())
+                bonus->getReelStripSimulator()->QuickStopRequested();
             return;
         }
         auto* popup = dynamic_cast<oxb::PopUp*>(top);
-        if (popup == nullptr || popup->IsTweening()) return;
+        if (popup == nullptr || popup->IsTweening())
+            return;
         if (auto* blocks = dynamic_cast<oxb::JackpotMiniGame*>(popup)) {
-            if (blocks->GetEndCountdown() != 0) return;
+            if (blocks->GetEndCountdown() != 0)
+                return;
             for (int i = 0; i < oxb::JackpotMiniGame::kBlocks; ++i) {
                 if (!blocks->IsRevealed(i) && blocks->GetBlock(i) != nullptr) {
                     tapDesign(blocks->GetBlock(i)->GetCenterX(), blocks->GetBlock(i)->GetCenterY());
@@ -178,7 +191,8 @@ protected:
                                  dynamic_cast<oxb::TournamentWinPopUp*>(popup) != nullptr;
         const long long before = user_->getCoins();
         popup->ClosePopUp();
-        if (paysOutside) outside_ += user_->getCoins() - before;
+        if (paysOutside)
+            outside_ += user_->getCoins() - before;
     }
 
     // Paid spins frame by frame until kPaidSpins have been played and the machine rests; the
@@ -203,7 +217,8 @@ protected:
                 }
                 kestrane::SlotEngineConstants::winAnimDuration = 2;
                 machine->SpinButtonAction();
-            } else if (stack()->GetTopScreen() == machine && machine->getReelStripSimulator()->getIsSpinning()) {
+            } else if (stack()->GetTopScreen() == machine &&
+                       machine->getReelStripSimulator()->getIsSpinning()) {
                 machine->getReelStripSimulator()->QuickStopRequested();
             }
             frames(1);
@@ -258,15 +273,16 @@ TEST_P(ShippedAgreementTest, PlayAndTestModeSpendAndWinTheSameCoinsOverAThousand
 }
 
 // One test a machine, so that each stays well inside the time limit and they run side by side.
-INSTANTIATE_TEST_SUITE_P(Shipped, ShippedAgreementTest,
-                         testing::Values(ShippedMachine{"CREATION", GameUtils::TypeCreation, 4701},
-                                         ShippedMachine{"COOLDOWN", GameUtils::TypeCooldown, 4702},
-                                         ShippedMachine{"THEBATTLE", GameUtils::TypeTheBattle, 4703},
-                                         ShippedMachine{"RUVIROZUV", GameUtils::TypeRuvirozuv, 4704},
-                                         ShippedMachine{"ICEAGE", GameUtils::TypeIceAge, 4705},
-                                         ShippedMachine{"HARMONY", GameUtils::TypeHarmony, 4706},
-                                         ShippedMachine{"TRANSFORMATION", GameUtils::TypeTransformation, 4707}),
-                         [](const testing::TestParamInfo<ShippedMachine>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, ShippedAgreementTest,
+    testing::Values(ShippedMachine{"CREATION", GameUtils::TypeCreation, 4701},
+                    ShippedMachine{"COOLDOWN", GameUtils::TypeCooldown, 4702},
+                    ShippedMachine{"THEBATTLE", GameUtils::TypeTheBattle, 4703},
+                    ShippedMachine{"RUVIROZUV", GameUtils::TypeRuvirozuv, 4704},
+                    ShippedMachine{"ICEAGE", GameUtils::TypeIceAge, 4705},
+                    ShippedMachine{"HARMONY", GameUtils::TypeHarmony, 4706},
+                    ShippedMachine{"TRANSFORMATION", GameUtils::TypeTransformation, 4707}),
+    [](const testing::TestParamInfo<ShippedMachine>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace machines_test

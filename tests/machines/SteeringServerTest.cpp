@@ -35,7 +35,8 @@ protected:
         // The server's own sheets, with its "superChargedReels" rows for CREATION.
         kestrane::KEGameDataManager::GetInstance()->setGameData(nullptr);
         kestrane::KEGameDataManager::GetGameData();
-        ASSERT_TRUE(waitFor([] { return kestrane::KEGameDataManager::GetInstance()->getSheetData("superChargedReels"); }));
+        ASSERT_TRUE(waitFor(
+            [] { return kestrane::KEGameDataManager::GetInstance()->getSheetData("superChargedReels"); }));
         oxb::GameData::DropInstanceForTesting();
     }
     void TearDown() override {
@@ -75,7 +76,8 @@ protected:
     // The first save of steering fields sent the word and the spins; the record a new run loads
     // has them, and with the run's mode set from the word as the lobby's first login does, seeded
     // spins stay inert.
-    void savedAndRestartedInert(const std::string& word, int left, GameUtils::riggingType mode, std::uint32_t seed) {
+    void savedAndRestartedInert(const std::string& word, int left, GameUtils::riggingType mode,
+                                std::uint32_t seed) {
         ASSERT_TRUE(waitFor([] { return !manager()->isSaving(); }));
         const auto saves = steeringSaves();
         ASSERT_FALSE(saves.empty());

@@ -175,7 +175,8 @@ TEST_F(TournamentHostRunTest, ARoundWithBotsEndsInTheWinnersAndAPaidPlace) {
     const testing_support::PackManifest manifest(GLH_GAME_PACK_DIR);
     ASSERT_TRUE(manifest.ok());
     // Where the pack's layout puts the first object of the name and type given.
-    auto shown = [&](int frame, const char* artName, const char* layout, const char* object, const char* type) {
+    auto shown = [&](int frame, const char* artName, const char* layout, const char* object,
+                     const char* type) {
         const testing_support::HostShot shot = run.shot((frame + 9) / 10 * 10);
         const testing_support::ManifestFrame art = manifest.frame(artName);
         if (!shot.ok() || !art.found) {
@@ -192,7 +193,8 @@ TEST_F(TournamentHostRunTest, ARoundWithBotsEndsInTheWinnersAndAPaidPlace) {
         }
         float px = 0, py = 0;
         testing_support::PackManifest::probeInDesign(art, (*placed)["x"].asFloat(), (*placed)["y"].asFloat(),
-                                                     (*placed)["w"].asFloat(), (*placed)["h"].asFloat(), px, py);
+                                                     (*placed)["w"].asFloat(), (*placed)["h"].asFloat(), px,
+                                                     py);
         const testing_support::Rgba pixel = shot.atDesign(px, py);
         return testing_support::rgbNear(pixel, static_cast<std::uint8_t>(art.r),
                                         static_cast<std::uint8_t>(art.g), static_cast<std::uint8_t>(art.b), 8)
@@ -201,12 +203,13 @@ TEST_F(TournamentHostRunTest, ARoundWithBotsEndsInTheWinnersAndAPaidPlace) {
     };
     // The running rows with their highlight, the winners' boxes once the round is over, the popup's
     // banner once grown, and the winners again once the popup has gone.
-    EXPECT_EQ(shown(stops.reported + 10, "TournamentLeaderBoard_00/OverLay/00", "TournamentLeaderBoard", "OverLay",
-                    "user1"),
+    EXPECT_EQ(shown(stops.reported + 10, "TournamentLeaderBoard_00/OverLay/00", "TournamentLeaderBoard",
+                    "OverLay", "user1"),
               "");
-    EXPECT_EQ(shown(stops.popup + 60, "TournamentWinPopUp_00/Banner", "TournamentWinPopUp", "Banner", "bo"), "");
-    EXPECT_EQ(shown(stops.closed + 20, "TournamentLeaderBoard_00/WinnerBox/01", "TournamentLeaderBoard", "WinnerBox",
-                    "winner1"),
+    EXPECT_EQ(shown(stops.popup + 60, "TournamentWinPopUp_00/Banner", "TournamentWinPopUp", "Banner", "bo"),
+              "");
+    EXPECT_EQ(shown(stops.closed + 20, "TournamentLeaderBoard_00/WinnerBox/01", "TournamentLeaderBoard",
+                    "WinnerBox", "winner1"),
               "");
 
     // The server saw the player's round: a join, the reports, the winners.

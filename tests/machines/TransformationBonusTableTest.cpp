@@ -34,8 +34,8 @@ public:
         table = new TransformationBonusTable(this, &PanelScreen::Called);
         LayoutScreen(lumora::LMRFileSaverAdapter::GetFilePathInDocuments(layout_), 1);
     }
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override {
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override {
         table->CreateCustomObject(name->text(), type->text(), x, y, w, h);
         return nullptr;
     }
@@ -73,7 +73,8 @@ protected:
         return updates;
     }
     static std::string text(const lumora::LMRBMFontLabel* label) {
-        return label != nullptr && label->getEngineLabel() != nullptr ? label->getEngineLabel()->string() : "";
+        return label != nullptr && label->getEngineLabel() != nullptr ? label->getEngineLabel()->string()
+                                                                      : "";
     }
 };
 
@@ -81,8 +82,8 @@ TEST_F(TransformationBonusTableTest, AmountsAreTheStepMultipliersTimesTheBetInSh
     struct Case {
         std::int64_t amount;
         const char* text;
-    } cases[] = {{20000, "20K"}, {12000000, "12M"}, {9999, "9999"}, {25500, "25K"}, {10000, "10K"},
-                 {9999999, "9999K"}, {0, "0"}, {3000000000LL, "3000M"}};
+    } cases[] = {{20000, "20K"}, {12000000, "12M"},  {9999, "9999"}, {25500, "25K"},
+                 {10000, "10K"}, {9999999, "9999K"}, {0, "0"},       {3000000000LL, "3000M"}};
     for (const Case& c : cases) {
         EXPECT_EQ(TransformationBonusTable::AmountText(c.amount), c.text) << c.amount;
     }
@@ -102,7 +103,11 @@ TEST_F(TransformationBonusTableTest, TheHighlightAndItsBoxFollowTheStepReached) 
         int step;
         float scaleX;
         float scaleY;
-    } cases[] = {{5, 0, 1.4f, 1.1f}, {16, 11, 1.0f, 1.0f}, {8, 3, 0.67f, 0.6f}, {2, 0, 1.4f, 1.1f}, {20, 11, 1.0f, 1.0f}};
+    } cases[] = {{5, 0, 1.4f, 1.1f},
+                 {16, 11, 1.0f, 1.0f},
+                 {8, 3, 0.67f, 0.6f},
+                 {2, 0, 1.4f, 1.1f},
+                 {20, 11, 1.0f, 1.0f}};
     PanelScreen* screen = panel();
     TransformationBonusTable* table = screen->table;
     for (const Case& c : cases) {
@@ -117,7 +122,8 @@ TEST_F(TransformationBonusTableTest, TheHighlightAndItsBoxFollowTheStepReached) 
         for (int s = 0; s < 12; ++s) {
             const bool lit = s == c.step;
             EXPECT_EQ(table->GetLabel(s)->GetAlpha(), lit ? 255 : 127) << c.symbols << " step " << s;
-            EXPECT_FLOAT_EQ(table->GetOverlay(s)->GetAlpha(), lit ? 1.0f : 0.7f) << c.symbols << " step " << s;
+            EXPECT_FLOAT_EQ(table->GetOverlay(s)->GetAlpha(), lit ? 1.0f : 0.7f)
+                << c.symbols << " step " << s;
         }
     }
 }
@@ -157,7 +163,8 @@ TEST_F(TransformationBonusTableTest, EachLandingFliesAParticleAndTheHighlightEnd
     table->ChangeBonus(240, 160);
     EXPECT_EQ(table->GetCurrentStep(), 3);
     EXPECT_TRUE(table->GetParticle()->IsVisible());
-    EXPECT_FLOAT_EQ(table->GetBox()->GetCenterY(), table->GetOverlay(0)->GetCenterY() - 1.0f);  // not moved yet
+    EXPECT_FLOAT_EQ(table->GetBox()->GetCenterY(),
+                    table->GetOverlay(0)->GetCenterY() - 1.0f);  // not moved yet
     frames(60);
     EXPECT_FALSE(table->GetParticle()->IsVisible());
     EXPECT_FLOAT_EQ(table->GetParticle()->GetCenterX(), table->GetOverlay(3)->GetCenterX());

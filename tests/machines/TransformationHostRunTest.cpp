@@ -54,7 +54,8 @@ public:
         if (moments.lineShown < 0 && shownWinLine >= 0 && getReelStripSimulator()->getAreLinesShown()) {
             moments.lineShown = moments.frame;
         }
-        if (_bonusactive && moments.panelHalfRisen < 0 && panel->GetRise() * 2 >= panel->GetRevealRect().size.height) {
+        if (_bonusactive && moments.panelHalfRisen < 0 &&
+            panel->GetRise() * 2 >= panel->GetRevealRect().size.height) {
             moments.panelHalfRisen = moments.frame;
             moments.reveal = panel->GetRevealRect();
             moments.halfRise = static_cast<float>(panel->GetRise());
@@ -108,7 +109,8 @@ TEST_F(TransformationHostRunTest, AFiveSymbolTriggerPlaysItsBonusToThePrizePopup
         // Five bonus symbols beside lines 0 and 4 of 2s; a respin landing reel 13; one landing none.
         std::vector<std::int32_t> draws;
         for (const std::vector<std::string>& grid :
-             {bonusOn({5, 6, 9, 10, 15}, "twoLines"), bonusOn({13}, "twoLines"), std::vector<std::string>(16, "twoLines")}) {
+             {bonusOn({5, 6, 9, 10, 15}, "twoLines"), bonusOn({13}, "twoLines"),
+              std::vector<std::string>(16, "twoLines")}) {
             for (const std::string& name : grid) {
                 draws.push_back(transformationStop(name));
             }

@@ -85,7 +85,8 @@ TEST_F(TransformationLinesTest, EachWinningLineShowsItsFourBoxesForSixtyFramesIn
         for (int frame = 0; frame < 60; ++frame) {
             lines->boxes.clear();
             lines->Draw();
-            ASSERT_EQ(lines->boxes, expected[static_cast<std::size_t>(shown)]) << "line " << shown << " frame " << frame;
+            ASSERT_EQ(lines->boxes, expected[static_cast<std::size_t>(shown)])
+                << "line " << shown << " frame " << frame;
             lines->Update();
         }
     }
@@ -114,7 +115,8 @@ TEST_F(TransformationLinesTest, TheBoxesTakeTheColourOfThePlayersElement) {
         lines->DisplayLineAnimationForResult(&result);
         for (int n = 0; n < 2; ++n) {
             for (int k = 0; k < 3; ++k) {
-                EXPECT_FLOAT_EQ(lines->GetLineColour(n)[k], c.rgb[k]) << "element " << c.element << " line " << n;
+                EXPECT_FLOAT_EQ(lines->GetLineColour(n)[k], c.rgb[k])
+                    << "element " << c.element << " line " << n;
             }
         }
     }
@@ -131,7 +133,8 @@ TEST_F(TransformationLinesTest, ThePreviewAlternatesItsColoursAndReachesHalfACel
     } windows[] = {{"plain", false, 1.0f, 0, 0}, {"HD", true, 1.0f, 0, 0}, {"scaled", false, 1.5f, 30, 12}};
     const auto window = [](const Window& w, engine::Point p) {
         const float hd = w.hd ? 2.0f : 1.0f;
-        return engine::Point{p.x * hd * w.factor + static_cast<float>(w.dx), p.y * hd * w.factor + static_cast<float>(w.dy)};
+        return engine::Point{p.x * hd * w.factor + static_cast<float>(w.dx),
+                             p.y * hd * w.factor + static_cast<float>(w.dy)};
     };
     for (const Window& w : windows) {
         lumora::EngineUtils* settings = lumora::EngineUtils::GetInstance();
@@ -160,7 +163,8 @@ TEST_F(TransformationLinesTest, ThePreviewAlternatesItsColoursAndReachesHalfACel
         expectPoint(down[12].to, {150.0f, 205.0f}, "line 4 first end");
         expectPoint(down[14].from, {150.0f, 160.0f}, "line 4 last start");
         expectPoint(down[14].to, {150.0f, 115.0f - kH / 2.0f}, "line 4 end");
-        // Line 21 (cells 3, 2, 5, 8): starts half a cell below cell 3, ends half a cell right of and above cell 8.
+        // Line 21 (cells 3, 2, 5, 8): starts half a cell below cell 3, ends half a cell right of and above
+        // cell 8.
         expectPoint(down[63].from, {150.0f, 115.0f - kH / 2.0f}, "line 21 start");
         expectPoint(down[65].from, {195.0f, 205.0f}, "line 21 last start");
         expectPoint(down[65].to, {240.0f + kW / 2.0f, 250.0f + kH / 2.0f}, "line 21 end");

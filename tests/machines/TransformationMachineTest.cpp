@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "game/machines/popups/YouWonPopUp.h"
 #include "game/machines/transformation/BonusAnimation.h"
 #include "game/machines/transformation/TransformationEvaluator.h"
-#include "game/machines/popups/YouWonPopUp.h"
 #include "tests/machines/TransformationTestSupport.h"
 
 namespace machines_test {
@@ -59,10 +59,10 @@ namespace {
 struct BonusRound {
     const char* what;
     std::vector<std::vector<std::string>> grids;
-    bool bonus;       // the trigger starts the bonus
-    int firstStep;    // the panel's step right after the trigger
-    int respins;      // respins played
-    int prizeStep;    // the step paid, -1 for none
+    bool bonus;                   // the trigger starts the bonus
+    int firstStep;                // the panel's step right after the trigger
+    int respins;                  // respins played
+    int prizeStep;                // the step paid, -1 for none
     std::int64_t lineWinsPerBet;  // line wins as multiples of the bet per line
 };
 
@@ -75,11 +75,17 @@ std::vector<BonusRound> bonusRounds() {
         {"five, then the grid filled", {bonusOn(firstReels(5)), {"bonus"}}, true, 0, 1, 11, 0},
         {"sixteen on the trigger", {{"bonus"}}, true, 11, 0, 11, 0},
         {"six, then a respin whose free cells pay two lines of 2s",
-         {bonusOn({10, 11, 13, 14, 15, 9}, "twoLines"), {"twoLines"}}, true, 1, 1, 1, 2 * 30 * 2},
+         {bonusOn({10, 11, 13, 14, 15, 9}, "twoLines"), {"twoLines"}},
+         true,
+         1,
+         1,
+         1,
+         2 * 30 * 2},
     };
 }
 
-class TransformationBonusRoundTest : public TransformationTest, public testing::WithParamInterface<BonusRound> {};
+class TransformationBonusRoundTest : public TransformationTest,
+                                     public testing::WithParamInterface<BonusRound> {};
 
 TEST_P(TransformationBonusRoundTest, PlaysTheRoundAndPaysItsPrizeOnce) {
     const BonusRound& round = GetParam();
@@ -107,8 +113,9 @@ TEST_P(TransformationBonusRoundTest, PlaysTheRoundAndPaysItsPrizeOnce) {
     std::int64_t paidAt = -1;
     bool hudAlwaysOff = true;
     long long coinsBeforePopup = -1;
-    for (int i = 0; i < 8000 && !(machine->spinCycleState == kestrane::Idle && !machine->_bonusactive &&
-                                  stack()->GetTopScreen() == machine && machine->getReelStripSimulator()->getIsSettled());
+    for (int i = 0; i < 8000 &&
+                    !(machine->spinCycleState == kestrane::Idle && !machine->_bonusactive &&
+                      stack()->GetTopScreen() == machine && machine->getReelStripSimulator()->getIsSettled());
          ++i) {
         const bool wasSpinning = machine->getReelStripSimulator()->getIsSpinning();
         const long long before = user_->getCoins();

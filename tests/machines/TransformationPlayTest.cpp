@@ -65,7 +65,8 @@ protected:
     RecordedTransformation* loadRecorded(bool testMode) {
         auto* machine = new RecordedTransformation("TRANSFORMATION");
         for (const engine::Object* name : *machine->GetTextureNameList()) {
-            lumora::LMRTextureCache::LoadTexture(static_cast<const engine::String*>(name)->text(), false, "png");
+            lumora::LMRTextureCache::LoadTexture(static_cast<const engine::String*>(name)->text(), false,
+                                                 "png");
         }
         machine->RequestTestMode(testMode);
         machine->testSpinTotal = 0;  // the test drives the simulated spins itself
@@ -80,7 +81,8 @@ protected:
     static void simulate(RecordedTransformation* machine, std::int64_t paid) {
         // One more than asked: the engine lets the last paid spin of a run keep a respin's mode.
         machine->testSpinsRemaining = paid + 1;
-        while (machine->testSpinsRemaining > 1 || machine->freeSpinsRemaining > 0 || machine->_respinsrunning) {
+        while (machine->testSpinsRemaining > 1 || machine->freeSpinsRemaining > 0 ||
+               machine->_respinsrunning) {
             machine->TestModeUpdate();
         }
     }
@@ -194,7 +196,8 @@ TEST_F(TransformationPlayTest, PaidSpinsMeetTheExactLineReturnOfTheStrips) {
         static_cast<engine::Array*>(machine->reels()->getParsedData()->objectForKey("Reels"));
     const auto strip = [&](int reel) {
         std::vector<int> ids;
-        for (const engine::Object* id : *static_cast<const engine::Array*>(reels->objectAt(static_cast<std::size_t>(reel)))) {
+        for (const engine::Object* id :
+             *static_cast<const engine::Array*>(reels->objectAt(static_cast<std::size_t>(reel)))) {
             ids.push_back(static_cast<const engine::String*>(id)->intValue());
         }
         return ids;
@@ -218,7 +221,8 @@ TEST_F(TransformationPlayTest, PaidSpinsMeetTheExactLineReturnOfTheStrips) {
                 }
             }
         }
-        exact += sum / static_cast<double>(cells[0].size() * cells[1].size() * cells[2].size() * cells[3].size());
+        exact +=
+            sum / static_cast<double>(cells[0].size() * cells[1].size() * cells[2].size() * cells[3].size());
     }
     exact *= static_cast<double>(perLine);
     kestrane::SlotMachineUtils::GetInstance()->SeedStreams(99);

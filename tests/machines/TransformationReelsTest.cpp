@@ -25,8 +25,8 @@ using oxb::TransformationReelTweener;
 class CompletionCounter : public engine::Object {
 public:
     explicit CompletionCounter(const TransformationReelTweener* reels) : reels_(reels) {
-        lumora::LMRNotificationCenter::sharedNotificationCenter()->addObserver(this, &CompletionCounter::Completed,
-                                                                              "spin_completed");
+        lumora::LMRNotificationCenter::sharedNotificationCenter()->addObserver(
+            this, &CompletionCounter::Completed, "spin_completed");
     }
     ~CompletionCounter() override {
         lumora::LMRNotificationCenter::sharedNotificationCenter()->removeObserver(this, "spin_completed");
@@ -104,14 +104,14 @@ TEST_F(TransformationReelsTest, AHeldReelRunsOneMoreThanTheReelBeforeItAndTheAnt
     // Held reels 4 (place 2), 12 (place 9) and 15 (place 15); five held and no new symbol landing:
     // the highest free reel, 14 (place 14), is anticipated.
     start(lossWith({}), {4, 12, 15, 0, 3});
-    EXPECT_EQ(strip(0), 0 + 1);                 // place 0, held
-    EXPECT_EQ(strip(1), 8 + 2);                 // place 1
-    EXPECT_EQ(strip(4), strip(1) + 1);          // place 2, held
-    EXPECT_EQ(strip(3), strip(8) + 1);          // place 6, held
-    EXPECT_EQ(strip(12), strip(9) + 1);         // place 9, held
+    EXPECT_EQ(strip(0), 0 + 1);          // place 0, held
+    EXPECT_EQ(strip(1), 8 + 2);          // place 1
+    EXPECT_EQ(strip(4), strip(1) + 1);   // place 2, held
+    EXPECT_EQ(strip(3), strip(8) + 1);   // place 6, held
+    EXPECT_EQ(strip(12), strip(9) + 1);  // place 9, held
     EXPECT_TRUE(reels->IsReelAnticipated(14));
     EXPECT_EQ(strip(14), static_cast<int>(8 + 2 * 14 + 0.8f * static_cast<float>(strip(11))));  // place 14
-    EXPECT_EQ(strip(15), strip(14) + 1);        // place 15, held
+    EXPECT_EQ(strip(15), strip(14) + 1);  // place 15, held
 }
 
 TEST_F(TransformationReelsTest, TheHighestFreeReelIsAnticipatedWhenItDecidesTheBonus) {
@@ -201,10 +201,12 @@ TEST_F(TransformationReelsTest, AQuickStopNeverShortensTheAnticipatedReelNorAnyA
     bool someShortened = false;
     for (int reel = 0; reel < 16; ++reel) {
         if (reel >= 10) {
-            EXPECT_FLOAT_EQ(reels->GetReelOffset(reel), before[static_cast<std::size_t>(reel)]) << "reel " << reel;
+            EXPECT_FLOAT_EQ(reels->GetReelOffset(reel), before[static_cast<std::size_t>(reel)])
+                << "reel " << reel;
         } else {
             EXPECT_LE(reels->GetReelOffset(reel), before[static_cast<std::size_t>(reel)]) << "reel " << reel;
-            someShortened = someShortened || reels->GetReelOffset(reel) < before[static_cast<std::size_t>(reel)];
+            someShortened =
+                someShortened || reels->GetReelOffset(reel) < before[static_cast<std::size_t>(reel)];
         }
     }
     EXPECT_TRUE(someShortened);
@@ -258,7 +260,8 @@ TEST_F(TransformationStopOrderTest, ThePlayedReelsStopAlongTheDiagonalsAndEachCe
         if (reels->IsReelStopped(0) && !reels->IsReelStopped(1) && reels->GetReelOffset(1) > first.y) {
             readBack();
             const testing_support::Rgba inside = designPixel(first.x, first.y - h / 2.0f + 1.0f);
-            EXPECT_TRUE(testing_support::rgbNear(inside, 120, 120, 120, 10)) << testing_support::describe(inside);
+            EXPECT_TRUE(testing_support::rgbNear(inside, 120, 120, 120, 10))
+                << testing_support::describe(inside);
             ++checked;
         }
     }

@@ -20,7 +20,9 @@
 
 namespace machines_test {
 
-inline fs::path transformationDir() { return fs::path(GLH_FIXTURES_DIR) / "transformation"; }
+inline fs::path transformationDir() {
+    return fs::path(GLH_FIXTURES_DIR) / "transformation";
+}
 
 // The fixture's windows by name: stop k of every strip shows window k's cell of that reel.
 inline int transformationStop(const std::string& name) {
@@ -68,7 +70,8 @@ inline void installTransformationFixture(const fs::path& documents) {
         engine::Dictionary* row = engine::Dictionary::create();
         row->setObject(engine::String::create(std::to_string(id)), "id");
         row->setObject(engine::String::create(std::to_string(4 + id)), "bonusSymbolCount");
-        row->setObject(engine::String::create(std::to_string(kPrizeMultipliers[id - 1])), "bonusMultiplierValue");
+        row->setObject(engine::String::create(std::to_string(kPrizeMultipliers[id - 1])),
+                       "bonusMultiplierValue");
         rows->addObject(row);
     }
     content->setObject(rows, "TransformationBonus");
@@ -118,7 +121,8 @@ protected:
     TestTransformation* loadTransformation(bool testMode = false) {
         auto* machine = new TestTransformation("TRANSFORMATION");
         for (const engine::Object* name : *machine->GetTextureNameList()) {
-            lumora::LMRTextureCache::LoadTexture(static_cast<const engine::String*>(name)->text(), false, "png");
+            lumora::LMRTextureCache::LoadTexture(static_cast<const engine::String*>(name)->text(), false,
+                                                 "png");
         }
         machine->RequestTestMode(testMode);
         machine->retain();  // a refused machine leaves the stack at once: its reason first
@@ -134,7 +138,8 @@ protected:
         std::vector<std::int32_t> draws;
         for (const auto& spin : spins) {
             for (int reel = 0; reel < 16; ++reel) {
-                draws.push_back(transformationStop(spin.size() == 1 ? spin[0] : spin[static_cast<std::size_t>(reel)]));
+                draws.push_back(
+                    transformationStop(spin.size() == 1 ? spin[0] : spin[static_cast<std::size_t>(reel)]));
             }
         }
         kestrane::SlotMachineUtils::GetInstance()->getReelStopGenerator().ScriptDraws(draws);
@@ -161,8 +166,9 @@ protected:
         for (int i = 0; i < limit; ++i) {
             frames(1);
             closePopUpOver(machine);
-            if (machine->spinCycleState == kestrane::Idle && !machine->isFreeSpinMode && !machine->_bonusactive &&
-                machine->getReelStripSimulator()->getIsSettled() && stack()->GetTopScreen() == machine) {
+            if (machine->spinCycleState == kestrane::Idle && !machine->isFreeSpinMode &&
+                !machine->_bonusactive && machine->getReelStripSimulator()->getIsSettled() &&
+                stack()->GetTopScreen() == machine) {
                 return true;
             }
         }

@@ -12,7 +12,8 @@ class ZivaDurudMachineTest : public ColdWildsTest {};
 // Scores every grid as nothing.
 class NothingPays : public oxb::CustomEvaluator {
 public:
-    kestrane::ResultObject* EvaluateState(const engine::Array* grid, int lines, std::int64_t betPerLine) override {
+    kestrane::ResultObject* EvaluateState(const engine::Array* grid, int lines,
+                                          std::int64_t betPerLine) override {
         kestrane::ResultObject* result = CustomEvaluator::EvaluateState(grid, lines, betPerLine);
         result->totalWin = 0;
         result->numWinningLines = 0;
@@ -47,8 +48,10 @@ TEST_F(ZivaDurudMachineTest, BirdsFlyOneAtATimeAfterTheBearUntilTheSpinPays) {
         std::size_t launched = 0;
         for (int frame = 0; frame < 4000 && !machine->AreBirdsDone(); ++frame) {
             frames(1);
-            if (bearFrame < 0 && bear->GetAnimationInitiated()) bearFrame = frame;
-            if (changeFrame < 0 && bear->IsChanged()) changeFrame = frame;
+            if (bearFrame < 0 && bear->GetAnimationInitiated())
+                bearFrame = frame;
+            if (changeFrame < 0 && bear->IsChanged())
+                changeFrame = frame;
             if (birds->GetBirdCount() == launched) {
                 if (launched > 0 && machine->IsBirdInFlight()) {
                     EXPECT_EQ(machine->spinCycleState, kestrane::Spinning) << frame;
@@ -59,7 +62,8 @@ TEST_F(ZivaDurudMachineTest, BirdsFlyOneAtATimeAfterTheBearUntilTheSpinPays) {
             ASSERT_EQ(birds->GetBirdCount(), launched + 1) << "one bird a frame at most";
             ASSERT_GE(changeFrame, 0) << "no bird before the change";
             if (launched > 0) {
-                EXPECT_TRUE(birds->GetBird(launched - 1)->IsAnimationCompleted()) << "the last bird landed first";
+                EXPECT_TRUE(birds->GetBird(launched - 1)->IsAnimationCompleted())
+                    << "the last bird landed first";
             }
             ++launched;
             const int reel = machine->GetBirdTargetReel();
@@ -87,15 +91,16 @@ TEST_F(ZivaDurudMachineTest, BirdsFlyOneAtATimeAfterTheBearUntilTheSpinPays) {
             EXPECT_EQ(launched, 12u);
         }
         EXPECT_TRUE(unlocked("ach_028"));
-        const auto launches = std::count_if(machine->history.begin(), machine->history.end(), [](const std::string& t) {
-            return t.rfind("Launching bird to row : ", 0) == 0;
-        });
+        const auto launches =
+            std::count_if(machine->history.begin(), machine->history.end(),
+                          [](const std::string& t) { return t.rfind("Launching bird to row : ", 0) == 0; });
         EXPECT_EQ(static_cast<std::size_t>(launches), launched);
-        EXPECT_NE(std::find(machine->history.begin(), machine->history.end(), "Ice Wild Transformation to Fire"),
-                  machine->history.end());
+        EXPECT_NE(
+            std::find(machine->history.begin(), machine->history.end(), "Ice Wild Transformation to Fire"),
+            machine->history.end());
         // The birds' win reaches the player once, before any popup of the spin.
-        for (int frame = 0; frame < 600 && machine->spinCycleState != kestrane::Idle &&
-                            stack()->GetTopScreen() == machine;
+        for (int frame = 0;
+             frame < 600 && machine->spinCycleState != kestrane::Idle && stack()->GetTopScreen() == machine;
              ++frame) {
             frames(1);
         }
@@ -284,8 +289,8 @@ TEST_F(ZivaDurudMachineTest, TheLastBirdAloneTellsWhetherTheBirdsAreDone) {
         birds->Update();
         birds->Draw();
     }
-    ASSERT_TRUE(birds->GetBird(0)->IsAnimationCompleted()) << birds->GetBird(0)->GetBird()->GetFrame() << " of "
-                                                           << birds->GetBird(0)->GetBird()->GetMaxFrames();
+    ASSERT_TRUE(birds->GetBird(0)->IsAnimationCompleted())
+        << birds->GetBird(0)->GetBird()->GetFrame() << " of " << birds->GetBird(0)->GetBird()->GetMaxFrames();
     birds->FlyBirdTo({200.0f, 100.0f});
     EXPECT_FALSE(birds->IsLastBirdAnimationComplete());
     birds->ResetBirdAnimations();
@@ -344,8 +349,9 @@ public:
         maxBirds = std::max(maxBirds, birdsThisSpin);
     }
     void HandleTestSpinResult() override {
-        kestrane::ResultObject* fresh = slotStateEvaluator->EvaluateState(
-            evaluatedGrid, slotMachineDataManager->GetBetLines(), slotMachineDataManager->GetBetAmountPerLine());
+        kestrane::ResultObject* fresh =
+            slotStateEvaluator->EvaluateState(evaluatedGrid, slotMachineDataManager->GetBetLines(),
+                                              slotMachineDataManager->GetBetAmountPerLine());
         staleScores += fresh->totalWin != lastSpinResult->totalWin;
         fresh->release();
         freeRespins += IsFireWildHeld() && isFreeSpinMode;

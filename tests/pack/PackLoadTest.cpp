@@ -125,7 +125,8 @@ struct PackContents {
         const fs::path served = GLH_SERVED_PACK_DIR;
         contents.add(readJson(served / "pack-manifest.json"), "");
         for (const fs::directory_entry& event : fs::directory_iterator(served / "events")) {
-            contents.add(readJson(event.path() / "pack-manifest.json"), event.path().filename().string() + "/");
+            contents.add(readJson(event.path() / "pack-manifest.json"),
+                         event.path().filename().string() + "/");
         }
         return contents;
     }
@@ -221,7 +222,8 @@ TEST_F(PackLoad, WhatATakenAwayAssetBreaksIsNamed) {
     ASSERT_TRUE(required.ok());
     const fs::path unpacked = fs::path(documents.path()) / "package";
     // The package's entries all lie under "assets/"; python3's zipfile unpacks it whole.
-    const std::string command = "python3 -m zipfile -e '" + GamePack::package() + "' '" + unpacked.string() + "'";
+    const std::string command =
+        "python3 -m zipfile -e '" + GamePack::package() + "' '" + unpacked.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const fs::path pack = unpacked / "assets";
     for (const fs::directory_entry& entry : fs::directory_iterator(documents.path())) {
@@ -247,16 +249,23 @@ TEST_F(PackLoad, WhatATakenAwayAssetBreaksIsNamed) {
         const char* named;  // what the report or the names check says
     };
     const Case cases[] = {
-        {"a plain object's frame", [&] { dropFrame("SettingsScreen_00-hd.json", "SettingsScreen_00/Title.png"); },
+        {"a plain object's frame",
+         [&] { dropFrame("SettingsScreen_00-hd.json", "SettingsScreen_00/Title.png"); },
          "Could not find Layout Object by name Title"},
-        {"a frame the code names", [&] { dropFrame("BG-hd.json", "BG/BottomBG.png"); }, "frames BG/BottomBG (BG)"},
-        {"an animation's frame", [&] { dropFrame("HUD-hd.json", "HUD/Numbers/09.png"); }, "animations HUD/Numbers"},
-        {"a sheet description", [&] { fs::remove(pack / "Border-hd.json"); }, "Border-hd.json does not exists"},
-        {"a font page", [&] { fs::remove(pack / "Batman_Forever_60-hd_0.png"); }, "Batman_Forever_60-hd_0.png"},
+        {"a frame the code names", [&] { dropFrame("BG-hd.json", "BG/BottomBG.png"); },
+         "frames BG/BottomBG (BG)"},
+        {"an animation's frame", [&] { dropFrame("HUD-hd.json", "HUD/Numbers/09.png"); },
+         "animations HUD/Numbers"},
+        {"a sheet description", [&] { fs::remove(pack / "Border-hd.json"); },
+         "Border-hd.json does not exists"},
+        {"a font page", [&] { fs::remove(pack / "Batman_Forever_60-hd_0.png"); },
+         "Batman_Forever_60-hd_0.png"},
         {"a numbered sound", [&] { fs::remove(pack / "planet_7_hit_3.wav"); }, "files planet_7_hit_3.wav"},
-        {"a machine's win animation sheet", [&] { fs::remove(pack / "SymbolsAndAnimations" / "WinBell-hd.json"); },
+        {"a machine's win animation sheet",
+         [&] { fs::remove(pack / "SymbolsAndAnimations" / "WinBell-hd.json"); },
          "animations WinBell (SymbolsAndAnimations/WinBell)"},
-        {"a machine's spin look", [&] { fs::rename(pack / "ICEAGE" / "ICEAGE_Skin-hd.json", pack / "ICEAGE" / "x.json"); },
+        {"a machine's spin look",
+         [&] { fs::rename(pack / "ICEAGE" / "ICEAGE_Skin-hd.json", pack / "ICEAGE" / "x.json"); },
          "animations ICEAGE_Skin/SpinButton/StopButton"},
     };
     const fs::path copy = fs::path(documents.path()) / "copy";

@@ -84,7 +84,8 @@ TEST(PackRebuild, AFreshPackOfTheSourcesIsTheBuiltPackageByteForByte) {
     }
     const std::string package = out.file("package.zip");
     // With the machine archives the package carries beside the pack, as the build packs them.
-    const std::string command = "python3 " GLH_MAKE_PACKAGE " " + dir + " " GLH_BUNDLED_ARCHIVES_DIR " " + package;
+    const std::string command =
+        "python3 " GLH_MAKE_PACKAGE " " + dir + " " GLH_BUNDLED_ARCHIVES_DIR " " + package;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const std::string fresh = readBytes(package);
     ASSERT_FALSE(fresh.empty());

@@ -73,7 +73,8 @@ public:
                 }
             }
             if (!found) {
-                lost.push_back(name.kind + " " + name.name + (name.sheet.empty() ? "" : " (" + name.sheet + ")"));
+                lost.push_back(name.kind + " " + name.name +
+                               (name.sheet.empty() ? "" : " (" + name.sheet + ")"));
             }
         }
         return lost;
@@ -119,7 +120,8 @@ private:
                 out += word->second;
             } else {
                 char number[32];
-                std::snprintf(number, sizeof number, inside.substr(colon + 1).c_str(), std::stoi(word->second));
+                std::snprintf(number, sizeof number, inside.substr(colon + 1).c_str(),
+                              std::stoi(word->second));
                 out += number;
             }
             i = close;
@@ -131,8 +133,8 @@ private:
                 const std::vector<std::pair<std::string, std::vector<std::string>>>& keys, std::size_t at,
                 std::map<std::string, std::string>& chosen, std::vector<Name>& names) const {
         if (at == keys.size()) {
-            names.push_back({kind, fill(entry["name"].asString(), chosen), fill(entry["sheet"].asString(), chosen),
-                             entry["frames"].asInt()});
+            names.push_back({kind, fill(entry["name"].asString(), chosen),
+                             fill(entry["sheet"].asString(), chosen), entry["frames"].asInt()});
             return;
         }
         for (const std::string& word : keys[at].second) {

@@ -31,17 +31,20 @@ protected:
     static std::vector<Descriptor> descriptorsOf(const Json::Value& config, const Json::Value& machine) {
         auto leaf = [](const std::string& path) { return path.substr(path.find_last_of('/') + 1); };
         const std::string name = machine["machineName"].asString();
-        std::vector<Descriptor> list = {
-            {leaf(machine["machineAssetsName"].asString()), machine["bundledMachineAssetsVersion"].asDouble(), name},
-            {leaf(machine["symbolAssetsName"].asString()), machine["bundledSymbolAssetsVersion"].asDouble(), name}};
+        std::vector<Descriptor> list = {{leaf(machine["machineAssetsName"].asString()),
+                                         machine["bundledMachineAssetsVersion"].asDouble(), name},
+                                        {leaf(machine["symbolAssetsName"].asString()),
+                                         machine["bundledSymbolAssetsVersion"].asDouble(), name}};
         const struct {
             const char* key;
             const char* folder;
-        } sheets[] = {{"wildAnimations", "WildAnimation"}, {"symbolAnimations", "SymbolsAndAnimations"},
+        } sheets[] = {{"wildAnimations", "WildAnimation"},
+                      {"symbolAnimations", "SymbolsAndAnimations"},
                       {"bonusGames", nullptr}};
         for (const auto& sheet : sheets) {
             const std::string sheetName = machine[sheet.key].asString();
-            if (sheetName.empty()) continue;
+            if (sheetName.empty())
+                continue;
             for (const Json::Value& row : config[sheetName]) {
                 list.push_back({leaf(row["assetsName"].asString()), row["bundledAssetsVersion"].asDouble(),
                                 sheet.folder ? sheet.folder : row["folderName"].asString()});
@@ -56,8 +59,10 @@ protected:
         for (const Descriptor& descriptor : descriptorsOf(config, machine)) {
             const std::string stem = descriptor.fileName.substr(0, descriptor.fileName.rfind('.'));
             const std::string packaged = LMRFileSaverAdapter::GetFilePathInBundle(stem, "zip");
-            if (!LMRFileSaverAdapter::FileExistAtPath(packaged)) continue;
-            EXPECT_GT(descriptor.bundledVersion, 0.0) << descriptor.fileName << " is carried but not promised";
+            if (!LMRFileSaverAdapter::FileExistAtPath(packaged))
+                continue;
+            EXPECT_GT(descriptor.bundledVersion, 0.0)
+                << descriptor.fileName << " is carried but not promised";
             LMRFileSaverAdapter::CopyFromAssets(descriptor.fileName);
             EXPECT_TRUE(served_test::unpack(LMRFileSaverAdapter::GetFilePathInDocuments(descriptor.fileName),
                                             LMRFileSaverAdapter::GetFilePathInDocuments(descriptor.folder)))
@@ -83,12 +88,12 @@ TEST_F(BundledArchives, CreationAndTheSharedFoldersOpenWithoutADownload) {
         }
         EXPECT_EQ(unpacked.size(), descriptorsOf(config, machine).size());
     }
-    for (const char* file : {"CREATION/SkinDefinition.json", "CREATION/SymbolDefinition.json",
-                             "CREATION/CREATION_Skin-hd.png", "CREATION/CREATION_Skin-hd.json",
-                             "SymbolsAndAnimations/symbols-hd.png", "SymbolsAndAnimations/symbols-hd.json",
-                             "WildAnimation/WildFireStartAnimation-hd.json",
-                             "WildAnimation/RandomWildBirdFireAnimation-hd.json",
-                             "WildAnimation/TransformationBonusTable_layout_iPhone4.json"}) {
+    for (const char* file :
+         {"CREATION/SkinDefinition.json", "CREATION/SymbolDefinition.json", "CREATION/CREATION_Skin-hd.png",
+          "CREATION/CREATION_Skin-hd.json", "SymbolsAndAnimations/symbols-hd.png",
+          "SymbolsAndAnimations/symbols-hd.json", "WildAnimation/WildFireStartAnimation-hd.json",
+          "WildAnimation/RandomWildBirdFireAnimation-hd.json",
+          "WildAnimation/TransformationBonusTable_layout_iPhone4.json"}) {
         EXPECT_TRUE(documents_.exists(file)) << file;
     }
     // The carried copies are the served ones.

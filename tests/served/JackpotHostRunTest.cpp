@@ -50,23 +50,25 @@ std::string tap(int frame, float x, float y) {
     const int wx = static_cast<int>(x * 2.0f);
     const int wy = static_cast<int>(640.0f - y * 2.0f);
     std::ostringstream line;
-    line << frame << " down 0 " << wx << " " << wy << "\n" << frame + 1 << " up 0 " << wx << " " << wy << "\n";
+    line << frame << " down 0 " << wx << " " << wy << "\n"
+         << frame + 1 << " up 0 " << wx << " " << wy << "\n";
     return line.str();
 }
 
 class JackpotHostRun : public testing::Test {
 protected:
     // The colour of a frame's probe square, at a layout object's place, on the shot.
-    static bool shows(const testing_support::HostShot& shot, const std::string& frame, float x, float y, float w,
-                      float h) {
+    static bool shows(const testing_support::HostShot& shot, const std::string& frame, float x, float y,
+                      float w, float h) {
         static const testing_support::PackManifest manifest(GLH_GAME_PACK_DIR);
         const testing_support::ManifestFrame art = manifest.frame(frame);
         EXPECT_TRUE(art.found) << frame;
         float px = 0, py = 0;
         testing_support::PackManifest::probeInDesign(art, x, y, w, h, px, py);
         const testing_support::Rgba pixel = shot.atDesign(px, py);
-        const bool near = testing_support::rgbNear(pixel, static_cast<std::uint8_t>(art.r),
-                                                   static_cast<std::uint8_t>(art.g), static_cast<std::uint8_t>(art.b), 8);
+        const bool near =
+            testing_support::rgbNear(pixel, static_cast<std::uint8_t>(art.r),
+                                     static_cast<std::uint8_t>(art.g), static_cast<std::uint8_t>(art.b), 8);
         EXPECT_TRUE(near) << frame << " shows " << testing_support::describe(pixel);
         return near;
     }
@@ -78,7 +80,8 @@ TEST_F(JackpotHostRun, TheMeterABotsWinAndAHitPlayedToItsPrize) {
     testing_support::TempDocuments folder;
     const std::string documents = folder.file("docs");
     for (const served_test::Archive& archive : served_test::archivesOf(served_test::machineConfig())) {
-        ASSERT_TRUE(served_test::unpack(served_test::kFilesDir + "/" + archive.path, documents + "/" + archive.folder))
+        ASSERT_TRUE(served_test::unpack(served_test::kFilesDir + "/" + archive.path,
+                                        documents + "/" + archive.folder))
             << archive.row;
     }
     // A player with a game id, so the server takes the claim.
@@ -108,19 +111,20 @@ TEST_F(JackpotHostRun, TheMeterABotsWinAndAHitPlayedToItsPrize) {
     constexpr int kFrames = 2400;
     folder.write("script.txt", script);
     const std::string shots = folder.file("shots");
-    const std::string command = "GLH_PACKAGE=" GLH_GAME_PACKAGE " GLH_SERVER_URL=" + server.baseUrl() +
-                                " ASAN_OPTIONS=detect_leaks=0 " GLH_GAME_EXE
-                                " --headless --strict-assets --seed 61 --social none --coins 1000000 --clock-start " +
-                                std::to_string(kStart) + " --machine RUVIROZUV --sheets " + served_test::kDataDir +
-                                "/sheets --documents " + documents + " --frames " + std::to_string(kFrames) +
-                                " --screenshots " + shots + " --screenshot-every 50 --screen-log " +
-                                folder.file("screens.txt") + " --script " + folder.file("script.txt") + " >" +
-                                folder.file("out.txt") + " 2>&1";
+    const std::string command =
+        "GLH_PACKAGE=" GLH_GAME_PACKAGE " GLH_SERVER_URL=" + server.baseUrl() +
+        " ASAN_OPTIONS=detect_leaks=0 " GLH_GAME_EXE
+        " --headless --strict-assets --seed 61 --social none --coins 1000000 --clock-start " +
+        std::to_string(kStart) + " --machine RUVIROZUV --sheets " + served_test::kDataDir +
+        "/sheets --documents " + documents + " --frames " + std::to_string(kFrames) + " --screenshots " +
+        shots + " --screenshot-every 50 --screen-log " + folder.file("screens.txt") + " --script " +
+        folder.file("script.txt") + " >" + folder.file("out.txt") + " 2>&1";
     int status = -1;
     std::thread host([&] { status = std::system(command.c_str()); });
     // Once the meter has asked for the tiers, the server's clock passes every tier's hour.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    while (server.requests("JackpotBonus.updateJackpot").size() == 0 && std::chrono::steady_clock::now() < deadline) {
+    while (server.requests("JackpotBonus.updateJackpot").size() == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     server.advanceClock(3601);
@@ -131,14 +135,14 @@ TEST_F(JackpotHostRun, TheMeterABotsWinAndAHitPlayedToItsPrize) {
     const std::map<std::string, int> first = firstFrames(readText(folder.file("screens.txt")));
     if (const char* keep = std::getenv("GLH_SHELL_SHOTS")) {
         std::filesystem::create_directories(std::string(keep) + "/JackpotHostRun");
-        std::filesystem::copy(shots, std::string(keep) + "/JackpotHostRun",
-                              std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
-
+        std::filesystem::copy(
+            shots, std::string(keep) + "/JackpotHostRun",
+            std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
     }
 
     // The screens in their order: the information first, the spin's celebration, then the hit's.
-    for (const char* screen : {"JackpotInfoPopUp", "BigWinPopUp", "JackpotWinnerScreen", "JackpotMiniGame",
-                               "JackpotWinPopUp"}) {
+    for (const char* screen :
+         {"JackpotInfoPopUp", "BigWinPopUp", "JackpotWinnerScreen", "JackpotMiniGame", "JackpotWinPopUp"}) {
         ASSERT_EQ(first.count(screen), 1u) << screen;
     }
     EXPECT_LT(first.at("JackpotInfoPopUp"), 100);
@@ -147,21 +151,24 @@ TEST_F(JackpotHostRun, TheMeterABotsWinAndAHitPlayedToItsPrize) {
     EXPECT_LT(first.at("JackpotMiniGame"), kPicks - 30) << "grown before the first pick";
     EXPECT_LT(first.at("JackpotMiniGame"), first.at("JackpotWinPopUp"));
 
-    const auto shot = [&](const char* name) { return testing_support::HostShot(shots + "/" + name + ".png"); };
+    const auto shot = [&](const char* name) {
+        return testing_support::HostShot(shots + "/" + name + ".png");
+    };
     for (const char* name : {"info", "meter", "nobanner", "banner", "winner", "board", "win"}) {
         ASSERT_TRUE(shot(name).ok()) << name;
     }
     shows(shot("info"), "JackpotInfoPopUp_00/InfoPanel", 240, 160, 320, 230);
     shows(shot("meter"), "ProgressiveJackpot_00/MeterBG", 420, 255, 110, 60);
     // The bot's win comes with the first poll after the server's clock passed the hour.
-    EXPECT_FALSE(testing_support::rgbNear(shot("nobanner").atDesign(435, 258),
-                                          shot("banner").atDesign(435, 258).r, shot("banner").atDesign(435, 258).g,
-                                          shot("banner").atDesign(435, 258).b, 8));
+    EXPECT_FALSE(testing_support::rgbNear(
+        shot("nobanner").atDesign(435, 258), shot("banner").atDesign(435, 258).r,
+        shot("banner").atDesign(435, 258).g, shot("banner").atDesign(435, 258).b, 8));
     shows(shot("banner"), "ProgressiveJackpot_00/AnnounceBg", 435, 258, 110, 36);
     // The winner screen darkens the machine under its coins.
     const testing_support::Rgba lit = shot("meter").atDesign(428, 40);
     const testing_support::Rgba dimmed = shot("winner").atDesign(428, 40);
-    EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (lit.r + lit.g + lit.b) / 2) << testing_support::describe(dimmed);
+    EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (lit.r + lit.g + lit.b) / 2)
+        << testing_support::describe(dimmed);
     shows(shot("board"), "JackpotMiniGame_00/BoardBG", 240, 160, 300, 220);
     shows(shot("win"), "JackpotWinPopUp_00/WinBG", 240, 160, 320, 220);
 
@@ -175,10 +182,12 @@ TEST_F(JackpotHostRun, TheMeterABotsWinAndAHitPlayedToItsPrize) {
     EXPECT_EQ(claims[0][1].asString(), tier);
     const long long prize = claims[0][2].asInt64();
     EXPECT_GT(prize, 0);
-    const Json::Value tiers = server.call("JackpotBonus.updateJackpot", Json::Value(Json::arrayValue))["result"];
+    const Json::Value tiers =
+        server.call("JackpotBonus.updateJackpot", Json::Value(Json::arrayValue))["result"];
     bool named = false;
     for (const char* key : {"tier1", "tier2", "tier3", "tier4"}) {
-        named = named || (tiers[key]["userId"].asString() == kGameId && tiers[key]["coins"].asInt64() == prize);
+        named =
+            named || (tiers[key]["userId"].asString() == kGameId && tiers[key]["coins"].asInt64() == prize);
     }
     EXPECT_TRUE(named) << tiers.toStyledString();
     Json::Value settings;

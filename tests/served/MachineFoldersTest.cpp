@@ -27,20 +27,26 @@ std::string sheetName(std::string name) {
     return name;
 }
 
-std::string withoutLast(const std::string& path) { return path.substr(0, path.find_last_of('/')); }
-std::string withoutExtension(const std::string& path) { return path.substr(0, path.rfind('.')); }
+std::string withoutLast(const std::string& path) {
+    return path.substr(0, path.find_last_of('/'));
+}
+std::string withoutExtension(const std::string& path) {
+    return path.substr(0, path.rfind('.'));
+}
 
 // The frames of the sheets read so far, by frame name without extension, with their size in points.
 class Frames {
 public:
     bool read(const std::string& description) {
         const Json::Value sheet = served_test::readJson(description);
-        if (!sheet["frames"].isArray()) return false;
+        if (!sheet["frames"].isArray())
+            return false;
         for (const Json::Value& frame : sheet["frames"]) {
             const std::string name = withoutExtension(frame["filename"].asString());
             sizes_[name] = {frame["sourceSize"]["w"].asInt() / 2, frame["sourceSize"]["h"].asInt() / 2};
             const std::size_t slash = name.find_last_of('/');
-            if (slash != std::string::npos) ++animations_[name.substr(0, slash)];
+            if (slash != std::string::npos)
+                ++animations_[name.substr(0, slash)];
         }
         return true;
     }
@@ -64,7 +70,8 @@ protected:
     static void SetUpTestSuite() {
         documents_ = new testing_support::TempDocuments();
         for (const served_test::Archive& archive : served_test::archivesOf(served_test::machineConfig())) {
-            ASSERT_TRUE(served_test::unpack(served_test::kFilesDir + "/" + archive.path, documents_->file(archive.folder)))
+            ASSERT_TRUE(served_test::unpack(served_test::kFilesDir + "/" + archive.path,
+                                            documents_->file(archive.folder)))
                 << archive.path;
         }
     }
@@ -82,22 +89,41 @@ testing_support::TempDocuments* MachineFolders::documents_ = nullptr;
 
 struct MachineCase {
     const char* folder;
-    int lines;  // pay lines: the win-line display has one frame more
+    int lines;              // pay lines: the win-line display has one frame more
     unsigned bonusSymbols;  // of the fire-bonus and ice-bonus symbols, how many its strips hold
 };
 
 const MachineCase kMachines[] = {
-    {"CREATION", 30, 0},       {"COOLDOWN", 30, 0},          {"THEBATTLE", 30, 0},
-    {"RUVIROZUV", 30, 1},      {"ICEAGE", 30, 2},            {"HARMONY", 30, 2},
-    {"TRANSFORMATION", 40, 0}, {"glh_mac_FireBonus", 30, 0}, {"glh_mac_IceBonus", 30, 0},
+    {"CREATION", 30, 0},         {"COOLDOWN", 30, 0}, {"THEBATTLE", 30, 0},      {"RUVIROZUV", 30, 1},
+    {"ICEAGE", 30, 2},           {"HARMONY", 30, 2},  {"TRANSFORMATION", 40, 0}, {"glh_mac_FireBonus", 30, 0},
+    {"glh_mac_IceBonus", 30, 0},
 };
 
 // Every element type the engine's and the game's element loaders know.
 const char* const kElementTypes[] = {
-    "Bet Up Button", "Bet Down Button", "Bet Button", "Max Line Button", "Line Button", "Bet Max Button",
-    "Pay Table Button", "Spin Button", "Icon (0,0)", "Icon (0,1)", "Icon (1,0)", "Anticipation Height",
-    "Anticipation Width", "Machine Holder", "Win Field", "Last Win Field", "Message Field", "Line Field",
-    "Line Win Field", "Bet Amount Field", "Bet Per Line Field", "Win Line Display", "Background Down Layer",
+    "Bet Up Button",
+    "Bet Down Button",
+    "Bet Button",
+    "Max Line Button",
+    "Line Button",
+    "Bet Max Button",
+    "Pay Table Button",
+    "Spin Button",
+    "Icon (0,0)",
+    "Icon (0,1)",
+    "Icon (1,0)",
+    "Anticipation Height",
+    "Anticipation Width",
+    "Machine Holder",
+    "Win Field",
+    "Last Win Field",
+    "Message Field",
+    "Line Field",
+    "Line Win Field",
+    "Bet Amount Field",
+    "Bet Per Line Field",
+    "Win Line Display",
+    "Background Down Layer",
 };
 
 TEST_F(MachineFolders, TheSlotEngineAcceptsEverySymbolDefinition) {
@@ -105,9 +131,11 @@ TEST_F(MachineFolders, TheSlotEngineAcceptsEverySymbolDefinition) {
         SCOPED_TRACE(machine.folder);
         const bool transformation = std::string(machine.folder) == "TRANSFORMATION";
         // The grid the machine sets when it loads: 16 one-row reels, or 5 reels of 4 rows.
-        slots_test::setMachine(transformation ? 16 : 5, transformation ? 1 : 4, 9, transformation ? 0 : 10, -654, -654);
+        slots_test::setMachine(transformation ? 16 : 5, transformation ? 1 : 4, 9, transformation ? 0 : 10,
+                               -654, -654);
         std::string error;
-        engine::Dictionary* definition = kestrane::SymbolDefinition::Load(folder(machine.folder) + "/", error);
+        engine::Dictionary* definition =
+            kestrane::SymbolDefinition::Load(folder(machine.folder) + "/", error);
         ASSERT_NE(definition, nullptr) << error;
         EXPECT_TRUE(kestrane::SymbolDefinition::Validate(definition, error)) << error;
 
@@ -153,13 +181,16 @@ TEST_F(MachineFolders, EverySkinHasEachElementTypeOnceAndItsArtResolves) {
             const std::string type = element["type"].asString();
             ++types[type];
             byType[type] = element;
-            const bool known = std::find_if(std::begin(kElementTypes), std::end(kElementTypes),
-                                            [&](const char* t) { return type == t; }) != std::end(kElementTypes);
+            const bool known =
+                std::find_if(std::begin(kElementTypes), std::end(kElementTypes),
+                             [&](const char* t) { return type == t; }) != std::end(kElementTypes);
             decorations += known ? 0 : 1;
             const bool field = type.size() > 6 && type.compare(type.size() - 6, 6, " Field") == 0;
-            EXPECT_EQ(element["isRect"].asBool(), field || type.rfind("Icon (", 0) == 0 || type == "Machine Holder")
+            EXPECT_EQ(element["isRect"].asBool(),
+                      field || type.rfind("Icon (", 0) == 0 || type == "Machine Holder")
                 << type;
-            if (element["isRect"].asBool()) continue;
+            if (element["isRect"].asBool())
+                continue;
             SCOPED_TRACE(type + " " + element["packerId"].asString());
             EXPECT_EQ(sheetName(element["textureName"].asString()), skinSheet);
             const std::string packer = element["packerId"].asString();
@@ -186,14 +217,16 @@ TEST_F(MachineFolders, EverySkinHasEachElementTypeOnceAndItsArtResolves) {
         for (const char* look : {"/spin_button", "/StopButton", "/AutoSpinButton"}) {
             EXPECT_EQ(frames.count(looks + look), 3) << looks << look;
         }
-        EXPECT_EQ(frames.count(withoutLast(byType["Win Line Display"]["packerId"].asString())), machine.lines + 1);
+        EXPECT_EQ(frames.count(withoutLast(byType["Win Line Display"]["packerId"].asString())),
+                  machine.lines + 1);
         EXPECT_TRUE(byType["Win Line Display"]["isAnimated"].asBool());
 
         // The symbol positions are a symbol frame apart.
         const Json::Value symbols = served_test::readJson(dir + "/SymbolDefinition.json");
         Frames symbolFrames;
         for (const Json::Value& texture : symbols["UsedTextures"]) {
-            ASSERT_TRUE(symbolFrames.read(folder("SymbolsAndAnimations") + "/" + sheetName(texture.asString()) + "-hd.json"));
+            ASSERT_TRUE(symbolFrames.read(folder("SymbolsAndAnimations") + "/" +
+                                          sheetName(texture.asString()) + "-hd.json"));
         }
         const auto cell = symbolFrames.size(withoutExtension(symbols["Symbols"][0]["packerId"].asString()));
         const Json::Value& anchor = byType["Icon (0,0)"];
@@ -225,7 +258,8 @@ TEST_F(MachineFolders, EverySymbolRecordResolvesInTheSharedSymbolFolder) {
             EXPECT_EQ(textures.count(sheetName(record["textureName"].asString())), 1u);
             const std::string winAnim = record["winAnim"].asString();
             ASSERT_TRUE(record["winOutroAnim"].isString());
-            if (winAnim == "null") continue;
+            if (winAnim == "null")
+                continue;
             // A bare sheet name: the sheet of that name holds the animation of that name.
             EXPECT_EQ(winAnim.find('/'), std::string::npos);
             Frames animation;

@@ -41,7 +41,8 @@ testing::AssertionResult bright(const HostShot& shot, Spot spot) {
     if (brightness(pixel) > 250) {
         return testing::AssertionSuccess();
     }
-    return testing::AssertionFailure() << spot.x << "," << spot.y << " is " << testing_support::describe(pixel);
+    return testing::AssertionFailure()
+           << spot.x << "," << spot.y << " is " << testing_support::describe(pixel);
 }
 
 testing::AssertionResult covered(const HostShot& shot, Spot spot) {
@@ -49,7 +50,8 @@ testing::AssertionResult covered(const HostShot& shot, Spot spot) {
     if (brightness(pixel) < 120) {
         return testing::AssertionSuccess();
     }
-    return testing::AssertionFailure() << spot.x << "," << spot.y << " is " << testing_support::describe(pixel);
+    return testing::AssertionFailure()
+           << spot.x << "," << spot.y << " is " << testing_support::describe(pixel);
 }
 
 std::string readText(const std::string& path) {
@@ -64,8 +66,8 @@ TEST(NewPlayerTour, WelcomeTutorialAndTheFirstMachineToTheFirstSpin) {
     ASSERT_TRUE(server.start());
     testing_support::TempDocuments documents;
     const std::string shots = documents.file("shots");
-    const std::string command = "GLH_SERVER_URL=" + server.baseUrl() + " GLH_PACKAGE=" GLH_GAME_PACKAGE
-                                " ASAN_OPTIONS=detect_leaks=0 " GLH_GAME_EXE
+    const std::string command = "GLH_SERVER_URL=" + server.baseUrl() +
+                                " GLH_PACKAGE=" GLH_GAME_PACKAGE " ASAN_OPTIONS=detect_leaks=0 " GLH_GAME_EXE
                                 " --headless --seed 1 --frames 1600 --screenshot-every 20 --screenshots " +
                                 shots + " --script " GLH_PLAY_TOUR " --documents " + documents.file("docs") +
                                 " >" + documents.file("out.txt") + " 2>&1";

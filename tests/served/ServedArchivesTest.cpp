@@ -54,13 +54,15 @@ TEST(ServedArchives, TheServersOwnFillAgreesWithTheBuiltConfiguration) {
         machine["machineAssetChecksum"] = machine["symbolAssetsChecksum"] = machine["imageChecksum"] = "";
     }
     for (const std::string& sheet : blank.getMemberNames()) {
-        if (sheet == "machines") continue;
+        if (sheet == "machines")
+            continue;
         for (Json::Value& row : blank[sheet]) row["assetsNameChecksum"] = "";
     }
     std::ofstream(copy + "/machineConfig.json") << blank.toStyledString();
     {
         testing_support::LocalGameServer server(copy);
-        const Json::Value answer = server.call("GameData.getMachineConfig", Json::Value(Json::arrayValue))["result"];
+        const Json::Value answer =
+            server.call("GameData.getMachineConfig", Json::Value(Json::arrayValue))["result"];
         ASSERT_TRUE(answer.isObject()) << answer.toStyledString();
         for (const Archive& archive : served_test::archivesOf(built)) {
             SCOPED_TRACE(archive.row);
@@ -87,7 +89,8 @@ protected:
 testing_support::LocalGameServer* ServedFromTheBuiltFolder::server_ = nullptr;
 
 TEST_F(ServedFromTheBuiltFolder, TheConfigurationAndEveryArchiveWholeAndFromAnOffset) {
-    const Json::Value answer = server_->call("GameData.getMachineConfig", Json::Value(Json::arrayValue))["result"];
+    const Json::Value answer =
+        server_->call("GameData.getMachineConfig", Json::Value(Json::arrayValue))["result"];
     ASSERT_TRUE(answer.isObject());
     for (const Archive& archive : served_test::archivesOf(answer)) {
         SCOPED_TRACE(archive.row + ": " + archive.path);
@@ -99,8 +102,8 @@ TEST_F(ServedFromTheBuiltFolder, TheConfigurationAndEveryArchiveWholeAndFromAnOf
         EXPECT_NE(whole.header("Content-Type").find("zip"), std::string::npos) << whole.head;
         EXPECT_TRUE(whole.body == bytes);
         const std::size_t offset = bytes.size() / 2;
-        const auto rest =
-            server_->request("GET", "/" + archive.path, "", "Range: bytes=" + std::to_string(offset) + "-\r\n");
+        const auto rest = server_->request("GET", "/" + archive.path, "",
+                                           "Range: bytes=" + std::to_string(offset) + "-\r\n");
         EXPECT_EQ(rest.status, 206);
         EXPECT_NE(rest.header("Content-Type").find("zip"), std::string::npos) << rest.head;
         EXPECT_TRUE(rest.body == bytes.substr(offset));
@@ -111,7 +114,8 @@ TEST_F(ServedFromTheBuiltFolder, TheGamesDownloaderFetchesAnArchiveIntact) {
     const Json::Value config = served_test::machineConfig();
     testing_support::TempDocuments documents;
     for (const Archive& archive : served_test::archivesOf(config)) {
-        if (archive.row != "CREATION machine" && archive.row != "ColdWildsBonusGames 1") continue;
+        if (archive.row != "CREATION machine" && archive.row != "ColdWildsBonusGames 1")
+            continue;
         SCOPED_TRACE(archive.row);
         download_test::DelegateLog log;
         auto* downloader = new kestrane::RemoteDownloader(&log);
@@ -121,7 +125,8 @@ TEST_F(ServedFromTheBuiltFolder, TheGamesDownloaderFetchesAnArchiveIntact) {
         ASSERT_TRUE(download_test::waitForWorker(downloader));
         downloader->release();
         ASSERT_TRUE(log.calls()[0].completed);
-        EXPECT_EQ(lumora::MD5::digestFile(path), served_test::rowOf(config, archive)[archive.checksumKey].asString());
+        EXPECT_EQ(lumora::MD5::digestFile(path),
+                  served_test::rowOf(config, archive)[archive.checksumKey].asString());
     }
 }
 
@@ -151,7 +156,8 @@ TEST(ServedArchives, AFreshRunOfTheGeneratorGivesTheSameBytes) {
                  {"symbols.zip", "animations/symbols/symbols_common.zip"}};
     for (const auto& pair : pairs) {
         SCOPED_TRACE(pair.built);
-        EXPECT_EQ(lumora::MD5::digestFile(out + "/" + pair.fresh), lumora::MD5::digestFile(kFilesDir + "/" + pair.built));
+        EXPECT_EQ(lumora::MD5::digestFile(out + "/" + pair.fresh),
+                  lumora::MD5::digestFile(kFilesDir + "/" + pair.built));
     }
 }
 

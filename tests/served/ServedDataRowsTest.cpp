@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 using served_test::kDataDir;
 using served_test::kFilesDir;
 
-Json::Value sheet(const std::string& name) { return served_test::readJson(kDataDir + "/sheets/" + name + ".json"); }
+Json::Value sheet(const std::string& name) {
+    return served_test::readJson(kDataDir + "/sheets/" + name + ".json");
+}
 
 std::set<std::string> frameNames(const std::string& description) {
     std::set<std::string> names;
@@ -34,8 +36,13 @@ TEST(ServedEvents, EachEventsResourceHoldsItsPopupAndSaleButton) {
         std::vector<std::pair<const char*, const char*>> objects;  // (type, name) the popup looks up
     } popups[] = {
         {"special_offer",
-         {{"Close", ""}, {"button", "BuyNow"}, {"tierSpecificBo", ""}, {"rect", "Title1"}, {"rect", "Title2"},
-          {"rect", "Title3"}, {"rect", "Title4"}}},
+         {{"Close", ""},
+          {"button", "BuyNow"},
+          {"tierSpecificBo", ""},
+          {"rect", "Title1"},
+          {"rect", "Title2"},
+          {"rect", "Title3"},
+          {"rect", "Title4"}}},
         {"starter_pack", {{"button", "CloseButton"}, {"button", ""}, {"rect", "Title1"}, {"rect", "Title2"}}},
         {"bingo_promo", {{"button", "CloseButton"}, {"button", "PlayNow"}}},
     };
@@ -47,7 +54,8 @@ TEST(ServedEvents, EachEventsResourceHoldsItsPopupAndSaleButton) {
         const Json::Value& data = event["data"];
         std::string resource = data["crossPromoResource"].asString();
         for (const char* key : {"flashSaleResourceName", "npsResourceName"}) {
-            if (!data[key].asString().empty()) resource = data[key].asString();
+            if (!data[key].asString().empty())
+                resource = data[key].asString();
         }
         SCOPED_TRACE(resource);
         const std::string folder = documents.file(resource);
@@ -58,21 +66,25 @@ TEST(ServedEvents, EachEventsResourceHoldsItsPopupAndSaleButton) {
         // A cross promotion has its popup alone: the lobby shows no sale button for it.
         const bool promotion = data["availabilityType"].asInt() == 3;
         EXPECT_EQ(button.empty(), promotion);
-        if (!promotion) sorted.insert(sorted.end(), {button + "-hd.json", button + "-hd.png"});
+        if (!promotion)
+            sorted.insert(sorted.end(), {button + "-hd.json", button + "-hd.png"});
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(served_test::filesBelow(folder), sorted);
         if (promotion) {
-            EXPECT_EQ(data["gameUrl"].asString().rfind("https://play.google.com/store/apps/details?id=", 0), 0u);
+            EXPECT_EQ(data["gameUrl"].asString().rfind("https://play.google.com/store/apps/details?id=", 0),
+                      0u);
         } else {
             const std::string saleButton = button + "/" + data["saleButtonName"].asString() + ".png";
             EXPECT_EQ(frameNames(folder + "/" + button + "-hd.json").count(saleButton), 1u);
             // The lobby places the button and its countdown in world units (480 x 320, y up): the
             // whole button and the countdown's origin on screen.
-            for (const Json::Value& frame : served_test::readJson(folder + "/" + button + "-hd.json")["frames"]) {
+            for (const Json::Value& frame :
+                 served_test::readJson(folder + "/" + button + "-hd.json")["frames"]) {
                 const float halfWidth = frame["sourceSize"]["w"].asFloat() / 4;
                 const float halfHeight = frame["sourceSize"]["h"].asFloat() / 4;
                 const float x = data["saleButtonPosX"].asFloat(), y = data["saleButtonPosY"].asFloat();
-                EXPECT_TRUE(x - halfWidth >= 0 && x + halfWidth <= 480 && y - halfHeight >= 0 && y + halfHeight <= 320)
+                EXPECT_TRUE(x - halfWidth >= 0 && x + halfWidth <= 480 && y - halfHeight >= 0 &&
+                            y + halfHeight <= 320)
                     << "sale button at (" << x << ", " << y << ")";
             }
             const int timerX = data["expireInTextPosX"].asInt(), timerY = data["expireInTextPosY"].asInt();
@@ -88,12 +100,15 @@ TEST(ServedEvents, EachEventsResourceHoldsItsPopupAndSaleButton) {
         for (const auto& [type, name] : popup.objects) {
             bool found = false;
             for (const Json::Value& object : layout["objects"]) {
-                if (object["type"].asString() != type || object["name"].asString().find(name) == std::string::npos) continue;
+                if (object["type"].asString() != type ||
+                    object["name"].asString().find(name) == std::string::npos)
+                    continue;
                 found = true;
                 const std::string frame = resource + "_00/" + object["name"].asString();
                 if (std::string(type) == "tierSpecificBo") {
                     for (int tier = 0; tier < 5; ++tier) {
-                        EXPECT_EQ(frames.count(frame + "_" + std::to_string(tier) + ".png"), 1u) << frame << tier;
+                        EXPECT_EQ(frames.count(frame + "_" + std::to_string(tier) + ".png"), 1u)
+                            << frame << tier;
                     }
                 } else if (std::string(type) != "rect") {
                     EXPECT_EQ(frames.count(frame + ".png"), 1u) << frame;
@@ -119,8 +134,9 @@ TEST(ServedEvents, EveryEventArchiveHoldsThePopupOfItsName) {
              {resource + "_layout_iPhone4.json", resource + "_00-hd.json", resource + "_00-hd.png"}) {
             EXPECT_TRUE(fs::is_regular_file(folder + "/" + file)) << file;
         }
-        EXPECT_EQ(served_test::readJson(folder + "/" + resource + "_layout_iPhone4.json")["screenName"].asString(),
-                  resource);
+        EXPECT_EQ(
+            served_test::readJson(folder + "/" + resource + "_layout_iPhone4.json")["screenName"].asString(),
+            resource);
     }
     EXPECT_GE(archives, 4);
 }
@@ -158,15 +174,20 @@ TEST(ServedRows, TheMendedConfigurationRows) {
         const char* bonusGames;
         const char* banner;
     } rows[] = {
-        {"CREATION", "", "No"},         {"COOLDOWN", "", "No"},     {"THEBATTLE", "", "No"},
-        {"RUVIROZUV", "ColdWildsBonusGames", "No"}, {"ICEAGE", "ColdWildsBonusGames", "No"},
-        {"HARMONY", "ColdWildsBonusGames", "No"},   {"TRANSFORMATION", "", "new"},
+        {"CREATION", "", "No"},
+        {"COOLDOWN", "", "No"},
+        {"THEBATTLE", "", "No"},
+        {"RUVIROZUV", "ColdWildsBonusGames", "No"},
+        {"ICEAGE", "ColdWildsBonusGames", "No"},
+        {"HARMONY", "ColdWildsBonusGames", "No"},
+        {"TRANSFORMATION", "", "new"},
     };
     ASSERT_EQ(config["machines"].size(), std::size(rows));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.machine);
-        const auto machine = std::find_if(config["machines"].begin(), config["machines"].end(),
-                                          [&](const Json::Value& m) { return m["machineName"].asString() == row.machine; });
+        const auto machine =
+            std::find_if(config["machines"].begin(), config["machines"].end(),
+                         [&](const Json::Value& m) { return m["machineName"].asString() == row.machine; });
         ASSERT_NE(machine, config["machines"].end());
         EXPECT_EQ((*machine)["bonusGames"].asString(), row.bonusGames);
         EXPECT_EQ((*machine)["activateBanner"].asString(), row.banner);
@@ -193,7 +214,8 @@ TEST(ServedRows, TheMendedConfigurationRows) {
     EXPECT_EQ(achievements, expected);
 
     const Json::Value bots = sheet("botUsers");
-    const auto guest = std::find_if(bots.begin(), bots.end(), [](const Json::Value& b) { return b["id"].asString() == "Guest"; });
+    const auto guest = std::find_if(bots.begin(), bots.end(),
+                                    [](const Json::Value& b) { return b["id"].asString() == "Guest"; });
     ASSERT_NE(guest, bots.end());
     EXPECT_EQ((*guest)["botName"].asString(), "Guest");
 }
@@ -201,7 +223,8 @@ TEST(ServedRows, TheMendedConfigurationRows) {
 // server/data keeps text sources only: its pictures and archives are generated.
 TEST(ServedRows, TheSourceDataFolderHoldsNoGeneratedFiles) {
     for (const auto& entry : fs::recursive_directory_iterator(GLH_SERVER_SOURCE_DATA_DIR)) {
-        if (!entry.is_regular_file()) continue;
+        if (!entry.is_regular_file())
+            continue;
         const std::string extension = entry.path().extension().string();
         EXPECT_TRUE(extension == ".json" || extension == ".md") << entry.path();
     }

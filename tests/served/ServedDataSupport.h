@@ -38,7 +38,9 @@ inline Json::Value readJson(const std::string& path) {
     return value;
 }
 
-inline Json::Value machineConfig() { return readJson(kDataDir + "/machineConfig.json"); }
+inline Json::Value machineConfig() {
+    return readJson(kDataDir + "/machineConfig.json");
+}
 
 // One archive of the configuration: where it is named, the field that carries its MD5 and the
 // documents folder the game unpacks it into.
@@ -56,8 +58,10 @@ inline std::vector<Archive> archivesOf(const Json::Value& config) {
     std::vector<Archive> archives;
     for (const Json::Value& machine : config["machines"]) {
         const std::string name = machine["machineName"].asString();
-        archives.push_back({machine["machineAssetsName"].asString(), "machineAssetChecksum", name, name + " machine"});
-        archives.push_back({machine["symbolAssetsName"].asString(), "symbolAssetsChecksum", name, name + " symbols"});
+        archives.push_back(
+            {machine["machineAssetsName"].asString(), "machineAssetChecksum", name, name + " machine"});
+        archives.push_back(
+            {machine["symbolAssetsName"].asString(), "symbolAssetsChecksum", name, name + " symbols"});
     }
     for (const char* sheet : {"WildAnimations", "SymbolAnimations", "ColdWildsBonusGames"}) {
         for (const Json::Value& row : config[sheet]) {
@@ -80,9 +84,11 @@ inline Json::Value rowOf(const Json::Value& config, const Archive& archive) {
         }
     }
     for (const std::string& sheet : config.getMemberNames()) {
-        if (sheet == "machines" || !config[sheet].isArray()) continue;
+        if (sheet == "machines" || !config[sheet].isArray())
+            continue;
         for (const Json::Value& row : config[sheet]) {
-            if (row["assetsName"].asString() == archive.path) return row;
+            if (row["assetsName"].asString() == archive.path)
+                return row;
         }
     }
     return Json::Value();

@@ -27,7 +27,9 @@ struct MachineClass {
     const char* script;  // what closes the popup the machine opens with, if it needs a hand
 };
 
-std::ostream& operator<<(std::ostream& out, const MachineClass& c) { return out << c.machine; }
+std::ostream& operator<<(std::ostream& out, const MachineClass& c) {
+    return out << c.machine;
+}
 
 std::string readText(const std::string& path) {
     std::ifstream in(path);
@@ -53,7 +55,8 @@ TEST_P(ServedMachineClasses, OpensInItsClassAndRestsOnItsOwnArtWithNoMissingAsse
     testing_support::TempDocuments folder;
     const std::string documents = folder.file("docs");
     for (const served_test::Archive& archive : served_test::archivesOf(served_test::machineConfig())) {
-        ASSERT_TRUE(served_test::unpack(served_test::kFilesDir + "/" + archive.path, documents + "/" + archive.folder))
+        ASSERT_TRUE(served_test::unpack(served_test::kFilesDir + "/" + archive.path,
+                                        documents + "/" + archive.folder))
             << archive.row;
     }
     // The default-bet notice covers the machine until about frame 440; the last frame is at rest.
@@ -99,9 +102,11 @@ TEST_P(ServedMachineClasses, OpensInItsClassAndRestsOnItsOwnArtWithNoMissingAsse
         ASSERT_TRUE(art.found) << frame;
         float x = 0, y = 0;
         testing_support::PackManifest::probeInDesign(art, element["x"].asFloat(), element["y"].asFloat(),
-                                                      element["width"].asFloat(), element["height"].asFloat(), x, y);
+                                                     element["width"].asFloat(), element["height"].asFloat(),
+                                                     x, y);
         const testing_support::Rgba pixel = shot.atDesign(x, y);
-        EXPECT_TRUE(testing_support::rgbNear(pixel, static_cast<std::uint8_t>(art.r), static_cast<std::uint8_t>(art.g),
+        EXPECT_TRUE(testing_support::rgbNear(pixel, static_cast<std::uint8_t>(art.r),
+                                             static_cast<std::uint8_t>(art.g),
                                              static_cast<std::uint8_t>(art.b), 6))
             << frame << " shows " << testing_support::describe(pixel);
         ++probed;
@@ -119,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Each, ServedMachineClasses,
                                          MachineClass{"ICEAGE", "ZivaDurudMachine", ""},
                                          MachineClass{"HARMONY", "ZivaDurudMachine", ""},
                                          MachineClass{"TRANSFORMATION", "TransformationMachine", ""}),
-                         [](const testing::TestParamInfo<MachineClass>& info) { return std::string(info.param.machine); });
+                         [](const testing::TestParamInfo<MachineClass>& info) {
+                             return std::string(info.param.machine);
+                         });
 
 }  // namespace

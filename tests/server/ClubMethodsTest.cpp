@@ -39,7 +39,8 @@ protected:
     // A write's status: the data as given, signed over `values` with `key`.
     int write(const char* method, const Json::Value& data, const std::vector<std::string>& values,
               const std::string& key = kKey) {
-        return result(method, params({data, server::ClubMethods::sign(joined(values), key)}))["status"].asInt();
+        return result(method, params({data, server::ClubMethods::sign(joined(values), key)}))["status"]
+            .asInt();
     }
     int update(const std::string& identity, const std::string& points, std::int64_t seed,
                const std::string& signedPoints = "") {
@@ -47,7 +48,8 @@ protected:
         data["email"] = identity;
         data["kestranePoints"] = points;
         data["seed"] = std::to_string(seed);
-        return write(kUpdate, data, {identity, signedPoints.empty() ? points : signedPoints, std::to_string(seed)});
+        return write(kUpdate, data,
+                     {identity, signedPoints.empty() ? points : signedPoints, std::to_string(seed)});
     }
     int join(const std::string& identity, const std::string& first, const std::string& points) {
         Json::Value data(Json::objectValue);
@@ -69,7 +71,8 @@ TEST_F(ClubMethodsTest, TheReadsGiveTheTierTableTheClockAndAMemberOrAnEmptyRecor
         EXPECT_EQ(tiers[i]["id"].asInt(), static_cast<int>(i));
         EXPECT_GT(tiers[i]["max_points"].asDouble(), i ? tiers[i - 1]["max_points"].asDouble() : 0.0);
     }
-    EXPECT_EQ(result("KestraneRewardClub.getServerTime", params({"abc"}))["data"]["currentTime"].asInt64(), kNow);
+    EXPECT_EQ(result("KestraneRewardClub.getServerTime", params({"abc"}))["data"]["currentTime"].asInt64(),
+              kNow);
     EXPECT_EQ(member("abc"), Json::Value(Json::objectValue));
 
     ASSERT_EQ(join("abc", "Ada", "250.000000"), 200);
@@ -115,7 +118,8 @@ TEST_F(ClubMethodsTest, OnlyAWriteSignedWithTheKeyOverItsOwnValuesInTimeAndOnceA
     data["email"] = "abc";
     data["kestranePoints"] = "5.000000";
     data["seed"] = std::to_string(kNow + 7);
-    EXPECT_EQ(write(kUpdate, data, {"abc", "5.000000", std::to_string(kNow + 7)}, "ffeeddccbbaa99887766554433221100"),
+    EXPECT_EQ(write(kUpdate, data, {"abc", "5.000000", std::to_string(kNow + 7)},
+                    "ffeeddccbbaa99887766554433221100"),
               401)
         << "another key";
     data.removeMember("seed");
@@ -134,7 +138,8 @@ TEST_F(ClubMethodsTest, AMemberWriteForAMemberAddsItsPointsAndRenamesAndAllOutli
     data["gender"] = "female";
     data["kestranePoints"] = "50.000000";
     data["seed"] = Json::Int64(kNow + 1);
-    ASSERT_EQ(write(kSet, data, {"12345678901234567", "Adele", "Lane", "female", "50.000000", std::to_string(kNow + 1)}),
+    ASSERT_EQ(write(kSet, data,
+                    {"12345678901234567", "Adele", "Lane", "female", "50.000000", std::to_string(kNow + 1)}),
               200);
 
     stopServer();
@@ -146,7 +151,8 @@ TEST_F(ClubMethodsTest, AMemberWriteForAMemberAddsItsPointsAndRenamesAndAllOutli
     EXPECT_EQ(record["firstName"], "Adele");
     EXPECT_EQ(record["joiningDate"].asInt64(), kNow);
     EXPECT_EQ(record["kestranePoints"].asDouble(), 300.0);
-    EXPECT_EQ(write(kSet, data, {"12345678901234567", "Adele", "Lane", "female", "50.000000", std::to_string(kNow + 1)}),
+    EXPECT_EQ(write(kSet, data,
+                    {"12345678901234567", "Adele", "Lane", "female", "50.000000", std::to_string(kNow + 1)}),
               409)
         << "a repeat after the restart";
 }

@@ -295,8 +295,11 @@ TEST_F(GameDataTest, TheStarterPackGoesOnlyToPlayersWhoNeverPaid) {
         const char* player;
         const char* purchases;  // the record's "monetization_count", or none
         bool starter;
-    } players[] = {{"glh_none", nullptr, true},  {"glh_zero", "0", true},     {"glh_once", "1", false},
-                   {"glh_many", "6", false},      {"glh_junk", "six", true}};
+    } players[] = {{"glh_none", nullptr, true},
+                   {"glh_zero", "0", true},
+                   {"glh_once", "1", false},
+                   {"glh_many", "6", false},
+                   {"glh_junk", "six", true}};
     for (const auto& player : players) {
         SCOPED_TRACE(player.player);
         if (player.purchases != nullptr) {
@@ -305,19 +308,21 @@ TEST_F(GameDataTest, TheStarterPackGoesOnlyToPlayersWhoNeverPaid) {
             result("User.setData", params({player.player, item}));
         }
         const Json::Value starters =
-            result("TimeEventData.getEvents", params({"newplayeroffer", player.player, "android", "0.1.0"}))["events"];
+            result("TimeEventData.getEvents",
+                   params({"newplayeroffer", player.player, "android", "0.1.0"}))["events"];
         ASSERT_EQ(starters.size(), player.starter ? 1u : 0u);
         if (player.starter) {
             EXPECT_EQ(starters[0]["eventId"].asString(), "ltem_starter_001");
         }
-        const Json::Value reply = result("TimeEventData.getEvents", params({"popup", player.player, "android", "0.1.0"}));
+        const Json::Value reply =
+            result("TimeEventData.getEvents", params({"popup", player.player, "android", "0.1.0"}));
         std::vector<std::string> popups;
         for (const Json::Value& event : reply["events"]) popups.push_back(event["eventId"].asString());
         EXPECT_EQ(popups, (std::vector<std::string>{"ltem_special_001", "ltem_crosspromo_001"}));
     }
     // A cross promotion names its popup's resource and the game it opens.
-    const Json::Value promotion =
-        result("TimeEventData.getEvents", params({"popup", "glh_none", "android", "0.1.0"}))["events"][1]["data"];
+    const Json::Value promotion = result(
+        "TimeEventData.getEvents", params({"popup", "glh_none", "android", "0.1.0"}))["events"][1]["data"];
     EXPECT_EQ(promotion["availabilityType"].asInt(), 3);
     EXPECT_EQ(promotion["crossPromoResource"].asString(), "bingo_promo");
     EXPECT_EQ(promotion["gameUrl"].asString().rfind("https://play.google.com/", 0), 0u);
@@ -360,7 +365,8 @@ TEST_F(CustomDataTest, BrokenDataFilesStopTheStart) {
 TEST_F(CustomDataTest, ReloadingTheDataFolderTakesItsNewFilesAndRefusesBrokenOnes) {
     writeData("gameConfig.json", "{\"forceUpdate\":false,\"config\":{\"isMaintenance\":true}}");
     EXPECT_TRUE(result("GameData.getGameConfig", params({}))["gameConfig"]["config"]["krcEnabled"].asBool());
-    EXPECT_EQ(controlPost("/control/reload-data", Json::Value(Json::objectValue)), Json::Value(Json::objectValue));
+    EXPECT_EQ(controlPost("/control/reload-data", Json::Value(Json::objectValue)),
+              Json::Value(Json::objectValue));
     Json::Value config = result("GameData.getGameConfig", params({}))["gameConfig"]["config"];
     EXPECT_TRUE(config["isMaintenance"].asBool());
     EXPECT_FALSE(config.isMember("krcEnabled"));
@@ -368,9 +374,11 @@ TEST_F(CustomDataTest, ReloadingTheDataFolderTakesItsNewFilesAndRefusesBrokenOne
     writeData("files/machines/missing.zip", "abc");
     writeData("gameConfig.json", "{\"forceUpdate\":false,\"config\":{}}");
     controlPost("/control/reload-data", Json::Value(Json::objectValue));
-    EXPECT_FALSE(result("GameData.getGameConfig", params({}))["gameConfig"]["config"]["isMaintenance"].asBool());
-    EXPECT_EQ(result("GameData.getMachineConfig", params({}))["machines"][0]["symbolAssetsChecksum"].asString(),
-              "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_FALSE(
+        result("GameData.getGameConfig", params({}))["gameConfig"]["config"]["isMaintenance"].asBool());
+    EXPECT_EQ(
+        result("GameData.getMachineConfig", params({}))["machines"][0]["symbolAssetsChecksum"].asString(),
+        "900150983cd24fb0d6963f7d28e17f72");
 
     writeData("sheets/betStructure.json", "[{\"id\":1,");
     httplib::Result broken = client().Post("/control/reload-data", "{}", "application/json");

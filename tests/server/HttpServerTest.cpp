@@ -144,10 +144,11 @@ TEST(HttpServerTest, ATlsHandshakeTricklingPastTheDeadlineIsCut) {
     const std::string certificate = folder.file("certificate.pem");
     const std::string key = folder.file("key.pem");
     int status = -1;
-    runCommand("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
-               " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" +
-                   certificate + "' 2>&1",
-               &status);
+    runCommand(
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
+        " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+            key + "' -out '" + certificate + "' 2>&1",
+        &status);
     ASSERT_EQ(status, 0);
     SSL_CTX* context = server::HttpServer::loadTlsContext(certificate, key);
     server::HttpServer http(guards(100), context);

@@ -83,16 +83,26 @@ TEST_F(ReceiptValidationTest, OnlyAReceiptTheStoreSignedForThisItemAndOrderValid
     const std::vector<Case> cases = {
         {"good", [](Purchase&) {}, [](Json::Value&) {}, "success"},
         {"another key", [](Purchase& p) { p.key = "not-the-key"; }, [](Json::Value&) {}, "fail"},
-        {"another product", [](Purchase& p) { p.product = "com.kestrane.coins_6"; }, [](Json::Value&) {}, "fail"},
-        {"another package", [](Purchase& p) { p.product = "com.other.coins_1"; }, [](Json::Value&) {}, "fail"},
-        {"item claimed for a cheaper receipt", [](Purchase& p) { p.itemId = "coins_6"; }, [](Json::Value&) {}, "fail"},
-        {"order not the receipt's", [](Purchase&) {}, [](Json::Value& r) { r["transactionID"] = "GPA.other"; },
+        {"another product", [](Purchase& p) { p.product = "com.kestrane.coins_6"; }, [](Json::Value&) {},
          "fail"},
+        {"another package", [](Purchase& p) { p.product = "com.other.coins_1"; }, [](Json::Value&) {},
+         "fail"},
+        {"item claimed for a cheaper receipt", [](Purchase& p) { p.itemId = "coins_6"; }, [](Json::Value&) {},
+         "fail"},
+        {"order not the receipt's", [](Purchase&) {},
+         [](Json::Value& r) { r["transactionID"] = "GPA.other"; }, "fail"},
         {"purchase data changed after signing", [](Purchase&) {},
-         [](Json::Value& r) { r["responseData"] = base64(R"({"orderId":"GPA.1","productId":"com.kestrane.coins_6"})"); },
+         [](Json::Value& r) {
+             r["responseData"] = base64(R"({"orderId":"GPA.1","productId":"com.kestrane.coins_6"})");
+         },
          "fail"},
-        {"responseData not base64", [](Purchase&) {}, [](Json::Value& r) { r["responseData"] = "%%%"; }, "fail"},
-        {"unknown pack", [](Purchase& p) { p.itemId = "coins_99"; p.product = "com.kestrane.coins_99"; },
+        {"responseData not base64", [](Purchase&) {}, [](Json::Value& r) { r["responseData"] = "%%%"; },
+         "fail"},
+        {"unknown pack",
+         [](Purchase& p) {
+             p.itemId = "coins_99";
+             p.product = "com.kestrane.coins_99";
+         },
          [](Json::Value&) {}, "fail"},
     };
     int n = 0;
@@ -148,7 +158,7 @@ TEST_F(ReceiptValidationTest, TheBundleComesFromTheServersDataWhateverTheClaim) 
         {"coins_2", "OOC_", "tier0", "55000/0"},
         {"coins_1", "LOC_", "tier0", "20000/0"},
         {"coins_1", "DD_", "tier0", "25000/0"},
-        {"coins_2", "DD_", "tier0", "55000/0"},      // not the deal's pack: the pack's own
+        {"coins_2", "DD_", "tier0", "55000/0"},     // not the deal's pack: the pack's own
         {"coins_1", "NOSUCH", "tier0", "20000/0"},  // unmatched: the pack's own
     };
     int n = 0;
@@ -162,7 +172,8 @@ TEST_F(ReceiptValidationTest, TheBundleComesFromTheServersDataWhateverTheClaim) 
         purchase.bundle["coins"] = "15000000";
         purchase.bundle["tokens"] = "800";
         purchase.bundle["isOffer"] = c.offerName != nullptr;
-        if (c.offerName != nullptr) purchase.bundle["offerName"] = c.offerName;
+        if (c.offerName != nullptr)
+            purchase.bundle["offerName"] = c.offerName;
         const Json::Value data = validate(purchase.request());
         EXPECT_EQ(data["status"].asString(), "success") << c.item << " " << (c.offerName ? c.offerName : "");
         EXPECT_EQ(bundleOf(data), c.credited) << c.item << " " << (c.offerName ? c.offerName : "");

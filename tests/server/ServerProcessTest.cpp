@@ -169,8 +169,9 @@ TEST(ServerProcessTest, RunServerScriptNamesTheServerItStartedAndStopsIt) {
     const std::string keyLine = readLine(child.output, std::chrono::seconds(5));
     EXPECT_EQ(keyLine, "receipt key: " + state + "/receipt.key");
     std::error_code error;
-    EXPECT_EQ(std::filesystem::status(state + "/receipt.key", error).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(
+        std::filesystem::status(state + "/receipt.key", error).permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_GT(std::filesystem::file_size(state + "/receipt.key", error), 16u);
     EXPECT_EQ(readLine(child.output, std::chrono::seconds(5)), "club key: " + state + "/club.key");
     EXPECT_EQ(std::filesystem::status(state + "/club.key", error).permissions() & std::filesystem::perms::all,
@@ -183,8 +184,8 @@ TEST(ServerProcessTest, RunServerScriptNamesTheServerItStartedAndStopsIt) {
         // The server's certificate is the CA's, for this address and for localhost.
         int verified = -1;
         const std::string hostPort = secure.substr(8, secure.size() - 9);
-        const std::string check = runCommand("echo | openssl s_client -connect " + hostPort + " -CAfile '" + ca +
-                                                 "' -verify_return_error -verify_ip 127.0.0.1 2>&1",
+        const std::string check = runCommand("echo | openssl s_client -connect " + hostPort + " -CAfile '" +
+                                                 ca + "' -verify_return_error -verify_ip 127.0.0.1 2>&1",
                                              &verified);
         EXPECT_EQ(verified, 0) << check;
         EXPECT_FALSE(std::filesystem::exists(state + "/tls/server.csr"));

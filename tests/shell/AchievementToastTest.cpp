@@ -20,8 +20,8 @@ TEST_F(HUDTest, TheToastSlidesInRestsAndSlidesOut) {
         float iconY;
         bool active;
     };
-    const Step steps[] = {{1, 339.0f, true}, {13, 287.0f, true}, {120, 287.0f, true}, {13, 339.0f, true},
-                          {1, 343.0f, false}};
+    const Step steps[] = {
+        {1, 339.0f, true}, {13, 287.0f, true}, {120, 287.0f, true}, {13, 339.0f, true}, {1, 343.0f, false}};
     int total = 0;
     for (const Step& step : steps) {
         updates(step.updates);

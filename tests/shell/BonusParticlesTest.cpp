@@ -171,7 +171,8 @@ TEST_F(BonusParticlesTest, AFountainCoinFeelsGravityOnlyAboveItsFloor) {
     atFloor->UpdateCoin();
     EXPECT_NEAR(atFloor->GetCenterY(), -10.0f + speed, 1e-4);  // the first move at the starting speed
     EXPECT_FLOAT_EQ(atFloor->GetSpeedY(), speed - 0.5f);
-    EXPECT_FLOAT_EQ(atFloor->GetSpeedX(), oxb::FountainCoin::Clamp(lean + atFloor->GetAccelerationX(), -5, 5));
+    EXPECT_FLOAT_EQ(atFloor->GetSpeedX(),
+                    oxb::FountainCoin::Clamp(lean + atFloor->GetAccelerationX(), -5, 5));
     // The tilt of the move just made, in radians.
     EXPECT_FLOAT_EQ(atFloor->GetRotation(), std::atan2(speed, lean));
 

@@ -57,10 +57,10 @@ TEST_F(CheatPopUpTest, TouchesChooseTheCheatTypeEvenWhileGrowing) {
         int chosen;
     };
     const Case cases[] = {
-        {330, 50, 7},    // Jackpot Win
-        {150, 190, 1},   // Fire WIld
-        {150, 225, 0},   // where No Cheat's and Fire WIld's boxes overlap: the first in order
-        {240, 260, 0},   // where the columns overlap: No Cheat before Fire Bonus
+        {330, 50, 7},   // Jackpot Win
+        {150, 190, 1},  // Fire WIld
+        {150, 225, 0},  // where No Cheat's and Fire WIld's boxes overlap: the first in order
+        {240, 260, 0},  // where the columns overlap: No Cheat before Fire Bonus
         {420, 120, 6},
     };
     CheatPopUp* popup = push(new CheatPopUp());

@@ -86,14 +86,17 @@ void tap(const oxb::GHButton* button) {
 // popups and the lobby. Counts the frames each top screen has been on top.
 struct Player {
     bool guest = false;
-    std::function<void(const std::string& top, lumora::LMRGameScreen* screen, int onTop, host::GameHost& host)> act;
+    std::function<void(const std::string& top, lumora::LMRGameScreen* screen, int onTop,
+                       host::GameHost& host)>
+        act;
     std::vector<std::string> tops;  // each new top screen, in order
     lumora::LMRGameScreen* current = nullptr;
     int onTop = 0;
 
     void operator()(std::uint64_t, host::GameHost& host) {
         lumora::LMRGameScreen* screen = topScreen();
-        if (screen == nullptr) return;
+        if (screen == nullptr)
+            return;
         if (screen != current) {
             current = screen;
             onTop = 0;
@@ -104,15 +107,19 @@ struct Player {
         auto* popup = dynamic_cast<oxb::PopUp*>(screen);
         const bool grown = popup == nullptr || !popup->IsTweening();
         if (top == "FBLoginScreen" && onTop == 60) {
-            if (oxb::GHButton* later = buttonOf(screen, "MaybeLater")) tap(later);
+            if (oxb::GHButton* later = buttonOf(screen, "MaybeLater"))
+                tap(later);
         } else if (top == "WelcomeScreen" && grown && onTop == 40) {
-            if (oxb::GHButton* collect = buttonOf(screen, "Collect")) tap(collect);
+            if (oxb::GHButton* collect = buttonOf(screen, "Collect"))
+                tap(collect);
         } else if (top == "TutorialScreen") {
             host.stop();  // a new player's first run ends here
-        } else if (popup != nullptr && top.rfind("KRC", 0) != 0 && top != "LevelUpScreen" && grown && onTop == 40) {
+        } else if (popup != nullptr && top.rfind("KRC", 0) != 0 && top != "LevelUpScreen" && grown &&
+                   onTop == 40) {
             engine::Director::instance().touchDispatcher().handleBackKey();
         }
-        if (act) act(top, screen, onTop, host);
+        if (act)
+            act(top, screen, onTop, host);
     }
 };
 
@@ -136,14 +143,16 @@ protected:
         ASSERT_TRUE(server_.start());
         for (const auto& [name, value] :
              {std::pair<const char*, std::string>{"GLH_SERVER_URL", server_.baseUrl()},
-              {"GLH_CLUB_HOST", server_.httpsBaseUrl()}, {"GLH_CLUB_STAGING_HOST", server_.httpsBaseUrl()},
-              {"GLH_CA_BUNDLE", server_.caFile()}, {"GLH_CLUB_KEY_FILE", server_.clubKeyFile()}}) {
+              {"GLH_CLUB_HOST", server_.httpsBaseUrl()},
+              {"GLH_CLUB_STAGING_HOST", server_.httpsBaseUrl()},
+              {"GLH_CA_BUNDLE", server_.caFile()},
+              {"GLH_CLUB_KEY_FILE", server_.clubKeyFile()}}) {
             setenv(name, value.c_str(), 1);
         }
     }
     void TearDown() override {
-        for (const char* name :
-             {"GLH_SERVER_URL", "GLH_CLUB_HOST", "GLH_CLUB_STAGING_HOST", "GLH_CA_BUNDLE", "GLH_CLUB_KEY_FILE"}) {
+        for (const char* name : {"GLH_SERVER_URL", "GLH_CLUB_HOST", "GLH_CLUB_STAGING_HOST", "GLH_CA_BUNDLE",
+                                 "GLH_CLUB_KEY_FILE"}) {
             unsetenv(name);
         }
         ShellHostTest::TearDown();
@@ -161,7 +170,8 @@ protected:
     static void sameDocuments(const ShellHostRun& first, const ShellHostRun& next) {
         namespace fs = std::filesystem;
         for (const fs::directory_entry& entry : fs::directory_iterator(first.documents().path())) {
-            if (entry.path().filename() == "shots") continue;
+            if (entry.path().filename() == "shots")
+                continue;
             fs::copy(entry.path(), fs::path(next.documents().path()) / entry.path().filename(),
                      fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         }
@@ -180,7 +190,9 @@ protected:
         params.append(data);
         params.append(lumora::MD5::digestString(signedText.c_str()));
         params.append(Json::Value());
-        ASSERT_EQ(server_.call("KestraneRewardClub.updateKestraneRewards", params)["result"]["status"].asInt(), 200);
+        ASSERT_EQ(
+            server_.call("KestraneRewardClub.updateKestraneRewards", params)["result"]["status"].asInt(),
+            200);
     }
 
     testing_support::LocalGameServer server_{testing_support::LocalGameServer::Options{"", true}};
@@ -223,7 +235,8 @@ TEST_F(ClubHostRunTest, ASignedInPlayerJoinsAndTheLobbyShowsTheWelcomeTheStatusA
         } else if (top == "MachineSelectionScreen" && shot.count("KRCStatus") && !levelledUp && onTop == 30) {
             // A level-up's 40 points take the member past 1,000.
             levelledUp = true;
-            lumora::EngineUtils::GetInstance()->screenManager->AddScreen(new oxb::LevelUpScreen(3, 1000, 0, 40));
+            lumora::EngineUtils::GetInstance()->screenManager->AddScreen(
+                new oxb::LevelUpScreen(3, 1000, 0, 40));
         }
     };
     second.game().screenshotEvery(10000).frames(3000).arguments({"--social", "login"});
@@ -312,7 +325,8 @@ TEST_F(ClubHostRunTest, AGuestsClubButtonOpensTheReminderWhoseConnectSignsInAndT
     ASSERT_EQ(second.run(), 0) << second.output();
     const std::string tops = joined(guest.tops);
     ASSERT_NE(reminderShot, 0) << tops;
-    EXPECT_TRUE(lumora::LMRUserDefaults::standardUserDefaults()->getBool(oxb::KRCFBReminder::kLoggedInKey, false));
+    EXPECT_TRUE(
+        lumora::LMRUserDefaults::standardUserDefaults()->getBool(oxb::KRCFBReminder::kLoggedInKey, false));
     // Signed in, the game loaded again and the club started: the player is a member now.
     EXPECT_NE(tops.find("KELoadingScreen", tops.find("KRCFBReminder")), std::string::npos) << tops;
     ASSERT_EQ(server_.paramsOf(kSet).size(), 1u) << tops;
@@ -322,7 +336,7 @@ TEST_F(ClubHostRunTest, AGuestsClubButtonOpensTheReminderWhoseConnectSignsInAndT
 
     const HostShot reminder(second.documents().file("shots/KRCFBReminder.png"));
     ASSERT_TRUE(reminder.ok());
-    EXPECT_TRUE(shotNear(reminder, 200, 95, 59, 89, 152));   // Connect
+    EXPECT_TRUE(shotNear(reminder, 200, 95, 59, 89, 152));     // Connect
     EXPECT_TRUE(shotNear(reminder, 388, 248, 250, 160, 190));  // its close button
     const HostShot welcome(second.documents().file("shots/KRCWelcome.png"));
     ASSERT_TRUE(welcome.ok());

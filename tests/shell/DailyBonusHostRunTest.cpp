@@ -24,8 +24,8 @@ namespace {
 
 using oxb::DailyBonusScreen;
 using testing_support::HostShot;
-using testing_support::shotNear;
 using testing_support::ShellHostRun;
+using testing_support::shotNear;
 
 // Window pixels of the fixture's pieces: the lobby's bonus button (240, 20), emeralds 2 to 4 of the
 // first row (180, 220 and 260 at y 190), Collect (290, 85), BuyNow (240, 60).
@@ -34,8 +34,12 @@ std::string tap(int frame, int x, int y) {
     return std::to_string(frame) + " down 0 " + std::to_string(x) + " " + std::to_string(y) + "\n" +
            std::to_string(frame + 1) + " up 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
 }
-std::string bonusButton(int frame) { return tap(frame, 480, 600); }
-std::string threePicks(int frame) { return tap(frame, 360, 260) + tap(frame + 10, 440, 260) + tap(frame + 20, 520, 260); }
+std::string bonusButton(int frame) {
+    return tap(frame, 480, 600);
+}
+std::string threePicks(int frame) {
+    return tap(frame, 360, 260) + tap(frame + 10, 440, 260) + tap(frame + 20, 520, 260);
+}
 
 // What the hook saw of the topmost daily bonus popup, frame by frame.
 struct Watch {
@@ -87,7 +91,7 @@ protected:
     }
     // The hook: the popup's moments, the balance around it and the status texts at `statusFrames`.
     static std::function<void(std::uint64_t)> watch(Watch& seen, std::vector<int> statusFrames,
-                                                     std::function<void(std::uint64_t)> more = nullptr) {
+                                                    std::function<void(std::uint64_t)> more = nullptr) {
         return [&seen, statusFrames, more](std::uint64_t frame64) {
             const int frame = static_cast<int>(frame64);
             const DailyBonusScreen* popup = topBonus();
@@ -120,7 +124,8 @@ protected:
                 if (seen.collected == 0 && popup->IsCollected()) {
                     seen.collected = frame;
                 }
-                seen.buyVisible = seen.buyVisible || (popup->GetBuyButton() != nullptr && popup->GetBuyButton()->IsVisible());
+                seen.buyVisible = seen.buyVisible ||
+                                  (popup->GetBuyButton() != nullptr && popup->GetBuyButton()->IsVisible());
                 for (int at : statusFrames) {
                     if (at == frame) {
                         seen.statusAt.push_back(textOf(popup->GetStatusLabel()));
@@ -156,15 +161,17 @@ TEST_F(DailyBonusHostRunTest, PickRevealCollectThenTheCountdownAndTheBoughtGame)
     const auto dailySources = [&analytics] {
         std::vector<std::string> found;
         for (const std::string& source : analytics->inHouse("economy|source_coins", 2)) {
-            if (source.rfind("daily_bonus", 0) == 0) found.push_back(source);
+            if (source.rfind("daily_bonus", 0) == 0)
+                found.push_back(source);
         }
         return found;
     };
     Watch free;
     std::string script = kThroughLogin + "1000 back\n" + bonusButton(1100) + threePicks(1150) +
                          "1172 screenshot picks\n1215 screenshot reveal\n1321 screenshot mid-zoom\n"
-                         "1400 screenshot celebration\n" + tap(1760, 580, 470) + "1900 screenshot collected\n" +
-                         bonusButton(1950) + "2000 screenshot countdown\n2010 clock +3600\n" +
+                         "1400 screenshot celebration\n" +
+                         tap(1760, 580, 470) + "1900 screenshot collected\n" + bonusButton(1950) +
+                         "2000 screenshot countdown\n2010 clock +3600\n" +
                          "2040 screenshot countdown-later\n";
     run.frames(2050).script(script).frameHook(watch(free, {2000, 2040}, [this](std::uint64_t frame) {
         if (frame == 1100) {
@@ -197,7 +204,8 @@ TEST_F(DailyBonusHostRunTest, PickRevealCollectThenTheCountdownAndTheBoughtGame)
     const HostShot celebration(run.documents().file("shots/celebration.png"));
     const HostShot collected(run.documents().file("shots/collected.png"));
     const HostShot countdown(run.documents().file("shots/countdown.png"));
-    ASSERT_TRUE(picks.ok() && reveal.ok() && midZoom.ok() && celebration.ok() && collected.ok() && countdown.ok());
+    ASSERT_TRUE(picks.ok() && reveal.ok() && midZoom.ok() && celebration.ok() && collected.ok() &&
+                countdown.ok());
     // Picked emeralds are gone, the others whole; after the reveal the others are half transparent.
     EXPECT_FALSE(shotNear(picks, 185, 195, 0, 200, 100, 30));
     EXPECT_TRUE(shotNear(picks, 305, 195, 0, 200, 100));
@@ -221,7 +229,8 @@ TEST_F(DailyBonusHostRunTest, PickRevealCollectThenTheCountdownAndTheBoughtGame)
     analytics.emplace(testing_support::AnalyticsRecording::Options{false});
     Watch paid;
     run.frames(1500).script(kThroughLogin + "1000 back\n" + bonusButton(1100) + "1160 screenshot offer\n" +
-                            tap(1170, 480, 520) + "1330 back\n" + threePicks(1380) + "1402 screenshot bought\n");
+                            tap(1170, 480, 520) + "1330 back\n" + threePicks(1380) +
+                            "1402 screenshot bought\n");
     run.frameHook(watch(paid, {1150}));
     ASSERT_EQ(run.run(), 0) << run.output();
     ASSERT_EQ(paid.statusAt.size(), 1u);

@@ -72,7 +72,8 @@ protected:
         HUDTest::TearDown();
     }
     static void setTables(const std::vector<int>& free, const std::vector<int>& paid) {
-        testing_support::setHUDSheet("dailyFreeScratcherValues", "[" + valuesRow(free, R"("Level":"1")") + "]");
+        testing_support::setHUDSheet("dailyFreeScratcherValues",
+                                     "[" + valuesRow(free, R"("Level":"1")") + "]");
         testing_support::setHUDSheet("dailyPaidScratcherValues", "[" + valuesRow(paid, R"("id":"1")") + "]");
     }
     // The popup over the HUD's host screen, grown in.
@@ -104,7 +105,9 @@ protected:
         return count;
     }
     static oxb::GHButton* closeButton(const DailyBonusScreen* popup) { return popup->GetCloseButton(); }
-    static bool enabled(const oxb::GHButton* button) { return button->getCurrentState() != oxb::ButtonDisabled; }
+    static bool enabled(const oxb::GHButton* button) {
+        return button->getCurrentState() != oxb::ButtonDisabled;
+    }
     // Frames until the fountain has drained (the close button comes back), at most `limit`.
     static int untilDrained(DailyBonusScreen* popup, int limit = 2000) {
         int count = 0;
@@ -189,7 +192,7 @@ TEST_F(DailyBonusScreenTest, TheRevealCelebrationRollUpAndFountainFollowTheirFra
         const int soundsBefore = testing_support::soundCallCount(kCelebrationSound);
         int shownAt = 0, revealingAt = 0, celebratingAt = 0, soundAt = 0, zoomStartAt = 0, zoomDoneAt = 0;
         int frame = 0;
-        for (; frame < 400 && zoomDoneAt == 0; ) {
+        for (; frame < 400 && zoomDoneAt == 0;) {
             frames(1);
             ++frame;
             if (shownAt == 0 && shownCount(popup) == 18) {
@@ -393,12 +396,12 @@ TEST_F(DailyBonusScreenTest, TheWinIsCreditedOnceWhicheverWayThePopupGoes) {
         }
         EXPECT_EQ(user_->getCoins(), before + c.total);
         GameUtils* state = GameUtils::GetInstance();
-        EXPECT_EQ(state->getNextDailyBonusTime(),
-                  static_cast<long long>(std::floor(kServerNow + kDuration)));
+        EXPECT_EQ(state->getNextDailyBonusTime(), static_cast<long long>(std::floor(kServerNow + kDuration)));
         EXPECT_FALSE(state->getDailyBonusActive());
         EXPECT_FALSE(state->getDailyBonusInProgress());
         EXPECT_FALSE(user_->getdailyBonusIsPurchased());
-        EXPECT_EQ(coinSources(), std::vector<std::string>{std::string(c.source) + "|" + std::to_string(c.total)});
+        EXPECT_EQ(coinSources(),
+                  std::vector<std::string>{std::string(c.source) + "|" + std::to_string(c.total)});
     }
 }
 
@@ -452,7 +455,8 @@ TEST_F(DailyBonusScreenTest, TheWaitingPopupCountsDownAndSellsTheBoughtGame) {
         }
         DailyBonusScreen* popup = open();
         EXPECT_EQ(popup->HasOffer(), listed);
-        EXPECT_EQ(text(popup->GetStatusLabel()), "Next Bonus Game In\n" + hud()->getTimeRemainingForDailyBonus());
+        EXPECT_EQ(text(popup->GetStatusLabel()),
+                  "Next Bonus Game In\n" + hud()->getTimeRemainingForDailyBonus());
         EXPECT_EQ(hud()->getTimeRemainingForDailyBonus().substr(0, 7), "01:01:0");
         EXPECT_EQ(popup->GetBuyButton()->IsVisible(), listed);
         if (listed) {

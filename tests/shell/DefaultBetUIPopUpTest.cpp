@@ -70,7 +70,12 @@ TEST_F(DefaultBetUIPopUpTest, ShowsTheFirstRowsTextsByCountedFrameAndClosesAt340
 TEST_F(DefaultBetUIPopUpTest, AmountsGetACommaBeforeEveryGroupOfThreeDigits) {
     testing_support::setShellSheets(kSheets);
     const std::pair<int, const char*> cases[] = {
-        {0, "0"}, {7, "7"}, {999, "999"}, {1000, "1,000"}, {123456, "123,456"}, {1234567, "1,234,567"},
+        {0, "0"},
+        {7, "7"},
+        {999, "999"},
+        {1000, "1,000"},
+        {123456, "123,456"},
+        {1234567, "1,234,567"},
         {2147483647, "2,147,483,647"},
     };
     for (const auto& [value, shown] : cases) {
@@ -117,9 +122,11 @@ TEST_F(DefaultBetUIPopUpTest, SlidesUpOverALighterDim) {
     readBack();
     // The whole window at 0.4 of black, and no frame of the shared popup layout.
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {959, 639}, {480, 320}}) {
-        EXPECT_TRUE(rgbNear(windowPixel(x, y), 153, 153, 153, 3)) << x << "," << y << " " << describe(windowPixel(x, y));
+        EXPECT_TRUE(rgbNear(windowPixel(x, y), 153, 153, 153, 3))
+            << x << "," << y << " " << describe(windowPixel(x, y));
     }
-    EXPECT_TRUE(rgbNear(designPixel(240, 140), 0, 0, 96, 3)) << describe(designPixel(240, 140));  // the banner
+    EXPECT_TRUE(rgbNear(designPixel(240, 140), 0, 0, 96, 3))
+        << describe(designPixel(240, 140));  // the banner
     // At half its slide the notice sits half the design height lower, not scaled.
     lumora::Tweener::RemoveTweensInAScreen(popup);
     popup->UpdateCounter(lumora::BoxedNumber<double>::numberWithValue(0.5));

@@ -45,7 +45,8 @@ TEST_F(FBLoginScreenTest, LaterStoresNoLoginAndGoesOnToTheLobbyOrBackToTheGame) 
         tapDesign(kLaterX, kButtonY);
         EXPECT_FALSE(lumora::LMRUserDefaults::standardUserDefaults()->getBool("FBLoggedIn", true));
         EXPECT_NE(storedSettings().find("\"FBLoggedIn\""), std::string::npos);  // written at once
-        auto* lobby = dynamic_cast<oxb::MachineSelectionScreen*>(lumora::LMRLoadingScreen::GetInstance()->nextScreen());
+        auto* lobby =
+            dynamic_cast<oxb::MachineSelectionScreen*>(lumora::LMRLoadingScreen::GetInstance()->nextScreen());
         EXPECT_EQ(login->IsExiting(), inGame);
         if (inGame) {
             EXPECT_EQ(lobby, nullptr);

@@ -23,7 +23,9 @@ protected:
         frames(oxb::PopUp::kTweenInUpdates + 1);
         return popup;
     }
-    static void tapAt(const lumora::LMRBasicObject* object) { tapDesign(object->GetCenterX(), object->GetCenterY()); }
+    static void tapAt(const lumora::LMRBasicObject* object) {
+        tapDesign(object->GetCenterX(), object->GetCenterY());
+    }
 };
 
 TEST_F(FreeCoinsScreenTest, TheAmountWithCommasAndThePictureOfItsKind) {
@@ -103,7 +105,8 @@ TEST_F(FreeCoinsScreenTest, EveryWayOutCreditsOnceAndCollectFliesFiveCoins) {
         EXPECT_FALSE(testing_support::isStacked(popup));
         EXPECT_EQ(user_->getCoins(), before + 1500);
         EXPECT_TRUE(user_->getOOCBonusAwarded());
-        EXPECT_EQ(analytics_->inHouse("economy|source_coins", 2), std::vector<std::string>{std::string(c.source) + "|1500"});
+        EXPECT_EQ(analytics_->inHouse("economy|source_coins", 2),
+                  std::vector<std::string>{std::string(c.source) + "|1500"});
         EXPECT_EQ(testing_support::soundCallCount("playEffect award_coin_transfer.wav once"), 1);
         testing_support::recordingAudio()->clearCalls();
     }
@@ -138,7 +141,8 @@ TEST(FreeCoinsHostRunTest, ThePopupAndItsCoinsOnTheScreen) {
     // Above the panel, between Collect and the coin holder: nothing before the press, the coins
     // (yellow or orange frames) on their way 14 frames after it.
     const auto coinIn = [](const testing_support::HostShot& shot) {
-        return shot.anyNear(280, 80, 540, 215, 255, 255, 0, 30) || shot.anyNear(280, 80, 540, 215, 255, 128, 0, 30);
+        return shot.anyNear(280, 80, 540, 215, 255, 255, 0, 30) ||
+               shot.anyNear(280, 80, 540, 215, 255, 128, 0, 30);
     };
     EXPECT_FALSE(coinIn(shown));
     const testing_support::HostShot flying = run.shot(55);

@@ -86,9 +86,12 @@ TEST_F(GHButtonTest, PressTable) {
     const Case cases[] = {
         {"down and up on it", false, false, nullptr, "d 100 u 100", oxb::ButtonEnabled, 1.0f, 1, 1},
         {"down only holds", false, false, nullptr, "d 100", oxb::ButtonHeld, 0.5f, 0, 1},
-        {"moved off, then up on it", false, false, nullptr, "d 100 m 200 u 100", oxb::ButtonEnabled, 1.0f, 0, 1},
-        {"moved off and back on", false, false, nullptr, "d 100 m 200 m 100 u 100", oxb::ButtonEnabled, 1.0f, 0, 1},
-        {"a move that stays on it", false, false, nullptr, "d 100 m 110 u 115", oxb::ButtonEnabled, 1.0f, 1, 1},
+        {"moved off, then up on it", false, false, nullptr, "d 100 m 200 u 100", oxb::ButtonEnabled, 1.0f, 0,
+         1},
+        {"moved off and back on", false, false, nullptr, "d 100 m 200 m 100 u 100", oxb::ButtonEnabled, 1.0f,
+         0, 1},
+        {"a move that stays on it", false, false, nullptr, "d 100 m 110 u 115", oxb::ButtonEnabled, 1.0f, 1,
+         1},
         {"up off it", false, false, nullptr, "d 100 u 200", oxb::ButtonEnabled, 1.0f, 0, 1},
         {"up without down", false, false, nullptr, "u 100", oxb::ButtonEnabled, 1.0f, 0, 0},
         {"down beside it", false, false, nullptr, "d 121 u 100", oxb::ButtonEnabled, 1.0f, 0, 0},
@@ -141,14 +144,14 @@ TEST_F(GHButtonTest, TranslationIsDividedByTheResolutionFactorAndTheHDDoubling) 
         int missX;  // and here misses
     };
     const Case cases[] = {
-        {true, 1.0f, 100.0f, 130, 129},   // 100 / 2: hits as at x - 50
-        {true, 1.0f, 100.0f, 170, 171},
-        {false, 1.0f, 100.0f, 180, 179},  // not HD: the whole 100
-        {true, 2.0f, 100.0f, 105, 104},   // 100 / 4
-        {true, 1.0f, -40.0f, 60, 59},     // left by 20
+        {true, 1.0f, 100.0f, 130, 129},                                   // 100 / 2: hits as at x - 50
+        {true, 1.0f, 100.0f, 170, 171}, {false, 1.0f, 100.0f, 180, 179},  // not HD: the whole 100
+        {true, 2.0f, 100.0f, 105, 104},                                   // 100 / 4
+        {true, 1.0f, -40.0f, 60, 59},                                     // left by 20
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "hd " << c.hd << " factor " << c.factor << " by " << c.translation);
+        SCOPED_TRACE(testing::Message()
+                     << "hd " << c.hd << " factor " << c.factor << " by " << c.translation);
         lumora::EngineUtils* settings = lumora::EngineUtils::GetInstance();
         settings->setIsHDDisplay(c.hd);
         settings->setResolutionHandler(c.factor);

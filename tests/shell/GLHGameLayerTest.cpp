@@ -53,7 +53,8 @@ protected:
         for (int i = 0; i < count; ++i) {
             rows += (i ? "," : "") + std::string("{\"machineName\": \"M") + std::to_string(i) + "\"}";
         }
-        oxb::GameData::GetInstance()->setMachineConfig(testing_support::parseObject("{\"machines\": [" + rows + "]}"));
+        oxb::GameData::GetInstance()->setMachineConfig(
+            testing_support::parseObject("{\"machines\": [" + rows + "]}"));
     }
     static void post(const std::string& name) {
         lumora::LMRNotificationCenter::sharedNotificationCenter()->postNotification(name);
@@ -69,8 +70,8 @@ protected:
         for (std::size_t i = 0; i < stack()->GetScreenCount(); ++i) {
             const lumora::LMRGameScreen* screen = stack()->GetScreenAt(i);
             names.push_back(dynamic_cast<const oxb::NoNetworkScreen*>(screen) != nullptr ? "popup"
-                            : dynamic_cast<const RevealedScreen*>(screen) != nullptr ? "revealed"
-                                                                                     : "other");
+                            : dynamic_cast<const RevealedScreen*>(screen) != nullptr     ? "revealed"
+                                                                                         : "other");
         }
         return names;
     }
@@ -108,7 +109,8 @@ TEST_F(GLHGameLayerTest, RegistersOneIconAFrameInPathOrder) {
                                   {"CREATION", "kept"}, {"ICEAGE", "/docs/icons-hd/iceage"}}));
     frames(1);
     EXPECT_EQ(icons->count(), 3u);
-    EXPECT_EQ(entries(icons).back(), (std::pair<std::string, std::string>{"HARMONY", "/docs/icons-hd/harmony"}));
+    EXPECT_EQ(entries(icons).back(),
+              (std::pair<std::string, std::string>{"HARMONY", "/docs/icons-hd/harmony"}));
     EXPECT_FALSE(state()->getDownloadingCrossPromoIcon());
     // The next frame finds every configured machine with its icon: the cross-promotion icons start,
     // and their download step, flagged by that, runs in the same frame.

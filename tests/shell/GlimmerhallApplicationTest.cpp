@@ -10,13 +10,13 @@
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "LMREngine/Utils/RPC/JSONRPCClient.h"
 #include "app/desktop/RecordedCalls.h"
-#include "studio/services/platform/MiscAdapter.h"
+#include "engine/platform/Clock.h"
 #include "game/shell/app/GLHGameLayer.h"
 #include "game/shell/screens/SplashScreen.h"
 #include "game/state/User.h"
-#include "engine/platform/Clock.h"
 #include "studio/services/loading/KELoadingEvents.h"
 #include "studio/services/loading/KENetworkEvents.h"
+#include "studio/services/platform/MiscAdapter.h"
 #include "tests/support/FramePump.h"
 #include "tests/support/LocalGameServer.h"
 #include "tests/support/ShellTestSupport.h"
@@ -54,9 +54,8 @@ protected:
                 journal_.push_back(line.substr(0, space) + " | " + probe_());
             }
         });
-        StandInCalls::SetListener([this](const StandInCalls::Call& call) {
-            journal_.push_back(call.what + " | " + probe_());
-        });
+        StandInCalls::SetListener(
+            [this](const StandInCalls::Call& call) { journal_.push_back(call.what + " | " + probe_()); });
     }
     std::vector<std::string> finish() {
         StandInCalls::SetListener(nullptr);
@@ -74,7 +73,9 @@ protected:
     }
     std::string storedSettings() const { return documents_.read(lumora::LMRUserDefaults::kFileName); }
     bool stored(const std::string& text) const { return storedSettings().find(text) != std::string::npos; }
-    static std::string flag(const char* name, bool on) { return on ? std::string(" ") + name : std::string(); }
+    static std::string flag(const char* name, bool on) {
+        return on ? std::string(" ") + name : std::string();
+    }
 
     std::unique_ptr<oxb::GlimmerhallApplication> application_;
     std::function<std::string()> probe_;
@@ -88,8 +89,9 @@ TEST_F(GlimmerhallApplicationTest, LaunchWiresTheSubsystemsInOrder) {
     kestrane::KEUserDataManager* userData = kestrane::KEUserDataManager::GetInstance();
     listen([&] {
         lumora::EngineUtils* settings = lumora::EngineUtils::GetInstance();
-        return std::string(director.animationInterval() == 1.0 / 60.0 && !director.isDisplayingStats() ? "director"
-                                                                                                       : "-") +
+        return std::string(director.animationInterval() == 1.0 / 60.0 && !director.isDisplayingStats()
+                               ? "director"
+                               : "-") +
                flag("layer", dynamic_cast<oxb::GLHGameLayer*>(settings->rootLayer) != nullptr) +
                flag("prefix", userData->getPreFix() == "glh_") +
                flag("record", oxb::User::GetInstance() != nullptr) +
@@ -97,13 +99,14 @@ TEST_F(GlimmerhallApplicationTest, LaunchWiresTheSubsystemsInOrder) {
                flag("running", director.runningScene() != nullptr || stack()->GetScreenCount() > 0);
     });
     launch();
-    EXPECT_EQ(finish(), (std::vector<std::string>{
-                            "tracker Initialize | director layer",
-                            "inhouse Initialize | director layer",
-                            "KELoadingStub::SetDeploymentMode 1 | director layer prefix record mode",
-                            "KELoadingStub::ApplicationDidFinishLaunching | director layer prefix record mode",
-                            "after | director layer prefix record mode running",
-                        }));
+    EXPECT_EQ(finish(),
+              (std::vector<std::string>{
+                  "tracker Initialize | director layer",
+                  "inhouse Initialize | director layer",
+                  "KELoadingStub::SetDeploymentMode 1 | director layer prefix record mode",
+                  "KELoadingStub::ApplicationDidFinishLaunching | director layer prefix record mode",
+                  "after | director layer prefix record mode running",
+              }));
     // The launch callback ran as the layer entered: the splash is the first screen.
     ASSERT_EQ(stack()->GetScreenCount(), 1u);
     auto* splash = dynamic_cast<oxb::SplashScreen*>(stack()->GetScreenAt(0));
@@ -120,7 +123,7 @@ TEST_F(GlimmerhallApplicationTest, LaunchGameMigratesTheOldIdAndAppliesTheSoundS
     struct Case {
         const char* userId;  // null: absent
         const char* oldId;
-        const char* sound;   // "true", "false", null: absent
+        const char* sound;  // "true", "false", null: absent
         const char* expectedId;
         bool written;
         float volume;
@@ -131,13 +134,16 @@ TEST_F(GlimmerhallApplicationTest, LaunchGameMigratesTheOldIdAndAppliesTheSoundS
         {"own-3", "old-7", "false", "own-3", false, 0.0f},  // both: its own value stays
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.userId ? c.userId : "-") << " " << (c.oldId ? c.oldId : "-") << " "
-                                        << (c.sound ? c.sound : "-"));
+        SCOPED_TRACE(testing::Message() << (c.userId ? c.userId : "-") << " " << (c.oldId ? c.oldId : "-")
+                                        << " " << (c.sound ? c.sound : "-"));
         relaunchFresh();
         lumora::LMRUserDefaults* settings = lumora::LMRUserDefaults::standardUserDefaults();
-        if (c.userId) settings->setString(c.userId, "USER_ID_KEY");
-        if (c.oldId) settings->setString(c.oldId, "GLHuniqueID");
-        if (c.sound) settings->setBool(std::string(c.sound) == "true", "Sound");
+        if (c.userId)
+            settings->setString(c.userId, "USER_ID_KEY");
+        if (c.oldId)
+            settings->setString(c.oldId, "GLHuniqueID");
+        if (c.sound)
+            settings->setBool(std::string(c.sound) == "true", "Sound");
         engine::AudioEngine::instance().setBackgroundMusicVolume(0.5f);
         engine::AudioEngine::instance().setEffectsVolume(0.5f);
         launch();
@@ -164,15 +170,19 @@ TEST_F(GlimmerhallApplicationTest, BackgroundSchedulesWritesPausesAndSavesInOrde
     const std::string lapse = "SetLocalNotificationWithSpecificMessageswithStartDateAndEndDate 2 3 Away 20";
     const std::string bonus = "SetLocalNotificationWithSpecificValuesWithTimeRemaining ";
     const Case cases[] = {
-        {false, true, 1000, {install, lapse, bonus + "100 Bonus DAILY_BONUS_KEY"}},  // 100.9 truncated, after the streak wrote the settings
-        {false, true, 500, {install, lapse}},  // a past time schedules nothing
+        {false,
+         true,
+         1000,
+         {install, lapse,
+          bonus + "100 Bonus DAILY_BONUS_KEY"}},  // 100.9 truncated, after the streak wrote the settings
+        {false, true, 500, {install, lapse}},     // a past time schedules nothing
         {false, false, 1000, {install, lapse}},
         {true, true, 1000, {}},
     };
     engine::Clock::setFixedMilliseconds(1'700'000'000'000);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "loading " << c.loading << ", in sync " << c.inSync << ", next "
-                                        << c.nextBonus);
+        SCOPED_TRACE(testing::Message()
+                     << "loading " << c.loading << ", in sync " << c.inSync << ", next " << c.nextBonus);
         relaunchFresh();
         launch();
         kestrane::KEGameDataManager::GetInstance()->setGameData(
@@ -201,16 +211,18 @@ TEST_F(GlimmerhallApplicationTest, BackgroundSchedulesWritesPausesAndSavesInOrde
                  {"SetLocalNotificationForFreshInstallWithTimeRemaining", "(ILjava/lang/String;)V"},
                  {"SetLocalNotificationWithSpecificMessageswithStartDateAndEndDate",
                   "(IILjava/lang/String;Ljava/lang/String;)V"},
-                 {"SetLocalNotificationWithSpecificValuesWithTimeRemaining", "(JLjava/lang/String;Ljava/lang/String;)V"}}) {
-            javaPart_->registerMethod(lumora::MiscAdapter::kJavaClass, method, signature,
-                                      [this, method = method, probe](const std::vector<engine::JavaValue>& arguments) {
-                                          std::string line = method;
-                                          for (const engine::JavaValue& argument : arguments) {
-                                              line += " " + desktop::RecordedCalls::textOf(argument);
-                                          }
-                                          journal_.push_back(line + " | " + probe());
-                                          return engine::JavaValue();
-                                      });
+                 {"SetLocalNotificationWithSpecificValuesWithTimeRemaining",
+                  "(JLjava/lang/String;Ljava/lang/String;)V"}}) {
+            javaPart_->registerMethod(
+                lumora::MiscAdapter::kJavaClass, method, signature,
+                [this, method = method, probe](const std::vector<engine::JavaValue>& arguments) {
+                    std::string line = method;
+                    for (const engine::JavaValue& argument : arguments) {
+                        line += " " + desktop::RecordedCalls::textOf(argument);
+                    }
+                    journal_.push_back(line + " | " + probe());
+                    return engine::JavaValue();
+                });
         }
         application_->applicationDidEnterBackground();
         std::vector<std::string> expected;
@@ -242,8 +254,9 @@ TEST_F(GlimmerhallApplicationTest, ForegroundObservesTheReloadBeforeTheStubDecid
                flag("audio", testing_support::soundCallCount("resumeAllEffects") > 0);
     });
     application_->applicationWillEnterForeground();
-    EXPECT_EQ(finish(), (std::vector<std::string>{"KELoadingStub::ApplicationWillEnterForeground | running timers",
-                                                  "after | running audio"}));
+    EXPECT_EQ(finish(),
+              (std::vector<std::string>{"KELoadingStub::ApplicationWillEnterForeground | running timers",
+                                        "after | running audio"}));
     // The reload's notification reached the observer: a splash in reload mode through the transition.
     frames(1);
     auto* splash = dynamic_cast<oxb::SplashScreen*>(lumora::LMRLoadingScreen::GetInstance()->nextScreen());
@@ -270,9 +283,11 @@ TEST_F(GlimmerhallApplicationTest, ForegroundAsksTheServerClockUnlessLoadingAndK
     backAndForth(true);
     EXPECT_EQ(server.requests("User.getServerTime").size(), 0u);
     backAndForth(false);
-    EXPECT_TRUE(testing_support::pumpFramesUntil([&] { return server.requests("User.getServerTime").size() == 1; }));
+    EXPECT_TRUE(
+        testing_support::pumpFramesUntil([&] { return server.requests("User.getServerTime").size() == 1; }));
     backAndForth(false);
-    EXPECT_TRUE(testing_support::pumpFramesUntil([&] { return server.requests("User.getServerTime").size() == 2; }));
+    EXPECT_TRUE(
+        testing_support::pumpFramesUntil([&] { return server.requests("User.getServerTime").size() == 2; }));
     // Three foregrounds, one observer: one reload notification starts one transition.
     ASSERT_EQ(stack()->GetScreenCount(), 1u);
     lumora::LMRNotificationCenter::sharedNotificationCenter()->postNotification(

@@ -94,27 +94,88 @@ TEST_F(HUDActionsTest, EachActionPlaysItsSoundAndPushesItsPopup) {
             "kontagent LogEvent main|kestranerewards|gui|button_click|hud_krc_button_clicked|" + coins + "||",
             "kontagent LogEvent main|kestranerewards|gui|popup|open_" + popup + "|" + coins + "||"};
     };
-    const std::vector<std::string> cartOpen = {"kontagent LogEvent main|gui|purchase_cart|purchase_cart_open|"
-                                               "purchase_cart_open|" + level() + "||"};
+    const std::vector<std::string> cartOpen = {
+        "kontagent LogEvent main|gui|purchase_cart|purchase_cart_open|"
+        "purchase_cart_open|" +
+        level() + "||"};
     // Only Home stops the music.
     const Case cases[] = {
         {"gift signed out", &HUD::OnGiftButtonClick, false, true, false, {gift}, {"FBLoginScreen"}, {}, {}},
         {"gift online", &HUD::OnGiftButtonClick, true, true, false, {gift}, {"GiftingScreen"}, {}, {}},
         {"gift offline", &HUD::OnGiftButtonClick, true, false, false, {gift}, {"NoNetworkScreen"}, {}, {}},
-        {"coins", &HUD::OnBuyButtonClick, false, true, false, {buy}, {"PurchaseScreen"}, {"PurchaseScreen 0 "},
+        {"coins",
+         &HUD::OnBuyButtonClick,
+         false,
+         true,
+         false,
+         {buy},
+         {"PurchaseScreen"},
+         {"PurchaseScreen 0 "},
          {cartOpen}},
-        {"tokens", &HUD::OnTokenBuyButtonClick, false, true, false, {buy}, {"PurchaseScreen"}, {"PurchaseScreen 1 "},
+        {"tokens",
+         &HUD::OnTokenBuyButtonClick,
+         false,
+         true,
+         false,
+         {buy},
+         {"PurchaseScreen"},
+         {"PurchaseScreen 1 "},
          {cartOpen}},
         {"stats", &HUD::OnStatsButtonClick, false, true, false, {settings}, {"StatsScreen"}, {}, {}},
         {"settings", &HUD::OnSettingsButtonClick, false, true, false, {settings}, {"SettingsScreen"}, {}, {}},
-        {"club ready", &HUD::OnKRCButtonClick, false, true, true, {social}, {"KRCStatus"}, {}, krcTap("KRCStatus")},
-        {"club not ready", &HUD::OnKRCButtonClick, true, true, false, {social}, {"KRCFBReminder"}, {},
+        {"club ready",
+         &HUD::OnKRCButtonClick,
+         false,
+         true,
+         true,
+         {social},
+         {"KRCStatus"},
+         {},
+         krcTap("KRCStatus")},
+        {"club not ready",
+         &HUD::OnKRCButtonClick,
+         true,
+         true,
+         false,
+         {social},
+         {"KRCFBReminder"},
+         {},
          krcTap("KRCFBReminder")},
-        {"invite online", &HUD::OnLoginButtonClick, true, true, false, {social}, {"InviteFriendsPopUp"}, {}, {}},
-        {"invite offline", &HUD::OnLoginButtonClick, true, false, false, {social}, {"NoNetworkScreen"}, {}, {}},
-        {"daily bonus", &HUD::OnBonusButtonClick, false, true, false, {"playEffect bonus_button.wav once"},
-         {"DailyBonusScreen"}, {}, {}},
-        {"more games", &HUD::OnMoreGamesButtonClick, false, true, false, {}, {"CrossPromoScreen"}, {"CrossPromoScreen"},
+        {"invite online",
+         &HUD::OnLoginButtonClick,
+         true,
+         true,
+         false,
+         {social},
+         {"InviteFriendsPopUp"},
+         {},
+         {}},
+        {"invite offline",
+         &HUD::OnLoginButtonClick,
+         true,
+         false,
+         false,
+         {social},
+         {"NoNetworkScreen"},
+         {},
+         {}},
+        {"daily bonus",
+         &HUD::OnBonusButtonClick,
+         false,
+         true,
+         false,
+         {"playEffect bonus_button.wav once"},
+         {"DailyBonusScreen"},
+         {},
+         {}},
+        {"more games",
+         &HUD::OnMoreGamesButtonClick,
+         false,
+         true,
+         false,
+         {},
+         {"CrossPromoScreen"},
+         {"CrossPromoScreen"},
          {}},
     };
     for (const Case& c : cases) {
@@ -131,7 +192,8 @@ TEST_F(HUDActionsTest, EachActionPlaysItsSoundAndPushesItsPopup) {
         EXPECT_EQ(popups(), c.popups);
         EXPECT_EQ(journal(), c.journal);
         std::vector<std::string> reported = analytics_->linesOf("inhouse Track");
-        for (const std::string& line : analytics_->linesOf("kontagent LogEvent main|")) reported.push_back(line);
+        for (const std::string& line : analytics_->linesOf("kontagent LogEvent main|"))
+            reported.push_back(line);
         EXPECT_EQ(reported, c.analytics);
     }
 }
@@ -175,12 +237,13 @@ TEST_F(HUDActionsTest, HomeLeavesAMachineForANewLobbyAndOnlyStopsTheMusicInTheLo
     analytics_->setListener(nullptr);
     EXPECT_EQ(sounds(), (std::vector<std::string>{"playEffect home_button.wav once", "stopMusic"}));
     // No machine was played: the tap is reported under "machine_" alone.
-    EXPECT_EQ(calls, (std::vector<std::string>{
-                         "TournamentsManager::GetLobbyData",
-                         "kontagent LogEvent main|slots_game_action|machine_|button_press|home_button|" +
-                             level() + "|1|",
-                         "kontagent LogEvent ab|slots_game_action|machine_|button_press|home_button|" + level() + "|1|",
-                     }));
+    EXPECT_EQ(
+        calls,
+        (std::vector<std::string>{
+            "TournamentsManager::GetLobbyData",
+            "kontagent LogEvent main|slots_game_action|machine_|button_press|home_button|" + level() + "|1|",
+            "kontagent LogEvent ab|slots_game_action|machine_|button_press|home_button|" + level() + "|1|",
+        }));
     EXPECT_EQ(transitionAtCall, (std::vector<bool>{false, false, false}));
     EXPECT_TRUE(transition->IsLoadingSomething());
 }
@@ -196,8 +259,10 @@ TEST_F(HUDActionsTest, TheBackKeyInAMachineActsOnlyWhileHomeShowsFrameZero) {
         hud()->GetHUDButtonByName("Home")->SetFrame(c.frame);
         hud()->OnBackButtonClick();
         EXPECT_EQ(journal().size(), c.home ? 1u : 0u) << c.frame;
-        EXPECT_EQ(analytics_->linesOf("kontagent LogEvent main|slots_game_action|machine_|button_press|home_button").size(),
-                  c.home ? 1u : 0u)
+        EXPECT_EQ(
+            analytics_->linesOf("kontagent LogEvent main|slots_game_action|machine_|button_press|home_button")
+                .size(),
+            c.home ? 1u : 0u)
             << c.frame;
         EXPECT_EQ(lumora::LMRLoadingScreen::GetInstance()->IsLoadingSomething(), c.home) << c.frame;
         EXPECT_EQ(sounds().size(), c.home ? 2u : 0u) << c.frame;
@@ -229,8 +294,9 @@ TEST_F(HUDActionsTest, ATierUpReportsTheTierAndPushesItsPopup) {
     centre->postNotification("KRCEvents::OnTierUpgrade", engine::String::create("ignored"));
     frames(1);
     EXPECT_EQ(analytics_->linesOf("inhouse Track"),
-              (std::vector<std::string>{"inhouse Track kestranerewards|tier_up|tier_reached_platinum||||" + numbers(),
-                                        "inhouse Track kestranerewards|gui|popup|open_KRCTierUp|||" + numbers()}));
+              (std::vector<std::string>{
+                  "inhouse Track kestranerewards|tier_up|tier_reached_platinum||||" + numbers(),
+                  "inhouse Track kestranerewards|gui|popup|open_KRCTierUp|||" + numbers()}));
     EXPECT_EQ(popups(), std::vector<std::string>{"KRCTierUp"});
     EXPECT_TRUE(sounds().empty());
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "LMREngine/ErrorTracking/KEInhouseErrorEvents.h"
-#include "engine/platform/Clock.h"
 #include "LMREngine/Text/LMRBMFontLabel.h"
+#include "engine/platform/Clock.h"
 #include "game/competition/KRCStatus.h"
 #include "game/shell/hud/HUDButton.h"
 #include "tests/shell/HUDTestSupport.h"
@@ -142,7 +142,8 @@ TEST_F(HUDTest, ATouchUpThatFiredLeavesNoFocusOnTheLaterButtons) {
 
 TEST_F(HUDTest, DisablingAndPlacingSetTheButtonAndLogoFrames) {
     // The rewards club off: its button stays greyed out whatever DisableHUD says.
-    setHUDSheet("mobileDefaults", R"([{"id": 1, "xpFactor": 10, "krcEnabled": false, "giftingActive": false}])");
+    setHUDSheet("mobileDefaults",
+                R"([{"id": 1, "xpFactor": 10, "krcEnabled": false, "giftingActive": false}])");
     kestrane::KEGameDataManager::GetInstance()->setKRCEnabled(false);
     EXPECT_EQ(hud()->GetHUDButtonByName("KRC")->GetFrame(), HUDButton::kFrameDisabled);
     EXPECT_EQ(hud()->GetHUDButtonByName("Gift"), nullptr);  // gifting off: no gift button
@@ -183,7 +184,8 @@ TEST_F(HUDTest, TheBackKeyGoesHomeOnlyWhileHomeIsEnabled) {
         hud()->DisableHUD(c.disabled);
         hud()->SetCurrentScreen(c.screen);  // the lobby greys Home out
         hud()->OnBackButtonClick();
-        EXPECT_EQ(kestrane::StandInCalls::SequenceOf("TournamentsManager::GetLobbyData") != 0, c.home) << c.screen;
+        EXPECT_EQ(kestrane::StandInCalls::SequenceOf("TournamentsManager::GetLobbyData") != 0, c.home)
+            << c.screen;
     }
     // A machine greys its HUD out while the reels spin: the back key does nothing then.
     kestrane::StandInCalls::Clear();
@@ -214,7 +216,9 @@ TEST_F(HUDTest, TheDailyBonusCountdownIsATimeOfDayAndZeroActivates) {
         const char* shown;
         bool active;
     };
-    const Case cases[] = {{25 * 3600, "01:00:00", false}, {61, "00:01:01", false}, {0, "00:00:00", true},
+    const Case cases[] = {{25 * 3600, "01:00:00", false},
+                          {61, "00:01:01", false},
+                          {0, "00:00:00", true},
                           {-3600, "00:00:00", true}};
     for (const Case& c : cases) {
         state->setDailyBonusActive(false);

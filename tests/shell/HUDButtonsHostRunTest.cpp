@@ -21,8 +21,8 @@ protected:
         testing_support::removeHUDPlayer();
         ShellHostTest::TearDown();
     }
-    static testing::AssertionResult near(const HostShot& shot, float x, float y, std::uint8_t r, std::uint8_t g,
-                                         std::uint8_t b, int tolerance = 10) {
+    static testing::AssertionResult near(const HostShot& shot, float x, float y, std::uint8_t r,
+                                         std::uint8_t g, std::uint8_t b, int tolerance = 10) {
         return testing_support::shotNear(shot, x, y, r, g, b, tolerance);
     }
     // The HUD over a dark host screen, as the lobby or a machine shows it, for a player made ready by more.
@@ -30,7 +30,8 @@ protected:
         return [=] {
             oxb::User* user = testing_support::installHUDPlayer();
             user->AddCoins(25000);
-            lumora::EngineUtils::GetInstance()->screenManager->AddScreen(new testing_support::HUDHostScreen());
+            lumora::EngineUtils::GetInstance()->screenManager->AddScreen(
+                new testing_support::HUDHostScreen());
             oxb::HUD::GetInstance()->SetCurrentScreen(screen);
             more(user);
         };
@@ -40,7 +41,8 @@ protected:
 TEST_F(HUDButtonsHostRunTest, TheSettingsPopupOverTheLobbyFlipsItsToggles) {
     ShellHostRun run("hud-settings");
     // Settings on the bar, then both toggles once the popup has grown.
-    run.frames(120).screenshotEvery(10).script(tapAt(10, 468, 302) + tapAt(60, 180, 200) + tapAt(80, 300, 200));
+    run.frames(120).screenshotEvery(10).script(tapAt(10, 468, 302) + tapAt(60, 180, 200) +
+                                               tapAt(80, 300, 200));
     run.start(hudOver(oxb::ScreenLobby, [](oxb::User*) {}));
     ASSERT_EQ(run.run(), 0) << run.output();
     const HostShot before = run.shot(50);
@@ -77,28 +79,28 @@ TEST_F(HUDButtonsHostRunTest, TheStatisticsPopupInBothModesWithItsGridDraggedAnd
     ASSERT_EQ(run.run(), 0) << run.output();
     const HostShot stats = run.shot(60);
     ASSERT_TRUE(stats.ok());
-    EXPECT_TRUE(near(stats, 240, 290, 186, 85, 211));    // the frame's tint (0.729, 0.333, 0.827)
-    EXPECT_TRUE(near(stats, 120, 200, 255, 128, 0));     // the profile picture's layout frame
-    EXPECT_TRUE(near(stats, 250, 270, 0, 0, 200));       // the achievements tab
-    EXPECT_FALSE(near(stats, 100, 180, 20, 200, 60));    // no badges in statistics mode
+    EXPECT_TRUE(near(stats, 240, 290, 186, 85, 211));  // the frame's tint (0.729, 0.333, 0.827)
+    EXPECT_TRUE(near(stats, 120, 200, 255, 128, 0));   // the profile picture's layout frame
+    EXPECT_TRUE(near(stats, 250, 270, 0, 0, 200));     // the achievements tab
+    EXPECT_FALSE(near(stats, 100, 180, 20, 200, 60));  // no badges in statistics mode
 
     const HostShot grid = run.shot(85);
-    EXPECT_TRUE(near(grid, 100, 180, 20, 200, 60));      // badge 0, earned
-    EXPECT_TRUE(near(grid, 370, 90, 76, 158, 102));      // badge 7, earned
-    EXPECT_TRUE(near(grid, 150, 270, 0, 200, 0));        // the statistics tab
-    EXPECT_TRUE(near(grid, 452, 225, 255, 255, 0));      // the pip at its top
+    EXPECT_TRUE(near(grid, 100, 180, 20, 200, 60));  // badge 0, earned
+    EXPECT_TRUE(near(grid, 370, 90, 76, 158, 102));  // badge 7, earned
+    EXPECT_TRUE(near(grid, 150, 270, 0, 200, 0));    // the statistics tab
+    EXPECT_TRUE(near(grid, 452, 225, 255, 255, 0));  // the pip at its top
 
     // Dragged 20 up: the third row at y 20 shows only above the clip's floor at 16.
     const HostShot dragged = run.shot(100);
     EXPECT_TRUE(near(dragged, 100, 200, 20, 200, 60));
-    EXPECT_TRUE(near(dragged, 100, 24, 84, 152, 108));   // badge 8
+    EXPECT_TRUE(near(dragged, 100, 24, 84, 152, 108));  // badge 8
     EXPECT_FALSE(near(dragged, 100, 12, 84, 152, 108));
     // Let go: the fling carries the grid about 189 further; the shaded fourth row is at about 119.
     const HostShot flung = run.shot(250);
     EXPECT_TRUE(near(flung, 100, 209, 84, 152, 108, 14));
-    EXPECT_TRUE(near(flung, 100, 119, 0, 0, 0, 60));     // badge 12 under its shade
+    EXPECT_TRUE(near(flung, 100, 119, 0, 0, 0, 60));       // badge 12 under its shade
     EXPECT_FALSE(near(flung, 100, 255, 20, 200, 60, 40));  // badge 0 clipped above 251
-    EXPECT_TRUE(flung.atDesign(452, 225).r < 100);       // the pip has left its top
+    EXPECT_TRUE(flung.atDesign(452, 225).r < 100);         // the pip has left its top
 }
 
 TEST_F(HUDButtonsHostRunTest, AMachinesStoreAndHomeThenTheLobbysButtons) {
@@ -123,7 +125,8 @@ TEST_F(HUDButtonsHostRunTest, AMachinesStoreAndHomeThenTheLobbysButtons) {
         testing_support::setSocialSession(true);
         testing_support::setHUDSheet("mobileDefaults", R"([{"id":1,"xpFactor":10,"giftingActive":true,)"
                                                        R"("leanplumActive":true,"krcEnabled":true}])");
-        desktop::DesktopLeanplumManager::setContent(R"({"dailyDealActive":true,"dailyDealButtonText":"DEAL"})");
+        desktop::DesktopLeanplumManager::setContent(
+            R"({"dailyDealActive":true,"dailyDealButtonText":"DEAL"})");
         desktop::DesktopLeanplumManager::setText("ddValues", "");
     }));
     ASSERT_EQ(run.run(), 0) << run.output();
@@ -132,9 +135,9 @@ TEST_F(HUDButtonsHostRunTest, AMachinesStoreAndHomeThenTheLobbysButtons) {
     EXPECT_TRUE(near(store, 445, 295, 255, 128, 0));  // the store's close button
     EXPECT_TRUE(near(store, 18, 302, 40, 8, 8));      // Home, machine form, dimmed
     const HostShot lobby = run.shot(210);
-    EXPECT_TRUE(near(lobby, 18, 302, 128, 128, 128));  // Home greyed out: the bar in lobby form
-    EXPECT_TRUE(near(run.shot(260), 445, 295, 255, 128, 0));  // the daily bonus popup
-    EXPECT_TRUE(near(run.shot(260), 240, 290, 125, 252, 0));  // its frame tinted its own green
+    EXPECT_TRUE(near(lobby, 18, 302, 128, 128, 128));          // Home greyed out: the bar in lobby form
+    EXPECT_TRUE(near(run.shot(260), 445, 295, 255, 128, 0));   // the daily bonus popup
+    EXPECT_TRUE(near(run.shot(260), 240, 290, 125, 252, 0));   // its frame tinted its own green
     EXPECT_TRUE(near(run.shot(450), 18, 302, 128, 128, 128));  // every popup closed again
     std::vector<std::string> opened;
     for (const auto& call : kestrane::StandInCalls::Calls()) {
@@ -154,12 +157,12 @@ TEST_F(HUDButtonsHostRunTest, AMachinesStoreAndHomeThenTheLobbysButtons) {
 TEST_F(HUDButtonsHostRunTest, TheBarsStoreClubAndGiftButtonsInTheLobby) {
     ShellHostRun run("hud-store-club-gift");
     const float closeX = 445, closeY = 295;
-    std::string script = tapAt(10, 374, 302) + tapAt(50, closeX, closeY);    // BuyToken
-    script += tapAt(70, 340, 302) + tapAt(110, closeX, closeY);              // TokenHolder
-    script += tapAt(130, 145, 302) + tapAt(170, closeX, closeY);             // AmountHolder
-    script += tapAt(190, 398, 302) + tapAt(230, 388, 248);                   // KRC: the reminder's close
-    script += tapAt(280, 405, 272);                                          // the status it opened
-    script += tapAt(300, 422, 302) + tapAt(360, 280, 100);                   // Gift signed out, later
+    std::string script = tapAt(10, 374, 302) + tapAt(50, closeX, closeY);  // BuyToken
+    script += tapAt(70, 340, 302) + tapAt(110, closeX, closeY);            // TokenHolder
+    script += tapAt(130, 145, 302) + tapAt(170, closeX, closeY);           // AmountHolder
+    script += tapAt(190, 398, 302) + tapAt(230, 388, 248);                 // KRC: the reminder's close
+    script += tapAt(280, 405, 272);                                        // the status it opened
+    script += tapAt(300, 422, 302) + tapAt(360, 280, 100);                 // Gift signed out, later
     run.frames(420).screenshotEvery(10).script(script);
     // The club enabled (its button not greyed out) but not initialised yet.
     kestrane::KEGameDataManager::GetInstance()->setKRCEnabled(true);
@@ -169,7 +172,8 @@ TEST_F(HUDButtonsHostRunTest, TheBarsStoreClubAndGiftButtonsInTheLobby) {
     for (const auto& call : kestrane::StandInCalls::Calls()) {
         opened.push_back(call.what);
     }
-    EXPECT_EQ(opened, (std::vector<std::string>{"PurchaseScreen 1 ", "PurchaseScreen 1 ", "PurchaseScreen 0 "}));
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"PurchaseScreen 1 ", "PurchaseScreen 1 ", "PurchaseScreen 0 "}));
     // The club's reminder, grown: its connect button and its close button; then the status it
     // opened on closing, in its record-points form: its close button and the logo drawn over all.
     const HostShot reminder = run.shot(220);

@@ -19,13 +19,13 @@ using testing_support::setHUDSheet;
 class HUDExperienceTest : public HUDTest {
 protected:
     engine::Array* queue() { return oxb::GameUtils::GetInstance()->getPopupQueue(); }
-
 };
 
 TEST_F(HUDExperienceTest, ASpinsExperienceCountsItsSymbolHits) {
     setProgress(1, 0);
     hud()->SetCurrentScreen(oxb::ScreenMachine);
-    ASSERT_DOUBLE_EQ(hud()->GetXPSymbolFactor(), static_cast<double>(0.1f));  // xpFactor 10, in single precision
+    ASSERT_DOUBLE_EQ(hud()->GetXPSymbolFactor(),
+                     static_cast<double>(0.1f));  // xpFactor 10, in single precision
     hud()->OnHitXPIncrimentSymbol(100, 100);
     hud()->OnHitXPIncrimentSymbol(120, 100);
     EXPECT_EQ(hud()->GetParticles()->count(), 6u);  // three per hit
@@ -67,7 +67,8 @@ TEST_F(HUDExperienceTest, ParticlesFlyToTheMeterAndStartIt) {
     engine::Random::seedAll(7);
     hud()->OnHitXPIncrimentSymbol(240, 100);
     for (std::size_t i = 0; i < first.size(); ++i) {
-        EXPECT_FLOAT_EQ(static_cast<oxb::Particle*>(hud()->GetParticles()->objectAt(i + 3))->velocityX, first[i]);
+        EXPECT_FLOAT_EQ(static_cast<oxb::Particle*>(hud()->GetParticles()->objectAt(i + 3))->velocityX,
+                        first[i]);
     }
 }
 
@@ -83,7 +84,8 @@ TEST_F(HUDExperienceTest, LevelsNineToElevenQueueOnePopupWithTheSums) {
         hud()->CalculateProgressFactors();
         EXPECT_EQ(user_->getLevel(), 11);
         EXPECT_EQ(hud()->GetPendingLevelUps(), 2);
-        EXPECT_EQ(analytics_->linesOf("tracker TrackLevelUp"), std::vector<std::string>{"tracker TrackLevelUp 9|11|0"});
+        EXPECT_EQ(analytics_->linesOf("tracker TrackLevelUp"),
+                  std::vector<std::string>{"tracker TrackLevelUp 9|11|0"});
         EXPECT_TRUE(hud()->pendingAchievements().empty());  // 11 is no tenth level
 
         hud()->AddLevelUpPopUp();
@@ -92,8 +94,8 @@ TEST_F(HUDExperienceTest, LevelsNineToElevenQueueOnePopupWithTheSums) {
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->level(), 11);
         EXPECT_EQ(popup->coinBonus(), 19000);  // 9,000 + 10,000
-        EXPECT_EQ(popup->tokenBonus(), 3);      // 1 + 2
-        EXPECT_EQ(popup->pointsBonus(), 190);   // 90 + 100
+        EXPECT_EQ(popup->tokenBonus(), 3);     // 1 + 2
+        EXPECT_EQ(popup->pointsBonus(), 190);  // 90 + 100
         if (loggedIn) {
             auto* share = dynamic_cast<oxb::ExplicitOGPopUp*>(queue()->objectAt(1));
             ASSERT_NE(share, nullptr);
@@ -119,7 +121,8 @@ TEST_F(HUDExperienceTest, AnOrdinaryLevelOverTheBetLimitIsCreditedSilently) {
     EXPECT_EQ(user_->getTokens(), tokens + 2);
     EXPECT_DOUBLE_EQ(user_->getRewardPoints(), 40.0);
     EXPECT_EQ(hud()->GetDisplayedTokens(), user_->getTokens());
-    EXPECT_EQ(analytics_->inHouse("kestranerewards|source_free", 3), std::vector<std::string>{"level_up|40|"});
+    EXPECT_EQ(analytics_->inHouse("kestranerewards|source_free", 3),
+              std::vector<std::string>{"level_up|40|"});
     EXPECT_EQ(user_->offsetSendCounter(), 0);  // the offsets went with the save
 
     // Under the limit the same level shows its popup.
@@ -138,13 +141,16 @@ TEST_F(HUDExperienceTest, CoinRewardsAreRoundedToTensByTheirLastDigit) {
         const char* factor;
         long long credited;
     };
-    const Case cases[] = {{"3579", "0.1", 3940}, {"3575", "0", 3570}, {"3570", "0", 3570}, {"3576", "0", 3580}};
+    const Case cases[] = {
+        {"3579", "0.1", 3940}, {"3575", "0", 3570}, {"3570", "0", 3570}, {"3576", "0", 3580}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bonus);
         removeHUDPlayerAndReinstall();
-        setHUDSheet("ruinRate", std::string(R"([{"id": 1, "xpRequired": 100, "levelUpBonus": )") + c.bonus +
-                                    R"(, "zephTokenAwarded": 0, "krcPoints": 0}, {"id": 2, "xpRequired": 300}])");
-        setHUDSheet("KRCBenefits", std::string(R"([{"benefit": "levelUpBonus", "tier0": )") + c.factor + "}]");
+        setHUDSheet("ruinRate",
+                    std::string(R"([{"id": 1, "xpRequired": 100, "levelUpBonus": )") + c.bonus +
+                        R"(, "zephTokenAwarded": 0, "krcPoints": 0}, {"id": 2, "xpRequired": 300}])");
+        setHUDSheet("KRCBenefits",
+                    std::string(R"([{"benefit": "levelUpBonus", "tier0": )") + c.factor + "}]");
         user_->AddCoins(2000000);
         setProgress(1, 50);
         hud()->XPIncrimentOnSpin(100);

@@ -19,8 +19,8 @@ protected:
         ShellHostTest::TearDown();
     }
 
-    static testing::AssertionResult near(const HostShot& shot, float x, float y, std::uint8_t r, std::uint8_t g,
-                                         std::uint8_t b, int tolerance = 8) {
+    static testing::AssertionResult near(const HostShot& shot, float x, float y, std::uint8_t r,
+                                         std::uint8_t g, std::uint8_t b, int tolerance = 8) {
         return testing_support::shotNear(shot, x, y, r, g, b, tolerance);
     }
     // Rows of window pixels in the column at design x whose colour is near the given one.
@@ -42,7 +42,8 @@ protected:
             user->setLevel(3);
             user->AddXP(800);  // level 4: 200 of its 400, a half meter
             oxb::GameUtils::GetInstance()->setCurrentMachineType(oxb::GameUtils::TypeCooldown);
-            lumora::EngineUtils::GetInstance()->screenManager->AddScreen(new testing_support::HUDHostScreen());
+            lumora::EngineUtils::GetInstance()->screenManager->AddScreen(
+                new testing_support::HUDHostScreen());
             oxb::HUD::GetInstance()->SetCurrentScreen(screen);
             if (more) {
                 more();
@@ -62,9 +63,10 @@ TEST_F(HUDHostRunTest, TheBarInLobbyAndMachineForm) {
         const HostShot shot = run.shot(80);
         ASSERT_TRUE(shot.ok());
         EXPECT_TRUE(near(shot, 240, 316, 24, 24, 48));  // the bar's background
-        EXPECT_TRUE(near(shot, 10, 302, machine ? 200 : 128, machine ? 40 : 128, machine ? 40 : 128));  // Home
+        EXPECT_TRUE(
+            near(shot, 10, 302, machine ? 200 : 128, machine ? 40 : 128, machine ? 40 : 128));  // Home
         EXPECT_TRUE(near(shot, 62, 302, machine ? 0 : 255, 255, machine ? 0 : 255));  // logo: lobby, COOLDOWN
-        EXPECT_TRUE(near(shot, 446, 302, 80, 80, 200));  // Stats
+        EXPECT_TRUE(near(shot, 446, 302, 80, 80, 200));                               // Stats
         // The token digits 3, 0, 5 at the row's centre (345, 270), left to right.
         EXPECT_EQ(near(shot, 345, 270, 250, 250, 250), machine);  // the 0 in the middle
         // The meter fill, counted in window pixels: half of its 40-pixel frame height.
@@ -75,15 +77,15 @@ TEST_F(HUDHostRunTest, TheBarInLobbyAndMachineForm) {
 
 TEST_F(HUDHostRunTest, TheToastInPlace) {
     ShellHostRun run("hud-toast");
-    run.frames(20).screenshotEvery(20).start(hudOver(5000, 3, oxb::ScreenLobby, [] {
-        oxb::HUD::GetInstance()->SetAchievement("ach_012");
-    }));
+    run.frames(20).screenshotEvery(20).start(
+        hudOver(5000, 3, oxb::ScreenLobby, [] { oxb::HUD::GetInstance()->SetAchievement("ach_012"); }));
     ASSERT_EQ(run.run(), 0) << run.output();
     testing_support::removeHUDPlayer();
     const HostShot shot = run.shot(20);
     ASSERT_TRUE(shot.ok());
     // The panel's pieces tinted yellow, the achievement's picture, all at their shown places.
-    for (const auto& [x, y] : std::vector<std::pair<float, float>>{{284, 300}, {466, 300}, {466, 274}, {284, 274}}) {
+    for (const auto& [x, y] :
+         std::vector<std::pair<float, float>>{{284, 300}, {466, 300}, {466, 274}, {284, 274}}) {
         EXPECT_TRUE(near(shot, x, y, 255, 255, 0)) << x << "," << y;
     }
     EXPECT_TRUE(near(shot, 300, 287, 116, 128, 132));
@@ -101,11 +103,12 @@ TEST_F(HUDHostRunTest, TheLevelUpPopupFliesItsCoinsUnderTheUndimmedAmount) {
     testing_support::removeHUDPlayer();
     const HostShot mid = run.shot(50);
     ASSERT_TRUE(mid.ok());
-    EXPECT_TRUE(near(mid, 120, 302, 40, 160, 40));  // the amount holder, drawn again above the dim
-    EXPECT_TRUE(near(mid, 446, 302, 16, 16, 40));   // Stats, dimmed by 0.8
-    EXPECT_TRUE(near(mid, 240, 88, 0, 100, 0, 30)); // Collect, greyed out at half alpha
+    EXPECT_TRUE(near(mid, 120, 302, 40, 160, 40));   // the amount holder, drawn again above the dim
+    EXPECT_TRUE(near(mid, 446, 302, 16, 16, 40));    // Stats, dimmed by 0.8
+    EXPECT_TRUE(near(mid, 240, 88, 0, 100, 0, 30));  // Collect, greyed out at half alpha
     // Gold coins between the button and the coin holder.
-    EXPECT_TRUE(mid.anyNear(280, 60, 560, 470, 255, 255, 0, 30) || mid.anyNear(280, 60, 560, 470, 255, 128, 0, 30));
+    EXPECT_TRUE(mid.anyNear(280, 60, 560, 470, 255, 255, 0, 30) ||
+                mid.anyNear(280, 60, 560, 470, 255, 128, 0, 30));
     const HostShot after = run.shot(110);
     EXPECT_TRUE(near(after, 446, 302, 80, 80, 200));  // the popup has gone: the bar undimmed
 }

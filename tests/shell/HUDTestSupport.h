@@ -61,8 +61,8 @@ inline std::vector<std::string> stackedScreenNames() {
 }
 
 // Whether the screenshot shows about that colour at the design point; says what it shows when not.
-inline testing::AssertionResult shotNear(const HostShot& shot, float x, float y, std::uint8_t r, std::uint8_t g,
-                                         std::uint8_t b, int tolerance = 8) {
+inline testing::AssertionResult shotNear(const HostShot& shot, float x, float y, std::uint8_t r,
+                                         std::uint8_t g, std::uint8_t b, int tolerance = 8) {
     if (rgbNear(shot.atDesign(x, y), r, g, b, tolerance)) {
         return testing::AssertionSuccess();
     }
@@ -100,8 +100,8 @@ inline void removeHUDPlayer() {
 }
 // Replaces one sheet of the current game data (a fresh GameData reads "mobileDefaults" again).
 inline void setHUDSheet(const std::string& name, const std::string& sheetJson) {
-    kestrane::KEGameDataManager::GetInstance()->getGameData()->setObject(lumora::LMRJSONParser::ParseData(sheetJson),
-                                                                         name);
+    kestrane::KEGameDataManager::GetInstance()->getGameData()->setObject(
+        lumora::LMRJSONParser::ParseData(sheetJson), name);
     oxb::GameData::DropInstanceForTesting();
 }
 

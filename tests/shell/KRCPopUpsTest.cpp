@@ -49,7 +49,8 @@ float widthOf(const lumora::LMRBasicObject* object) {
 
 std::string textOf(const lumora::LMRBasicObject* object) {
     const auto* label = dynamic_cast<const lumora::LMRBMFontLabel*>(object);
-    return label != nullptr && label->getEngineLabel() != nullptr ? label->getEngineLabel()->string() : "<none>";
+    return label != nullptr && label->getEngineLabel() != nullptr ? label->getEngineLabel()->string()
+                                                                  : "<none>";
 }
 
 class KRCPopUpsTest : public testing_support::HUDTest {
@@ -80,7 +81,7 @@ protected:
         return count;
     }
     static std::vector<lumora::LMRBasicObject*> children(const lumora::DisplayContainer* popup,
-                                                        const std::string& part) {
+                                                         const std::string& part) {
         std::vector<lumora::LMRBasicObject*> found;
         for (std::size_t i = 0; i < popup->displayChildCount(); ++i) {
             if (popup->displayChildAt(i)->GetName().find(part) != std::string::npos) {
@@ -174,7 +175,8 @@ TEST_F(KRCPopUpsTest, ThePointerBobsThreeDownThenFiveUpAndMovesOnlyOnceGrownIn) 
         frames(1);
         offsets.push_back(tierUp->GetHoverOffset());
         // The pointer moves in the frames that end grown, by that frame's step.
-        if (!tierUp->IsTweening()) moved += tierUp->GetHoverStep();
+        if (!tierUp->IsTweening())
+            moved += tierUp->GetHoverStep();
     }
     EXPECT_NEAR(offsets[0], -0.1f, 1e-5f);
     std::vector<float> turns;
@@ -208,12 +210,12 @@ TEST_F(KRCPopUpsTest, TheStatusCellsShowTheSheetsValuesInTheirForms) {
         const char* text;
     };
     const Cell cells[] = {
-        {"tab2_purchaseBonus_tier0", "+25%"},        {"tab2_purchaseBonus_tier1", ""},
-        {"tab2_purchaseBonus_tier2", "+25%"},        {"tab2_purchaseBonus_tier3", ""},
-        {"tab2_purchaseBonus_tier4", ""},            {"tab2_conciergePlayerService_tier0", "-"},
-        {"tab2_conciergePlayerService_tier1", ""},   {"tab2_conciergePlayerService_tier2", "Yes"},
-        {"tab2_conciergePlayerService_tier3", ""},   {"tab2_exclusiveDeals_tier0", "Weekly"},
-        {"tab2_specialGameplay_tier0", "-"},         {"tab2_specialGameplay_tier4", ""},
+        {"tab2_purchaseBonus_tier0", "+25%"},      {"tab2_purchaseBonus_tier1", ""},
+        {"tab2_purchaseBonus_tier2", "+25%"},      {"tab2_purchaseBonus_tier3", ""},
+        {"tab2_purchaseBonus_tier4", ""},          {"tab2_conciergePlayerService_tier0", "-"},
+        {"tab2_conciergePlayerService_tier1", ""}, {"tab2_conciergePlayerService_tier2", "Yes"},
+        {"tab2_conciergePlayerService_tier3", ""}, {"tab2_exclusiveDeals_tier0", "Weekly"},
+        {"tab2_specialGameplay_tier0", "-"},       {"tab2_specialGameplay_tier4", ""},
         {"tab2_levelUpBonus_tier0", ""},  // no row
     };
     for (const Cell& cell : cells) {
@@ -240,10 +242,13 @@ TEST_F(KRCPopUpsTest, TheStatusOpensOnTheBenefitsAndEachTabShowsOnlyItsOwnObject
         std::string shown;
         for (const char* prefix : {"tab1_", "tab2_", "tab3_"}) {
             const std::vector<lumora::LMRBasicObject*> objects = children(status, prefix);
-            const bool all = std::all_of(objects.begin(), objects.end(), [](auto* o) { return o->IsVisible(); });
-            const bool none = std::none_of(objects.begin(), objects.end(), [](auto* o) { return o->IsVisible(); });
+            const bool all =
+                std::all_of(objects.begin(), objects.end(), [](auto* o) { return o->IsVisible(); });
+            const bool none =
+                std::none_of(objects.begin(), objects.end(), [](auto* o) { return o->IsVisible(); });
             EXPECT_TRUE(all || none) << prefix;
-            if (all && !objects.empty()) shown += prefix;
+            if (all && !objects.empty())
+                shown += prefix;
         }
         return shown;
     };
@@ -280,7 +285,8 @@ TEST_F(KRCPopUpsTest, TheRecordPointsFormShowsTheRecordsPointsAndStandsStill) {
     ASSERT_TRUE(server.start());
     lumora::ServerAddresses::setGameServerBase(server.baseUrl());
     lumora::JSONRPCClient::SetURL(lumora::ServerAddresses::gameServerRPC());
-    lumora::LMRUserDefaults::standardUserDefaults()->setString("1001", kestrane::KEUserDataManager::kGameIdKey);
+    lumora::LMRUserDefaults::standardUserDefaults()->setString("1001",
+                                                               kestrane::KEUserDataManager::kGameIdKey);
     kestrane::KEUserDataManager::GetInstance()->Reset();  // takes the stored game id
     kestrane::KEUserDataManager::GetInstance()->AddKestraneRewardPoints(1234);
     ASSERT_TRUE(testing_support::pumpFramesUntil(
@@ -356,7 +362,8 @@ TEST_F(KRCPopUpsTest, TheReminderSignsInOrAsksForTheEmailAndReloadsOnTheAnswer) 
         testing_support::ScreenStackScope::reset();
         DesktopFacebookManager::reset();
         DesktopFacebookManager::setEmailRefused(!c.emailGranted);
-        DesktopFacebookManager::scriptLogin(DesktopFacebookManager::Login::Silent);  // its answer is not this test's
+        DesktopFacebookManager::scriptLogin(
+            DesktopFacebookManager::Login::Silent);  // its answer is not this test's
         testing_support::setSocialSession(c.signedIn);
         kestrane::KEFacebookAdapter::GetInstance()->Reset();
         lumora::LMRUserDefaults::standardUserDefaults()->RemoveObjectForKey(oxb::KRCFBReminder::kLoggedInKey);
@@ -366,10 +373,12 @@ TEST_F(KRCPopUpsTest, TheReminderSignsInOrAsksForTheEmailAndReloadsOnTheAnswer) 
         oxb::GHButton* connect = reminder->GetGHButtonByName("Connect");
         ASSERT_NE(connect, nullptr);
         tapDesign(connect->GetCenterX(), connect->GetCenterY());
-        EXPECT_EQ(lumora::LMRUserDefaults::standardUserDefaults()->getBool(oxb::KRCFBReminder::kLoggedInKey, false),
-                  c.remembered);
+        EXPECT_EQ(
+            lumora::LMRUserDefaults::standardUserDefaults()->getBool(oxb::KRCFBReminder::kLoggedInKey, false),
+            c.remembered);
         EXPECT_EQ(reminder->IsWaitingForPermission(), c.asked);
-        if (c.closeFirst) reminder->ClosePopUp();
+        if (c.closeFirst)
+            reminder->ClosePopUp();
         // The permission's answer, as the social network gives it, whatever it says.
         lumora::LMRNotificationCenter::sharedNotificationCenter()->postNotification(
             kestrane::KEFacebookEvents::FBUserPermisionFetchedNotification());

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "LMREngine/Screens/LMRLoadingScreen.h"
+#include "app/desktop/DesktopDeviceUtils.h"
 #include "game/analytics/AnalyticManager.h"
 #include "game/offers/TweeningParticle.h"
 #include "game/shell/base/GHButton.h"
 #include "game/shell/lobby/MachineSelectionScreen.h"
 #include "game/shell/popups/LevelUpScreen.h"
 #include "game/social/FBLoginScreen.h"
-#include "app/desktop/DesktopDeviceUtils.h"
 #include "tests/shell/HUDTestSupport.h"
 
 namespace {
@@ -32,15 +32,14 @@ protected:
         user_->AddTokens(10);
         user_->setUnlockedMachines(testing_support::parseObject(R"({"CREATION": 1})"));
     }
-    void TearDown() override {
-        HUDTest::TearDown();
-    }
+    void TearDown() override { HUDTest::TearDown(); }
     static void setMachines(const std::vector<std::string>& rows) {
         std::string list;
         for (const std::string& row : rows) {
             list += (list.empty() ? "" : ",") + row;
         }
-        oxb::GameData::GetInstance()->StoreMachineConfig(testing_support::parseObject(R"({"machines": [)" + list + "]}"));
+        oxb::GameData::GetInstance()->StoreMachineConfig(
+            testing_support::parseObject(R"({"machines": [)" + list + "]}"));
     }
     // The popup over the HUD's host screen, grown in.
     LevelUpScreen* show(LevelUpScreen* popup) {
@@ -68,15 +67,31 @@ TEST_F(LevelUpScreenTest, UnlockIsOfferedForTheFirstLockedMachineWithinReach) {
         bool unlock;
     };
     const Case cases[] = {
-        {"the bonus reaches the price", {machineRow("CREATION", 0, "1.0"), machineRow("ICEAGE", 15, "1.1")}, 5, "1.1",
+        {"the bonus reaches the price",
+         {machineRow("CREATION", 0, "1.0"), machineRow("ICEAGE", 15, "1.1")},
+         5,
+         "1.1",
          true},
-        {"one token short", {machineRow("CREATION", 0, "1.0"), machineRow("ICEAGE", 15, "1.1")}, 4, "1.1", false},
+        {"one token short",
+         {machineRow("CREATION", 0, "1.0"), machineRow("ICEAGE", 15, "1.1")},
+         4,
+         "1.1",
+         false},
         {"only the first locked machine counts",
-         {machineRow("CREATION", 0, "1.0"), machineRow("ICEAGE", 50, "1.0"), machineRow("HARMONY", 1, "1.0")}, 5,
-         "1.1", false},
-        {"a newer machine", {machineRow("CREATION", 0, "1.0"), machineRow("ICEAGE", 1, "1.2")}, 5, "1.1", false},
-        {"the same version written longer", {machineRow("CREATION", 0, "1.0"), machineRow("ICEAGE", 1, "1.10")}, 5,
-         "1.1", true},
+         {machineRow("CREATION", 0, "1.0"), machineRow("ICEAGE", 50, "1.0"), machineRow("HARMONY", 1, "1.0")},
+         5,
+         "1.1",
+         false},
+        {"a newer machine",
+         {machineRow("CREATION", 0, "1.0"), machineRow("ICEAGE", 1, "1.2")},
+         5,
+         "1.1",
+         false},
+        {"the same version written longer",
+         {machineRow("CREATION", 0, "1.0"), machineRow("ICEAGE", 1, "1.10")},
+         5,
+         "1.1",
+         true},
         {"everything unlocked", {machineRow("CREATION", 0, "1.0")}, 500, "1.1", false},
         {"no configuration", {}, 500, "1.1", false},
     };

@@ -148,10 +148,11 @@ TEST_F(LoadingSequenceTest, AFreshInstallLoadsEverythingInOrderAndHandsOverOnce)
     const auto summary = std::find(methods.begin(), methods.end(), "Tournaments.getLobbyData");
     ASSERT_NE(summary, methods.end());
     methods.erase(summary);
-    EXPECT_EQ(methods, (std::vector<std::string>{"User.getGameId", "GameData.getGameConfig", "User.setRewardPoints",
-                                                 "GameData.getGameData", "User.getServerTime", "User.getData",
-                                                 "GameData.getMachineConfig", "TimeEventData.getEvents",
-                                                 "TimeEventData.getEvents"}));
+    EXPECT_EQ(methods,
+              (std::vector<std::string>{"User.getGameId", "GameData.getGameConfig", "User.setRewardPoints",
+                                        "GameData.getGameData", "User.getServerTime", "User.getData",
+                                        "GameData.getMachineConfig", "TimeEventData.getEvents",
+                                        "TimeEventData.getEvents"}));
     EXPECT_EQ(server.paramsOf("User.setRewardPoints")[0][1].asString(), "0");
     const Json::Value machineParams = server.paramsOf("GameData.getMachineConfig")[0];
     ASSERT_EQ(machineParams.size(), 6u);  // five texts and the closing null

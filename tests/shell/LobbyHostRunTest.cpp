@@ -65,7 +65,8 @@ protected:
     }
     std::uint64_t frameOf(const std::string& name, const std::string& screen) const {
         for (const std::string& line : testing_support::outputLines(folder_.read(name + ".screens"))) {
-            if (line.substr(line.find(' ') + 1) == screen) return std::stoull(line);
+            if (line.substr(line.find(' ') + 1) == screen)
+                return std::stoull(line);
         }
         return 0;
     }
@@ -73,7 +74,8 @@ protected:
         return HostShot(folder_.file(name + "-shots/" + shotName + ".png"));
     }
     static testing::AssertionResult shows(const HostShot& shot, int x, int y, Colour colour) {
-        if (rgbNear(shot.at(x, y), colour.r, colour.g, colour.b, 8)) return testing::AssertionSuccess();
+        if (rgbNear(shot.at(x, y), colour.r, colour.g, colour.b, 8))
+            return testing::AssertionSuccess();
         return testing::AssertionFailure() << "at " << x << "," << y << ": " << describe(shot.at(x, y));
     }
 
@@ -96,29 +98,30 @@ TEST_F(LobbyHostRunTest, DragSnapArrowAndATapOnAReadyTileOpenItsMachine) {
               (std::vector<std::string>{"WelcomeScreen", "TutorialScreen"}));
 
     // Drag 60 design points left, let go, and the strip snaps onto the next tile.
-    const std::string lobby = "1000 back\n"
-                              "1100 screenshot rest\n"
-                              "1110 down 0 480 300\n1112 move 0 460 300\n1114 move 0 420 300\n1116 move 0 360 300\n"
-                              "1118 screenshot mid-drag\n"
-                              "1120 up 0 360 300\n"
-                              "1200 screenshot snapped\n"
-                              "1210 down 0 930 300\n1211 up 0 930 300\n"
-                              "1300 screenshot arrow\n"
-                              "1310 down 0 120 300\n1312 move 0 300 300\n1314 move 0 600 300\n1316 move 0 880 300\n"
-                              "1318 up 0 880 300\n"
-                              "1490 screenshot home\n"
-                              "1500 down 0 160 280\n1501 up 0 160 280\n"
-                              "1520 screenshot machine-loading\n"
-                              "1700 screenshot machine\n";
+    const std::string lobby =
+        "1000 back\n"
+        "1100 screenshot rest\n"
+        "1110 down 0 480 300\n1112 move 0 460 300\n1114 move 0 420 300\n1116 move 0 360 300\n"
+        "1118 screenshot mid-drag\n"
+        "1120 up 0 360 300\n"
+        "1200 screenshot snapped\n"
+        "1210 down 0 930 300\n1211 up 0 930 300\n"
+        "1300 screenshot arrow\n"
+        "1310 down 0 120 300\n1312 move 0 300 300\n1314 move 0 600 300\n1316 move 0 880 300\n"
+        "1318 up 0 880 300\n"
+        "1490 screenshot home\n"
+        "1500 down 0 160 280\n1501 up 0 160 280\n"
+        "1520 screenshot machine-loading\n"
+        "1700 screenshot machine\n";
     // A minute after the first start, which played 1100 frames.
     ASSERT_EQ(run("second", throughLogin + lobby, 1710, testing_support::kStillClock + 60), 0)
         << folder_.read("second.out");
     // The welcome was collected: only the starter pack comes over the lobby, then the machine
     // with its first bet popup.
     EXPECT_EQ(screens("second"),
-              (std::vector<std::string>{"SplashScreen", "KELoadingScreen", "FBLoginScreen", "MachineSelectionScreen",
-                                        "NPSPopUp", "MachineSelectionScreen", "ExpandingWildsMachine",
-                                        "DefaultBetUIPopUp"}))
+              (std::vector<std::string>{"SplashScreen", "KELoadingScreen", "FBLoginScreen",
+                                        "MachineSelectionScreen", "NPSPopUp", "MachineSelectionScreen",
+                                        "ExpandingWildsMachine", "DefaultBetUIPopUp"}))
         << folder_.read("second.screens");
     EXPECT_GT(frameOf("second", "ExpandingWildsMachine"), 1500u);
 

@@ -35,9 +35,7 @@ protected:
         }
         return shown;
     }
-    static std::size_t interstitials() {
-        return desktop::DesktopAppLovinManager::calls().size();
-    }
+    static std::size_t interstitials() { return desktop::DesktopAppLovinManager::calls().size(); }
 };
 
 TEST_F(LobbyPopUpQueueTest, TheDuePopUpsComeInTheQueuesOrderOnePerClosingThenTheOffsetsGo) {
@@ -59,12 +57,19 @@ TEST_F(LobbyPopUpQueueTest, TheDuePopUpsComeInTheQueuesOrderOnePerClosingThenThe
          {"NPSPopUp", "OfferPopUp", "KRCWelcome", "KRCStatus false", "RateUsScreen", "CrossPromoPopUp"},
          1},
         // The store sends the offsets as it opens; the queue's end then saves once more locally.
-        {"a happy hour opens the store on its coins", {false, false, true, false, false, true, false}, 3,
-         {"PurchaseScreen 0 ''", "RateUsScreen"}, 1},
+        {"a happy hour opens the store on its coins",
+         {false, false, true, false, false, true, false},
+         3,
+         {"PurchaseScreen 0 ''", "RateUsScreen"},
+         1},
         // An offer of another type shows nothing and the queue goes on in the next frame.
-        {"an offer of type 4 at the special-offer row", {false, false, true, false, false, true, true}, 4,
+        {"an offer of type 4 at the special-offer row",
+         {false, false, true, false, false, true, true},
+         4,
          {"RateUsScreen", "CrossPromoPopUp"}},
-        {"the special-offer row without an event", {false, false, true, false, false, false, true}, 0,
+        {"the special-offer row without an event",
+         {false, false, true, false, false, false, true},
+         0,
          {"CrossPromoPopUp"}},
     };
     welcomeGiven();
@@ -88,7 +93,8 @@ TEST_F(LobbyPopUpQueueTest, TheDuePopUpsComeInTheQueuesOrderOnePerClosingThenThe
         frames(2);
         EXPECT_EQ(top(), lobby);
         // One step per popup and one for the end; the type-4 row takes a step of its own.
-        const std::size_t steps = c.shown.size() + 1 + (c.offerType == 4 || (c.due.specialOffer && c.offerType == 0));
+        const std::size_t steps =
+            c.shown.size() + 1 + (c.offerType == 4 || (c.due.specialOffer && c.offerType == 0));
         EXPECT_EQ(log.count("inside show next"), steps);
         EXPECT_EQ(user_->offsetSendCounter(), c.savesLeft) << "the offsets were not sent";
         EXPECT_FALSE(lobby->getIsPopUpPending());

@@ -34,13 +34,13 @@ protected:
         testing_support::setWelcomeSheets();
         lumora::EngineUtils::GetInstance()->screenManager->AddScreen(new oxb::MachineSelectionScreen(false));
     }
-    static testing::AssertionResult near(const HostShot& shot, float x, float y, std::uint8_t r, std::uint8_t g,
-                                         std::uint8_t b, int tolerance = 4) {
+    static testing::AssertionResult near(const HostShot& shot, float x, float y, std::uint8_t r,
+                                         std::uint8_t g, std::uint8_t b, int tolerance = 4) {
         if (rgbNear(shot.atDesign(x, y), r, g, b, tolerance)) {
             return testing::AssertionSuccess();
         }
-        return testing::AssertionFailure() << "at " << x << "," << y << ": "
-                                           << testing_support::describe(shot.atDesign(x, y));
+        return testing::AssertionFailure()
+               << "at " << x << "," << y << ": " << testing_support::describe(shot.atDesign(x, y));
     }
 
     testing_support::ScriptedAssetJobs jobs_;
@@ -63,7 +63,7 @@ TEST_F(LobbyPopUpsHostRun, TheWelcomeCollectsAndTheTutorialCoversAllButTheFirstM
     EXPECT_TRUE(near(welcome, 450, 10, 12, 6, 18));   // the lobby's bottom strip under the popup's dim
     EXPECT_TRUE(near(tutorial, 80, 275, 100, 200, 255, 6));
     EXPECT_TRUE(near(tutorial, 235, 275, 18, 27, 38, 4));
-    EXPECT_TRUE(near(tutorial, 450, 10, 9, 5, 14, 3));  // the bottom strip at 15 %
+    EXPECT_TRUE(near(tutorial, 450, 10, 9, 5, 14, 3));       // the bottom strip at 15 %
     EXPECT_TRUE(near(tutorial, 255, 230, 20, 200, 120, 6));  // the step's green panel, above the cover
 }
 
@@ -73,7 +73,8 @@ TEST_F(LobbyPopUpsHostRun, TheSaleButtonShowsItsCountdownTickingOnTheHostsClock)
     ShellHostRun run("lobby-sale-button");
     run.frames(100).screenshotEvery(10).start([this] {
         testing_support::downloadSaleButton();
-        event_ = testing_support::arriveEvent("hostsale", testing_support::saleOffer(2, R"("offerDuration": 3600)"));
+        event_ = testing_support::arriveEvent("hostsale",
+                                              testing_support::saleOffer(2, R"("offerDuration": 3600)"));
         oxb::GameUtils::GetInstance()->setSaleOfferShown(true);
         lumora::LMRUserDefaults::standardUserDefaults()->setBool(true, "isRateUsShown");
         startLobby(false);

@@ -34,22 +34,29 @@ namespace testing_support {
 
 // What a stacked screen is, by the class names the queue pushes.
 inline std::string screenKind(const lumora::LMRGameScreen* screen) {
-    if (dynamic_cast<const oxb::WelcomeScreen*>(screen)) return "WelcomeScreen";
-    if (dynamic_cast<const oxb::NPSPopUp*>(screen)) return "NPSPopUp";
-    if (dynamic_cast<const oxb::OfferPopUp*>(screen)) return "OfferPopUp";
+    if (dynamic_cast<const oxb::WelcomeScreen*>(screen))
+        return "WelcomeScreen";
+    if (dynamic_cast<const oxb::NPSPopUp*>(screen))
+        return "NPSPopUp";
+    if (dynamic_cast<const oxb::OfferPopUp*>(screen))
+        return "OfferPopUp";
     if (const auto* cart = dynamic_cast<const oxb::PurchaseScreen*>(screen)) {
         return "PurchaseScreen " + std::to_string(cart->getPanel()) + " '" + cart->getTag() + "'";
     }
-    if (dynamic_cast<const oxb::KRCWelcome*>(screen)) return "KRCWelcome";
+    if (dynamic_cast<const oxb::KRCWelcome*>(screen))
+        return "KRCWelcome";
     if (const auto* status = dynamic_cast<const oxb::KRCStatus*>(screen)) {
         return status->getFromRecord() ? "KRCStatus true" : "KRCStatus false";
     }
-    if (dynamic_cast<const oxb::RateUsScreen*>(screen)) return "RateUsScreen";
-    if (dynamic_cast<const oxb::CrossPromoPopUp*>(screen)) return "CrossPromoPopUp";
+    if (dynamic_cast<const oxb::RateUsScreen*>(screen))
+        return "RateUsScreen";
+    if (dynamic_cast<const oxb::CrossPromoPopUp*>(screen))
+        return "CrossPromoPopUp";
     if (const auto* tutorial = dynamic_cast<const oxb::TutorialScreen*>(screen)) {
         return "TutorialScreen " + std::to_string(tutorial->GetStep());
     }
-    if (dynamic_cast<const oxb::MachineSelectionScreen*>(screen)) return "MachineSelectionScreen";
+    if (dynamic_cast<const oxb::MachineSelectionScreen*>(screen))
+        return "MachineSelectionScreen";
     return "other";
 }
 
@@ -58,7 +65,8 @@ inline std::string screenKind(const lumora::LMRGameScreen* screen) {
 inline kestrane::LTEMEventVO* arriveEvent(const std::string& eventId, const std::string& offerJson,
                                           long long remainingTime = 7200) {
     auto* event = new kestrane::LTEMEventVO();
-    event->InitWithDictionary(parseObject(R"({"eventId": ")" + eventId + R"(", "type": "popup", "remainingTime": )" +
+    event->InitWithDictionary(parseObject(R"({"eventId": ")" + eventId +
+                                          R"(", "type": "popup", "remainingTime": )" +
                                           std::to_string(remainingTime) + R"(, "data": )" + offerJson + "}"));
     oxb::GameUtils::GetInstance()->GetLTEventData(event);
     return event;
@@ -66,11 +74,13 @@ inline kestrane::LTEMEventVO* arriveEvent(const std::string& eventId, const std:
 
 // A cross-promotion event (availability type 3) whose resource is the fixture's "cross_promo", as
 // the event manager enables it; the caller holds the event, which the game state does not.
-inline kestrane::LTEMEventVO* arriveCrossPromotion(const std::string& gameUrl = "https://example.com/other-game") {
+inline kestrane::LTEMEventVO* arriveCrossPromotion(
+    const std::string& gameUrl = "https://example.com/other-game") {
     auto* event = new kestrane::LTEMEventVO();
     event->InitWithDictionary(parseObject(
         R"({"eventId": "promo", "type": "popup", "remainingTime": 7200, "data": {"availabilityType": 3,)"
-        R"( "crossPromoResource": "cross_promo", "gameUrl": ")" + gameUrl + R"("}})"));
+        R"( "crossPromoResource": "cross_promo", "gameUrl": ")" +
+        gameUrl + R"("}})"));
     oxb::GameUtils::GetInstance()->GetCrossPromoEventData(event);
     return event;
 }

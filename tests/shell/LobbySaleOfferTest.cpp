@@ -32,7 +32,8 @@ protected:
     static lumora::LMRUserDefaults* defaults() { return lumora::LMRUserDefaults::standardUserDefaults(); }
     static std::string countdown(const MachineSelectionScreen* lobby) {
         const lumora::LMRBMFontLabel* label = lobby->getSaleTimerLabel();
-        return label != nullptr && label->getEngineLabel() != nullptr ? label->getEngineLabel()->string() : "";
+        return label != nullptr && label->getEngineLabel() != nullptr ? label->getEngineLabel()->string()
+                                                                      : "";
     }
     static bool buttonShown(const MachineSelectionScreen* lobby) {
         return lobby->getSaleButton() != nullptr && lobby->getSaleButton()->IsVisible() &&
@@ -81,12 +82,13 @@ TEST_F(LobbySaleOfferTest, EndsQueuedPopUpsAndStoredTimesByOfferType) {
     };
     constexpr long long kRemaining = 5000;  // the event's, to the game state's offer end
     const Case cases[] = {
-        {"special offer at a specific time", saleOffer(2, R"("flashSaleType": "specificTime", "offerDuration": 60)"),
-         0, kRemaining, false, true, "OfferPopUp"},
+        {"special offer at a specific time",
+         saleOffer(2, R"("flashSaleType": "specificTime", "offerDuration": 60)"), 0, kRemaining, false, true,
+         "OfferPopUp"},
         {"happy hour", saleOffer(3), 0, kRemaining, true, true, "PurchaseScreen 0 ''"},
         {"a payer's starter pack: nothing", saleOffer(1), 1, 0, false, false, nullptr},
-        {"a hostile texture name: the popup without a button", saleOffer(2, R"("offerDuration": 60)", "../sale_button"),
-         0, 60, true, false, "OfferPopUp"},
+        {"a hostile texture name: the popup without a button",
+         saleOffer(2, R"("offerDuration": 60)", "../sale_button"), 0, 60, true, false, "OfferPopUp"},
     };
     downloadSaleButton();
     int id = 0;
@@ -143,8 +145,10 @@ TEST_F(LobbySaleOfferTest, TheCountdownReadsDaysThenHoursAndAtTheEndTheButtonHid
         const char* text;
     };
     const Case texts[] = {
-        {93784, "Expires in 1d:02:03:04"},   {3599, "Expires in 00:59:59"},
-        {86400, "Expires in 1d:00:00:00"},   {86399, "Expires in 23:59:59"},
+        {93784, "Expires in 1d:02:03:04"},
+        {3599, "Expires in 00:59:59"},
+        {86400, "Expires in 1d:00:00:00"},
+        {86399, "Expires in 23:59:59"},
         {8 * 86400 + 5, "Expires in 8d:00:00:05"},  // beyond a week: the day count, not a weekday
         {100000LL * 86400, "Expires in 100000d:00:00:00"},
         {0, "Expires in 00:00:00"},

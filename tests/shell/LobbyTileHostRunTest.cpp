@@ -51,9 +51,9 @@ TEST_F(LobbyTileHostRun, TilesScrollInsideTheirBandThenTheUnlockPopupComesOver) 
                 }
             } else if (updates == kPopupAt) {
                 MachineInfo* tile = screen->tile(2);
-                lumora::EngineUtils::GetInstance()->screenManager->AddScreen(new oxb::MachineUnlockScreen(
-                    tile->getMachineDisplayName(), tile->getMachineName(), tile->getMachineUnlockCost(),
-                    oxb::UnlockRequest));
+                lumora::EngineUtils::GetInstance()->screenManager->AddScreen(
+                    new oxb::MachineUnlockScreen(tile->getMachineDisplayName(), tile->getMachineName(),
+                                                 tile->getMachineUnlockCost(), oxb::UnlockRequest));
             }
         };
         lumora::EngineUtils::GetInstance()->screenManager->AddScreen(screen);

@@ -19,10 +19,10 @@
 #include "game/shell/lobby/MachineInfo.h"
 #include "game/state/GameData.h"
 #include "game/state/User.h"
-#include "studio/services/userdata/KEUserDataManager.h"
 #include "studio/services/downloads/AssetHolder.h"
-#include "tests/support/LobbyTileScreen.h"
+#include "studio/services/userdata/KEUserDataManager.h"
 #include "tests/support/JsonTestHelpers.h"
+#include "tests/support/LobbyTileScreen.h"
 
 namespace testing_support {
 
@@ -113,7 +113,8 @@ inline engine::Dictionary* machineRow(const std::string& name) {
     engine::Array* rows = oxb::GameData::GetInstance()->GetMachineConfigValues();
     for (engine::Object* item : *rows) {
         auto* row = dynamic_cast<engine::Dictionary*>(item);
-        const auto* value = row ? dynamic_cast<const engine::String*>(row->objectForKey("machineName")) : nullptr;
+        const auto* value =
+            row ? dynamic_cast<const engine::String*>(row->objectForKey("machineName")) : nullptr;
         if (value != nullptr && value->text() == name) {
             return row;
         }
@@ -125,7 +126,7 @@ inline engine::Dictionary* machineRow(const std::string& name) {
 // whose assets are on the device (the jobs answer ready), "L" a locked one. Tile i is the fixture's
 // row i % 7 under its own name (the seven machines first), so types follow the server's order.
 inline void configureLobbyStrip(ScriptedAssetJobs& jobs, const std::string& strip) {
-    static constexpr const char* kSeven[] = {"CREATION", "COOLDOWN", "THEBATTLE", "RUVIROZUV",
+    static constexpr const char* kSeven[] = {"CREATION", "COOLDOWN", "THEBATTLE",     "RUVIROZUV",
                                              "ICEAGE",   "HARMONY",  "TRANSFORMATION"};
     auto* machines = new engine::Array();
     for (std::size_t i = 0; i < strip.size(); ++i) {

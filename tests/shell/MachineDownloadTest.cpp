@@ -43,10 +43,12 @@ protected:
         ASSERT_TRUE(server_->start());
         lumora::ServerAddresses::setGameServerBase(server_->baseUrl());
         testing_support::installNewUser();
-        oxb::GameData::GetInstance()->setMachineConfig(testing_support::parseObject(
-            "{\"machines\":[" + rows + "],\"Wild\":[{\"assetsName\":\"animations/wild/shared_wild.zip\","
-            "\"assetsNameChecksum\":\"" + md5("animations/wild/shared_wild.zip") +
-            "\",\"assetsVersion\":\"1\",\"bundledAssetsVersion\":\"0\"}]}"));
+        oxb::GameData::GetInstance()->setMachineConfig(
+            testing_support::parseObject("{\"machines\":[" + rows +
+                                         "],\"Wild\":[{\"assetsName\":\"animations/wild/shared_wild.zip\","
+                                         "\"assetsNameChecksum\":\"" +
+                                         md5("animations/wild/shared_wild.zip") +
+                                         "\",\"assetsVersion\":\"1\",\"bundledAssetsVersion\":\"0\"}]}"));
     }
     void TearDown() override {
         stack()->RemoveAllScreens();
@@ -57,7 +59,8 @@ protected:
         ShellTest::TearDown();
     }
 
-    void addArchive(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries) {
+    void addArchive(const std::string& name,
+                    const std::vector<std::pair<std::string, std::string>>& entries) {
         std::filesystem::create_directories(std::filesystem::path(data_.file(name)).parent_path());
         ASSERT_TRUE(testing_support::writeZip(data_.file(name), entries, true));
     }
@@ -67,10 +70,13 @@ protected:
         const std::string symbols = "machines/" + machine + "/sym_" + machine + ".zip";
         return "{\"machineName\":\"" + machine + "\",\"displayName\":\"" + machine +
                "\",\"machineType\":\"0\",\"shorterNarrative\":\"\",\"androidVersion\":\"0.1\","
-               "\"zephTokensRequired\":\"0\",\"machineAssetsName\":\"" + skin + "\",\"machineAssetChecksum\":\"" +
-               md5(skin) + "\",\"machineAssetsVersion\":\"1\",\"bundledMachineAssetsVersion\":\"0\","
-               "\"symbolAssetsName\":\"" + symbols + "\",\"symbolAssetsChecksum\":\"" + md5(symbols) +
-               "\",\"symbolAssetsVersion\":\"1\",\"bundledSymbolAssetsVersion\":\"0\",\"wildAnimations\":\"Wild\","
+               "\"zephTokensRequired\":\"0\",\"machineAssetsName\":\"" +
+               skin + "\",\"machineAssetChecksum\":\"" + md5(skin) +
+               "\",\"machineAssetsVersion\":\"1\",\"bundledMachineAssetsVersion\":\"0\","
+               "\"symbolAssetsName\":\"" +
+               symbols + "\",\"symbolAssetsChecksum\":\"" + md5(symbols) +
+               "\",\"symbolAssetsVersion\":\"1\",\"bundledSymbolAssetsVersion\":\"0\",\"wildAnimations\":"
+               "\"Wild\","
                "\"symbolAnimations\":\"None\",\"activateBanner\":\"No\",\"unlockedMachine\":\"1\"}";
     }
     // Frames with the tiles stepping until the tile leaves "DOWNLOADING".
@@ -145,7 +151,8 @@ TEST_F(MachineDownloadTest, FaultsPastTheRetriesEndInDownloadAndTheConnectionLos
         SCOPED_TRACE(c.fault);
         Json::Value extra(Json::objectValue);
         extra["bytes"] = 20;
-        server_->addFault(std::string("/machines/") + c.machine + "/skin_" + c.machine + ".zip", c.fault, 20, extra);
+        server_->addFault(std::string("/machines/") + c.machine + "/skin_" + c.machine + ".zip", c.fault, 20,
+                          extra);
         MachineInfo* machine = tile(c.machine);
         ASSERT_EQ(machine->GetMachineState(), oxb::MachineDownloading);
         ASSERT_TRUE(followDownload(machine));

@@ -170,7 +170,8 @@ TEST_F(LobbyTileTest, StatusQueryDescribesSkinSymbolThenSheetRows) {
         {"edge_bonus.zip", "5.000000", "bonus/edge_bonus.zip", "edge_bonus", "c4"},
     };
     auto textAt = [](engine::Object* item, const char* key) {
-        const auto* value = dynamic_cast<const engine::String*>(static_cast<engine::Dictionary*>(item)->objectForKey(key));
+        const auto* value =
+            dynamic_cast<const engine::String*>(static_cast<engine::Dictionary*>(item)->objectForKey(key));
         return value ? value->text() : std::string();
     };
     for (std::size_t i = 0; i < 6; ++i) {
@@ -237,7 +238,8 @@ TEST_F(LobbyTileTest, TapFollowsTheStatusAnswer) {
         jobs_.answers["CREATION"] = c.answer;
         tile->InitiateDownload();
         EXPECT_EQ(tile->GetMachineState(), c.state);
-        EXPECT_EQ(recorder.names, c.opened ? std::vector<std::string>{"CREATION"} : std::vector<std::string>{});
+        EXPECT_EQ(recorder.names,
+                  c.opened ? std::vector<std::string>{"CREATION"} : std::vector<std::string>{});
         EXPECT_EQ(noNetworkPopups(), c.popup ? 1 : 0);
         // A download that starts shows the bar from 0.
         EXPECT_FLOAT_EQ(barWidth(tile), c.state == oxb::MachineDownloading ? 0.0f : 120.0f);
@@ -423,7 +425,7 @@ TEST_F(LobbyTileTest, LateIconReplacesThePlaceholderAndTakesTouches) {
     MachineInfo* tile = make("COOLDOWN");
     layOut({tile});
     EXPECT_FALSE(tile->getIconAvailable());
-    EXPECT_TRUE(tile->ContainsPoint(80, 230));   // the placeholder
+    EXPECT_TRUE(tile->ContainsPoint(80, 230));  // the placeholder
     EXPECT_FALSE(tile->ContainsPoint(80, 300));
     oxb::GameUtils::GetInstance()->getMachineIconList()->setObject(
         lumora::LMRString::createWithString("icon_COOLDOWN"), "COOLDOWN");

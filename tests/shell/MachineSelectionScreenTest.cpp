@@ -11,8 +11,8 @@
 #include "engine/text/BitmapFontLabel.h"
 #include "game/machines/ExpandingWildsMachine.h"
 #include "game/machines/GHMachineLoadingScreen.h"
-#include "game/machines/transformation/TransformationMachine.h"
 #include "game/machines/ZivaDurudMachine.h"
+#include "game/machines/transformation/TransformationMachine.h"
 #include "game/shell/base/GHButton.h"
 #include "game/shell/hud/HUD.h"
 #include "game/shell/lobby/MachineInfo.h"
@@ -252,8 +252,9 @@ TEST_F(LobbyTest, OpeningAMachineBuildsItsClassByTypeAndEarnsTheTypesAchievement
         const char* achievement;  // null: none
         int index;
     };
-    const Case cases[] = {{"CREATION", nullptr, 0},       {"COOLDOWN", "ach_007", 1}, {"THEBATTLE", "ach_008", 2},
-                          {"RUVIROZUV", "ach_009", 3},    {"ICEAGE", "ach_010", 4},   {"HARMONY", "ach_011", 5},
+    const Case cases[] = {{"CREATION", nullptr, 0},      {"COOLDOWN", "ach_007", 1},
+                          {"THEBATTLE", "ach_008", 2},   {"RUVIROZUV", "ach_009", 3},
+                          {"ICEAGE", "ach_010", 4},      {"HARMONY", "ach_011", 5},
                           {"TRANSFORMATION", nullptr, 6}};
     MachineSelectionScreen* lobby = openAt("PPPPPPP", 0);
     for (int round = 0; round < 2; ++round) {
@@ -273,7 +274,8 @@ TEST_F(LobbyTest, OpeningAMachineBuildsItsClassByTypeAndEarnsTheTypesAchievement
             EXPECT_EQ(static_cast<oxb::GenericGlimmerhallMachine*>(next)->getSlotMachineName(), c.name);
             EXPECT_EQ(oxb::GameUtils::GetInstance()->getCurrentMachineType(), c.index);
             EXPECT_EQ(oxb::GameUtils::GetInstance()->getLastPlayedMachineIndex(), c.index);
-            oxb::GHMachineLoadingScreen* loading = oxb::GameUtils::GetInstance()->getMachineLoadingScreenDelegate();
+            oxb::GHMachineLoadingScreen* loading =
+                oxb::GameUtils::GetInstance()->getMachineLoadingScreenDelegate();
             EXPECT_EQ(transition()->delegate, loading);
             EXPECT_EQ(loading->getMachineName(), c.name);
             EXPECT_EQ(loading->getLoadingText().rfind("Loading ", 0), 0u) << loading->getLoadingText();
@@ -289,7 +291,8 @@ TEST_F(LobbyTest, OpeningAMachineBuildsItsClassByTypeAndEarnsTheTypesAchievement
 TEST_F(LobbyTest, UnknownNamesAndTypesOpenNothing) {
     configure("PPPPPPP");
     auto* rows = oxb::GameData::GetInstance()->GetMachineConfigValues();
-    static_cast<engine::Dictionary*>(rows->objectAt(6))->setObject(engine::String::create("9"), "machineType");
+    static_cast<engine::Dictionary*>(rows->objectAt(6))
+        ->setObject(engine::String::create("9"), "machineType");
     MachineSelectionScreen* lobby = open();
     const int musicStops = testing_support::soundCallCount("stopMusic");
     lobby->OpenMachine(engine::String::create("NOSUCH"));
@@ -363,15 +366,16 @@ TEST_F(LobbyTest, TheFirstLobbyOfARunChoosesTheRigFromTheRecordAndCountsTheLogIn
         {"onLoss", kThreeDays, oxb::GameUtils::RigOnReturn, "onReturn", false, 5},
     };
     // Rows of other positions and machines around the one the return reads.
-    const std::string rows =
-        R"({"machineName": "CREATION", "rigPosition": 2, "numSpins": 30},)"
-        R"({"machineName": "COOLDOWN", "rigPosition": 3, "numSpins": 40})";
+    const std::string rows = R"({"machineName": "CREATION", "rigPosition": 2, "numSpins": 30},)"
+                             R"({"machineName": "COOLDOWN", "rigPosition": 3, "numSpins": 40})";
     configure("PPPPPPP");
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.stored) + " away " + std::to_string(c.away) + (c.creationRow ? "" : " no row"));
+        SCOPED_TRACE(std::string(c.stored) + " away " + std::to_string(c.away) +
+                     (c.creationRow ? "" : " no row"));
         testing_support::setShellSheets(
             R"({"mobileDefaults": [{"rigReturnLimit": "86400"}], "superChargedReels": [)" + rows +
-            (c.creationRow ? R"(, {"machineName": "CREATION", "rigPosition": 3, "numSpins": 12})" : "") + "]}");
+            (c.creationRow ? R"(, {"machineName": "CREATION", "rigPosition": 3, "numSpins": 12})" : "") +
+            "]}");
         user_->setRiggedSpinsLeft(5);
         oxb::GameUtils::DropInstanceForTesting();  // a new run
         kestrane::KEUserDataManager::GetInstance()->SetServerTime(kNow);
@@ -410,7 +414,8 @@ TEST_F(LobbyTest, EntriesOfARunDecideTheWelcomeRateUsAndCrossPromotionAndCountTh
     MachineSelectionScreen* first = enter();
     EXPECT_TRUE(first->getShowWelcome());
     EXPECT_FALSE(first->getShowRateUs());
-    EXPECT_NEAR(static_cast<double>(defaults->getLong("rateUsPopEnableTime", 0)), static_cast<double>(later), 5.0);
+    EXPECT_NEAR(static_cast<double>(defaults->getLong("rateUsPopEnableTime", 0)), static_cast<double>(later),
+                5.0);
     EXPECT_FALSE(first->getShowCrossPromo()) << "never on the first entry of a run";
     EXPECT_TRUE(state->getIsMainLobbyReached());
     EXPECT_EQ(state->getLobbyReturnCount(), 1);

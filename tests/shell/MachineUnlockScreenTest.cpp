@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "LMREngine/Utils/RPC/JSONRPCClient.h"
 #include "game/offers/PurchaseScreen.h"
 #include "game/shell/base/GHButton.h"
 #include "game/shell/popups/MachineUnlockScreen.h"
 #include "game/social/FBLoginScreen.h"
 #include "game/state/User.h"
-#include "LMREngine/Utils/RPC/JSONRPCClient.h"
 #include "tests/shell/LobbyTileSupport.h"
 #include "tests/support/FramePump.h"
 #include "tests/support/LocalGameServer.h"
@@ -84,9 +84,8 @@ TEST_F(MachineUnlockScreenTest, UnlockSpendsTheTokensOrOpensTheTokenStore) {
         }
         // The server hears of each unlock; the reply lands before the record goes.
         if (c.unlocked) {
-            EXPECT_TRUE(testing_support::pumpFramesUntil([&] {
-                return !server.paramsOf("User.setUnlockMachines").empty();
-            }));
+            EXPECT_TRUE(testing_support::pumpFramesUntil(
+                [&] { return !server.paramsOf("User.setUnlockMachines").empty(); }));
             testing_support::pumpFramesFor(300);
         }
         EXPECT_EQ(server.paramsOf("User.setUnlockMachines").size(), c.unlocked ? 1u : 0u);
@@ -104,15 +103,27 @@ TEST_F(MachineUnlockScreenTest, FormsChooseTextsPicturesAndButton) {
         const char* button;
     };
     const Case cases[] = {
-        {oxb::UnlockRequest, oxb::GameUtils::ElementFire,
-         {"EXCELLENT!", "Use 15             to Unlock Cool Down?", "You have 20"}, false, false, true,
+        {oxb::UnlockRequest,
+         oxb::GameUtils::ElementFire,
+         {"EXCELLENT!", "Use 15             to Unlock Cool Down?", "You have 20"},
+         false,
+         false,
+         true,
          "MachineUnlockScreen_00/UnlockButton"},
-        {oxb::UnlockCelebration, oxb::GameUtils::ElementFire,
-         {"CONGRATULATIONS!", "You have Unlocked Cool Down", "Tell Everyone\nAbout Your Journey!"}, true, false,
-         false, "MachineUnlockScreen_00/ShareNow"},
-        {oxb::UnlockCelebration, oxb::GameUtils::ElementIce,
-         {"CONGRATULATIONS!", "You have Unlocked Cool Down", "Tell Everyone\nAbout Your Journey!"}, false, true,
-         false, "MachineUnlockScreen_00/ShareNow"},
+        {oxb::UnlockCelebration,
+         oxb::GameUtils::ElementFire,
+         {"CONGRATULATIONS!", "You have Unlocked Cool Down", "Tell Everyone\nAbout Your Journey!"},
+         true,
+         false,
+         false,
+         "MachineUnlockScreen_00/ShareNow"},
+        {oxb::UnlockCelebration,
+         oxb::GameUtils::ElementIce,
+         {"CONGRATULATIONS!", "You have Unlocked Cool Down", "Tell Everyone\nAbout Your Journey!"},
+         false,
+         true,
+         false,
+         "MachineUnlockScreen_00/ShareNow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.texts[0] + (c.element == oxb::GameUtils::ElementIce ? " ice" : ""));

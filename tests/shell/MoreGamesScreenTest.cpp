@@ -20,8 +20,9 @@ using oxb::CrossPromoScreen;
 
 // A "CrossPromo" row of a game whose store link is `url`.
 std::string promoRow(int id, const std::string& url) {
-    return R"({"id": )" + std::to_string(id) + R"(, "name": "Game )" + std::to_string(id) + R"(", "icon": "icons/game)" +
-           std::to_string(id) + R"(.png", "iconVersion": 1, "androidURL": ")" + url + R"(", "iosURL": "", "amazonURL": ""})";
+    return R"({"id": )" + std::to_string(id) + R"(, "name": "Game )" + std::to_string(id) +
+           R"(", "icon": "icons/game)" + std::to_string(id) + R"(.png", "iconVersion": 1, "androidURL": ")" +
+           url + R"(", "iosURL": "", "amazonURL": ""})";
 }
 
 std::string promoSheet(int games, int withoutLink = 0) {
@@ -47,7 +48,8 @@ protected:
         down(start.x, start.y);
         const int steps = static_cast<int>(std::abs(dx) / 10.0f);
         for (int i = 1; i <= steps; ++i) {
-            const engine::Point at = testing_support::windowPointOf(x + dx * static_cast<float>(i) / steps, y);
+            const engine::Point at =
+                testing_support::windowPointOf(x + dx * static_cast<float>(i) / steps, y);
             move(at.x, at.y);
             frames(1);
         }
@@ -63,8 +65,10 @@ TEST(MoreGamesLinks, StoreWebPagesBecomeTheStoreAppsLinksOthersStayAsTheyAre) {
         const char* opened;
     };
     const Case cases[] = {
-        {"https://play.google.com/store/apps/details?id=com.kestrane.bingo", "market://details?id=com.kestrane.bingo"},
-        {"https://www.amazon.com/gp/mas/dl/android?p=com.kestrane.bingo", "amzn://apps/android?p=com.kestrane.bingo"},
+        {"https://play.google.com/store/apps/details?id=com.kestrane.bingo",
+         "market://details?id=com.kestrane.bingo"},
+        {"https://www.amazon.com/gp/mas/dl/android?p=com.kestrane.bingo",
+         "amzn://apps/android?p=com.kestrane.bingo"},
         {"https://example.com/games/bingo", "https://example.com/games/bingo"},
         {"market://details?id=com.kestrane.bingo", "market://details?id=com.kestrane.bingo"},
         {"", ""},

@@ -37,13 +37,16 @@ TEST_F(NoNetworkScreenTest, ShowsItsTextsAndSwitchesTouchesOn) {
     NoNetworkScreen* popup = push(new NoNetworkScreen());
     EXPECT_TRUE(oxb::GameUtils::GetInstance()->getGlobalTouchState());
     EXPECT_EQ(testing_support::labelTexts(popup),
-              (std::vector<std::string>{"CONNECTION LOST", "Please check your connection!", "Continue your journey now!"}));
+              (std::vector<std::string>{"CONNECTION LOST", "Please check your connection!",
+                                        "Continue your journey now!"}));
     lumora::LMRBMFontLabel* title = testing_support::bitmapLabelWithText(popup, "CONNECTION LOST");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->getEngineLabel()->fntFile(), "BatmanForeverAlternate_22-hd.fnt");
     EXPECT_EQ(title->GetOrigin().x, 240.0f - 300 / 4);  // x - w / 4, line width w / 2
     EXPECT_EQ(title->GetAlignment(), 0);
-    EXPECT_EQ(testing_support::bitmapLabelWithText(popup, "Continue your journey now!")->getEngineLabel()->fntFile(),
+    EXPECT_EQ(testing_support::bitmapLabelWithText(popup, "Continue your journey now!")
+                  ->getEngineLabel()
+                  ->fntFile(),
               "AdobeClean-BoldSemiCn_15-hd.fnt");
     EXPECT_EQ(popup->GetInteractiveList()->count(), 2u);  // its own button and the frame's close button
 }
@@ -81,7 +84,8 @@ TEST_F(NoNetworkScreenTest, OneGainClosesTwoStackedCopiesAfterTheirRetries) {
     EXPECT_TRUE(upper->IsClosing());
     EXPECT_EQ(retries(), 2);
     // Each retried before it let the collect button go.
-    const auto retriesSeen = kestrane::StandInCalls::CallsOf("KELoadingStub::CheckForInternetAndUpdateProcess");
+    const auto retriesSeen =
+        kestrane::StandInCalls::CallsOf("KELoadingStub::CheckForInternetAndUpdateProcess");
     const auto released = kestrane::StandInCalls::CallsOf("HUD::setIsCollectButtonActive false");
     ASSERT_EQ(retriesSeen.size(), 2u);
     ASSERT_EQ(released.size(), 2u);

@@ -29,7 +29,8 @@ inline std::string ltemResourcesFolder() {
 
 // The fixture resource of that name copied into the folder, as its download would leave it; with
 // `leaveOut` the file of that suffix stays away.
-inline void copyOfferArt(const std::string& name, const std::string& folder, const std::string& leaveOut = "") {
+inline void copyOfferArt(const std::string& name, const std::string& folder,
+                         const std::string& leaveOut = "") {
     std::filesystem::create_directories(folder);
     for (const std::string& file : offerArtFiles(name)) {
         if (!leaveOut.empty() && file.size() >= leaveOut.size() &&
@@ -78,7 +79,9 @@ protected:
         ScreenStackScope::reset();
         HUDTest::TearDown();
     }
-    static void tapAt(const lumora::LMRBasicObject* object) { tapDesign(object->GetCenterX(), object->GetCenterY()); }
+    static void tapAt(const lumora::LMRBasicObject* object) {
+        tapDesign(object->GetCenterX(), object->GetCenterY());
+    }
 };
 
 }  // namespace testing_support

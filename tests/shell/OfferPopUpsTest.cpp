@@ -41,9 +41,11 @@ constexpr std::int64_t kNow = 1'800'000'000;
 std::string specialOffer(const std::string& more = R"("offerDuration": 3600)") {
     std::string tiers;
     for (int tier = 0; tier < 5; ++tier) {
-        tiers += ", \"tier" + std::to_string(tier) + R"(": {"packName": "coins_3", "price": "9.99", "tokenValue": )" +
-                 std::to_string(5 + tier) + R"(, "offerValue": ")" + std::to_string(100 + 25 * tier) +
-                 R"(% MORE", "oldValue": "120,000", "coinValue": )" + std::to_string(240000 + 30000 * tier) + "}";
+        tiers += ", \"tier" + std::to_string(tier) +
+                 R"(": {"packName": "coins_3", "price": "9.99", "tokenValue": )" + std::to_string(5 + tier) +
+                 R"(, "offerValue": ")" + std::to_string(100 + 25 * tier) +
+                 R"(% MORE", "oldValue": "120,000", "coinValue": )" + std::to_string(240000 + 30000 * tier) +
+                 "}";
     }
     return R"({"offerType": 2, "flashSaleResourceName": "special_offer", "textSize": 1.0, "textRed": 1.0,)"
            R"( "textGreen": 0.5, "textBlue": 0.0, )" +
@@ -75,10 +77,13 @@ protected:
         events_.push_back(testing_support::arriveEvent(eventId, offerJson, remaining));
         return events_.back();
     }
-    void arriveCrossPromo(const std::string& link) { events_.push_back(testing_support::arriveCrossPromotion(link)); }
+    void arriveCrossPromo(const std::string& link) {
+        events_.push_back(testing_support::arriveCrossPromotion(link));
+    }
     // The lobby's first sight of the sale, as it stores it.
     static void saleSeenAt(const std::string& eventId, std::int64_t when) {
-        lumora::LMRUserDefaults::standardUserDefaults()->setLong(static_cast<long>(when), "saleOfferID_" + eventId);
+        lumora::LMRUserDefaults::standardUserDefaults()->setLong(static_cast<long>(when),
+                                                                 "saleOfferID_" + eventId);
     }
     template <typename Popup>
     Popup* open(Popup* popup) {
@@ -137,7 +142,9 @@ TEST_F(OfferPopUpsTest, EachMissingFileSendsThePopUpAwayWithItsCallbackInTheSame
     };
     const std::string remote = lumora::LMRFileSaverAdapter::GetFilePathInDocuments("RemoteResources");
     desktop::DesktopLeanplumManager::setResourceFolder(remote);
-    const auto starter = [this] { arrive("starter", R"({"offerType": 1, "npsResourceName": "starter_pack"})"); };
+    const auto starter = [this] {
+        arrive("starter", R"({"offerType": 1, "npsResourceName": "starter_pack"})");
+    };
     const auto special = [this] { arrive("special", specialOffer()); };
     const auto nothing = [] {
         oxb::GameUtils::GetInstance()->currentLTEvent = nullptr;
@@ -156,7 +163,12 @@ TEST_F(OfferPopUpsTest, EachMissingFileSendsThePopUpAwayWithItsCallbackInTheSame
          [] { return new oxb::CrossPromoPopUp(); }},
     };
     enum Fault { None, NoLayout, NoSheet, NoPicture, DamagedLayout, NoOffer, WrongType };
-    const char* faults[] = {"complete", "no layout", "no sheet", "no picture", "damaged layout", "no offer",
+    const char* faults[] = {"complete",
+                            "no layout",
+                            "no sheet",
+                            "no picture",
+                            "damaged layout",
+                            "no offer",
                             "an offer of another kind"};
     for (const Kind& kind : kinds) {
         const bool dailyDeal = std::string(kind.art) == "daily_deal";
@@ -239,9 +251,10 @@ TEST_F(OfferPopUpsTest, TheSpecialOfferShowsItsTiersPricesAndCountsDownToItsEnd)
     };
     const std::int64_t later = kNow + 3661 + 86399;  // the server clock now
     const Case cases[] = {
-        {"no stored start: the duration alone, long past", specialOffer(R"("offerDuration": 600)"), false, 600, true},
-        {"a specific time: the game state's end", specialOffer(R"("flashSaleType": "specificTime", "offerDuration": 60)"),
-         true, later + 5000, false},
+        {"no stored start: the duration alone, long past", specialOffer(R"("offerDuration": 600)"), false,
+         600, true},
+        {"a specific time: the game state's end",
+         specialOffer(R"("flashSaleType": "specificTime", "offerDuration": 60)"), true, later + 5000, false},
     };
     int id = 0;
     for (const Case& c : cases) {

@@ -54,13 +54,15 @@ constexpr std::int64_t kNow = 1'800'000'000;
 // The server's special offer (its events.json): tier n sells coins_3 for 240,000 + 30,000 n coins
 // and 5 + n tokens.
 std::string serverSpecialOffer() {
-    std::string offer = R"({"offerType": 2, "flashSaleResourceName": "special_offer", "offerDuration": 86400,)"
-                        R"( "textSize": 1.0, "textRed": 1.0, "textGreen": 1.0, "textBlue": 1.0)";
+    std::string offer =
+        R"({"offerType": 2, "flashSaleResourceName": "special_offer", "offerDuration": 86400,)"
+        R"( "textSize": 1.0, "textRed": 1.0, "textGreen": 1.0, "textBlue": 1.0)";
     const char* values[] = {"100% MORE", "125% MORE", "150% MORE", "175% MORE", "200% MORE"};
     for (int tier = 0; tier < 5; ++tier) {
-        offer += ", \"tier" + std::to_string(tier) + R"(": {"packName": "coins_3", "price": "9.99", "tokenValue": )" +
-                 std::to_string(5 + tier) + R"(, "offerValue": ")" + values[tier] +
-                 R"(", "oldValue": "120,000", "coinValue": )" + std::to_string(240000 + 30000 * tier) + "}";
+        offer += ", \"tier" + std::to_string(tier) +
+                 R"(": {"packName": "coins_3", "price": "9.99", "tokenValue": )" + std::to_string(5 + tier) +
+                 R"(, "offerValue": ")" + values[tier] + R"(", "oldValue": "120,000", "coinValue": )" +
+                 std::to_string(240000 + 30000 * tier) + "}";
     }
     return offer + "}";
 }
@@ -86,7 +88,8 @@ protected:
         DesktopInAppBilling::setReceiptKeyFile(server_.receiptKeyFile());
         DesktopInAppBilling::setCatalogueText(kCatalogue);
         manager()->Initialize(KEInAppManager::PlatformGooglePlay, "com.kestrane", 1, 1);
-        testing_support::NotificationLog loaded({InAppHelper::kProductsLoaded, InAppHelper::kProductsLoadFailed});
+        testing_support::NotificationLog loaded(
+            {InAppHelper::kProductsLoaded, InAppHelper::kProductsLoadFailed});
         manager()->LoadProducts();
         ASSERT_TRUE(testing_support::pumpFramesUntil([&] { return !loaded.entries().empty(); }));
         manager()->ValidatePendingTransaction();
@@ -114,12 +117,14 @@ protected:
     // Until touches are back and no validation is out.
     static void settle() {
         ASSERT_TRUE(testing_support::pumpFramesUntil([] {
-            return oxb::GameUtils::GetInstance()->getGlobalTouchState() && !InAppHelper::GetInstance()->isValidating() &&
+            return oxb::GameUtils::GetInstance()->getGlobalTouchState() &&
+                   !InAppHelper::GetInstance()->isValidating() &&
                    InAppHelper::GetInstance()->state() == InAppHelper::Idle;
         }));
     }
     static std::string text(const engine::Dictionary* dictionary, const char* key) {
-        const auto* value = dictionary ? dynamic_cast<const engine::String*>(dictionary->objectForKey(key)) : nullptr;
+        const auto* value =
+            dictionary ? dynamic_cast<const engine::String*>(dictionary->objectForKey(key)) : nullptr;
         return value ? value->text() : std::string("<none>");
     }
 
@@ -148,25 +153,27 @@ TEST_F(OfferPurchaseTest, EachPopUpBuysAMarkedCopyAndTheHUDCreditsTheServersAmou
          [] { return new oxb::OfferPopUp(); }, "coins_3", 240000, "LTEM_", "240000", "5", 240000, 5},
         {"starter pack",
          [this] {
-             arrive("ltem_starter_001", R"({"offerType": 1, "npsResourceName": "starter_pack", "npsPackName": "coins_1",)"
-                                        R"( "npsCoinValue": 50000, "npsTokenValue": 5, "npsText": "Welcome!"})");
+             arrive("ltem_starter_001",
+                    R"({"offerType": 1, "npsResourceName": "starter_pack", "npsPackName": "coins_1",)"
+                    R"( "npsCoinValue": 50000, "npsTokenValue": 5, "npsText": "Welcome!"})");
          },
          [] { return new oxb::NPSPopUp(); }, "coins_1", 50000, "STARTER_", "50000", "5", 50000, 5},
-        {"starter pack again", [] {}, [] { return new oxb::NPSPopUp(); }, "coins_1", 50000, "STARTER_", "50000", "5",
-         50000, 5},
+        {"starter pack again", [] {}, [] { return new oxb::NPSPopUp(); }, "coins_1", 50000, "STARTER_",
+         "50000", "5", 50000, 5},
         {"daily deal", [] {},
-         [] { return new oxb::DDPopUp("daily_deal", "coins_1", "25000", "0", "More", "Today"); }, "coins_1", 25000,
-         "DD_", "25000", "0", 25000, 0},
-        {"out of coins", [] {}, [] { return new oxb::OutOfCoinsScreen(oxb::OutOfCoinsOffer); }, "coins_2", 55000,
-         "OOC_", "55000", "0", 55000, 0},
-        {"low on coins", [] {}, [] { return new oxb::OutOfCoinsScreen(oxb::LowOnCoinsOffer); }, "coins_1", 20000,
-         "LOC_", "20000", "0", 20000, 0},
+         [] { return new oxb::DDPopUp("daily_deal", "coins_1", "25000", "0", "More", "Today"); }, "coins_1",
+         25000, "DD_", "25000", "0", 25000, 0},
+        {"out of coins", [] {}, [] { return new oxb::OutOfCoinsScreen(oxb::OutOfCoinsOffer); }, "coins_2",
+         55000, "OOC_", "55000", "0", 55000, 0},
+        {"low on coins", [] {}, [] { return new oxb::OutOfCoinsScreen(oxb::LowOnCoinsOffer); }, "coins_1",
+         20000, "LOC_", "20000", "0", 20000, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing_support::ScreenStackScope::reset();
         push(new testing_support::HUDHostScreen());
-        lumora::LMRUserDefaults::standardUserDefaults()->setLong(static_cast<long>(kNow), "saleOfferID_ltem_special_001");
+        lumora::LMRUserDefaults::standardUserDefaults()->setLong(static_cast<long>(kNow),
+                                                                 "saleOfferID_ltem_special_001");
         c.setUp();
         oxb::PopUp* popup = push(c.make());
         frames(oxb::PopUp::kTweenInUpdates + 1);

@@ -16,7 +16,8 @@ class OfferWallLobbyTest : public testing_support::LobbyPopUpsTest {
 protected:
     std::vector<std::string> confirmations() const {
         std::vector<std::string> texts;
-        for (const auto& call : kestrane::StandInCalls::CallsOf("PurchaseConfirmationScreen")) texts.push_back(call.what);
+        for (const auto& call : kestrane::StandInCalls::CallsOf("PurchaseConfirmationScreen"))
+            texts.push_back(call.what);
         return texts;
     }
     // The lobby, and the frames in which the Java part's answer arrives and is acted on.

@@ -176,8 +176,8 @@ TEST_F(OffersGameRunTest, TheLobbysSpecialOfferIsBoughtAndCreditedAndAMoreGamesT
         float x = 0, y = 0;
         testing_support::PackManifest::probeInDesign(frame, spot.x, spot.y, spot.w, spot.h, x, y);
         EXPECT_TRUE(testing_support::shotNear(offer, x, y, static_cast<std::uint8_t>(frame.r),
-                                              static_cast<std::uint8_t>(frame.g), static_cast<std::uint8_t>(frame.b),
-                                              12));
+                                              static_cast<std::uint8_t>(frame.g),
+                                              static_cast<std::uint8_t>(frame.b), 12));
     }
     // Bought: validated once with the offer's marks, the tier's 240,000 coins and 5 tokens
     // credited, confirmed.
@@ -203,7 +203,8 @@ TEST_F(OffersGameRunTest, TheLobbysSpecialOfferIsBoughtAndCreditedAndAMoreGamesT
     float x = 0, y = 0;
     testing_support::PackManifest::probeInDesign(board, 180, 160, 64, 100, x, y);
     EXPECT_TRUE(testing_support::shotNear(games, x, y, static_cast<std::uint8_t>(board.r),
-                                          static_cast<std::uint8_t>(board.g), static_cast<std::uint8_t>(board.b), 12));
+                                          static_cast<std::uint8_t>(board.g),
+                                          static_cast<std::uint8_t>(board.b), 12));
 }
 
 }  // namespace

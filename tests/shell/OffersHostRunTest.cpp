@@ -80,10 +80,13 @@ TEST_F(OffersHostRunTest, EachPopUpShowsItsArtButtonsAndTexts) {
     const PackManifest manifest(GLH_OFFER_FIXTURES_DIR);
     ASSERT_TRUE(manifest.ok());
     const Case cases[] = {
-        {"special-offer", "special_offer", false,
+        {"special-offer",
+         "special_offer",
+         false,
          [] {
              heldEvents().push_back(testing_support::arriveEvent("flash", specialOffer()));
-             lumora::LMRUserDefaults::standardUserDefaults()->setLong(static_cast<long>(kNow), "saleOfferID_flash");
+             lumora::LMRUserDefaults::standardUserDefaults()->setLong(static_cast<long>(kNow),
+                                                                      "saleOfferID_flash");
          },
          [] { return new oxb::OfferPopUp(); },
          {{"special_offer_00/Panel", 240, 160, 300, 200},
@@ -94,11 +97,14 @@ TEST_F(OffersHostRunTest, EachPopUpShowsItsArtButtonsAndTexts) {
          // The countdown in the offer's orange, left-aligned from the rect's quarter.
          {160, 72, 320, 88},
          {255, 128, 0}},
-        {"starter-pack", "starter_pack", false,
+        {"starter-pack",
+         "starter_pack",
+         false,
          [] {
              heldEvents().push_back(testing_support::arriveEvent(
-                 "starter", R"({"offerType": 1, "npsResourceName": "starter_pack", "npsText": "A starter pack",)"
-                            R"( "npsPriceValue": "$1.99"})"));
+                 "starter",
+                 R"({"offerType": 1, "npsResourceName": "starter_pack", "npsText": "A starter pack",)"
+                 R"( "npsPriceValue": "$1.99"})"));
          },
          [] { return new oxb::NPSPopUp(); },
          {{"starter_pack_00/Panel", 240, 160, 300, 200},
@@ -106,14 +112,21 @@ TEST_F(OffersHostRunTest, EachPopUpShowsItsArtButtonsAndTexts) {
           {"starter_pack_00/BuyButton", 240, 110, 100, 30}},
          {120, 200, 360, 220},
          {255, 255, 255}},
-        {"daily-deal", "daily_deal", true, [] {},
-         [] { return new oxb::DDPopUp("daily_deal", "coins_1", "25000", "0", "25% more coins", "today only"); },
+        {"daily-deal",
+         "daily_deal",
+         true,
+         [] {},
+         [] {
+             return new oxb::DDPopUp("daily_deal", "coins_1", "25000", "0", "25% more coins", "today only");
+         },
          {{"daily_deal_00/Panel", 240, 160, 300, 200},
           {"daily_deal_00/CloseButton", 370, 240, 24, 24},
           {"daily_deal_00/BuyButton", 240, 110, 100, 30}},
          {120, 165, 360, 185},
          {255, 255, 255}},
-        {"happy-hour", "happy_hour", false,
+        {"happy-hour",
+         "happy_hour",
+         false,
          [] {
              heldEvents().push_back(testing_support::arriveEvent(
                  "happy", R"({"offerType": 3, "flashSaleResourceName": "happy_hour"})", 30 * 3600));
@@ -125,7 +138,9 @@ TEST_F(OffersHostRunTest, EachPopUpShowsItsArtButtonsAndTexts) {
           {"happy_hour_00/Other", 150, 120, 30, 30, false}},
          {140, 72, 340, 88},
          {255, 255, 255}},
-        {"cross-promotion", "cross_promo", false,
+        {"cross-promotion",
+         "cross_promo",
+         false,
          [] { heldEvents().push_back(testing_support::arriveCrossPromotion()); },
          [] { return new oxb::CrossPromoPopUp(); },
          {{"cross_promo_00/Panel", 240, 160, 300, 200},
@@ -135,10 +150,13 @@ TEST_F(OffersHostRunTest, EachPopUpShowsItsArtButtonsAndTexts) {
           {"cross_promo_00/Later", 120, 110, 40, 30, false}},
          {0, 0, 0, 0},
          {0, 0, 0}},
-        {"out-of-coins", nullptr, false,
+        {"out-of-coins",
+         nullptr,
+         false,
          [] {
-             testing_support::setHUDSheet("outOfCoins", R"([{"type": "OOC", "pack": "coins_2", "coins": 50000,)"
-                                                        R"( "tokens": 0, "text": "Fifty thousand", "offer": "Now"}])");
+             testing_support::setHUDSheet("outOfCoins",
+                                          R"([{"type": "OOC", "pack": "coins_2", "coins": 50000,)"
+                                          R"( "tokens": 0, "text": "Fifty thousand", "offer": "Now"}])");
          },
          [] { return new oxb::OutOfCoinsScreen(oxb::OutOfCoinsOffer); },
          {{"OutOfCoinsScreen_00/CoinPile", 150, 165, 60, 60},
@@ -148,11 +166,14 @@ TEST_F(OffersHostRunTest, EachPopUpShowsItsArtButtonsAndTexts) {
          // The title in its own font across the top.
          {120, 220, 360, 236},
          {255, 255, 255}},
-        {"more-games", nullptr, false,
+        {"more-games",
+         nullptr,
+         false,
          [] {
              testing_support::setHUDSheet(
-                 "CrossPromo", R"([{"id": 1, "icon": "icons/one.png", "androidURL": "https://example.com/1"},)"
-                               R"({"id": 2, "icon": "icons/two.png", "androidURL": "https://example.com/2"}])");
+                 "CrossPromo",
+                 R"([{"id": 1, "icon": "icons/one.png", "androidURL": "https://example.com/1"},)"
+                 R"({"id": 2, "icon": "icons/two.png", "androidURL": "https://example.com/2"}])");
          },
          [] { return new oxb::CrossPromoScreen(); },
          {{"CrossPromoScreen_00/leftArrow", 70, 165, 20, 36},
@@ -208,9 +229,10 @@ TEST_F(OffersHostRunTest, EachPopUpShowsItsArtButtonsAndTexts) {
         }
         if (c.textBox[2] > c.textBox[0]) {
             // Window pixels: two a design point, y from the top.
-            EXPECT_TRUE(shot.anyNear(static_cast<int>(c.textBox[0] * 2), static_cast<int>(640 - c.textBox[3] * 2),
-                                     static_cast<int>(c.textBox[2] * 2), static_cast<int>(640 - c.textBox[1] * 2),
-                                     c.textColour[0], c.textColour[1], c.textColour[2], 40))
+            EXPECT_TRUE(
+                shot.anyNear(static_cast<int>(c.textBox[0] * 2), static_cast<int>(640 - c.textBox[3] * 2),
+                             static_cast<int>(c.textBox[2] * 2), static_cast<int>(640 - c.textBox[1] * 2),
+                             c.textColour[0], c.textColour[1], c.textColour[2], 40))
                 << "no text in its rect";
         }
         for (kestrane::LTEMEventVO* event : heldEvents()) {

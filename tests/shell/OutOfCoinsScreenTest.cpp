@@ -31,7 +31,8 @@ protected:
     // The out-of-coins events the analytics clients received, in order.
     std::vector<std::string> oocEvents() const {
         std::vector<std::string> actions;
-        for (const std::string& rest : analytics_->textsAfter("kontagent LogEvent main|gui|out_of_coins|out_of_coins|")) {
+        for (const std::string& rest :
+             analytics_->textsAfter("kontagent LogEvent main|gui|out_of_coins|out_of_coins|")) {
             actions.push_back(rest.substr(0, rest.find('|')));
         }
         return actions;
@@ -59,10 +60,10 @@ TEST_F(OutOfCoinsScreenTest, TheFirstRowOfTheSituationOrTheLastRowAndItsTitle) {
         const char* title;
     };
     const Case cases[] = {
-        {"out of coins: the first OOC row, its coins whole", &rows, oxb::OutOfCoinsOffer, "coins_2", "3000000000", "2",
-         "out text", "out offer", "You need more coins !"},
-        {"low on coins: the LOC row", &rows, oxb::LowOnCoinsOffer, "coins_1", "30000", "1", "low text", "low offer",
-         "Running out of coins ?"},
+        {"out of coins: the first OOC row, its coins whole", &rows, oxb::OutOfCoinsOffer, "coins_2",
+         "3000000000", "2", "out text", "out offer", "You need more coins !"},
+        {"low on coins: the LOC row", &rows, oxb::LowOnCoinsOffer, "coins_1", "30000", "1", "low text",
+         "low offer", "Running out of coins ?"},
         {"low on coins without a LOC row: the last row", &noLow, oxb::LowOnCoinsOffer, "coins_4", "4", "4",
          "last text", "last offer", "Running out of coins ?"},
     };
@@ -104,8 +105,9 @@ TEST_F(OutOfCoinsScreenTest, WithoutAnyRowItLeavesAtOnceWithItsCallbackAndARepor
         frames(2);
         EXPECT_FALSE(testing_support::isStacked(popup));
         EXPECT_EQ(opener.closed, 1);
-        const std::string errors = lumora::LMRJSONParser::GetJsonString(
-            lumora::LMRUserDefaults::standardUserDefaults()->getCCObject(kestrane::KEInhouseErrorTracker::kStoredQueueKey));
+        const std::string errors =
+            lumora::LMRJSONParser::GetJsonString(lumora::LMRUserDefaults::standardUserDefaults()->getCCObject(
+                kestrane::KEInhouseErrorTracker::kStoredQueueKey));
         EXPECT_NE(errors.find("no outOfCoins rows"), std::string::npos) << errors;
     }
 }
@@ -114,7 +116,8 @@ TEST_F(OutOfCoinsScreenTest, WithoutAnyRowItLeavesAtOnceWithItsCallbackAndARepor
 // the out-of-coins bonus and opens the daily bonus; buying reports "buy_now_click" before anything
 // else (here the pack is not in the store, so nothing more happens and touches stay on).
 TEST_F(OutOfCoinsScreenTest, EachButtonReportsWhatItShouldAndTheScratcherOpensTheDailyBonus) {
-    setRows(R"([{"type": "OOC", "pack": "coins_2", "coins": 50000, "tokens": 0, "text": "t", "offer": "o"}])");
+    setRows(
+        R"([{"type": "OOC", "pack": "coins_2", "coins": 50000, "tokens": 0, "text": "t", "offer": "o"}])");
     enum Way { Close, Back, Scratcher, Buy };
     struct Case {
         const char* name;
@@ -133,7 +136,8 @@ TEST_F(OutOfCoinsScreenTest, EachButtonReportsWhatItShouldAndTheScratcherOpensTh
         SCOPED_TRACE(c.name);
         testing_support::ScreenStackScope::reset();
         removeHUDPlayerAndReinstall();
-        setRows(R"([{"type": "OOC", "pack": "coins_2", "coins": 50000, "tokens": 0, "text": "t", "offer": "o"}])");
+        setRows(
+            R"([{"type": "OOC", "pack": "coins_2", "coins": 50000, "tokens": 0, "text": "t", "offer": "o"}])");
         push(new testing_support::HUDHostScreen());
         OutOfCoinsScreen* popup = open(oxb::OutOfCoinsOffer);
         switch (c.way) {

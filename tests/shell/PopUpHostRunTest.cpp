@@ -45,17 +45,18 @@ protected:
         EXPECT_GT(corner.r, 80) << describe(corner);
         EXPECT_LT(corner.r, 230) << describe(corner);
         EXPECT_FALSE(near(shot, 80, 560, 220, 0, 0, 40));
-        EXPECT_TRUE(near(shot, 480, 320, 0, 200, 0, 50));  // the centre piece is where it will stay (small yet)
+        EXPECT_TRUE(
+            near(shot, 480, 320, 0, 200, 0, 50));  // the centre piece is where it will stay (small yet)
     }
     // The shared frame at full size with its default yellow tint, over white dimmed by 0.8.
     static void expectFrameShown(const HostShot& shot) {
         expectCorners(shot, 51);
-        EXPECT_TRUE(near(shot, 480, 320, 0, 200, 0));    // solid5
-        EXPECT_TRUE(near(shot, 80, 560, 220, 0, 0));     // Corner
-        EXPECT_TRUE(near(shot, 480, 60, 255, 255, 0));   // EdgeX, tinted
-        EXPECT_TRUE(near(shot, 240, 440, 255, 255, 0));  // Panel, tinted
+        EXPECT_TRUE(near(shot, 480, 320, 0, 200, 0));      // solid5
+        EXPECT_TRUE(near(shot, 80, 560, 220, 0, 0));       // Corner
+        EXPECT_TRUE(near(shot, 480, 60, 255, 255, 0));     // EdgeX, tinted
+        EXPECT_TRUE(near(shot, 240, 440, 255, 255, 0));    // Panel, tinted
         EXPECT_TRUE(near(shot, 800, 520, 255, 255, 255));  // Glow, untinted
-        EXPECT_TRUE(near(shot, 890, 50, 255, 128, 0));   // CloseButton
+        EXPECT_TRUE(near(shot, 890, 50, 255, 128, 0));     // CloseButton
     }
 };
 
@@ -102,9 +103,9 @@ TEST_F(PopUpHostRunTest, RateUsOpensTheStoreAndCloses) {
     ASSERT_TRUE(growing.ok() && shown.ok() && closed.ok());
     expectGrowing(growing);
     expectFrameShown(shown);
-    EXPECT_TRUE(near(shown, 340, 480, 255, 255, 0));  // maybe later
-    EXPECT_TRUE(near(shown, 620, 480, 0, 0, 200));    // rate
-    EXPECT_TRUE(near(shown, 480, 200, 51, 51, 51));   // no logo
+    EXPECT_TRUE(near(shown, 340, 480, 255, 255, 0));                    // maybe later
+    EXPECT_TRUE(near(shown, 620, 480, 0, 0, 200));                      // rate
+    EXPECT_TRUE(near(shown, 480, 200, 51, 51, 51));                     // no logo
     EXPECT_TRUE(shown.anyNear(200, 160, 470, 200, 255, 255, 255, 12));  // "Having Fun? Give us"
     expectCorners(closed, 255);
     EXPECT_EQ(desktop::DesktopDeviceUtils::openedLinks(),
@@ -139,7 +140,8 @@ TEST_F(PopUpHostRunTest, DefaultBetSlidesUpShowsItsTextsAndClosesItself) {
 
 TEST_F(PopUpHostRunTest, CheatChoosesJackpotWhileGrowingAndClosesOnTheFrameButton) {
     ShellHostRun run("CheatPopUp");
-    run.frames(60).screenshotEvery(4).script("10 down 0 660 540\n10 up 0 660 540\n42 down 0 890 50\n42 up 0 890 50\n");
+    run.frames(60).screenshotEvery(4).script(
+        "10 down 0 660 540\n10 up 0 660 540\n42 down 0 890 50\n42 up 0 890 50\n");
     run.start(overWhite([] { return new oxb::CheatPopUp(); }));
     ASSERT_EQ(run.run(), 0) << run.output();
     const HostShot growing = run.shot(4);

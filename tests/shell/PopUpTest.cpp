@@ -281,8 +281,10 @@ TEST_F(PopUpTest, DimsTheWholeWindowByScaleAndTintsTheFramePieces) {
     frames(40);
     readBack();
     ASSERT_FLOAT_EQ(popup->GetScale(), 1.0f);
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {959, 0}, {0, 639}, {959, 639}, {480, 600}}) {
-        EXPECT_TRUE(rgbNear(windowPixel(x, y), 51, 51, 51, 3)) << x << "," << y << " " << describe(windowPixel(x, y));
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{0, 0}, {959, 0}, {0, 639}, {959, 639}, {480, 600}}) {
+        EXPECT_TRUE(rgbNear(windowPixel(x, y), 51, 51, 51, 3))
+            << x << "," << y << " " << describe(windowPixel(x, y));
     }
     struct Piece {
         const char* name;
@@ -290,11 +292,16 @@ TEST_F(PopUpTest, DimsTheWholeWindowByScaleAndTintsTheFramePieces) {
         std::uint8_t r, g, b;
     };
     const Piece pieces[] = {
-        {"EdgeX (scaleX)", 240, 290, 65, 105, 255},   {"EdgeX's stretched end", 258, 290, 65, 105, 255},
-        {"EdgeY (scaleY)", 30, 200, 65, 105, 255},    {"EdgeY's stretched end", 30, 182, 65, 105, 255},
-        {"Panel (scaled)", 120, 100, 65, 105, 255},   {"Glow (scaleXY), untinted", 400, 60, 255, 255, 255},
-        {"Glow's stretched corner", 382, 42, 255, 255, 255}, {"solid5", 240, 160, 0, 200, 0},
-        {"Logo", 240, 220, 255, 0, 255},              {"CloseButton", kCloseX, kCloseY, 255, 128, 0},
+        {"EdgeX (scaleX)", 240, 290, 65, 105, 255},
+        {"EdgeX's stretched end", 258, 290, 65, 105, 255},
+        {"EdgeY (scaleY)", 30, 200, 65, 105, 255},
+        {"EdgeY's stretched end", 30, 182, 65, 105, 255},
+        {"Panel (scaled)", 120, 100, 65, 105, 255},
+        {"Glow (scaleXY), untinted", 400, 60, 255, 255, 255},
+        {"Glow's stretched corner", 382, 42, 255, 255, 255},
+        {"solid5", 240, 160, 0, 200, 0},
+        {"Logo", 240, 220, 255, 0, 255},
+        {"CloseButton", kCloseX, kCloseY, 255, 128, 0},
     };
     for (const Piece& piece : pieces) {
         EXPECT_TRUE(rgbNear(designPixel(piece.x, piece.y), piece.r, piece.g, piece.b, 3))

@@ -55,7 +55,8 @@ public:
         if (pid_ == 0) {
             dup2(out[1], STDOUT_FILENO);
             std::FILE* err = std::fopen(errors.c_str(), "w");
-            if (err != nullptr) dup2(fileno(err), STDERR_FILENO);
+            if (err != nullptr)
+                dup2(fileno(err), STDERR_FILENO);
             close(out[0]);
             close(out[1]);
             for (std::string& variable : environment) putenv(variable.data());
@@ -73,7 +74,8 @@ public:
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
-        if (output_ >= 0) close(output_);
+        if (output_ >= 0)
+            close(output_);
     }
 
     // Reads output until a line holds the text; false when the program ends or the time runs out.
@@ -83,7 +85,8 @@ public:
             const std::string line = testing_support::readOutputLine(output_, 1000);
             if (!line.empty()) {
                 lines_.push_back(line);
-                if (line.find(text) != std::string::npos) return true;
+                if (line.find(text) != std::string::npos)
+                    return true;
             } else if (exited()) {
                 return false;
             }
@@ -107,7 +110,8 @@ public:
 
 private:
     bool exited() {
-        if (pid_ <= 0) return true;
+        if (pid_ <= 0)
+            return true;
         if (waitpid(pid_, &status_, WNOHANG) == pid_) {
             pid_ = -1;
             // What is still in the pipe.
@@ -132,10 +136,19 @@ protected:
     std::vector<std::string> headless(const std::string& docs, const std::string& script, int frames,
                                       const std::string& untilScreen) {
         folder_.write(docs + ".script", script);
-        std::vector<std::string> arguments{"--headless", "--documents", folder_.file(docs),
-                                           "--frames", std::to_string(frames), "--screen-log",
-                                           folder_.file(docs + ".screens"), "--script", folder_.file(docs + ".script"),
-                                           "--screenshots", folder_.file(docs + "-shots"), "--screenshot-every", "10"};
+        std::vector<std::string> arguments{"--headless",
+                                           "--documents",
+                                           folder_.file(docs),
+                                           "--frames",
+                                           std::to_string(frames),
+                                           "--screen-log",
+                                           folder_.file(docs + ".screens"),
+                                           "--script",
+                                           folder_.file(docs + ".script"),
+                                           "--screenshots",
+                                           folder_.file(docs + "-shots"),
+                                           "--screenshot-every",
+                                           "10"};
         if (!untilScreen.empty()) {
             arguments.insert(arguments.end(), {"--until-screen", untilScreen});
         }
@@ -151,7 +164,8 @@ protected:
     }
     std::uint64_t frameOf(const std::string& docs, const std::string& screen, std::size_t nth = 1) const {
         for (const std::string& line : testing_support::outputLines(folder_.read(docs + ".screens"))) {
-            if (line.substr(line.find(' ') + 1) == screen && --nth == 0) return std::stoull(line);
+            if (line.substr(line.find(' ') + 1) == screen && --nth == 0)
+                return std::stoull(line);
         }
         return 0;
     }
@@ -170,10 +184,12 @@ protected:
         std::vector<std::string> methods;
         for (const Json::Value& request : server.requests()) {
             const std::string method = request["method"].asString();
-            if (method.empty()) continue;
+            if (method.empty())
+                continue;
             std::string text = method + "(";
             for (const Json::Value& type : request["paramTypes"]) text += type.asString() + ",";
-            if (text.back() == ',') text.pop_back();
+            if (text.back() == ',')
+                text.pop_back();
             methods.push_back(text + ")");
         }
         return methods;
@@ -212,9 +228,11 @@ const std::vector<std::string> kLoadingCalls = {
 std::vector<std::string> loadingCallsOf(const std::vector<std::string>& calls) {
     std::vector<std::string> loading;
     for (const std::string& call : calls) {
-        if (call.rfind("User.setData(", 0) == 0) continue;
+        if (call.rfind("User.setData(", 0) == 0)
+            continue;
         loading.push_back(call);
-        if (call.rfind("GameData.getMachineConfig(", 0) == 0) break;
+        if (call.rfind("GameData.getMachineConfig(", 0) == 0)
+            break;
     }
     return loading;
 }
@@ -224,10 +242,11 @@ TEST_F(ProgramStartUpTest, AGuestLoadsToTheLoginPromptThenTheLobbyAndComesBackAs
     ASSERT_TRUE(server.start());
     // The later button is tapped long after the login prompt can have come; the run ends with
     // the lobby's first frame.
-    GameProgram first(server, folder_, headless("docs", tapAt(1500, 480, 500), 4000, "MachineSelectionScreen"));
+    GameProgram first(server, folder_,
+                      headless("docs", tapAt(1500, 480, 500), 4000, "MachineSelectionScreen"));
     ASSERT_EQ(first.finish(), 0) << first.errors();
-    EXPECT_EQ(screens("docs"),
-              (std::vector<std::string>{"SplashScreen", "KELoadingScreen", "FBLoginScreen", "MachineSelectionScreen"}));
+    EXPECT_EQ(screens("docs"), (std::vector<std::string>{"SplashScreen", "KELoadingScreen", "FBLoginScreen",
+                                                         "MachineSelectionScreen"}));
     EXPECT_EQ(frameOf("docs", "MachineSelectionScreen") > 1501, true);
     EXPECT_EQ(loadingCallsOf(calls(server)), kLoadingCalls);
     const std::string playerId = storedSetting("docs", "USER_ID_KEY");
@@ -244,7 +263,8 @@ TEST_F(ProgramStartUpTest, AGuestLoadsToTheLoginPromptThenTheLobbyAndComesBackAs
 
     // A second start on the same documents and server: no new game id, the same player.
     server.clearRequests();
-    GameProgram second(server, folder_, headless("docs", tapAt(1500, 480, 500), 4000, "MachineSelectionScreen"));
+    GameProgram second(server, folder_,
+                       headless("docs", tapAt(1500, 480, 500), 4000, "MachineSelectionScreen"));
     ASSERT_EQ(second.finish(), 0) << second.errors();
     EXPECT_EQ(count(server, "User.getGameId"), 0u);
     EXPECT_EQ(storedSetting("docs", "USER_ID_KEY"), playerId);
@@ -261,7 +281,8 @@ TEST_F(ProgramStartUpTest, ACachedLoginTokenGoesFromTheSplashStraightToTheLobby)
     arguments.insert(arguments.end(), {"--social", "token", "--startup-report", folder_.file("report.json")});
     GameProgram program(server, folder_, arguments);
     ASSERT_EQ(program.finish(), 0) << program.errors();
-    EXPECT_EQ(screens("docs"), (std::vector<std::string>{"SplashScreen", "KELoadingScreen", "MachineSelectionScreen"}));
+    EXPECT_EQ(screens("docs"),
+              (std::vector<std::string>{"SplashScreen", "KELoadingScreen", "MachineSelectionScreen"}));
     EXPECT_EQ(loadingCallsOf(calls(server)), kLoadingCalls);
 
     // The report: the splash hands over at update 204, every main loading step starts and ends
@@ -277,17 +298,21 @@ TEST_F(ProgramStartUpTest, ACachedLoginTokenGoesFromTheSplashStraightToTheLobby)
     for (const Json::Value& mark : report["marks"]) {
         const std::string kind = mark["kind"].asString();
         const std::string what = mark["what"].asString();
-        if (kind == "step" && what.rfind("KELoadingEvents::BasicLoading ", 0) == 0 && mark["point"] == "end") {
+        if (kind == "step" && what.rfind("KELoadingEvents::BasicLoading ", 0) == 0 &&
+            mark["point"] == "end") {
             const int step = std::stoi(what.substr(what.rfind(' ') + 1));
             EXPECT_EQ(step, lastStep + 1) << what;
             lastStep = step;
         } else if (kind == "bar") {
             bars.emplace_back(mark["point"].asString(), mark["frame"].asUInt64());
         } else if (kind != "step") {
-            marks.push_back(kind + " " + what + " " + mark["point"].asString() + " " + mark["frame"].asString());
+            marks.push_back(kind + " " + what + " " + mark["point"].asString() + " " +
+                            mark["frame"].asString());
         }
-        if (kind == "screen" && what == "KELoadingScreen") loadingAt = mark["frame"].asUInt64();
-        if (kind == "transition" && what == "MachineSelectionScreen") handOverAt = mark["frame"].asUInt64();
+        if (kind == "screen" && what == "KELoadingScreen")
+            loadingAt = mark["frame"].asUInt64();
+        if (kind == "transition" && what == "MachineSelectionScreen")
+            handOverAt = mark["frame"].asUInt64();
     }
     // The bar's holds, as many as the server's answers make: each one ends, all while the loading
     // screen shows.
@@ -303,7 +328,8 @@ TEST_F(ProgramStartUpTest, ACachedLoginTokenGoesFromTheSplashStraightToTheLobby)
     EXPECT_EQ(marks[2], "screen SplashScreen  1");
     EXPECT_EQ(marks[3], "transition KELoadingScreen start 204");
     EXPECT_EQ(marks[4], "handover SplashScreen  204");
-    EXPECT_EQ(marks.back(), "first-frame MachineSelectionScreen  " + std::to_string(report["frames"].asUInt64()));
+    EXPECT_EQ(marks.back(),
+              "first-frame MachineSelectionScreen  " + std::to_string(report["frames"].asUInt64()));
 }
 
 // Offline from the first frame: the connection-lost popup over the splash, and again over the
@@ -314,8 +340,9 @@ TEST_F(ProgramStartUpTest, WithoutANetworkTheConnectionLostPopupComesAndTheLoadi
     ASSERT_TRUE(server.start());
     GameProgram program(server, folder_, headless("docs", "1 offline\n400 online\n", 4000, "FBLoginScreen"));
     ASSERT_EQ(program.finish(), 0) << program.errors();
-    EXPECT_EQ(screens("docs"), (std::vector<std::string>{"SplashScreen", "NoNetworkScreen", "KELoadingScreen",
-                                                         "NoNetworkScreen", "KELoadingScreen", "FBLoginScreen"}));
+    EXPECT_EQ(screens("docs"),
+              (std::vector<std::string>{"SplashScreen", "NoNetworkScreen", "KELoadingScreen",
+                                        "NoNetworkScreen", "KELoadingScreen", "FBLoginScreen"}));
     EXPECT_LT(frameOf("docs", "NoNetworkScreen", 2), 300u);
     EXPECT_GT(frameOf("docs", "KELoadingScreen", 2), 400u);
     EXPECT_GT(frameOf("docs", "FBLoginScreen"), 400u);
@@ -338,8 +365,9 @@ TEST_F(ProgramStartUpTest, AFailingServerBringsTheRetryPopupAndItsButtonLoadsThe
     LocalGameServer server(LocalGameServer::Options{"", true});
     ASSERT_TRUE(server.start());
     server.addFault("GameData.getGameData", "error", 3);
-    GameProgram program(server, folder_, headless("docs", tapAt(1500, 480, 440), 4000, "FBLoginScreen"),
-                        {"GLH_ERROR_TRACKER_HOST=" + server.httpsBaseUrl(), "GLH_CA_BUNDLE=" + server.caFile()});
+    GameProgram program(
+        server, folder_, headless("docs", tapAt(1500, 480, 440), 4000, "FBLoginScreen"),
+        {"GLH_ERROR_TRACKER_HOST=" + server.httpsBaseUrl(), "GLH_CA_BUNDLE=" + server.caFile()});
     ASSERT_EQ(program.finish(), 0) << program.errors();
     EXPECT_EQ(screens("docs"), (std::vector<std::string>{"SplashScreen", "KELoadingScreen", "NoNetworkScreen",
                                                          "KELoadingScreen", "FBLoginScreen"}));
@@ -348,7 +376,8 @@ TEST_F(ProgramStartUpTest, AFailingServerBringsTheRetryPopupAndItsButtonLoadsThe
     const std::vector<std::string> all = calls(server);
     std::vector<std::string> withoutRetries;
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (all[i].rfind("GameData.getGameData(", 0) == 0 && i + 1 < all.size() && all[i + 1] == all[i]) continue;
+        if (all[i].rfind("GameData.getGameData(", 0) == 0 && i + 1 < all.size() && all[i + 1] == all[i])
+            continue;
         withoutRetries.push_back(all[i]);
     }
     EXPECT_EQ(loadingCallsOf(withoutRetries), kLoadingCalls) << joined(all);
@@ -390,7 +419,8 @@ TEST_F(ProgramStartUpTest, ALongAbsenceReloadsFromTheSplashAndAShortOneOnlyAsksT
         ASSERT_TRUE(server.start());
         const std::string docs = "docs" + std::to_string(c.seconds);
         std::vector<std::string> arguments = headless(
-            docs, "2000 background\n2001 clock +" + std::to_string(c.seconds) + "\n2002 foreground\n", c.frames, "");
+            docs, "2000 background\n2001 clock +" + std::to_string(c.seconds) + "\n2002 foreground\n",
+            c.frames, "");
         arguments.insert(arguments.end(), {"--social", "token"});
         GameProgram program(server, folder_, arguments);
         ASSERT_EQ(program.finish(), 0) << program.errors();
@@ -428,7 +458,8 @@ TEST_F(ProgramStartUpTest, MaintenanceHoldsTheLoadingUntilTheGameComesBackAfterI
         << joined(program.lines()) << program.errors();
     // Held: a second later nothing more was asked.
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_EQ(loadingCallsOf(calls(server)), (std::vector<std::string>(kLoadingCalls.begin(), kLoadingCalls.begin() + 2)));
+    EXPECT_EQ(loadingCallsOf(calls(server)),
+              (std::vector<std::string>(kLoadingCalls.begin(), kLoadingCalls.begin() + 2)));
     std::ofstream(data + "/gameConfig.json") << original;
     server.reloadData();
     ASSERT_EQ(program.finish(), 0) << program.errors();
@@ -485,7 +516,8 @@ TEST_F(ProgramStartUpTest, TheLoginButtonSyncsTheProfileAndTheNextRunNeedsNoProm
     GameProgram second(server, folder_, headless("docs", "", 4000, "MachineSelectionScreen"));
     ASSERT_EQ(second.finish(), 0) << second.errors();
     const std::vector<std::string> secondScreens = screens("docs");
-    EXPECT_EQ(std::count(secondScreens.begin(), secondScreens.end(), "FBLoginScreen"), 0) << joined(secondScreens);
+    EXPECT_EQ(std::count(secondScreens.begin(), secondScreens.end(), "FBLoginScreen"), 0)
+        << joined(secondScreens);
     EXPECT_EQ(secondScreens.back(), "MachineSelectionScreen");
     EXPECT_EQ(count(server, "Device.syncToFacebook"), 1u);
 }
@@ -500,7 +532,8 @@ TEST_F(ProgramStartUpTest, InAnOffscreenWindowTheGameReachesTheLoginPrompt) {
                          folder_.file("docs.screens"), "--until-screen", "FBLoginScreen"},
                         {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
     ASSERT_EQ(program.finish(), 0) << program.errors();
-    EXPECT_EQ(screens("docs"), (std::vector<std::string>{"SplashScreen", "KELoadingScreen", "FBLoginScreen"}));
+    EXPECT_EQ(screens("docs"),
+              (std::vector<std::string>{"SplashScreen", "KELoadingScreen", "FBLoginScreen"}));
     EXPECT_EQ(loadingCallsOf(calls(server)), kLoadingCalls);
 }
 

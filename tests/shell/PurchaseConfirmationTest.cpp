@@ -60,7 +60,9 @@ protected:
     void shoot(const std::string& name) { ASSERT_TRUE(testing_support::keepShot(gl_, documents_, name)); }
     // The club's point sources as in-house records, the coin sources as their name, amount and
     // Kontagent kind, and the survey's answers as the main Kontagent adapter gets them (kind, action).
-    std::vector<std::string> pointSources() const { return analytics_->linesOf("inhouse Track kestranerewards|source_"); }
+    std::vector<std::string> pointSources() const {
+        return analytics_->linesOf("inhouse Track kestranerewards|source_");
+    }
     std::vector<std::string> coinSources() const { return analytics_->inHouse("economy|source_coins", 2); }
     std::vector<std::string> surveyAnswers() const {
         std::vector<std::string> answers;
@@ -80,14 +82,31 @@ TEST_F(PurchaseConfirmationTest, ThePicturesAndTextsFollowWhatArrived) {
     };
     const std::string title = "Your Purchase was Successfull!";
     const std::vector<Case> cases = {
-        {"a bundle with points", 100000, 10, 30, {"Coins", "Plus", "Tokens", "KRC_Logo"},
+        {"a bundle with points",
+         100000,
+         10,
+         30,
+         {"Coins", "Plus", "Tokens", "KRC_Logo"},
          {title, "CONGRATULATIONS!", "100,000 COINS", "10 TOKENS", "30 POINTS"}},
-        {"tokens with points", 0, 15, 20, {"Tokens", "KRC_Logo"}, {title, "CONGRATULATIONS!", "15 TOKENS", "20 POINTS"}},
-        {"coins with points", 55000, 0, 1250, {"Coins", "KRC_Logo"},
+        {"tokens with points",
+         0,
+         15,
+         20,
+         {"Tokens", "KRC_Logo"},
+         {title, "CONGRATULATIONS!", "15 TOKENS", "20 POINTS"}},
+        {"coins with points",
+         55000,
+         0,
+         1250,
+         {"Coins", "KRC_Logo"},
          {title, "CONGRATULATIONS!", "55,000 COINS", "1,250 POINTS"}},
         {"the bought daily bonus", 0, 0, 30, {"KRC_Logo"}, {title, "CONGRATULATIONS!", "30 POINTS"}},
         // Both the coin pieces and the plain ones: the same pictures in the same places.
-        {"coins without points", 20000, 0, 0, {"Coins", "KRC_Logo", "BirdFlap", "Coins", "KRC_Logo"},
+        {"coins without points",
+         20000,
+         0,
+         0,
+         {"Coins", "KRC_Logo", "BirdFlap", "Coins", "KRC_Logo"},
          {title, "CONGRATULATIONS!", "20,000 COINS", "0 POINTS"}},
     };
     for (const Case& c : cases) {
@@ -105,7 +124,8 @@ TEST_F(PurchaseConfirmationTest, ThePicturesAndTextsFollowWhatArrived) {
         if (lumora::LMRBasicObject* bird = popup->GetLayoutObjectByName("BirdFlap")) {
             EXPECT_FLOAT_EQ(bird->GetRotation(), -15.0f);
         }
-        if (std::string(c.name) == "a bundle with points") shoot("confirmation-bundle");
+        if (std::string(c.name) == "a bundle with points")
+            shoot("confirmation-bundle");
         popup->ExitScreen();
         frames(2);
         analytics_->clear();
@@ -115,7 +135,8 @@ TEST_F(PurchaseConfirmationTest, ThePicturesAndTextsFollowWhatArrived) {
 TEST_F(PurchaseConfirmationTest, AnOfferWallRewardCreditsWhatItShowsOnce) {
     const long long coins = user_->getCoins();
     auto* popup = open(new PurchaseConfirmationScreen(250, 0, 0, PurchaseConfirmationScreen::kOfferWallName));
-    EXPECT_EQ(shownTexts(popup), (std::vector<std::string>{"YOU HAVE EARNED", "CONGRATULATIONS!", "250 COINS"}));
+    EXPECT_EQ(shownTexts(popup),
+              (std::vector<std::string>{"YOU HAVE EARNED", "CONGRATULATIONS!", "250 COINS"}));
     EXPECT_EQ(pictures(popup), (std::vector<std::string>{"Coins", "BirdFlap", "Coins"}));  // the logos hidden
     const lumora::LMRBMFontLabel* label = testing_support::bitmapLabelWithText(popup, "250 COINS");
     ASSERT_NE(label, nullptr);
@@ -123,8 +144,10 @@ TEST_F(PurchaseConfirmationTest, AnOfferWallRewardCreditsWhatItShowsOnce) {
     EXPECT_FLOAT_EQ(label->GetScale(), 1.2f);
     EXPECT_EQ(user_->getCoins(), coins + 250);
     EXPECT_EQ(coinSources(), std::vector<std::string>{"tapjoy_reward|250"});
-    EXPECT_EQ(analytics_->linesOf("kontagent LogEvent main|economy|source_free_onetime|source_coins|tapjoy_reward|").size(),
-              1u);
+    EXPECT_EQ(
+        analytics_->linesOf("kontagent LogEvent main|economy|source_free_onetime|source_coins|tapjoy_reward|")
+            .size(),
+        1u);
     shoot("confirmation-offer-wall");
     // Loading again (a reload of the same popup) credits nothing more.
     popup->LoadContent();
@@ -143,7 +166,8 @@ TEST_F(PurchaseConfirmationTest, TheSurveyTakesTheFirstAnswerAndClosesFiftyFrame
     survey->GetGHButtonByName("ContactBtn")->ProcessButton();
     survey->JustBrowsing();
     survey->PriceOrAmountsWrong();  // a second answer counts for nothing
-    EXPECT_EQ(surveyAnswers(), (std::vector<std::string>{"open|Support_Ticket", "click|click_just_browsing"}));
+    EXPECT_EQ(surveyAnswers(),
+              (std::vector<std::string>{"open|Support_Ticket", "click|click_just_browsing"}));
     EXPECT_TRUE(survey->GetLayoutObjectByName("IWasJustTick")->IsVisible());
     EXPECT_FALSE(survey->GetLayoutObjectByName("ThePricesTick")->IsVisible());
     EXPECT_EQ(survey->GetGHButtonByName("IWasJustBtn")->getCurrentState(), oxb::ButtonDisabled);

@@ -6,17 +6,17 @@
 #include <functional>
 #include <thread>
 
-#include "app/desktop/DesktopTapjoyManager.h"
 #include "LMREngine/ErrorTracking/KEInhouseErrorEvents.h"
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Utils/LMRJSONParser.h"
+#include "LMREngine/Utils/Network/ServerAddresses.h"
+#include "LMREngine/Utils/RPC/JSONRPCClient.h"
+#include "app/desktop/DesktopTapjoyManager.h"
 #include "game/offers/DailyBonusScreen.h"
 #include "game/offers/PurchaseConfirmationScreen.h"
 #include "game/shell/base/StandInPopUp.h"
 #include "studio/services/store/KECoinPackageVO.h"
 #include "studio/services/store/KEInAppEvents.h"
-#include "LMREngine/Utils/Network/ServerAddresses.h"
-#include "LMREngine/Utils/RPC/JSONRPCClient.h"
 #include "tests/shell/HUDTestSupport.h"
 #include "tests/support/FramePump.h"
 #include "tests/support/LocalGameServer.h"
@@ -28,9 +28,8 @@ using kestrane::KECoinPackageVO;
 using kestrane::KEInAppEvents;
 using testing_support::HUDTest;
 
-constexpr const char* kRigRow =
-    R"([{"machineName":"CREATION","rigPosition":1,"numSpins":12},)"
-    R"({"machineName":"CREATION","rigPosition":3,"numSpins":40}])";
+constexpr const char* kRigRow = R"([{"machineName":"CREATION","rigPosition":1,"numSpins":12},)"
+                                R"({"machineName":"CREATION","rigPosition":3,"numSpins":40}])";
 
 lumora::LMRNotificationCenter* centre() {
     return lumora::LMRNotificationCenter::sharedNotificationCenter();
@@ -79,14 +78,16 @@ TEST_F(PurchaseResultsTest, AValidatedPurchaseCreditsTheServersFiguresOrThePacks
         bool dailyBonus;
     };
     const Case cases[] = {
-        {"server's bundle", [] { return pack("coins_50k", 5.0f, 50000, "coins", R"({"coins":"55000","tokens":"2"})"); }, 55000, 2,
-         "PurchaseConfirmationScreen 55000 2 50 coins_50k", false},
-        {"tokens without bundle", [] { return pack("tokens_25", 2.0f, 25, KECoinPackageVO::kTokensCategory); }, 0, 25,
+        {"server's bundle",
+         [] { return pack("coins_50k", 5.0f, 50000, "coins", R"({"coins":"55000","tokens":"2"})"); }, 55000,
+         2, "PurchaseConfirmationScreen 55000 2 50 coins_50k", false},
+        {"tokens without bundle",
+         [] { return pack("tokens_25", 2.0f, 25, KECoinPackageVO::kTokensCategory); }, 0, 25,
          "PurchaseConfirmationScreen 0 25 20 tokens_25", false},
-        {"bundle without coins", [] { return pack("coins_5k", 1.0f, 5000, "coins", R"({"tokens":"9"})"); }, 5000, 0,
-         "PurchaseConfirmationScreen 5000 0 10 coins_5k", false},
-        {"coins without tokens", [] { return pack("coins_7k", 1.0f, 7000, "coins", R"({"coins":"7500"})"); }, 7500, 0,
-         "PurchaseConfirmationScreen 7500 0 10 coins_7k", false},
+        {"bundle without coins", [] { return pack("coins_5k", 1.0f, 5000, "coins", R"({"tokens":"9"})"); },
+         5000, 0, "PurchaseConfirmationScreen 5000 0 10 coins_5k", false},
+        {"coins without tokens", [] { return pack("coins_7k", 1.0f, 7000, "coins", R"({"coins":"7500"})"); },
+         7500, 0, "PurchaseConfirmationScreen 7500 0 10 coins_7k", false},
         {"paid daily bonus", [] { return pack("dailyscratchers", 3.0f, 0, "bonus"); }, 0, 0,
          "PurchaseConfirmationScreen 0 0 30 dailyscratchers", true},
     };
@@ -97,9 +98,9 @@ TEST_F(PurchaseResultsTest, AValidatedPurchaseCreditsTheServersFiguresOrThePacks
         removeHUDPlayerAndReinstall();
         testing_support::setHUDSheet("superChargedReels", kRigRow);
         // Store purchases and in-game items weigh differently, so the two show apart.
-        testing_support::setHUDSheet("userSegmentation",
-                                     R"([{"userAction":"montization_on_coins","monetization_factor":1},)"
-                                     R"({"userAction":"montization_ingame_item","monetization_factor":100}])");
+        testing_support::setHUDSheet(
+            "userSegmentation", R"([{"userAction":"montization_on_coins","monetization_factor":1},)"
+                                R"({"userAction":"montization_ingame_item","monetization_factor":100}])");
         hud();
         user_->AddCoins(10000 - user_->getCoins());
         const int tokensBefore = user_->getTokens();
@@ -142,7 +143,8 @@ TEST_F(PurchaseResultsTest, TheBalanceAtPurchaseHoldsTheWholeSixtyFourBitBalance
 }
 
 TEST_F(PurchaseResultsTest, WithoutTheRigRowTheRiggedSpinsStayAsTheyWere) {
-    testing_support::setHUDSheet("superChargedReels", R"([{"machineName":"CREATION","rigPosition":3,"numSpins":40}])");
+    testing_support::setHUDSheet("superChargedReels",
+                                 R"([{"machineName":"CREATION","rigPosition":3,"numSpins":40}])");
     user_->setRiggedSpinsLeft(4);
     post(KEInAppEvents::PurchaseValidatingCompleted(), pack("coins_5k", 1.0f, 5000, "coins"));
     EXPECT_EQ(user_->getRigModeActive(), "onPurchase");
@@ -202,13 +204,15 @@ TEST_F(PurchaseResultsTest, AFailedValidationOnlyReportsTheIdAndACancelOpensTheS
     const long long coins = user_->getCoins();
     const int tokens = user_->getTokens();
     state->setGlobalTouchState(false);
-    post(KEInAppEvents::PurchaseValidatingFailed(), pack("coins_5k", 1.0f, 5000, "coins", R"({"coins":"9"})"));
+    post(KEInAppEvents::PurchaseValidatingFailed(),
+         pack("coins_5k", 1.0f, 5000, "coins", R"({"coins":"9"})"));
     frames(1);  // the report arrives at the start of a frame
     EXPECT_TRUE(state->getGlobalTouchState());
     EXPECT_EQ(user_->getCoins(), coins);
     EXPECT_EQ(user_->getTokens(), tokens);
     ASSERT_EQ(reports.entries().size(), 1u);
-    EXPECT_NE(reports.entries()[0].find("Purchase validation failed:"), std::string::npos) << reports.entries()[0];
+    EXPECT_NE(reports.entries()[0].find("Purchase validation failed:"), std::string::npos)
+        << reports.entries()[0];
     EXPECT_NE(reports.entries()[0].find("glh_1234"), std::string::npos) << reports.entries()[0];
     EXPECT_TRUE(testing_support::stackedScreenNames().empty());
 
@@ -248,7 +252,8 @@ TEST_F(PurchaseResultsTest, OfferWallPointsConfirmOnlyAWholeNumberInTheIntRange)
         // The points confirmed are spent, so the wall does not report them again.
         std::vector<std::string> spent;
         for (const desktop::RecordedCall& call : desktop::DesktopTapjoyManager::calls()) {
-            if (call.method == "SpendTapPoints") spent.push_back("PurchaseConfirmationScreen " + call.texts.at(0) + " 0 0 TAPJOY");
+            if (call.method == "SpendTapPoints")
+                spent.push_back("PurchaseConfirmationScreen " + call.texts.at(0) + " 0 0 TAPJOY");
         }
         EXPECT_EQ(spent, c.confirmed);
         desktop::DesktopTapjoyManager::reset();
@@ -267,7 +272,8 @@ TEST_F(PurchaseResultsTest, AgainstTheServerTheStatsSaveGoesBeforeTheStatsLoadAn
     data->setKEUserObject(user_);
     user_->release();
     // A returning player's record, as the loading sequence sets it up.
-    user_->InitWithDictionary(testing_support::parseObject(R"({"firstName":"Ann","blobVersion":10,"coins":800})"));
+    user_->InitWithDictionary(
+        testing_support::parseObject(R"({"firstName":"Ann","blobVersion":10,"coins":800})"));
     user_->InitUserData();
     // Two local saves since the offsets went: the popup's load sends them.
     user_->AddCoins(100);
@@ -276,8 +282,8 @@ TEST_F(PurchaseResultsTest, AgainstTheServerTheStatsSaveGoesBeforeTheStatsLoadAn
 
     hud()->OnStatsButtonClick();
     EXPECT_TRUE(testing_support::pumpFramesUntil([&] {
-        return server.requests("User.setData").size() == 1 && server.requests("User.setOffsetData").size() == 1 &&
-               !data->isSaving();
+        return server.requests("User.setData").size() == 1 &&
+               server.requests("User.setOffsetData").size() == 1 && !data->isSaving();
     }));
     post(KEInAppEvents::PurchaseValidatingCompleted(), pack("coins_5k", 1.0f, 5000, "coins"));
     EXPECT_TRUE(testing_support::pumpFramesUntil(
@@ -291,7 +297,8 @@ TEST_F(PurchaseResultsTest, AgainstTheServerTheStatsSaveGoesBeforeTheStatsLoadAn
     }
     // The stats button's changed values, the popup's offsets, then the purchase's two saves (the
     // monetization's and the record's own), both with the credited balance.
-    EXPECT_EQ(order, (std::vector<std::string>{"User.setData", "User.setOffsetData", "User.setData", "User.setData"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"User.setData", "User.setOffsetData", "User.setData",
+                                               "User.setData"}));
     const Json::Value saves = server.paramsOf("User.setData");
     ASSERT_EQ(saves.size(), 3u);
     EXPECT_EQ(saves[0].toStyledString().find("5900"), std::string::npos);

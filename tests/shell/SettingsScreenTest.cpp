@@ -88,16 +88,18 @@ TEST_F(SettingsScreenTest, ButtonsAreChosenByTheFirstNameTestTheyPass) {
         names.push_back(static_cast<oxb::GHButton*>(item)->GetName());
     }
     // The close button, seven buttons and the one holding both "Stats" and "SoundButton"; no stray.
-    EXPECT_EQ(names, (std::vector<std::string>{
-                         "PopUp_00/CloseButton", "SettingsScreen_00/SoundButton", "SettingsScreen_00/NotificationButton",
-                         "SettingsScreen_00/CustomerSupport", "SettingsScreen_00/PrivacyPolicy",
-                         "SettingsScreen_00/RateUs", "SettingsScreen_00/Stats", "SettingsScreen_00/GlimmerhallPage",
-                         "SettingsScreen_00/StatsSoundButton"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{
+                  "PopUp_00/CloseButton", "SettingsScreen_00/SoundButton",
+                  "SettingsScreen_00/NotificationButton", "SettingsScreen_00/CustomerSupport",
+                  "SettingsScreen_00/PrivacyPolicy", "SettingsScreen_00/RateUs", "SettingsScreen_00/Stats",
+                  "SettingsScreen_00/GlimmerhallPage", "SettingsScreen_00/StatsSoundButton"}));
     EXPECT_FLOAT_EQ(popup->GetFrameColor()[1], 0.412f);
 
     // The button holding both names opens the statistics and leaves the sound alone.
     tap(popup, "StatsSoundButton");
-    EXPECT_EQ(testing_support::stackedScreenNames(), (std::vector<std::string>{"SettingsScreen", "StatsScreen"}));
+    EXPECT_EQ(testing_support::stackedScreenNames(),
+              (std::vector<std::string>{"SettingsScreen", "StatsScreen"}));
     EXPECT_EQ(button(popup, "SoundButton")->GetFrame(), 0);
     EXPECT_FALSE(defaults()->haveString(SettingsScreen::kSoundKey));
 }
@@ -113,7 +115,8 @@ TEST_F(SettingsScreenTest, RateAndStatisticsOpenAboveAndReturnToIt) {
         lumora::LMRUserDefaults::DropStandardUserDefaultsForTesting();
         SettingsScreen* popup = open();
         tap(popup, c.button);
-        EXPECT_EQ(testing_support::stackedScreenNames(), (std::vector<std::string>{"SettingsScreen", c.opened}));
+        EXPECT_EQ(testing_support::stackedScreenNames(),
+                  (std::vector<std::string>{"SettingsScreen", c.opened}));
         frames(31);
         auto* above = dynamic_cast<oxb::PopUp*>(stack()->GetScreenAt(1));
         ASSERT_NE(above, nullptr);
@@ -164,7 +167,8 @@ TEST_F(SettingsScreenTest, SupportPrivacyAndFanPageGoToTheJavaPart) {
         const auto tickets = javaCalls("ShowSupportTicket");
         ASSERT_EQ(tickets.size(), 1u);
         EXPECT_EQ(tickets[0].texts,
-                  std::vector<std::string>{kestrane::KEGenericUtils::GetInstance()->SupportTicketAddress("player-77")});
+                  std::vector<std::string>{
+                      kestrane::KEGenericUtils::GetInstance()->SupportTicketAddress("player-77")});
         EXPECT_NE(tickets[0].texts[0].find("player-77"), std::string::npos);
         // None of them opens a popup or closes this one.
         EXPECT_EQ(testing_support::stackedScreenNames(), std::vector<std::string>{"SettingsScreen"});

@@ -22,16 +22,18 @@ TEST_F(SocialLobbyTest, InvitationsAndGiftsCountTheFriendsTheyNamed) {
         const char* native;
         const char* ids;
         const char* tracked;
-    } cases[] = {{"nativeInvitedCallBack", "a,,b,", "inhouse Track virality|invite|invite_sent|invite_sent|2||||"},
-                 {"nativeInvitedCallBack", ",", "inhouse Track virality|invite|invite_sent|invite_sent|0||||"},
-                 {"nativeGiftedCallBack", ",x,", "inhouse Track virality|invite|invite_sent|invite_sent|1||||"}};
+    } cases[] = {
+        {"nativeInvitedCallBack", "a,,b,", "inhouse Track virality|invite|invite_sent|invite_sent|2||||"},
+        {"nativeInvitedCallBack", ",", "inhouse Track virality|invite|invite_sent|invite_sent|0||||"},
+        {"nativeGiftedCallBack", ",x,", "inhouse Track virality|invite|invite_sent|invite_sent|1||||"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.native) + " " + c.ids);
         analytics_->clear();
         const std::string native = c.native;
         const std::string ids = c.ids;
         javaPart_->postCallback([native, ids] {
-            engine::JavaNatives::call(kestrane::KEFacebookBridge::kJavaClass, native, {engine::JavaValue::text(ids)});
+            engine::JavaNatives::call(kestrane::KEFacebookBridge::kJavaClass, native,
+                                      {engine::JavaValue::text(ids)});
         });
         javaPart_->waitForCallbacks();
         frames(1);

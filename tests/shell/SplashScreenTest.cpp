@@ -37,9 +37,8 @@ TEST_F(SplashScreenTest, FadesOutThenInAndHandsOverInUpdate204) {
     // The fades run on a float stepped by 0.01 and never clamped: the studio logo ends just under
     // 0 (its 101st step), the game logo just over 1 (its 101st step), the switch takes an update of
     // its own.
-    const Step steps[] = {{1, 0.99f, 0.0f, false},       {100, 0.0f, 0.0f, false},
-                          {101, -0.01f, 0.0f, false},    {102, -0.01f, 0.0f, true},
-                          {202, -0.01f, 1.0f, true},     {203, -0.01f, 1.01f, true}};
+    const Step steps[] = {{1, 0.99f, 0.0f, false},   {100, 0.0f, 0.0f, false},  {101, -0.01f, 0.0f, false},
+                          {102, -0.01f, 0.0f, true}, {202, -0.01f, 1.0f, true}, {203, -0.01f, 1.01f, true}};
     int done = 0;
     for (const Step& step : steps) {
         frames(step.update - done);
@@ -64,11 +63,12 @@ TEST_F(SplashScreenTest, GoesToTheLobbyWithASessionOrCachedTokenElseToTheLogin) 
         bool reload;
         bool lobby;
     };
-    const Case cases[] = {{true, false, false, true},  {false, true, false, true},  {false, false, false, false},
-                          {true, false, true, true},   {false, true, true, true},   {false, false, true, false}};
+    const Case cases[] = {{true, false, false, true},   {false, true, false, true},
+                          {false, false, false, false}, {true, false, true, true},
+                          {false, true, true, true},    {false, false, true, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "session " << c.session << ", token " << c.cachedToken << ", reload "
-                                        << c.reload);
+        SCOPED_TRACE(testing::Message()
+                     << "session " << c.session << ", token " << c.cachedToken << ", reload " << c.reload);
         testing_support::ScreenStackScope::reset();
         stub()->Reset();
         using Session = desktop::DesktopFacebookManager::Session;
@@ -110,8 +110,8 @@ TEST_F(SplashScreenTest, TouchesAndTheBackKeyChangeNothing) {
 }
 
 TEST_F(SplashScreenTest, ShowsTheVersionLabelOfTheJavaPart) {
-    const std::string version = engine::JavaPart::callStaticText(kestrane::MiscAdapter::kJavaClass, "GetVersionName",
-                                                                 "()Ljava/lang/String;");
+    const std::string version = engine::JavaPart::callStaticText(kestrane::MiscAdapter::kJavaClass,
+                                                                 "GetVersionName", "()Ljava/lang/String;");
     ASSERT_FALSE(version.empty());
     SplashScreen* splash = push(new SplashScreen(false));
     lumora::LMRBMFontLabel* label = testing_support::bitmapLabelWithText(splash, "v" + version);

@@ -23,8 +23,8 @@ using testing_support::ShellHostRun;
 
 class StartUpHostRunTest : public testing_support::ShellHostTest {
 protected:
-    static testing::AssertionResult near(const HostShot& shot, float x, float y, std::uint8_t r, std::uint8_t g,
-                                         std::uint8_t b, int tolerance = 6) {
+    static testing::AssertionResult near(const HostShot& shot, float x, float y, std::uint8_t r,
+                                         std::uint8_t g, std::uint8_t b, int tolerance = 6) {
         if (rgbNear(shot.atDesign(x, y), r, g, b, tolerance)) {
             return testing::AssertionSuccess();
         }
@@ -32,7 +32,8 @@ protected:
     }
     // Runs the program; its exit code.
     static int runProgram(const std::string& arguments, const std::string& environment) {
-        const std::string command = environment + " GLH_PACKAGE=" GLH_SHELL_PACKAGE " ASAN_OPTIONS=detect_leaks=0 " +
+        const std::string command = environment +
+                                    " GLH_PACKAGE=" GLH_SHELL_PACKAGE " ASAN_OPTIONS=detect_leaks=0 " +
                                     GLH_GAME_EXE + " " + arguments + " >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -64,7 +65,8 @@ TEST_F(StartUpHostRunTest, SplashFadesThroughLoadingToTheLoginScreenAndItsLaterB
     testing_support::AnalyticsRecording analytics({false});
     analytics.setListener([&journal](const std::string& line) {
         for (const char* step : {"inhouse Initialize", "inhouse StartSession", "inhouse StopSession"}) {
-            if (line.rfind(step, 0) == 0) journal.push_back(step);
+            if (line.rfind(step, 0) == 0)
+                journal.push_back(step);
         }
     });
     ASSERT_EQ(run.run(), 0) << run.output();
@@ -100,7 +102,8 @@ TEST_F(StartUpHostRunTest, SplashFadesThroughLoadingToTheLoginScreenAndItsLaterB
     EXPECT_TRUE(near(lobby, 240, 88, 0, 180, 90));
     EXPECT_EQ(server.requests("GameData.getMachineConfig").size(), 1u);
     // Loading has completed: the background scheduled the notifications of the server's sheet.
-    const std::vector<std::string> scheduled = testing_support::outputLines(run.document("LocalNotifications.log"));
+    const std::vector<std::string> scheduled =
+        testing_support::outputLines(run.document("LocalNotifications.log"));
     const std::vector<std::string> expectedNotifications = {
         R"({"message":"Your free coins are waiting in Glimmerhall!","method":"SetLocalNotificationForFreshInstallWithTimeRemaining","seconds":900})",
         R"({"end":3,"key":"20","message":"We miss you! Come back for free coins.","method":"SetLocalNotificationWithSpecificMessageswithStartDateAndEndDate","start":2})",
@@ -139,8 +142,8 @@ TEST_F(StartUpHostRunTest, TheProgramRunsTheGameHeadlessAndInAnOffscreenWindow) 
     testing_support::TempDocuments documents;
     documents.write("tour.txt", "300 down 0 560 440\n300 up 0 560 440\n");
     const std::string shots = documents.file("shots");
-    ASSERT_EQ(runProgram("--headless --frames 400 --screenshots " + shots + " --script " + documents.file("tour.txt") +
-                             " --documents " + documents.file("docs"),
+    ASSERT_EQ(runProgram("--headless --frames 400 --screenshots " + shots + " --script " +
+                             documents.file("tour.txt") + " --documents " + documents.file("docs"),
                          ""),
               0);
     const HostShot first(shots + "/frame_000060.png");
@@ -148,7 +151,9 @@ TEST_F(StartUpHostRunTest, TheProgramRunsTheGameHeadlessAndInAnOffscreenWindow) 
     EXPECT_TRUE(rgbNear(first.atDesign(200, 160), 0, 0, 80, 8)) << describe(first.atDesign(200, 160));
     EXPECT_TRUE(std::filesystem::exists(shots + "/frame_000400.png"));
 
-    EXPECT_EQ(runProgram("--frames 30 --documents " + documents.file("docs2"), "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy"), 0);
+    EXPECT_EQ(runProgram("--frames 30 --documents " + documents.file("docs2"),
+                         "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy"),
+              0);
 }
 
 }  // namespace

@@ -121,8 +121,8 @@ TEST_F(StatsScreenTest, TheStatisticsShowThePlayersNumbers) {
     user_->setLevel(12);
     StatsScreen* popup = open();
     const std::vector<std::string> texts = testing_support::labelTexts(popup);
-    EXPECT_EQ(texts, (std::vector<std::string>{"1000234", "1,234", "56", "9,876,543", "1,000,000", "3 - 1 - 2015",
-                                               "12"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"1000234", "1,234", "56", "9,876,543", "1,000,000",
+                                               "3 - 1 - 2015", "12"}));
     // Right-aligned, a quarter of the row's width right of its centre; the level beside its picture.
     const auto* first = testing_support::bitmapLabelWithText(popup, "1000234");
     ASSERT_NE(first, nullptr);

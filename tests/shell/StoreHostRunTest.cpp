@@ -29,7 +29,8 @@ using testing_support::ShellHostRun;
 using testing_support::tapAt;
 
 std::string hudText(const lumora::LMRBMFontLabel* label) {
-    return label != nullptr && label->getEngineLabel() != nullptr ? label->getEngineLabel()->string() : "<none>";
+    return label != nullptr && label->getEngineLabel() != nullptr ? label->getEngineLabel()->string()
+                                                                  : "<none>";
 }
 
 std::string serverSheet(const std::string& name) {
@@ -70,11 +71,13 @@ protected:
     testing::AssertionResult shows(const HostShot& shot, const std::string& frame, float x, float y, float w,
                                    float h) const {
         const testing_support::ManifestFrame found = manifest_.frame(frame);
-        if (!found.found) return testing::AssertionFailure() << "no frame " << frame;
+        if (!found.found)
+            return testing::AssertionFailure() << "no frame " << frame;
         float px = 0, py = 0;
         testing_support::PackManifest::probeInDesign(found, x, y, w, h, px, py);
         return testing_support::shotNear(shot, px, py, static_cast<std::uint8_t>(found.r),
-                                         static_cast<std::uint8_t>(found.g), static_cast<std::uint8_t>(found.b), 12)
+                                         static_cast<std::uint8_t>(found.g),
+                                         static_cast<std::uint8_t>(found.b), 12)
                << " (" << frame << ")";
     }
 
@@ -89,14 +92,14 @@ TEST_F(StoreHostRunTest, ABoughtPackIsConfirmedAndACancelledOneBringsTheSurvey) 
     // Six places, as the server's defaults: 185 / 6 points apart.
     const float pitch = 185.0f / 6.0f;
     const float rowX = 215, rowY = 215, buyX = 370, buyY = 30;
-    std::string script = tapAt(20, 200, 302);                  // the HUD's coin button
-    script += tapAt(62, rowX, rowY - pitch);                   // the second coin pack, 55,000
-    script += tapAt(72, buyX, buyY);                           // bought; the server credits it
-    script += tapAt(142, 240, 62);                             // the confirmation's button
-    script += tapAt(160, 200, 302);                            // the store again
-    script += tapAt(200, 200, 262);                            // its token tab
+    std::string script = tapAt(20, 200, 302);                   // the HUD's coin button
+    script += tapAt(62, rowX, rowY - pitch);                    // the second coin pack, 55,000
+    script += tapAt(72, buyX, buyY);                            // bought; the server credits it
+    script += tapAt(142, 240, 62);                              // the confirmation's button
+    script += tapAt(160, 200, 302);                             // the store again
+    script += tapAt(200, 200, 262);                             // its token tab
     script += tapAt(212, rowX, rowY) + tapAt(214, buyX, buyY);  // 5 tokens, cancelled
-    script += tapAt(262, 240, 184);                            // "I was just browsing."
+    script += tapAt(262, 240, 184);                             // "I was just browsing."
     ShellHostRun run("store-purchase");
     testing_support::AnalyticsRecording analytics;  // the in-house records of the run
     run.package(GLH_GAME_PACKAGE).arguments({"--seed", "1"}).frames(350).screenshotEvery(10).script(script);
@@ -163,7 +166,8 @@ TEST_F(StoreHostRunTest, ABoughtPackIsConfirmedAndACancelledOneBringsTheSurvey) 
     const HostShot after = run.shot(350);
     EXPECT_TRUE(shows(after, "PurchaseScreen_00/TokenTabOpen", 200, 262, 100, 30));
     EXPECT_FALSE(shows(after, "GLHSurveyPopUp_00/ContactBtn", 240, 62, 120, 28));
-    EXPECT_EQ(analytics.inHouse("gui|survey_popup", 2), std::vector<std::string>{"click|click_just_browsing"});
+    EXPECT_EQ(analytics.inHouse("gui|survey_popup", 2),
+              std::vector<std::string>{"click|click_just_browsing"});
     EXPECT_EQ(user->getTokens(), 0) << "nothing credited for the cancelled pack";
     EXPECT_EQ(server_.requests("InappPurchase.validateGPInAppPurchase").size(), 1u);
 }

@@ -53,8 +53,10 @@ constexpr const char* kPacks = R"([
   "analyticsName":"tokens_2","category":"zephTokens","tokens":15}])";
 
 std::string catalogue(const std::string& package) {
-    return R"({"products":[{"productId":")" + package + R"(.coins_1","title":"20,000 Coins","price":"1.99",)"
-           R"("currency":"USD","description":"coins"},{"productId":")" + package +
+    return R"({"products":[{"productId":")" + package +
+           R"(.coins_1","title":"20,000 Coins","price":"1.99",)"
+           R"("currency":"USD","description":"coins"},{"productId":")" +
+           package +
            R"(.tokens_2","title":"15 Tokens","price":"4.99","currency":"USD","description":"tokens"}]})";
 }
 
@@ -89,12 +91,13 @@ protected:
     }
     // The loading's store steps and a lobby load, for a store of the platform.
     void openStore(int platform = KEInAppManager::PlatformGooglePlay) {
-        const std::string package = platform == KEInAppManager::PlatformAmazon ? "com.kestrane.glimmerhall"
-                                                                                : "com.kestrane";
+        const std::string package =
+            platform == KEInAppManager::PlatformAmazon ? "com.kestrane.glimmerhall" : "com.kestrane";
         DesktopInAppBilling::setAmazonApp(platform == KEInAppManager::PlatformAmazon);
         DesktopInAppBilling::setCatalogueText(catalogue(package));
         manager()->Initialize(platform, package, 1, 1);
-        testing_support::NotificationLog loaded({InAppHelper::kProductsLoaded, InAppHelper::kProductsLoadFailed});
+        testing_support::NotificationLog loaded(
+            {InAppHelper::kProductsLoaded, InAppHelper::kProductsLoadFailed});
         manager()->LoadProducts();
         ASSERT_TRUE(testing_support::pumpFramesUntil([&] { return !loaded.entries().empty(); }));
         ASSERT_EQ(loaded.entries(), std::vector<std::string>{InAppHelper::kProductsLoaded});
@@ -141,13 +144,17 @@ protected:
     // The params object of the n-th recorded validation, its keys in the order they were sent.
     engine::Dictionary* sentRequest(const char* method, std::size_t n = 0) const {
         const Json::Value requests = server_.requests(method);
-        if (requests.size() <= n) return nullptr;
-        auto* body = dynamic_cast<engine::Dictionary*>(lumora::LMRJSONParser::ParseData(requests[int(n)]["body"].asString()));
+        if (requests.size() <= n)
+            return nullptr;
+        auto* body = dynamic_cast<engine::Dictionary*>(
+            lumora::LMRJSONParser::ParseData(requests[int(n)]["body"].asString()));
         auto* params = body ? dynamic_cast<engine::Array*>(body->objectForKey("params")) : nullptr;
-        return params && params->count() == 3 ? dynamic_cast<engine::Dictionary*>(params->objectAt(1)) : nullptr;
+        return params && params->count() == 3 ? dynamic_cast<engine::Dictionary*>(params->objectAt(1))
+                                              : nullptr;
     }
     static std::string text(engine::Dictionary* dictionary, const char* key) {
-        const auto* value = dictionary ? dynamic_cast<engine::String*>(dictionary->objectForKey(key)) : nullptr;
+        const auto* value =
+            dictionary ? dynamic_cast<engine::String*>(dictionary->objectForKey(key)) : nullptr;
         return value ? value->text() : std::string("<none>");
     }
 
@@ -161,11 +168,13 @@ TEST_F(StorePurchaseTest, TheValidationRequestIsWhatEachStoreSends) {
         std::vector<std::string> keys;
     };
     const std::vector<Case> cases = {
-        {KEInAppManager::PlatformGooglePlay, kGooglePlayMethod,
+        {KEInAppManager::PlatformGooglePlay,
+         kGooglePlayMethod,
          {"isLive", "itemId", "itemValue", "kontagentKey", "kontagentABUserKey", "userIdForKontagentABUser",
-          "userIdForKontagent", "kontagentTestMode", "transactionID", "responseData", "signature", "localCurrency",
-          "localPrice", "tier", "bundle"}},
-        {KEInAppManager::PlatformAmazon, kAmazonMethod,
+          "userIdForKontagent", "kontagentTestMode", "transactionID", "responseData", "signature",
+          "localCurrency", "localPrice", "tier", "bundle"}},
+        {KEInAppManager::PlatformAmazon,
+         kAmazonMethod,
          {"isLive", "itemId", "itemValue", "kontagentKey", "kontagentABUserKey", "userIdForKontagentABUser",
           "userIdForKontagent", "kontagentTestMode", "transactionID", "purchaseToken", "responseData",
           "amazonUserId", "localCurrency", "localPrice", "tier", "bundle"}},
@@ -190,7 +199,8 @@ TEST_F(StorePurchaseTest, TheValidationRequestIsWhatEachStoreSends) {
         manager()->setCurrentInAppVO(nullptr);
         std::vector<std::string> keys;
         const std::regex member(R"re("([A-Za-z]+)":)re");
-        for (auto it = std::sregex_iterator(written.begin(), written.end(), member); it != std::sregex_iterator(); ++it) {
+        for (auto it = std::sregex_iterator(written.begin(), written.end(), member);
+             it != std::sregex_iterator(); ++it) {
             keys.push_back((*it)[1]);
         }
         EXPECT_EQ(keys, c.keys) << written;
@@ -211,9 +221,11 @@ TEST_F(StorePurchaseTest, TheValidationRequestIsWhatEachStoreSends) {
         ASSERT_TRUE(decoded.has_value());
         if (c.platform == KEInAppManager::PlatformGooglePlay) {
             EXPECT_EQ(engine::base64Encode(*decoded), responseData);
-            EXPECT_NE(decoded->find("\"orderId\":\"" + sent["transactionID"].asString() + "\""), std::string::npos);
+            EXPECT_NE(decoded->find("\"orderId\":\"" + sent["transactionID"].asString() + "\""),
+                      std::string::npos);
         } else {
-            EXPECT_NE(sent["purchaseToken"].asString().find(sent["transactionID"].asString()), std::string::npos);
+            EXPECT_NE(sent["purchaseToken"].asString().find(sent["transactionID"].asString()),
+                      std::string::npos);
             EXPECT_EQ(sent["amazonUserId"].asString(), "amzn1.account.sandbox");
         }
         EXPECT_TRUE(DesktopInAppBilling::unconsumedOrders().empty());
@@ -238,8 +250,10 @@ TEST_F(StorePurchaseTest, EachReplyCreditsConsumesOrQueuesThePurchase) {
         {"a reply without data", "missingData", Outcome::Success, 0, false, 1,
          "KEInAppEvents::PurchaseValidatingFailed"},
         {"an error reply", "error", Outcome::Success, 0, false, 1, "KEInAppEvents::PurchaseValidatingFailed"},
-        {"past the time-out", "delay", Outcome::Success, 0, false, 1, "KEInAppEvents::PurchaseValidatingFailed"},
-        {"a dropped connection", "drop", Outcome::Success, 0, false, 1, "KEInAppEvents::PurchaseValidatingFailed"},
+        {"past the time-out", "delay", Outcome::Success, 0, false, 1,
+         "KEInAppEvents::PurchaseValidatingFailed"},
+        {"a dropped connection", "drop", Outcome::Success, 0, false, 1,
+         "KEInAppEvents::PurchaseValidatingFailed"},
         {"cancelled in the store", nullptr, Outcome::Cancel, 0, true, 0, "KEInAppEvents::PurchaseCancelled"},
     };
     for (const Case& c : cases) {
@@ -290,7 +304,8 @@ TEST_F(StorePurchaseTest, AReplyLostOnTheWayIsCreditedOnceAtALaterLobbyLoad) {
     buyPastTheTimeOut(tablePack("coins_1"));
     EXPECT_EQ(user_->getCoins(), coins);
     ASSERT_EQ(pending(), 1u);
-    ASSERT_TRUE(testing_support::pumpFramesUntil([&] { return server_.requests(kGooglePlayMethod).size() == 1; }));
+    ASSERT_TRUE(
+        testing_support::pumpFramesUntil([&] { return server_.requests(kGooglePlayMethod).size() == 1; }));
     testing_support::pumpFramesFor(1200);  // the late reply arrives and is ignored
     lobbyLoad();
     settle();
@@ -381,7 +396,8 @@ TEST_F(StorePurchaseTest, AGameKilledBetweenReceiptAndReplyCreditsOnceWithTheSam
         }
     }
     ASSERT_GT(child, 0);
-    ASSERT_TRUE(testing_support::pumpFramesUntil([&] { return server_.requests(kGooglePlayMethod).size() == 1; }));
+    ASSERT_TRUE(
+        testing_support::pumpFramesUntil([&] { return server_.requests(kGooglePlayMethod).size() == 1; }));
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     EXPECT_EQ(DesktopInAppBilling::unconsumedOrders().size(), 1u);

@@ -58,8 +58,8 @@ constexpr const char* kStrikeOutRows = R"([
 
 std::string catalogue() {
     std::string products;
-    for (const char* id : {"coins_a", "coins_s", "coins_b", "coins_c", "coins_e", "tokens_a", "tokens_b", "bundle_a",
-                           "daily", "coins_x", "tokens_x", "bundle_x"}) {
+    for (const char* id : {"coins_a", "coins_s", "coins_b", "coins_c", "coins_e", "tokens_a", "tokens_b",
+                           "bundle_a", "daily", "coins_x", "tokens_x", "bundle_x"}) {
         const std::string price = std::string(id).rfind("coins_b", 0) == 0 ? "1.99" : "4.99";
         products += std::string(products.empty() ? "" : ",") + R"({"productId":"com.kestrane.)" + id +
                     R"(","title":"t","price":")" + price + R"(","currency":"USD","description":"d"})";
@@ -77,19 +77,24 @@ bool shown(const lumora::LMRBasicObject* object) {
 // What a row shows, in drawing terms: its amounts (old and new when struck), the bonus and total
 // of the coin and token panels, the price and the badge's frame.
 std::string describe(const PurchasePack* row) {
-    if (!row->isShown()) return "hidden";
+    if (!row->isShown())
+        return "hidden";
     std::vector<std::string> parts;
-    if (shown(row->getPack1())) parts.push_back(labelText(row->getPack1()));
-    if (row->getPanel() == oxb::BundlePanel && shown(row->getPack2())) parts.push_back("& " + labelText(row->getPack2()));
+    if (shown(row->getPack1()))
+        parts.push_back(labelText(row->getPack1()));
+    if (row->getPanel() == oxb::BundlePanel && shown(row->getPack2()))
+        parts.push_back("& " + labelText(row->getPack2()));
     if (shown(row->get_packOneStrike())) {
-        parts.push_back("was " + labelText(row->getpackOneStrikedValue()) + " now " + labelText(row->getPackOneNewValue()));
+        parts.push_back("was " + labelText(row->getpackOneStrikedValue()) + " now " +
+                        labelText(row->getPackOneNewValue()));
     }
     if (row->getPanel() == oxb::BundlePanel && shown(row->get_packTwoStrike())) {
         parts.push_back("& was " + labelText(row->getpackTwoStrikedValue()) + " now " +
                         labelText(row->getPackTwoNewValue()));
     }
     if (row->getPanel() != oxb::BundlePanel) {
-        if (!labelText(row->getOffer()).empty()) parts.push_back("+" + labelText(row->getOffer()));
+        if (!labelText(row->getOffer()).empty())
+            parts.push_back("+" + labelText(row->getOffer()));
         parts.push_back("=" + labelText(row->getTotal()));
     }
     parts.push_back(labelText(row->getPrice()).empty() ? "no price" : labelText(row->getPrice()));
@@ -105,7 +110,8 @@ engine::Point layoutPlace(const std::string& name) {
     Json::Value layout;
     in >> layout;
     for (const Json::Value& object : layout["objects"]) {
-        if (object["name"].asString() == name) return {object["x"].asFloat(), object["y"].asFloat()};
+        if (object["name"].asString() == name)
+            return {object["x"].asFloat(), object["y"].asFloat()};
     }
     ADD_FAILURE() << "no " << name << " in the store layout";
     return {};
@@ -122,8 +128,9 @@ protected:
     void SetUp() override {
         HUDTest::SetUp();
         testing_support::putGamePackFirst();
-        testing_support::setHUDSheet("mobileDefaults",
-                                     R"([{"id":1,"iapCurrentCount":4,"krcpointsPerDollar":10,"isTapjoyEnabled":true}])");
+        testing_support::setHUDSheet(
+            "mobileDefaults",
+            R"([{"id":1,"iapCurrentCount":4,"krcpointsPerDollar":10,"isTapjoyEnabled":true}])");
         setFactor("0.1");
         testing_support::setHUDSheet("inAppPurchase", kStoreRows);
         testing_support::setHUDSheet("inappStrikeout", kStrikeOutRows);
@@ -131,8 +138,9 @@ protected:
         kestrane::KEInAppManager* store = kestrane::KEInAppManager::GetInstance();
         store->Initialize(kestrane::KEInAppManager::PlatformGooglePlay, "com.kestrane", 1, 1);
         store->LoadProducts();
-        ASSERT_TRUE(testing_support::pumpFramesUntil(
-            [] { return lumora::InAppHelper::GetInstance()->GetInAppProductWithIdentifier("com.kestrane.coins_a"); }));
+        ASSERT_TRUE(testing_support::pumpFramesUntil([] {
+            return lumora::InAppHelper::GetInstance()->GetInAppProductWithIdentifier("com.kestrane.coins_a");
+        }));
     }
     void TearDown() override {
         for (kestrane::LTEMEventVO* event : events_) event->release();
@@ -143,14 +151,14 @@ protected:
         HUDTest::TearDown();
     }
     static void setFactor(const char* factor) {
-        testing_support::setHUDSheet("KRCBenefits", std::string(R"([{"benefit":"purchaseBonus","tier0":")") + factor +
-                                                        R"("}])");
+        testing_support::setHUDSheet(
+            "KRCBenefits", std::string(R"([{"benefit":"purchaseBonus","tier0":")") + factor + R"("}])");
     }
     // A current limited-time event whose offer has the cart type (and resource, when given).
     void currentCart(int cartType, const std::string& resource = "") {
         events_.push_back(testing_support::arriveEvent(
-            "cart", R"({"offerType":1,"purchaseCartType":)" + std::to_string(cartType) + R"(,"cartResourceName":")" +
-                        resource + R"("})"));
+            "cart", R"({"offerType":1,"purchaseCartType":)" + std::to_string(cartType) +
+                        R"(,"cartResourceName":")" + resource + R"("})"));
     }
     // Pushed and grown, ready for touches.
     PurchaseScreen* open(oxb::cartPanel panel, const std::string& tag = "") {
@@ -178,8 +186,9 @@ protected:
         ASSERT_TRUE(testing_support::keepShot(gl_, documents_, name));
     }
     static std::string storedErrors() {
-        return lumora::LMRJSONParser::GetJsonString(lumora::LMRUserDefaults::standardUserDefaults()->getCCObject(
-            kestrane::KEInhouseErrorTracker::kStoredQueueKey));
+        return lumora::LMRJSONParser::GetJsonString(
+            lumora::LMRUserDefaults::standardUserDefaults()->getCCObject(
+                kestrane::KEInhouseErrorTracker::kStoredQueueKey));
     }
 
     std::vector<kestrane::LTEMEventVO*> events_;
@@ -199,42 +208,119 @@ TEST_F(StoreScreenTest, EachPanelFillsItsRowsFromItsSheet) {
         const char* finalTag;
     };
     const std::vector<Case> cases = {
-        {"coins with a tenth bonus", oxb::CoinsPanel, oxb::CoinsPanel, 0, "0.1", "",
+        {"coins with a tenth bonus",
+         oxb::CoinsPanel,
+         oxb::CoinsPanel,
+         0,
+         "0.1",
+         "",
          {"1,000,000 +100,000 =1,100,000 USD 4.99 tag 1", "20,000 +2,000 =22,000 USD 1.99 no tag",
           "55,000 +5,500 =60,500 USD 4.99 tag 2", "120,000 +12,000 =132,000 no price tag 0"},
-         2, "inAppPurchase", ""},
-        {"coins without a bonus", oxb::CoinsPanel, oxb::CoinsPanel, 0, "0", "DDC",
-         {"1,000,000 =1,000,000 USD 4.99 tag 1", "20,000 =20,000 USD 1.99 no tag", "55,000 =55,000 USD 4.99 tag 2",
-          "120,000 =120,000 no price tag 0"},
-         2, "inAppPurchase", "DDC"},
+         2,
+         "inAppPurchase",
+         ""},
+        {"coins without a bonus",
+         oxb::CoinsPanel,
+         oxb::CoinsPanel,
+         0,
+         "0",
+         "DDC",
+         {"1,000,000 =1,000,000 USD 4.99 tag 1", "20,000 =20,000 USD 1.99 no tag",
+          "55,000 =55,000 USD 4.99 tag 2", "120,000 =120,000 no price tag 0"},
+         2,
+         "inAppPurchase",
+         "DDC"},
         // The first token row's badge value 7 keeps the frame the coin panel gave it.
-        {"tokens after coins", oxb::CoinsPanel, oxb::TokensPanel, 0, "0.1", "",
-         {"15 =15 USD 4.99 tag 1", "35 =35 USD 4.99 no tag", "hidden", "hidden"}, 1, "inAppPurchase", ""},
-        {"bundles", oxb::BundlePanel, oxb::BundlePanel, 0, "0.1", "",
-         {"100,000 & 10 USD 4.99 tag 0", "hidden", "hidden", "hidden"}, -1, "inAppPurchase", ""},
-        {"a cart without strike-outs keeps the sheet and tag", oxb::CoinsPanel, oxb::CoinsPanel, 1, "0", "DDC",
-         {"1,000,000 =1,000,000 USD 4.99 tag 1", "20,000 =20,000 USD 1.99 no tag", "55,000 =55,000 USD 4.99 tag 2",
-          "120,000 =120,000 no price tag 0"},
-         2, "inAppPurchase", "DDC"},
-        {"type 3 strikes coins", oxb::CoinsPanel, oxb::CoinsPanel, 3, "0.1", "DDC",
-         {"was 1,000,000 now 2,000,000 +200,000 =2,200,000 USD 4.99 tag 2", "hidden", "hidden", "hidden"}, -1,
-         "inappStrikeout", "strikeOut"},
-        {"type 3 leaves tokens plain", oxb::TokensPanel, oxb::TokensPanel, 3, "0.1", "",
-         {"30 =30 USD 4.99 tag 2", "hidden", "hidden", "hidden"}, -1, "inappStrikeout", "strikeOut"},
-        {"type 4 strikes tokens", oxb::TokensPanel, oxb::TokensPanel, 4, "0.1", "",
-         {"was 15 now 30 =30 USD 4.99 tag 2", "hidden", "hidden", "hidden"}, -1, "inappStrikeout", "strikeOut"},
-        {"type 4 leaves coins plain", oxb::CoinsPanel, oxb::CoinsPanel, 4, "0", "",
-         {"2,000,000 =2,000,000 USD 4.99 tag 2", "hidden", "hidden", "hidden"}, -1, "inappStrikeout", "strikeOut"},
-        {"type 2 strikes bundles", oxb::BundlePanel, oxb::BundlePanel, 2, "0.1", "HH",
-         {"was 100,000 now 200,000 & was 5 now 10 USD 4.99 tag 2", "hidden", "hidden", "hidden"}, -1,
-         "inappStrikeout", "strikeOut"},
+        {"tokens after coins",
+         oxb::CoinsPanel,
+         oxb::TokensPanel,
+         0,
+         "0.1",
+         "",
+         {"15 =15 USD 4.99 tag 1", "35 =35 USD 4.99 no tag", "hidden", "hidden"},
+         1,
+         "inAppPurchase",
+         ""},
+        {"bundles",
+         oxb::BundlePanel,
+         oxb::BundlePanel,
+         0,
+         "0.1",
+         "",
+         {"100,000 & 10 USD 4.99 tag 0", "hidden", "hidden", "hidden"},
+         -1,
+         "inAppPurchase",
+         ""},
+        {"a cart without strike-outs keeps the sheet and tag",
+         oxb::CoinsPanel,
+         oxb::CoinsPanel,
+         1,
+         "0",
+         "DDC",
+         {"1,000,000 =1,000,000 USD 4.99 tag 1", "20,000 =20,000 USD 1.99 no tag",
+          "55,000 =55,000 USD 4.99 tag 2", "120,000 =120,000 no price tag 0"},
+         2,
+         "inAppPurchase",
+         "DDC"},
+        {"type 3 strikes coins",
+         oxb::CoinsPanel,
+         oxb::CoinsPanel,
+         3,
+         "0.1",
+         "DDC",
+         {"was 1,000,000 now 2,000,000 +200,000 =2,200,000 USD 4.99 tag 2", "hidden", "hidden", "hidden"},
+         -1,
+         "inappStrikeout",
+         "strikeOut"},
+        {"type 3 leaves tokens plain",
+         oxb::TokensPanel,
+         oxb::TokensPanel,
+         3,
+         "0.1",
+         "",
+         {"30 =30 USD 4.99 tag 2", "hidden", "hidden", "hidden"},
+         -1,
+         "inappStrikeout",
+         "strikeOut"},
+        {"type 4 strikes tokens",
+         oxb::TokensPanel,
+         oxb::TokensPanel,
+         4,
+         "0.1",
+         "",
+         {"was 15 now 30 =30 USD 4.99 tag 2", "hidden", "hidden", "hidden"},
+         -1,
+         "inappStrikeout",
+         "strikeOut"},
+        {"type 4 leaves coins plain",
+         oxb::CoinsPanel,
+         oxb::CoinsPanel,
+         4,
+         "0",
+         "",
+         {"2,000,000 =2,000,000 USD 4.99 tag 2", "hidden", "hidden", "hidden"},
+         -1,
+         "inappStrikeout",
+         "strikeOut"},
+        {"type 2 strikes bundles",
+         oxb::BundlePanel,
+         oxb::BundlePanel,
+         2,
+         "0.1",
+         "HH",
+         {"was 100,000 now 200,000 & was 5 now 10 USD 4.99 tag 2", "hidden", "hidden", "hidden"},
+         -1,
+         "inappStrikeout",
+         "strikeOut"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setFactor(c.factor);
-        if (c.cartType != 0) currentCart(c.cartType);
+        if (c.cartType != 0)
+            currentCart(c.cartType);
         PurchaseScreen* store = open(c.opening, c.tag);
-        if (c.shown == oxb::TokensPanel && c.opening != oxb::TokensPanel) store->SetTokenPanel();
+        if (c.shown == oxb::TokensPanel && c.opening != oxb::TokensPanel)
+            store->SetTokenPanel();
         EXPECT_EQ(rows(store), c.rows);
         EXPECT_EQ(store->getSelectedIndex(), c.selected);
         EXPECT_EQ(store->getSheetName(), c.sheet);
@@ -278,7 +364,8 @@ TEST_F(StoreScreenTest, PanelsSwitchTheirTabsAndTwoPreselectedRowsBothShowTheirC
         tapButton(step.tab);
         EXPECT_EQ(store->getCurrentPanel(), step.panel);
         for (const char* image : {"CoinTabOpen", "TokenTabOpen", "BundleTabOpen"}) {
-            EXPECT_EQ(store->GetLayoutObjectByName(image)->IsVisible(), std::string(image) == step.openImage) << image;
+            EXPECT_EQ(store->GetLayoutObjectByName(image)->IsVisible(), std::string(image) == step.openImage)
+                << image;
         }
         for (const char* tab : {"CoinTab", "TokenTab", "BundleTab"}) {
             const oxb::GHButton* button = store->GetGHButtonByName(tab);
@@ -351,7 +438,8 @@ TEST_F(StoreScreenTest, BuyHandsTheStoreACopyMarkedWithTheOffer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.analyticsName);
-        if (c.cartType != 0) currentCart(c.cartType);
+        if (c.cartType != 0)
+            currentCart(c.cartType);
         PurchaseScreen* store = open(c.panel, c.tag);
         kestrane::KEInAppManager* manager = kestrane::KEInAppManager::GetInstance();
         const std::string id = store->getRow(c.row)->packName();
@@ -369,19 +457,22 @@ TEST_F(StoreScreenTest, BuyHandsTheStoreACopyMarkedWithTheOffer) {
         EXPECT_EQ(copy->getAnalyticsName(), c.analyticsName);
         EXPECT_EQ(copy->getValue(), c.value);
         EXPECT_EQ(lumora::LMRJSONParser::GetJsonString(copy->getBundle()), c.bundle);
-        EXPECT_EQ(lumora::LMRJSONParser::GetJsonString(table->GetAsDictionary()), tableRow) << "the table's pack";
+        EXPECT_EQ(lumora::LMRJSONParser::GetJsonString(table->GetAsDictionary()), tableRow)
+            << "the table's pack";
         EXPECT_FALSE(oxb::GameUtils::GetInstance()->getGlobalTouchState());
-        EXPECT_EQ(cartEvents("purchase_pack_click").back(), "com.kestrane." + id + "|" + oxb::AnalyticManager::GetLevelAsString() + "||");
+        EXPECT_EQ(cartEvents("purchase_pack_click").back(),
+                  "com.kestrane." + id + "|" + oxb::AnalyticManager::GetLevelAsString() + "||");
         // While it is out, the store stays, but says it was asked.
         const std::size_t closes = cartEvents("purchase_cart_close").size();
         store->ClosePopUp();
         EXPECT_FALSE(store->IsClosing());
-        EXPECT_EQ(cartEvents("purchase_cart_close").size(),
-                  closes + 1);
+        EXPECT_EQ(cartEvents("purchase_cart_close").size(), closes + 1);
         // The store cancels (as scripted): touches come back with the survey over the store.
-        ASSERT_TRUE(testing_support::pumpFramesUntil([] { return oxb::GameUtils::GetInstance()->getGlobalTouchState(); }));
+        ASSERT_TRUE(testing_support::pumpFramesUntil(
+            [] { return oxb::GameUtils::GetInstance()->getGlobalTouchState(); }));
         frames(2);
-        EXPECT_EQ(testing_support::stackedScreenNames(), (std::vector<std::string>{"PurchaseScreen", "GLHSurveyPopUp"}));
+        EXPECT_EQ(testing_support::stackedScreenNames(),
+                  (std::vector<std::string>{"PurchaseScreen", "GLHSurveyPopUp"}));
         for (std::size_t i = 0; i < stack()->GetScreenCount(); ++i) stack()->GetScreenAt(i)->ExitScreen();
         frames(2);
         oxb::GameUtils::GetInstance()->currentLTEvent = nullptr;
@@ -407,11 +498,13 @@ TEST_F(StoreScreenTest, TheEarnButtonIsMadeOnlyWhereTheOfferWallRuns) {
         bool tapjoy;
         bool made;
     };
-    for (const Case& c : {Case{"android", true, true}, Case{"amazon", true, false}, Case{"android", false, false}}) {
+    for (const Case& c :
+         {Case{"android", true, true}, Case{"amazon", true, false}, Case{"android", false, false}}) {
         SCOPED_TRACE(std::string(c.platform) + (c.tapjoy ? " wall on" : " wall off"));
         desktop::DesktopDeviceUtils::setPlatform(c.platform);
-        testing_support::setHUDSheet("mobileDefaults", std::string(R"([{"id":1,"iapCurrentCount":4,"isTapjoyEnabled":)") +
-                                                           (c.tapjoy ? "true" : "false") + "}]");
+        testing_support::setHUDSheet("mobileDefaults",
+                                     std::string(R"([{"id":1,"iapCurrentCount":4,"isTapjoyEnabled":)") +
+                                         (c.tapjoy ? "true" : "false") + "}]");
         desktop::DesktopTapjoyManager::reset();
         PurchaseScreen* store = open(oxb::CoinsPanel);
         EXPECT_EQ(store->getEarnButton() != nullptr, c.made);
@@ -419,7 +512,8 @@ TEST_F(StoreScreenTest, TheEarnButtonIsMadeOnlyWhereTheOfferWallRuns) {
             tapButton("earnButton");
             EXPECT_TRUE(store->IsClosing());
             const std::vector<desktop::RecordedCall> calls = desktop::DesktopTapjoyManager::calls();
-            EXPECT_EQ(std::count(calls.begin(), calls.end(), desktop::RecordedCall{"LaunchOfferWall", {}}), 1);
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), desktop::RecordedCall{"LaunchOfferWall", {}}),
+                      1);
         }
         store->ExitScreen();
         frames(2);
@@ -431,7 +525,8 @@ TEST_F(StoreScreenTest, TheEarnButtonIsMadeOnlyWhereTheOfferWallRuns) {
 TEST_F(StoreScreenTest, OpeningReportsItselfAndTheBackKeyClosesIt) {
     PurchaseScreen* store = open(oxb::CoinsPanel);
     EXPECT_EQ(analytics_->textsAfter("kontagent LogEvent main|gui|purchase_cart|"),
-              std::vector<std::string>{"purchase_cart_open|purchase_cart_open|" + oxb::AnalyticManager::GetLevelAsString() + "||"});
+              std::vector<std::string>{"purchase_cart_open|purchase_cart_open|" +
+                                       oxb::AnalyticManager::GetLevelAsString() + "||"});
     backKey();
     frames(1);
     EXPECT_TRUE(store->IsClosing());
@@ -441,9 +536,11 @@ TEST_F(StoreScreenTest, OpeningReportsItselfAndTheBackKeyClosesIt) {
 
 TEST_F(StoreScreenTest, AStrikeOutSaleLaysTheStoreOutFromItsResource) {
     // The served strike-out cart, downloaded as the event manager unpacks it.
-    const std::string folder = lumora::LMRFileSaverAdapter::GetFilePathInDocuments("LtemResources/strikeout_cart");
+    const std::string folder =
+        lumora::LMRFileSaverAdapter::GetFilePathInDocuments("LtemResources/strikeout_cart");
     std::filesystem::create_directories(folder);
-    for (const auto& file : std::filesystem::directory_iterator(std::string(GLH_SERVED_PACK_DIR) + "/events/strikeout_cart")) {
+    for (const auto& file :
+         std::filesystem::directory_iterator(std::string(GLH_SERVED_PACK_DIR) + "/events/strikeout_cart")) {
         std::filesystem::copy_file(file.path(), folder + "/" + file.path().filename().string());
     }
     currentCart(3, "strikeout_cart/strikeout_cart");

@@ -35,7 +35,8 @@ protected:
     }
     static std::string text(const TutorialScreen* tutorial) {
         const lumora::LMRBMFontLabel* label = tutorial->getTextLabel();
-        return label != nullptr && label->getEngineLabel() != nullptr ? label->getEngineLabel()->string() : "";
+        return label != nullptr && label->getEngineLabel() != nullptr ? label->getEngineLabel()->string()
+                                                                      : "";
     }
     static void tapAt(const engine::Point& at) { tapDesign(at.x, at.y); }
 
@@ -52,7 +53,8 @@ TEST_F(TutorialScreenTest, EachStepBuildsOnlyItsOwnObjects) {
         std::size_t buttons;
     };
     const Case cases[] = {
-        {1, "Select Fire Bird or \n Ice Bear to explore the \n Glimmerhall Universe!", 240, 250, false, false, 2},
+        {1, "Select Fire Bird or \n Ice Bear to explore the \n Glimmerhall Universe!", 240, 250, false, false,
+         2},
         {2, "Select a Stage to \n Start Playing!", 300, 240, true, false, 0},
         {3, "Each spin contributes \n to the level meter!", 270, 240, false, true, 1},
     };
@@ -65,7 +67,8 @@ TEST_F(TutorialScreenTest, EachStepBuildsOnlyItsOwnObjects) {
         EXPECT_FLOAT_EQ(tutorial->getFrameObject()->GetCenterX(), c.frameX);
         EXPECT_FLOAT_EQ(tutorial->getFrameObject()->GetCenterY(), c.frameY);
         // Only the frame is yielded to the layout; the other steps' objects make nothing.
-        EXPECT_EQ(tutorial->GetLayoutObjectByName("frame" + std::to_string(c.step)), tutorial->getFrameObject());
+        EXPECT_EQ(tutorial->GetLayoutObjectByName("frame" + std::to_string(c.step)),
+                  tutorial->getFrameObject());
         EXPECT_EQ(tutorial->getPlayArea() != nullptr, c.playArea);
         EXPECT_EQ(tutorial->getSpinButton() != nullptr, c.spin);
         EXPECT_EQ(tutorial->GetInteractiveList()->count(), c.buttons);
@@ -109,8 +112,9 @@ TEST_F(TutorialScreenTest, StepTwoOpensTheFirstMachineOnlyFromItsPlayArea) {
         EXPECT_EQ(tutorial->IsExiting(), c.inside);
     }
     // The lobby's callback asked the first tile, whose assets are ready: its machine opens.
-    EXPECT_NE(dynamic_cast<oxb::ExpandingWildsMachine*>(lumora::LMRLoadingScreen::GetInstance()->nextScreen()),
-              nullptr);
+    EXPECT_NE(
+        dynamic_cast<oxb::ExpandingWildsMachine*>(lumora::LMRLoadingScreen::GetInstance()->nextScreen()),
+        nullptr);
     EXPECT_TRUE(oxb::GameUtils::GetInstance()->getTutorialActive()) << "the machine's step comes next";
 }
 
@@ -186,7 +190,8 @@ TEST_F(TutorialScreenTest, StepOneChoosesTheElementAndReloadsTheLobbyWithoutItsC
         EXPECT_EQ(oxb::GameUtils::GetInstance()->getCurrentElementType(), c.element);
         EXPECT_EQ(testing_support::soundCallCount(c.sound), 1);
         EXPECT_EQ(testing_support::soundCallCount("stopMusic"), stops + 1);
-        auto* next = dynamic_cast<MachineSelectionScreen*>(lumora::LMRLoadingScreen::GetInstance()->nextScreen());
+        auto* next =
+            dynamic_cast<MachineSelectionScreen*>(lumora::LMRLoadingScreen::GetInstance()->nextScreen());
         ASSERT_NE(next, nullptr);
         EXPECT_FALSE(next->isOpenedForUnlock());
         EXPECT_EQ(opener_.closed, 0);

@@ -69,7 +69,8 @@ TEST_F(WelcomeScreenTest, CollectCreditsTheBonusOnceMarksItGivenAndOpensTheTutor
     tapCollect(popup);
     popup->Collect();
     EXPECT_EQ(user_->getCoins(), kWelcomeBonus);
-    EXPECT_EQ(analytics_->inHouse("economy|source_coins", 2), (std::vector<std::string>{"welcome_bonus|25000"}));
+    EXPECT_EQ(analytics_->inHouse("economy|source_coins", 2),
+              (std::vector<std::string>{"welcome_bonus|25000"}));
     EXPECT_EQ(testing_support::soundCallCount("playEffect award_coin_transfer.wav once"), 1);
     EXPECT_EQ(topKind(), "WelcomeScreen") << "the tutorial waits for the tween-out";
 

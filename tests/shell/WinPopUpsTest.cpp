@@ -29,7 +29,9 @@ namespace {
 using oxb::BigWinPopUp;
 using oxb::YouWonPopUp;
 
-engine::Array* queue() { return oxb::GameUtils::GetInstance()->getPopupQueue(); }
+engine::Array* queue() {
+    return oxb::GameUtils::GetInstance()->getPopupQueue();
+}
 
 class WinPopUpsTest : public testing_support::ShellTest {
 protected:
@@ -123,8 +125,8 @@ TEST_F(WinPopUpsTest, BigWinShowsTheAmountAndCoinsAndClosesAfterItsFrames) {
     int rays = 0;
     for (std::size_t i = 0; i < popup->displayChildCount(); ++i) {
         if (popup->displayChildAt(i)->GetName() == "Rays") {
-            EXPECT_FLOAT_EQ(popup->displayChildAt(i)->GetRotation(), static_cast<float>(rays % 18) * 20.0f +
-                                                                          static_cast<float>(rays / 18) * 360.0f);
+            EXPECT_FLOAT_EQ(popup->displayChildAt(i)->GetRotation(),
+                            static_cast<float>(rays % 18) * 20.0f + static_cast<float>(rays / 18) * 360.0f);
             ++rays;
         }
     }
@@ -239,8 +241,8 @@ TEST_F(WinPopUpsTest, YouWonStylesDecideButtonsShareAndClosing) {
         {oxb::YouWonTransformation, true, false, true, false, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "style " << c.style << " signed in " << c.signedIn << " allowed "
-                                        << c.allowed);
+        SCOPED_TRACE(testing::Message()
+                     << "style " << c.style << " signed in " << c.signedIn << " allowed " << c.allowed);
         signIn(c.signedIn);
         user_->SetSharePost(0);
         user_->SetSharePost(4);
@@ -362,10 +364,12 @@ TEST_F(WinPopUpsTest, YouWonTransformationReportsItsWinAtLoad) {
     user_->setLevel(7);
     push(new YouWonPopUp(12000, "planet_7_celebration.wav", oxb::YouWonTransformation, true));
     frames(1);
-    EXPECT_EQ(analytics_->inHouse("economy|source_coins", 2), std::vector<std::string>{"bonus_round_win|12000"});
+    EXPECT_EQ(analytics_->inHouse("economy|source_coins", 2),
+              std::vector<std::string>{"bonus_round_win|12000"});
     EXPECT_EQ(analytics_->linesOf("kontagent LogEvent main|slots_game_action|"),
               std::vector<std::string>{
-                  "kontagent LogEvent main|slots_game_action|machine_TRANSFORMATION|scatter_bonus|win_awarded|7|12000|"});
+                  "kontagent LogEvent "
+                  "main|slots_game_action|machine_TRANSFORMATION|scatter_bonus|win_awarded|7|12000|"});
 }
 
 // The content stands H x (1 - s) x r lower while the slide runs, and in place once it is in.

@@ -35,8 +35,9 @@ TEST_F(GameLogAndRecordsTest, EntriesAreTimeColonTextOnTheirOwnLines) {
     GameLogFile::WriteEntry("Starting Session : Fixture");
     GameLogFile::WriteEntry("\n1, 2, ");
     GameLogFile::EnsureExists();  // an existing log is left alone
-    const std::regex expected("\n[0-2][0-9]:[0-5][0-9]:[0-6][0-9]:Starting Session : Fixture"
-                              "\n[0-2][0-9]:[0-5][0-9]:[0-6][0-9]:\n1, 2, ");
+    const std::regex expected(
+        "\n[0-2][0-9]:[0-5][0-9]:[0-6][0-9]:Starting Session : Fixture"
+        "\n[0-2][0-9]:[0-5][0-9]:[0-6][0-9]:\n1, 2, ");
     EXPECT_TRUE(std::regex_match(documents_.read("GAME_LOG"), expected)) << documents_.read("GAME_LOG");
 }
 

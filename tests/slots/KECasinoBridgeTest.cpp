@@ -38,7 +38,9 @@ public:
     void SetCurrentLevel(std::int32_t value) override { level = value; }
     std::int32_t GetCurrentLevel() override { return level; }
     void NotifyLoadingComplete() override { journal.push_back("loaded"); }
-    void NotifySpinStart(bool started) override { journal.push_back(std::string("spin ") + (started ? "1" : "0")); }
+    void NotifySpinStart(bool started) override {
+        journal.push_back(std::string("spin ") + (started ? "1" : "0"));
+    }
     void NotifyBetAmountChange(std::int32_t bet) override { journal.push_back("bet " + std::to_string(bet)); }
     void NotifyResult(const kestrane::KECasinoResult* result) override {
         journal.push_back("result " + std::to_string(result->win));
@@ -49,7 +51,8 @@ public:
     void TriggerMachineEvent(const std::string& name, std::int64_t a, std::int64_t b) override {
         journal.push_back("event " + name + " " + std::to_string(a) + " " + std::to_string(b));
     }
-    void TriggerMachineEventCoinSink(const std::string& sink, std::int64_t amount, const std::string& d) override {
+    void TriggerMachineEventCoinSink(const std::string& sink, std::int64_t amount,
+                                     const std::string& d) override {
         journal.push_back("sink " + sink + " " + std::to_string(amount) + " " + d);
     }
     void TriggerMachineEventCoinSource(SourceType type, const std::string& source, std::int64_t amount,
@@ -124,11 +127,12 @@ protected:
 }  // namespace
 
 TEST_F(KECasinoBridgeTest, EveryOperationReachesWhatIsRegisteredAndNothingElse) {
-    const std::vector<std::string> toInterface = {
-        "loaded", "spin 1", "bet 200", "result 250", "ooc 7 8",
-        "event bigwin 1099511627776 -2", "sink spin 300 m1", "source 1 spin_win 450 m1"};
-    const std::vector<std::string> toHud = {"hud update 16", "hud draw", "hud down 1,2", "hud move 3,4",
-                                            "hud up 5,6", "hud enable", "hud disable"};
+    const std::vector<std::string> toInterface = {"loaded",           "spin 1",
+                                                  "bet 200",          "result 250",
+                                                  "ooc 7 8",          "event bigwin 1099511627776 -2",
+                                                  "sink spin 300 m1", "source 1 spin_win 450 m1"};
+    const std::vector<std::string> toHud = {"hud update 16", "hud draw",   "hud down 1,2", "hud move 3,4",
+                                            "hud up 5,6",    "hud enable", "hud disable"};
     struct Case {
         const char* name;
         bool withInterface;

@@ -68,7 +68,8 @@ struct ReferenceLineStart {
     bool special;
 };
 
-inline ReferenceLineStart referenceLineStart(const ReferenceMachine& machine, const std::vector<int>& grid, int line) {
+inline ReferenceLineStart referenceLineStart(const ReferenceMachine& machine, const std::vector<int>& grid,
+                                             int line) {
     ReferenceLineStart start;
     for (int reel = 0; reel < machine.cols; ++reel) {
         start.cells.push_back(grid[static_cast<std::size_t>(
@@ -154,8 +155,9 @@ inline ReferenceResult referenceEvaluateGame(const ReferenceMachine& machine, co
             }
             if (cells >= machine.reelsForBonus) {
                 result.hasBonus = true;
-                (symbol == 16 ? result.fireBonusSpins : result.iceBonusSpins) =
-                    cells >= 6 ? 12 : cells == 5 ? 10 : 8;
+                (symbol == 16 ? result.fireBonusSpins : result.iceBonusSpins) = cells >= 6   ? 12
+                                                                                : cells == 5 ? 10
+                                                                                             : 8;
             }
         }
     }

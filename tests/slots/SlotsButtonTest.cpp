@@ -66,16 +66,38 @@ TEST(SlotsButtonTest, TouchSequencesFireOnlyALiftInsideAfterADownInside) {
     const std::vector<TouchCase> cases = {
         {"down and up inside", false, false, {{'d', 5, 5}, {'u', 6, 6}}, {"first"}, ButtonEnabled},
         {"up outside", false, false, {{'d', 5, 5}, {'u', 60, 6}}, {}, ButtonEnabled},
-        {"out and back in", false, false, {{'d', 5, 5}, {'m', 60, 5}, {'m', 5, 5}, {'u', 5, 5}}, {}, ButtonEnabled},
-        {"down outside, slide in", false, false, {{'d', 60, 5}, {'m', 5, 5}, {'u', 5, 5}}, {}, ButtonEnabled},
-        {"disabled, then enabled before the lift", false, false, {{'D', 0, 0}, {'d', 5, 5}, {'E', 0, 0}, {'u', 5, 5}},
-         {}, ButtonEnabled},
-        {"disabled while held, enabled, lifted inside", false, false,
-         {{'d', 5, 5}, {'D', 0, 0}, {'E', 0, 0}, {'u', 5, 5}}, {"first"}, ButtonEnabled},
-        {"an action that disables all", false, true, {{'d', 5, 5}, {'u', 5, 5}}, {"first"}, ButtonDisabled},
-        {"overlapping buttons both fire", true, false, {{'d', 15, 5}, {'u', 15, 5}}, {"first", "second"},
+        {"out and back in",
+         false,
+         false,
+         {{'d', 5, 5}, {'m', 60, 5}, {'m', 5, 5}, {'u', 5, 5}},
+         {},
          ButtonEnabled},
-        {"only the button under the touch fires", true, false, {{'d', 2, 5}, {'u', 2, 5}}, {"first"}, ButtonEnabled},
+        {"down outside, slide in", false, false, {{'d', 60, 5}, {'m', 5, 5}, {'u', 5, 5}}, {}, ButtonEnabled},
+        {"disabled, then enabled before the lift",
+         false,
+         false,
+         {{'D', 0, 0}, {'d', 5, 5}, {'E', 0, 0}, {'u', 5, 5}},
+         {},
+         ButtonEnabled},
+        {"disabled while held, enabled, lifted inside",
+         false,
+         false,
+         {{'d', 5, 5}, {'D', 0, 0}, {'E', 0, 0}, {'u', 5, 5}},
+         {"first"},
+         ButtonEnabled},
+        {"an action that disables all", false, true, {{'d', 5, 5}, {'u', 5, 5}}, {"first"}, ButtonDisabled},
+        {"overlapping buttons both fire",
+         true,
+         false,
+         {{'d', 15, 5}, {'u', 15, 5}},
+         {"first", "second"},
+         ButtonEnabled},
+        {"only the button under the touch fires",
+         true,
+         false,
+         {{'d', 2, 5}, {'u', 2, 5}},
+         {"first"},
+         ButtonEnabled},
     };
     for (const TouchCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,11 +112,21 @@ TEST(SlotsButtonTest, TouchSequencesFireOnlyALiftInsideAfterADownInside) {
         }
         for (const Step& step : c.steps) {
             switch (step.kind) {
-                case 'd': screen->HandleTouchAtX(step.x, step.y); break;
-                case 'm': screen->HandleTouchMoveAtX(step.x, step.y); break;
-                case 'u': screen->HandleTouchEndAtX(step.x, step.y); break;
-                case 'D': first->setCurrentState(ButtonDisabled); break;
-                case 'E': first->setCurrentState(ButtonEnabled); break;
+                case 'd':
+                    screen->HandleTouchAtX(step.x, step.y);
+                    break;
+                case 'm':
+                    screen->HandleTouchMoveAtX(step.x, step.y);
+                    break;
+                case 'u':
+                    screen->HandleTouchEndAtX(step.x, step.y);
+                    break;
+                case 'D':
+                    first->setCurrentState(ButtonDisabled);
+                    break;
+                case 'E':
+                    first->setCurrentState(ButtonEnabled);
+                    break;
             }
         }
         EXPECT_EQ(screen->journal, c.fired);

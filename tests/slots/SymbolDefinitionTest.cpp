@@ -186,7 +186,8 @@ namespace {
 TEST_F(SymbolDefinitionTest, AGeneratedMachineFolderLoads) {
     const std::string shared = documents_.file("pack");
     for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"sheet", testing_support::assetgenFixture("Symbols.json"), "--out", shared},
+         {std::vector<std::string>{"sheet", testing_support::assetgenFixture("Symbols.json"), "--out",
+                                   shared},
           {"machine", testing_support::assetgenFixture("FruitMachine.json"), "--out", shared}}) {
         const auto result = testing_support::runAssetgen(command);
         ASSERT_EQ(result.exitCode, 0) << result.output;

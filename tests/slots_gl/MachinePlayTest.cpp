@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "LMREngine/Text/LMRTTFLabel.h"
+#include "studio/slots/SlotsButton.h"
 #include "studio/slots/SpinGenerator.h"
 #include "studio/slots/SpinRecordStore.h"
-#include "studio/slots/SlotsButton.h"
 #include "tests/slots/ReferenceEvaluator.h"
 #include "tests/slots_gl/MachineTestSupport.h"
 
@@ -177,7 +177,8 @@ TEST_F(MachinePlayTest, TheHistoryHoldsTheSessionAndEachGridRowByRow) {
         }
     }
     EXPECT_EQ(machine->drawnGrids.size(), 2u);
-    EXPECT_TRUE(std::regex_match(documents_.read("GAME_LOG"), std::regex(expected))) << documents_.read("GAME_LOG");
+    EXPECT_TRUE(std::regex_match(documents_.read("GAME_LOG"), std::regex(expected)))
+        << documents_.read("GAME_LOG");
 }
 
 TEST_F(MachinePlayTest, TestModeWritesItsStatisticsEveryThousandSpinsAndLeavesTheSettingsAlone) {
@@ -205,23 +206,27 @@ TEST_F(MachinePlayTest, TestModeWritesItsStatisticsEveryThousandSpinsAndLeavesTh
     std::istringstream lines(files[0]);
     std::string line;
     std::getline(lines, line);
-    EXPECT_EQ(line, "Spins Elapsed, Coins Spent, Coins Won, RTP, Base RTP, Freespins Won, Freespin Payout, "
-                    "Freespin RTP, FreeSpin Bonus, FreeSpin Bonus RTP, Total Freespin RTP, Bonus Games Won, "
-                    "Bonus Game Payout, Bonus RTP, Normal Spins, Zero Win Spins, Disguised Losses");
+    EXPECT_EQ(line,
+              "Spins Elapsed, Coins Spent, Coins Won, RTP, Base RTP, Freespins Won, Freespin Payout, "
+              "Freespin RTP, FreeSpin Bonus, FreeSpin Bonus RTP, Total Freespin RTP, Bonus Games Won, "
+              "Bonus Game Payout, Bonus RTP, Normal Spins, Zero Win Spins, Disguised Losses");
     std::vector<std::string> elapsed;
     while (std::getline(lines, line)) {
         elapsed.push_back(line.substr(0, line.find(',')));
-        EXPECT_TRUE(std::regex_match(line, std::regex("(-?\\d+, ){3}(\\d+\\.\\d{6}, ){2}\\d+, \\d+, \\d+\\.\\d{6}, \\d+, "
-                                                      "(\\d+\\.\\d{6}, ){2}\\d+, \\d+, \\d+\\.\\d{6}, 0, 0, \\d+")))
+        EXPECT_TRUE(std::regex_match(
+            line, std::regex("(-?\\d+, ){3}(\\d+\\.\\d{6}, ){2}\\d+, \\d+, \\d+\\.\\d{6}, \\d+, "
+                             "(\\d+\\.\\d{6}, ){2}\\d+, \\d+, \\d+\\.\\d{6}, 0, 0, \\d+")))
             << line;
     }
     // One row per thousand paid spins, and again where a free spin was played at a multiple.
     ASSERT_GE(elapsed.size(), 5u);
     EXPECT_EQ(elapsed.front(), "1000");
     EXPECT_EQ(elapsed.back(), "5000");
-    EXPECT_FALSE(documents_.exists("GAME_LOG") && documents_.read("GAME_LOG").find("Starting") != std::string::npos);
+    EXPECT_FALSE(documents_.exists("GAME_LOG") &&
+                 documents_.read("GAME_LOG").find("Starting") != std::string::npos);
     EXPECT_FALSE(documents_.exists(lumora::LMRUserDefaults::kFileName));
-    EXPECT_FALSE(lumora::LMRUserDefaults::standardUserDefaults()->haveString(kestrane::SpinRecordStore::kCoinsWon));
+    EXPECT_FALSE(
+        lumora::LMRUserDefaults::standardUserDefaults()->haveString(kestrane::SpinRecordStore::kCoinsWon));
 }
 
 TEST_F(MachinePlayTest, TestModeCoinsWonMatchAnIndependentEvaluationOfTheSameDraws) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "LMREngine/Text/LMRTTFLabel.h"
-#include "LMREngine/Utils/LMRJSONParser.h"
 #include "LMREngine/Textures/LMRTextureCache.h"
+#include "LMREngine/Utils/LMRJSONParser.h"
 #include "studio/slots/SlotsButton.h"
 #include "tests/slots_gl/MachineTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -50,7 +50,8 @@ TEST_F(MachineSkinTest, ElementsArePlacedOnTheCanvasCentredOnTheDesignScreen) {
         EXPECT_FLOAT_EQ(anchor.x, icon.x);
         EXPECT_FLOAT_EQ(anchor.y, icon.y + 2);
         EXPECT_FLOAT_EQ(machine->getReelStripSimulator()->getRightIcon().x, machine->PlacedPoint(190, 230).x);
-        EXPECT_FLOAT_EQ(machine->getReelStripSimulator()->getBottomIcon().y, machine->PlacedPoint(150, 190).y);
+        EXPECT_FLOAT_EQ(machine->getReelStripSimulator()->getBottomIcon().y,
+                        machine->PlacedPoint(150, 190).y);
         machine->UnloadContent();
     }
 }
@@ -107,7 +108,8 @@ TEST_F(MachineSkinTest, ARefusedMachineReportsOnceAndLeavesTheScreenBelowOnTop) 
         std::function<void(const std::string& folder)> damage;
     };
     const std::vector<Case> cases = {
-        {"no skin file", "Fixture", [](const std::string& f) { std::filesystem::remove(f + "/SkinDefinition.json"); }},
+        {"no skin file", "Fixture",
+         [](const std::string& f) { std::filesystem::remove(f + "/SkinDefinition.json"); }},
         {"skin not JSON", "Fixture",
          [this](const std::string&) { documents_.write("Fixture/SkinDefinition.json", "{\"isHD\": tru"); }},
         {"skin not an object", "Fixture",
@@ -117,7 +119,8 @@ TEST_F(MachineSkinTest, ARefusedMachineReportsOnceAndLeavesTheScreenBelowOnTop) 
              auto* definition = static_cast<engine::Dictionary*>(
                  lumora::LMRJSONParser::ParseData(documents_.read("Fixture/SymbolDefinition.json")));
              static_cast<engine::Array*>(definition->objectForKey("Reels"))->removeLastObject();
-             documents_.write("Fixture/SymbolDefinition.json", lumora::LMRJSONParser::GetJsonString(definition));
+             documents_.write("Fixture/SymbolDefinition.json",
+                              lumora::LMRJSONParser::GetJsonString(definition));
          }},
         {"a name with ..", "../Fixture", [](const std::string&) {}},
         {"a name with a separator", "Fixture/x", [](const std::string&) {}},

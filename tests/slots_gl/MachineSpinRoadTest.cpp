@@ -37,7 +37,8 @@ protected:
                 trace.lengths.push_back(0);
             }
             ++trace.lengths.back();
-            if (machine->spinCycleState == kestrane::Idle && machine->getReelStripSimulator()->getIsSettled()) {
+            if (machine->spinCycleState == kestrane::Idle &&
+                machine->getReelStripSimulator()->getIsSettled()) {
                 return trace;
             }
         }
@@ -65,8 +66,8 @@ TEST_F(MachineSpinRoadTest, ASpinRunsItsHooksInOrderAndPaysWhenTheReelsStop) {
         machine->forcedGrids = {grid};
         machine->SpinButtonAction();
         EXPECT_EQ(machine->take(), (std::vector<std::string>{"UpdateUserCoinBalance", "PreSpinGeneration",
-                                                            "PostSpinGeneration", "PreEvaluation", "PostEvaluation",
-                                                            "NormalSpinStartAction"}));
+                                                             "PostSpinGeneration", "PreEvaluation",
+                                                             "PostEvaluation", "NormalSpinStartAction"}));
         EXPECT_EQ(machine->userCoins, 10000 - 200);
         EXPECT_EQ(machine->spinCycleState, kestrane::Spinning);
         EXPECT_FALSE(machine->touchState);
@@ -144,12 +145,12 @@ TEST_F(MachineSpinRoadTest, FreeSpinsChainThroughTheirStatesWithoutCharges) {
     using kestrane::FreeSpinResult;
     using kestrane::ShowingResult;
     using kestrane::Spinning;
-    const std::vector<int> expected = {Spinning, ShowingResult, FreeSpinResult, Spinning, ShowingResult,
-                                       FreeSpinResult, Spinning, ShowingResult, FreeSpinResult,
-                                       Spinning, FreeSpinResult, Spinning, FreeSpinResult, Spinning,
-                                       FreeSpinResult, Spinning, FreeSpinResult, Spinning, FreeSpinResult,
-                                       Spinning, FreeSpinResult, Spinning, FreeSpinResult, Spinning,
-                                       FreeSpinResult, kestrane::Idle};
+    const std::vector<int> expected = {
+        Spinning,       ShowingResult, FreeSpinResult, Spinning, ShowingResult,  FreeSpinResult,
+        Spinning,       ShowingResult, FreeSpinResult, Spinning, FreeSpinResult, Spinning,
+        FreeSpinResult, Spinning,      FreeSpinResult, Spinning, FreeSpinResult, Spinning,
+        FreeSpinResult, Spinning,      FreeSpinResult, Spinning, FreeSpinResult, Spinning,
+        FreeSpinResult, kestrane::Idle};
     ASSERT_EQ(trace.states, expected);
     for (std::size_t i : {2u, 5u, 8u}) {
         EXPECT_EQ(trace.lengths[i], 1) << "state " << i;
@@ -272,8 +273,8 @@ TEST_F(MachineSpinRoadTest, BetButtonsStepTheBetOnlyWhileTouchIsOnAndBetMaxSpins
     machine->BetUpButtonAction();
     EXPECT_EQ(data->GetBetAmountPerLine(), 5);
     machine->setTouchState(true);
-    for (void (RecordingMachine::*action)() : {&RecordingMachine::BetMaxButtonAction,
-                                               &RecordingMachine::MaxLineButtonAction}) {
+    for (void (RecordingMachine::*action)() :
+         {&RecordingMachine::BetMaxButtonAction, &RecordingMachine::MaxLineButtonAction}) {
         data->ForceSetCurrentBetLines(5);
         (machine->*action)();
         EXPECT_EQ(data->GetBetLines(), 30);

@@ -34,7 +34,9 @@ namespace machine_test {
 
 namespace fs = std::filesystem;
 
-inline fs::path fixturesDir() { return fs::path(GLH_FIXTURES_DIR) / "slots"; }
+inline fs::path fixturesDir() {
+    return fs::path(GLH_FIXTURES_DIR) / "slots";
+}
 
 // The slot engine's tunables back to their start values.
 inline void resetEngineConstants() {
@@ -52,15 +54,15 @@ inline void resetEngineConstants() {
     numCols = 5;
 }
 
-// Thirty lines over three rows (the bet data's largest line count): the rows each line passes on reels 1 to 5.
+// Thirty lines over three rows (the bet data's largest line count): the rows each line passes on reels 1
+// to 5.
 inline const std::vector<std::vector<int>>& lineRows() {
     static const std::vector<std::vector<int>> rows = {
-        {1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, {2, 2, 2, 2, 2}, {0, 1, 2, 1, 0}, {2, 1, 0, 1, 2},
-        {1, 0, 0, 0, 1}, {1, 2, 2, 2, 1}, {0, 0, 1, 2, 2}, {2, 2, 1, 0, 0}, {1, 2, 1, 0, 1},
-        {1, 0, 1, 2, 1}, {0, 1, 1, 1, 0}, {2, 1, 1, 1, 2}, {0, 1, 0, 1, 0}, {2, 1, 2, 1, 2},
-        {1, 1, 0, 1, 1}, {1, 1, 2, 1, 1}, {0, 0, 2, 0, 0}, {2, 2, 0, 2, 2}, {0, 2, 2, 2, 0},
-        {2, 0, 0, 0, 2}, {0, 2, 0, 2, 0}, {2, 0, 2, 0, 2}, {1, 0, 2, 0, 1}, {1, 2, 0, 2, 1},
-        {0, 1, 2, 2, 2}, {2, 1, 0, 0, 0}, {0, 0, 0, 1, 2}, {2, 2, 2, 1, 0}, {1, 1, 1, 0, 2}};
+        {1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, {2, 2, 2, 2, 2}, {0, 1, 2, 1, 0}, {2, 1, 0, 1, 2}, {1, 0, 0, 0, 1},
+        {1, 2, 2, 2, 1}, {0, 0, 1, 2, 2}, {2, 2, 1, 0, 0}, {1, 2, 1, 0, 1}, {1, 0, 1, 2, 1}, {0, 1, 1, 1, 0},
+        {2, 1, 1, 1, 2}, {0, 1, 0, 1, 0}, {2, 1, 2, 1, 2}, {1, 1, 0, 1, 1}, {1, 1, 2, 1, 1}, {0, 0, 2, 0, 0},
+        {2, 2, 0, 2, 2}, {0, 2, 2, 2, 0}, {2, 0, 0, 0, 2}, {0, 2, 0, 2, 0}, {2, 0, 2, 0, 2}, {1, 0, 2, 0, 1},
+        {1, 2, 0, 2, 1}, {0, 1, 2, 2, 2}, {2, 1, 0, 0, 0}, {0, 0, 0, 1, 2}, {2, 2, 2, 1, 0}, {1, 1, 1, 0, 2}};
     return rows;
 }
 
@@ -81,7 +83,8 @@ inline void installMachine(const std::string& documents, const std::string& name
     fs::create_directories(folder);
     for (const auto& entry : fs::directory_iterator(fixturesDir() / "Reels")) {
         if (entry.path().extension() != ".py") {
-            fs::copy_file(entry.path(), folder / entry.path().filename(), fs::copy_options::overwrite_existing);
+            fs::copy_file(entry.path(), folder / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
         }
     }
     for (const char* file : {"SkinDefinition.json", "skin-hd.png", "skin-hd.json"}) {
@@ -122,7 +125,8 @@ public:
         note("PostSpinGeneration");
         if (!isSpinRigged && !forcedGrids.empty()) {
             for (std::size_t i = 0; i < forcedGrids.front().size() && i < spinResultGrid->count(); ++i) {
-                spinResultGrid->replaceObjectAt(i, lumora::BoxedNumber<int>::numberWithValue(forcedGrids.front()[i]));
+                spinResultGrid->replaceObjectAt(
+                    i, lumora::BoxedNumber<int>::numberWithValue(forcedGrids.front()[i]));
             }
             forcedGrids.erase(forcedGrids.begin());
         }
@@ -205,7 +209,8 @@ protected:
         settings->designWidth = 480;
         settings->designHeight = 320;
         fontFolder_ = testing_support::makeUniqueTempFolder("machine-font");
-        fs::copy_file(fs::path(GLH_DEJAVU_DIR) / "DejaVuSans.ttf", fs::path(fontFolder_) / "BatmanForeverAlternate.ttf");
+        fs::copy_file(fs::path(GLH_DEJAVU_DIR) / "DejaVuSans.ttf",
+                      fs::path(fontFolder_) / "BatmanForeverAlternate.ttf");
         std::vector<std::string> folders = engine::FileUtils::assetFolders();
         folders.push_back(fontFolder_);
         engine::FileUtils::setAssetFolders(folders);
@@ -256,7 +261,8 @@ protected:
     bool runUntilIdle(RecordingMachine* machine, int limit = 2000) {
         for (int i = 0; i < limit; ++i) {
             frame();
-            if (machine->spinCycleState == kestrane::Idle && machine->getReelStripSimulator()->getIsSettled()) {
+            if (machine->spinCycleState == kestrane::Idle &&
+                machine->getReelStripSimulator()->getIsSettled()) {
                 return true;
             }
         }

@@ -31,9 +31,10 @@ class ExplicitOGPopUpTest : public social_test::SocialPopUpTest {
 protected:
     // The shipped story sheet, so that shared stories reach the network.
     void useShippedStories() {
-        const std::string stories = social_test::readText(std::string(GLH_SERVER_DATA_DIR) + "/sheets/OpenGraph.json");
-        testing_support::setShellSheets(R"({"mobileDefaults":[{"id":1,"giftAmount":2500}],"OpenGraph":)" + stories +
-                                        "}");
+        const std::string stories =
+            social_test::readText(std::string(GLH_SERVER_DATA_DIR) + "/sheets/OpenGraph.json");
+        testing_support::setShellSheets(R"({"mobileDefaults":[{"id":1,"giftAmount":2500}],"OpenGraph":)" +
+                                        stories + "}");
         oxb::GameData::DropInstanceForTesting();
     }
     ExplicitOGPopUp* openWithKeyboard(const char* kind, long long number) {

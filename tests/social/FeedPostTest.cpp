@@ -21,13 +21,15 @@ TEST_F(FeedPostTest, ASheetPostReachesTheNetworkWithItsTextsAsWritten) {
         R"("actions":""}]})");
     oxb::GameData::DropInstanceForTesting();
     oxb::User::GetInstance()->setFirstName("Robin");
-    oxb::GameUtils::GetInstance()->FBBackgroundPublish(oxb::GameData::GetInstance()->GetPublishFeed("f_2", "1,200"));
+    oxb::GameUtils::GetInstance()->FBBackgroundPublish(
+        oxb::GameData::GetInstance()->GetPublishFeed("f_2", "1,200"));
     const std::vector<testing_support::PublishedPost> posts = testing_support::publishedPosts();
     ASSERT_EQ(posts.size(), 1u);
     auto value = [&](const std::string& key) {
         const auto at = std::find(posts[0].keys.begin(), posts[0].keys.end(), key);
-        return at == posts[0].keys.end() ? std::string("(none)")
-                                         : posts[0].values[static_cast<std::size_t>(at - posts[0].keys.begin())];
+        return at == posts[0].keys.end()
+                   ? std::string("(none)")
+                   : posts[0].values[static_cast<std::size_t>(at - posts[0].keys.begin())];
     };
     EXPECT_EQ(value("caption"), "Won \"big\"");
     EXPECT_EQ(value("description"), "Robin won 1,200 \\o/");

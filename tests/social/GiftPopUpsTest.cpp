@@ -53,7 +53,9 @@ protected:
         press(button->GetCenterX(), button->GetCenterY());
         lift(button->GetCenterX(), button->GetCenterY());
     }
-    static float firstRow(const GiftInboxScreen* inbox) { return inbox->GetPack(0)->getPackBG()->GetCenterY(); }
+    static float firstRow(const GiftInboxScreen* inbox) {
+        return inbox->GetPack(0)->getPackBG()->GetCenterY();
+    }
     // Each coin source as its name and amount.
     std::vector<std::string> accepted() const { return analytics_->inHouse("economy|source_coins", 2); }
 };
@@ -118,9 +120,9 @@ TEST_F(GiftPopUpsTest, AFlingStartsAtTenLosesATwentiethAFrameAndStopsBelowOneTwe
     }
     EXPECT_FALSE(inbox->IsCoasting());
     EXPECT_EQ(inbox->GetInertia(), 0.0f);
-    EXPECT_GE(std::fabs(before), 0.05f);                 // still coasting a frame earlier
-    EXPECT_LT(std::fabs(before * 0.95f), 0.05f);         // and stopped once below
-    EXPECT_EQ(frame, 104);  // 10 x 0.95^104 is the first below 0.05
+    EXPECT_GE(std::fabs(before), 0.05f);          // still coasting a frame earlier
+    EXPECT_LT(std::fabs(before * 0.95f), 0.05f);  // and stopped once below
+    EXPECT_EQ(frame, 104);                        // 10 x 0.95^104 is the first below 0.05
     saveShot("inbox-flung");
 }
 
@@ -149,7 +151,8 @@ TEST_F(GiftPopUpsTest, ACollectCountsOnlyFromTheButtonToTheButtonAndPaysTheGiftA
     EXPECT_EQ(accepted(), std::vector<std::string>{"gift_accepted|2500"});
     EXPECT_NE(testing_support::recordingAudio()->calls().end(),
               std::find(testing_support::recordingAudio()->calls().begin(),
-                        testing_support::recordingAudio()->calls().end(), "playEffect award_coin_transfer.wav once"));
+                        testing_support::recordingAudio()->calls().end(),
+                        "playEffect award_coin_transfer.wav once"));
     // The rest moved up, the pip back at its top.
     EXPECT_EQ(inbox->GetPack(0)->getPackBG()->GetCenterY(), inbox->GetFirstRowY());
     EXPECT_EQ(inbox->GetPip()->GetCenterY(), inbox->GetPipTop());

@@ -54,18 +54,20 @@ protected:
     static std::function<void()> signedInHUD(std::function<void()> more) {
         return [more] {
             testing_support::installHUDPlayer();
-            testing_support::setHUDSheet("mobileDefaults", R"([{"id":1,"xpFactor":10,"giftAmount":2500,"giftingActive":true}])");
             testing_support::setHUDSheet(
-                "OpenGraph", social_test::readText(std::string(GLH_SERVER_DATA_DIR) + "/sheets/OpenGraph.json"));
+                "mobileDefaults", R"([{"id":1,"xpFactor":10,"giftAmount":2500,"giftingActive":true}])");
+            testing_support::setHUDSheet("OpenGraph", social_test::readText(std::string(GLH_SERVER_DATA_DIR) +
+                                                                            "/sheets/OpenGraph.json"));
             testing_support::setSocialSession(true);
-            lumora::EngineUtils::GetInstance()->screenManager->AddScreen(new testing_support::HUDHostScreen());
+            lumora::EngineUtils::GetInstance()->screenManager->AddScreen(
+                new testing_support::HUDHostScreen());
             oxb::HUD::GetInstance()->SetCurrentScreen(oxb::ScreenLobby);
             more();
         };
     }
     // Whether a screenshot shows a laid-out frame's own colour at its probe.
-    static testing::AssertionResult shows(const HostShot& shot, const std::string& frame, float x, float y, float w,
-                                          float h) {
+    static testing::AssertionResult shows(const HostShot& shot, const std::string& frame, float x, float y,
+                                          float w, float h) {
         const testing_support::PackManifest pack(GLH_GAME_PACK_DIR);
         const testing_support::ManifestFrame found = pack.frame(frame);
         if (!found.found) {
@@ -74,11 +76,13 @@ protected:
         float px = 0, py = 0;
         testing_support::PackManifest::probeInDesign(found, x, y, w, h, px, py);
         const testing_support::Rgba seen = shot.atDesign(px, py);
-        if (testing_support::rgbNear(seen, static_cast<std::uint8_t>(found.r), static_cast<std::uint8_t>(found.g),
-                                     static_cast<std::uint8_t>(found.b), 12)) {
+        if (testing_support::rgbNear(seen, static_cast<std::uint8_t>(found.r),
+                                     static_cast<std::uint8_t>(found.g), static_cast<std::uint8_t>(found.b),
+                                     12)) {
             return testing::AssertionSuccess();
         }
-        return testing::AssertionFailure() << frame << " at " << px << "," << py << ": " << testing_support::describe(seen);
+        return testing::AssertionFailure()
+               << frame << " at " << px << "," << py << ": " << testing_support::describe(seen);
     }
     static std::vector<Json::Value> logged(const ShellHostRun& run, const std::string& method) {
         std::vector<Json::Value> lines;
@@ -156,11 +160,13 @@ TEST_F(SocialHostRunTest, TheInvitationsSearchTypedInTheScriptAndTwoFriendsInvit
 TEST_F(SocialHostRunTest, ABigWinsShareWithAMessageTypedInTheScriptReachesTheNetworkWhole) {
     ShellHostRun run("social-share");
     // The message box; a message with quotes and an emoji, a letter too many taken back; share.
-    std::string script = tapAt(50, 240, 118) + "60 text Won \"big\" at \\Glimmerhall\\ 🍀x\n62 key backspace\n";
+    std::string script =
+        tapAt(50, 240, 118) + "60 text Won \"big\" at \\Glimmerhall\\ 🍀x\n62 key backspace\n";
     script += tapAt(90, 240, 62);
     configure(run, 140, script);
     run.start(signedInHUD([] {
-        lumora::EngineUtils::GetInstance()->screenManager->AddScreen(new oxb::ExplicitOGPopUp("BigWin", 250000));
+        lumora::EngineUtils::GetInstance()->screenManager->AddScreen(
+            new oxb::ExplicitOGPopUp("BigWin", 250000));
     }));
     ASSERT_EQ(run.run(), 0) << run.output();
 
@@ -199,7 +205,8 @@ TEST_F(SocialHostRunTest, TheHUDsGiftButtonBringsTheGiftingPopup) {
     ASSERT_TRUE(send.found && under.found);
     float px = 0, py = 0;
     testing_support::PackManifest::probeInDesign(send, 300, 85, 100, 30, px, py);
-    EXPECT_TRUE(testing_support::rgbNear(open.atDesign(px, py), static_cast<std::uint8_t>((send.r + under.r) / 2),
+    EXPECT_TRUE(testing_support::rgbNear(open.atDesign(px, py),
+                                         static_cast<std::uint8_t>((send.r + under.r) / 2),
                                          static_cast<std::uint8_t>((send.g + under.g) / 2),
                                          static_cast<std::uint8_t>((send.b + under.b) / 2), 16))
         << testing_support::describe(open.atDesign(px, py));

@@ -91,7 +91,8 @@ protected:
     std::string saveShot(const std::string& name) {
         readBack();
         const char* keep = std::getenv("GLH_SOCIAL_SHOTS");
-        const std::filesystem::path folder = std::filesystem::path(keep != nullptr ? std::string(keep) : documents_.path());
+        const std::filesystem::path folder =
+            std::filesystem::path(keep != nullptr ? std::string(keep) : documents_.path());
         std::filesystem::create_directories(folder);
         const std::string path = (folder / (name + ".png")).string();
         EXPECT_TRUE(engine::Image::writePng(path, testing_support::kShellWidth, testing_support::kShellHeight,
@@ -99,7 +100,8 @@ protected:
         return path;
     }
     // Of the last read-back, at a design point.
-    bool pixelNear(float x, float y, std::uint8_t r, std::uint8_t g, std::uint8_t b, int tolerance = 8) const {
+    bool pixelNear(float x, float y, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                   int tolerance = 8) const {
         return testing_support::rgbNear(designPixel(x, y), r, g, b, tolerance);
     }
     static void closeKeyboard() {

@@ -71,12 +71,15 @@ public:
 
     const std::vector<std::string>& lines() const { return lines_->lines; }
     // Runs as each line is added (to note what else held at that moment); empty removes it.
-    void setListener(std::function<void(const std::string&)> listener) { lines_->listener = std::move(listener); }
+    void setListener(std::function<void(const std::string&)> listener) {
+        lines_->listener = std::move(listener);
+    }
     // The lines that start with the prefix ("inhouse Track economy|sink_coins|"), in order.
     std::vector<std::string> linesOf(const std::string& prefix) const {
         std::vector<std::string> found;
         for (const std::string& line : lines_->lines) {
-            if (line.compare(0, prefix.size(), prefix) == 0) found.push_back(line);
+            if (line.compare(0, prefix.size(), prefix) == 0)
+                found.push_back(line);
         }
         return found;
     }
@@ -95,8 +98,10 @@ public:
             std::size_t start = 0;
             for (std::size_t i = 0; i < count; ++i) {
                 const std::size_t bar = rest.find('|', start);
-                kept += (i ? "|" : "") + rest.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-                if (bar == std::string::npos) break;
+                kept += (i ? "|" : "") +
+                        rest.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+                if (bar == std::string::npos)
+                    break;
                 start = bar + 1;
             }
             found.push_back(kept);
@@ -105,7 +110,9 @@ public:
     }
     void clear() { lines_->clear(); }
 
-    static kestrane::KestraneAnalyticsManager* manager() { return kestrane::KestraneAnalyticsManager::GetInstance(); }
+    static kestrane::KestraneAnalyticsManager* manager() {
+        return kestrane::KestraneAnalyticsManager::GetInstance();
+    }
 
     static std::string joined(const std::vector<std::string>& texts) {
         std::string line;
@@ -120,7 +127,8 @@ private:
         std::function<void(const std::string&)> listener;
         void push_back(std::string line) {
             lines.push_back(std::move(line));
-            if (listener) listener(lines.back());
+            if (listener)
+                listener(lines.back());
         }
         void clear() { lines.clear(); }
     };
@@ -166,8 +174,9 @@ private:
             started_ = false;
             note("StopSession", {});
         }
-        void TrackInhouseAnalytics(const std::string& category, const std::string& action, const std::string& label,
-                                   const std::string& value1, const std::string& value2, const std::string& value3,
+        void TrackInhouseAnalytics(const std::string& category, const std::string& action,
+                                   const std::string& label, const std::string& value1,
+                                   const std::string& value2, const std::string& value3,
                                    const std::string& coins, const std::string& xp,
                                    const std::string& other) override {
             note("Track", {category, action, label, value1, value2, value3, coins, xp, other});
@@ -198,7 +207,9 @@ private:
         void TrackPurchase(const std::string& detail, const std::string& price) override {
             note("TrackPurchase", {detail, price});
         }
-        void TrackCoinSource(std::int64_t amount) override { note("TrackCoinSource", {std::to_string(amount)}); }
+        void TrackCoinSource(std::int64_t amount) override {
+            note("TrackCoinSource", {std::to_string(amount)});
+        }
         void TrackCoinSink(std::int64_t amount) override { note("TrackCoinSink", {std::to_string(amount)}); }
         void TrackSecondarySource(std::int64_t amount) override {
             note("TrackSecondarySource", {std::to_string(amount)});
@@ -226,11 +237,12 @@ private:
     // Java part behind it answer (a missing one answers nothing, as a missing class does).
     class Java : public engine::JavaBackend {
     public:
-        Java(Lines lines, std::shared_ptr<engine::JavaBackend> behind) : next(std::move(behind)), lines_(std::move(lines)) {}
+        Java(Lines lines, std::shared_ptr<engine::JavaBackend> behind)
+            : next(std::move(behind)), lines_(std::move(lines)) {}
 
-        std::optional<engine::JavaValue> callStatic(const std::string& classPath, const std::string& method,
-                                                    const std::string& signature,
-                                                    const std::vector<engine::JavaValue>& arguments) override {
+        std::optional<engine::JavaValue> callStatic(
+            const std::string& classPath, const std::string& method, const std::string& signature,
+            const std::vector<engine::JavaValue>& arguments) override {
             const char* client = clientOf(classPath, method);
             if (client != nullptr) {
                 lines_->push_back(std::string(client) + " " + method +
@@ -243,11 +255,16 @@ private:
 
     private:
         static const char* clientOf(const std::string& classPath, const std::string& method) {
-            if (classPath == "com/lumora/lmrjavalib/KEKontagentManager") return "kontagent";
-            if (classPath == "com/lumora/lmrjavalib/KEFlurryManager") return "flurry";
-            if (classPath == "com/lumora/lmrjavalib/KEAdjustManager") return "adjust";
-            if (classPath == "com/kestrane/glimmerhall/AdjustManager") return "game-adjust";
-            if (classPath == "com/lumora/lmrjavalib/KEFacebookManager" && method.compare(0, 5, "FbLog") == 0) {
+            if (classPath == "com/lumora/lmrjavalib/KEKontagentManager")
+                return "kontagent";
+            if (classPath == "com/lumora/lmrjavalib/KEFlurryManager")
+                return "flurry";
+            if (classPath == "com/lumora/lmrjavalib/KEAdjustManager")
+                return "adjust";
+            if (classPath == "com/kestrane/glimmerhall/AdjustManager")
+                return "game-adjust";
+            if (classPath == "com/lumora/lmrjavalib/KEFacebookManager" &&
+                method.compare(0, 5, "FbLog") == 0) {
                 return "social";
             }
             return nullptr;
@@ -257,14 +274,16 @@ private:
             std::snprintf(text, sizeof text, "%g", value);
             return text;
         }
-        static std::string pairs(const std::vector<std::string>& keys, const std::vector<std::string>& values) {
+        static std::string pairs(const std::vector<std::string>& keys,
+                                 const std::vector<std::string>& values) {
             std::string text;
             for (std::size_t i = 0; i < keys.size(); ++i) {
                 text += (i ? "," : "") + keys[i] + "=" + (i < values.size() ? values[i] : "?");
             }
             return text;
         }
-        static std::string textOf(const std::string& method, const std::vector<engine::JavaValue>& arguments) {
+        static std::string textOf(const std::string& method,
+                                  const std::vector<engine::JavaValue>& arguments) {
             using Kind = engine::JavaValue::Kind;
             // The social event's parallel arrays come first; they read best as key=value after the name.
             if (method == "FbLogEvent" && arguments.size() == 4) {
@@ -272,7 +291,8 @@ private:
                        pairs(arguments[0].asTextArray(), arguments[1].asTextArray());
             }
             if (method == "LogCustomEvent" && arguments.size() == 3) {
-                return arguments[0].asText() + "|" + pairs(arguments[1].asTextArray(), arguments[2].asTextArray());
+                return arguments[0].asText() + "|" +
+                       pairs(arguments[1].asTextArray(), arguments[2].asTextArray());
             }
             std::vector<std::string> texts;
             for (const engine::JavaValue& argument : arguments) {

@@ -34,7 +34,8 @@ std::string ChildTest::readLine(int timeoutMs) {
 bool ChildTest::waitForLine(const std::string& text, int timeoutMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (output_ >= 0 && std::chrono::steady_clock::now() < end) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (readOutputLine(output_, static_cast<int>(left.count())) == text) {
             return true;
         }

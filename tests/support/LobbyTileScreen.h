@@ -31,8 +31,8 @@ public:
         LayoutScreen("MachineSelectionScreen", 1);
         RevealScreen();
     }
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override {
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override {
         if (type->text() == "machine") {
             for (std::size_t i = 0; i < tiles_.size(); ++i) {
                 tiles_[i]->LoadObjects(name, x + kTileSpacing * static_cast<int>(i), y, w, h);

@@ -1,7 +1,6 @@
 #include "tests/support/LocalGameServer.h"
 
 #include <arpa/inet.h>
-#include <cctype>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -11,6 +10,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cctype>
 
 #include <chrono>
 #include <cstdlib>
@@ -74,9 +74,11 @@ LocalGameServer::LocalGameServer(Options options, std::string receiptKey, std::s
     if (tls_) {
         caFile_ = folder_ + "/certificate.pem";
         keyFile_ = folder_ + "/key.pem";
-        const std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
-                                    " -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1,DNS:localhost"
-                                    " -keyout '" + keyFile_ + "' -out '" + caFile_ + "' >/dev/null 2>&1";
+        const std::string command =
+            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
+            " -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1,DNS:localhost"
+            " -keyout '" +
+            keyFile_ + "' -out '" + caFile_ + "' >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0) {
             ADD_FAILURE() << "openssl could not make the server's certificate";
         }
@@ -96,7 +98,8 @@ LocalGameServer::LocalGameServer(Options options, std::string receiptKey, std::s
     }
     for (const auto& [file, text] : {std::pair{receiptKeyFile(), key}, std::pair{clubKeyFile(), clubKey}}) {
         std::ofstream(file, std::ios::binary) << text << "\n";
-        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        std::filesystem::permissions(
+            file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
     start();
 }
@@ -111,8 +114,15 @@ bool LocalGameServer::start() {
     if (running()) {
         return true;
     }
-    std::vector<std::string> arguments = {GLH_SERVER_EXE, "--port", "0", "--state", stateDir(), "--control",
-                                          "--receipt-key-file", receiptKeyFile(), "--krc-key-file",
+    std::vector<std::string> arguments = {GLH_SERVER_EXE,
+                                          "--port",
+                                          "0",
+                                          "--state",
+                                          stateDir(),
+                                          "--control",
+                                          "--receipt-key-file",
+                                          receiptKeyFile(),
+                                          "--krc-key-file",
                                           clubKeyFile()};
     if (!dataDir_.empty()) {
         arguments.insert(arguments.end(), {"--data", dataDir_});
@@ -220,7 +230,8 @@ std::string LocalGameServer::Reply::header(const std::string& name) const {
 }
 
 LocalGameServer::Reply LocalGameServer::request(const std::string& httpMethod, const std::string& path,
-                                                const std::string& body, const std::string& extraHeaders) const {
+                                                const std::string& body,
+                                                const std::string& extraHeaders) const {
     Reply reply;
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {

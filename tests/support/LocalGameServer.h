@@ -53,7 +53,7 @@ public:
     std::string clubKeyFile() const { return folder_ + "/club.key"; }
 
     struct Reply {
-        int status = 0;  // 0: no answer
+        int status = 0;    // 0: no answer
         std::string head;  // the status line and the headers
         std::string body;
         Json::Value json() const;

@@ -51,8 +51,8 @@ void PackManifest::probeOnScreen(const ManifestFrame& frame, int centreX, int ce
     y = screenHeight - (centreY + height / 2) + (frame.probeY * 2 + frame.probeSize) / 4;
 }
 
-void PackManifest::probeInDesign(const ManifestFrame& frame, float centreX, float centreY, float width, float height,
-                                 float& x, float& y) {
+void PackManifest::probeInDesign(const ManifestFrame& frame, float centreX, float centreY, float width,
+                                 float height, float& x, float& y) {
     x = centreX - width / 2 + (static_cast<float>(frame.probeX) + frame.probeSize / 2.0f) / 2.0f;
     y = centreY + height / 2 - (static_cast<float>(frame.probeY) + frame.probeSize / 2.0f) / 2.0f;
 }

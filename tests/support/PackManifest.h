@@ -31,8 +31,8 @@ public:
     static void probeOnScreen(const ManifestFrame& frame, int centreX, int centreY, int width, int height,
                               int screenHeight, int& x, int& y);
     // The same probe centre in design points, y up, for an object of that centre and size.
-    static void probeInDesign(const ManifestFrame& frame, float centreX, float centreY, float width, float height,
-                              float& x, float& y);
+    static void probeInDesign(const ManifestFrame& frame, float centreX, float centreY, float width,
+                              float height, float& x, float& y);
 
 private:
     Json::Value root_;

@@ -153,7 +153,8 @@ inline engine::Point windowPointOf(float designX, float designY) {
 }
 
 // The first display child with that name, or null.
-inline lumora::LMRBasicObject* childNamed(const lumora::DisplayContainer* container, const std::string& name) {
+inline lumora::LMRBasicObject* childNamed(const lumora::DisplayContainer* container,
+                                          const std::string& name) {
     for (std::size_t i = 0; i < container->displayChildCount(); ++i) {
         lumora::LMRBasicObject* child = container->displayChildAt(i);
         if (child->GetName() == name) {
@@ -182,7 +183,8 @@ inline lumora::LMRBMFontLabel* bitmapLabelWithText(const lumora::DisplayContaine
                                                    const std::string& text) {
     for (std::size_t i = 0; i < container->displayChildCount(); ++i) {
         auto* label = dynamic_cast<lumora::LMRBMFontLabel*>(container->displayChildAt(i));
-        if (label != nullptr && label->getEngineLabel() != nullptr && label->getEngineLabel()->string() == text) {
+        if (label != nullptr && label->getEngineLabel() != nullptr &&
+            label->getEngineLabel()->string() == text) {
             return label;
         }
     }
@@ -381,18 +383,29 @@ public:
     // The host's exit code; its output in output().
     int run() {
         documents_.write("script.txt", script_);
-        std::vector<std::string> line = {
-            "--headless", "--size", std::to_string(kShellWidth) + "x" + std::to_string(kShellHeight), "--frames",
-            std::to_string(frames_), "--screenshot-every", std::to_string(screenshotEvery_), "--screenshots",
-            documents_.file("shots"), "--script", documents_.file("script.txt"), "--documents", documents_.path()};
+        std::vector<std::string> line = {"--headless",
+                                         "--size",
+                                         std::to_string(kShellWidth) + "x" + std::to_string(kShellHeight),
+                                         "--frames",
+                                         std::to_string(frames_),
+                                         "--screenshot-every",
+                                         std::to_string(screenshotEvery_),
+                                         "--screenshots",
+                                         documents_.file("shots"),
+                                         "--script",
+                                         documents_.file("script.txt"),
+                                         "--documents",
+                                         documents_.path()};
         line.insert(line.end(), lockstep_.begin(), lockstep_.end());
         line.insert(line.end(), arguments_.begin(), arguments_.end());
         host::GameHost gameHost(host::HostOptions::parse(line));
         gameHost.setStartHook(start_);
         gameHost.setMachineFactory(machineFactory_);
         gameHost.setFrameHook([this, &gameHost](std::uint64_t frame) {
-            if (frameHook_) frameHook_(frame);
-            if (hostFrameHook_) hostFrameHook_(frame, gameHost);
+            if (frameHook_)
+                frameHook_(frame);
+            if (hostFrameHook_)
+                hostFrameHook_(frame, gameHost);
         });
         std::unique_ptr<oxb::GlimmerhallApplication> application;
         if (game_) {
@@ -413,9 +426,10 @@ public:
             std::error_code failed;
             const std::filesystem::path target = std::filesystem::path(keep) / name_;
             std::filesystem::create_directories(target, failed);
-            std::filesystem::copy(documents_.file("shots"), target,
-                                  std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive,
-                                  failed);
+            std::filesystem::copy(
+                documents_.file("shots"), target,
+                std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive,
+                failed);
         }
         return code;
     }

@@ -52,8 +52,13 @@ inline std::vector<PublishedPost> publishedPosts() {
         if (method.rfind("KEPublish", 0) != 0 && method.rfind("PublishToFeed", 0) != 0) {
             continue;
         }
-        PublishedPost post{method, line["graphPath"].asString(), line["object"].asString(), line["link"].asString(),
-                           line["message"].asString(), {}, {}};
+        PublishedPost post{method,
+                           line["graphPath"].asString(),
+                           line["object"].asString(),
+                           line["link"].asString(),
+                           line["message"].asString(),
+                           {},
+                           {}};
         for (const Json::Value& key : line["keys"]) post.keys.push_back(key.asString());
         for (const Json::Value& value : line["values"]) post.values.push_back(value.asString());
         posts.push_back(post);

@@ -11,7 +11,9 @@
 namespace {
 
 class FrameEndListener : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { engine::AutoreleasePool::instance().bindToCurrentThread(); }
+    void OnTestStart(const testing::TestInfo&) override {
+        engine::AutoreleasePool::instance().bindToCurrentThread();
+    }
     void OnTestEnd(const testing::TestInfo&) override {
         engine::AutoreleasePool::instance().drain();
         engine::Clock::useSystemTime();

@@ -77,18 +77,19 @@ TEST_F(AssetgenPack, MachineFolderNamesOnlyFramesItsSheetsHold) {
         const std::string folder = packerId.substr(0, packerId.rfind('/'));
         if (folder != "FruitMachineSkin") {
             ASSERT_TRUE(animations.isMember(folder)) << type << " " << packerId;
-            kinds.push_back(type + ": " + std::to_string(animations[folder].asInt()) + " frames, " +
-                            (element["isAnimated"].asBool() ? "played" : "from " + packerId.substr(folder.size() + 1)));
+            kinds.push_back(
+                type + ": " + std::to_string(animations[folder].asInt()) + " frames, " +
+                (element["isAnimated"].asBool() ? "played" : "from " + packerId.substr(folder.size() + 1)));
         } else {
             EXPECT_FALSE(element["isAnimated"].asBool()) << type;
             kinds.push_back(type + ": frame");
         }
     }
-    EXPECT_EQ(kinds, (std::vector<std::string>{"Background: frame", "Machine Holder: none", "Icon (0,0): none",
-                                               "Icon (0,1): none", "Icon (1,0): none",
-                                               "Spin Button: 3 frames, from 01.png",
-                                               "Bet Up Button: 3 frames, from 01.png", "Win Field: none",
-                                               "Anticipation Height: 3 frames, played", "Lights: 2 frames, played"}));
+    EXPECT_EQ(kinds, (std::vector<std::string>{
+                         "Background: frame", "Machine Holder: none", "Icon (0,0): none", "Icon (0,1): none",
+                         "Icon (1,0): none", "Spin Button: 3 frames, from 01.png",
+                         "Bet Up Button: 3 frames, from 01.png", "Win Field: none",
+                         "Anticipation Height: 3 frames, played", "Lights: 2 frames, played"}));
     EXPECT_EQ(skin["DisplayElements"][9]["alpha"].asDouble(), 0.5);
 
     const Json::Value symbols = readJson("FruitMachine/SymbolDefinition.json");
@@ -116,7 +117,8 @@ TEST_F(AssetgenPack, FaultyMachinesExitWith2NamingFileAndObject) {
          "symbol \"1\": \"packerId\" Symbols/Plum.png names no frame of the symbol sheets"},
         {R"("symbols": [{"id": "1", "packerId": "Symbols/Cherry.png"}], "reels": [[1, 4]])",
          "reel 0: holds 4, which no symbol has"},
-        {R"("symbols": [{"id": "32", "packerId": "Symbols/Cherry.png"}], "reels": [[1]])", "symbol \"32\": the id"},
+        {R"("symbols": [{"id": "32", "packerId": "Symbols/Cherry.png"}], "reels": [[1]])",
+         "symbol \"32\": the id"},
         {R"("symbols": [{"id": "1", "packerId": "Symbols/Cherry.png"}], "reels": [[1]], "pays": [{"id": 1, "y3": 5}])",
          "pay row 1: \"y3\" is not a count key"},
         {R"("symbols": [], "reels": [])", "reels: is a list of 1 to 16 reel strips"},
@@ -193,7 +195,8 @@ TEST_F(AssetgenPack, PicturesHaveTheirSizeProbeAndName) {
         EXPECT_TRUE(record["titled"].asBool());
         const std::uint8_t* probe =
             &image.pixels()[(static_cast<std::size_t>(record["probe"][1].asInt()) * image.width() +
-                             record["probe"][0].asInt()) * 4];
+                             record["probe"][0].asInt()) *
+                            4];
         // A JPEG keeps a flat colour within a few levels.
         const int tolerance = c.jpeg ? 6 : 0;
         for (int channel = 0; channel < 3; ++channel) {
@@ -212,11 +215,11 @@ TEST_F(AssetgenPack, ArchivesHoldTheFolderSortedWithFixedTimesAndTheirMd5) {
     ASSERT_EQ(listed.exitCode, 0) << listed.output;
     const std::vector<std::string> lines = testing_support::outputLines(listed.output);
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end() - 1),
-              (std::vector<std::string>{"FruitMachineSkin-hd.json 1980-01-01 00:00:00",
-                                        "FruitMachineSkin-hd.png 1980-01-01 00:00:00",
-                                        "SkinDefinition.json 1980-01-01 00:00:00",
-                                        "SymbolDefinition.json 1980-01-01 00:00:00"}));
+    EXPECT_EQ(
+        std::vector<std::string>(lines.begin(), lines.end() - 1),
+        (std::vector<std::string>{
+            "FruitMachineSkin-hd.json 1980-01-01 00:00:00", "FruitMachineSkin-hd.png 1980-01-01 00:00:00",
+            "SkinDefinition.json 1980-01-01 00:00:00", "SymbolDefinition.json 1980-01-01 00:00:00"}));
     const std::string md5 = lines.back().substr(4);
     EXPECT_EQ(md5.size(), 32u);
     EXPECT_EQ(made.output, md5 + "\n");
@@ -226,7 +229,9 @@ TEST_F(AssetgenPack, ArchivesHoldTheFolderSortedWithFixedTimesAndTheirMd5) {
     // The same folder gives the same archive.
     const auto again = runAssetgen({"zip", out + "/FruitMachine", "--out", out + "/again.zip"});
     EXPECT_EQ(again.output, made.output);
-    EXPECT_EQ(testing_support::PackManifest(out + "/archives").root()["archives"]["FruitMachine.zip"]["md5"].asString(),
+    EXPECT_EQ(testing_support::PackManifest(out + "/archives")
+                  .root()["archives"]["FruitMachine.zip"]["md5"]
+                  .asString(),
               md5);
 }
 

@@ -67,7 +67,8 @@ TEST(AssetgenSheet, FramesLieApartWithTheirProbeBorderAndName) {
     const testing_support::PackManifest manifest(out.path);
     ASSERT_TRUE(manifest.ok());
     const Json::Value& sheets = manifest.root()["sheets"];
-    EXPECT_EQ(sheets.getMemberNames(), (std::vector<std::string>{"Gallery", "HUD", "Lobby_00", "ui/Gift_00"}));
+    EXPECT_EQ(sheets.getMemberNames(),
+              (std::vector<std::string>{"Gallery", "HUD", "Lobby_00", "ui/Gift_00"}));
 
     for (const std::string& key : sheets.getMemberNames()) {
         SCOPED_TRACE(key);
@@ -84,7 +85,8 @@ TEST(AssetgenSheet, FramesLieApartWithTheirProbeBorderAndName) {
         Json::Value description;
         std::istringstream text(readFile(fs::path(out.path) / sheet["description"].asString()));
         ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &description, nullptr));
-        EXPECT_EQ(description["meta"]["image"].asString(), fs::path(sheet["image"].asString()).filename().string());
+        EXPECT_EQ(description["meta"]["image"].asString(),
+                  fs::path(sheet["image"].asString()).filename().string());
         ASSERT_EQ(description["frames"].size(), sheet["frames"].size());
 
         std::vector<testing_support::ManifestFrame> frames;
@@ -95,7 +97,8 @@ TEST(AssetgenSheet, FramesLieApartWithTheirProbeBorderAndName) {
             const auto& f = frames[i];
             const std::string name = sheet["frames"][static_cast<Json::ArrayIndex>(i)]["name"].asString();
             SCOPED_TRACE(name);
-            EXPECT_EQ(description["frames"][static_cast<Json::ArrayIndex>(i)]["filename"].asString(), name + ".png");
+            EXPECT_EQ(description["frames"][static_cast<Json::ArrayIndex>(i)]["filename"].asString(),
+                      name + ".png");
             ASSERT_GE(f.x, 1);
             ASSERT_GE(f.y, 1);
             ASSERT_LE(f.x + f.width, image.width() - 1);
@@ -155,7 +158,8 @@ TEST(AssetgenSheet, FramesLieApartWithTheirProbeBorderAndName) {
         int different = 0;
         for (int y = 0; y < first.height; ++y) {
             for (int x = 0; x < first.width; ++x) {
-                different += !(pixelAt(image, first.x + x, first.y + y) == pixelAt(image, second.x + x, second.y + y));
+                different +=
+                    !(pixelAt(image, first.x + x, first.y + y) == pixelAt(image, second.x + x, second.y + y));
             }
         }
         EXPECT_GT(different, 0) << animation;
@@ -200,7 +204,8 @@ TEST(AssetgenSheet, FramesLieApartWithTheirProbeBorderAndName) {
                 const bool touch = fa.x <= fb.x + fb.width + 1 && fb.x <= fa.x + fa.width + 1 &&
                                    fa.y <= fb.y + fb.height + 1 && fb.y <= fa.y + fa.height + 1;
                 if (nameA != nameB && touch && !oneAnimation) {
-                    EXPECT_FALSE(fa.r == fb.r && fa.g == fb.g && fa.b == fb.b) << nameA << " beside " << nameB;
+                    EXPECT_FALSE(fa.r == fb.r && fa.g == fb.g && fa.b == fb.b)
+                        << nameA << " beside " << nameB;
                 }
             }
         }
@@ -268,8 +273,8 @@ TEST(AssetgenSheet, RerunsGiveTheSameBytesAndAChangedSourceOnlyItsOwn) {
             changed.push_back(name);
         }
     }
-    EXPECT_EQ(changed, (std::vector<std::string>{"Lobby_00-hd.json", "Lobby_00-hd.png", "Lobby_layout_iPhone4.json",
-                                                 "pack-manifest.json"}));
+    EXPECT_EQ(changed, (std::vector<std::string>{"Lobby_00-hd.json", "Lobby_00-hd.png",
+                                                 "Lobby_layout_iPhone4.json", "pack-manifest.json"}));
 }
 
 TEST(AssetgenSheet, FaultySourcesExitWith2NamingFileAndObject) {
@@ -325,21 +330,31 @@ TEST(AssetgenSheet, FaultySourcesExitWith2NamingFileAndObject) {
     EXPECT_FALSE(fs::exists(folder.path + "/out/Huge-hd.png"));
 
     // One animation folder in two sheets of one output folder would merge in the framework's cache.
-    writeFile(folder.path + "/sources/First.json", R"({"folder": "Shared", "frames": [{"name": "A", "size": [4, 4]}]})");
-    writeFile(folder.path + "/sources/Second.json", R"({"folder": "Shared", "frames": [{"name": "B", "size": [4, 4]}]})");
-    EXPECT_EQ(runAssetgen({"sheet", folder.path + "/sources/First.json", "--out", folder.path + "/out"}).exitCode, 0);
-    const auto clash = runAssetgen({"sheet", folder.path + "/sources/Second.json", "--out", folder.path + "/out"});
+    writeFile(folder.path + "/sources/First.json",
+              R"({"folder": "Shared", "frames": [{"name": "A", "size": [4, 4]}]})");
+    writeFile(folder.path + "/sources/Second.json",
+              R"({"folder": "Shared", "frames": [{"name": "B", "size": [4, 4]}]})");
+    EXPECT_EQ(
+        runAssetgen({"sheet", folder.path + "/sources/First.json", "--out", folder.path + "/out"}).exitCode,
+        0);
+    const auto clash =
+        runAssetgen({"sheet", folder.path + "/sources/Second.json", "--out", folder.path + "/out"});
     EXPECT_EQ(clash.exitCode, 2);
-    EXPECT_NE(clash.output.find("Second.json: sheet Second: the animation folder \"Shared\" is already in the sheet First"),
+    EXPECT_NE(clash.output.find(
+                  "Second.json: sheet Second: the animation folder \"Shared\" is already in the sheet First"),
               std::string::npos)
         << clash.output;
     // Made again, a sheet replaces its own record and clashes with nothing.
-    EXPECT_EQ(runAssetgen({"sheet", folder.path + "/sources/First.json", "--out", folder.path + "/out"}).exitCode, 0);
+    EXPECT_EQ(
+        runAssetgen({"sheet", folder.path + "/sources/First.json", "--out", folder.path + "/out"}).exitCode,
+        0);
     // Two screens of one name in two folders share their sheet's folder, so the second is refused.
-    EXPECT_EQ(runAssetgen({"layout", assetgenFixture("ui/Gift.json"), "--out", folder.path + "/out", "--folder", "ui"})
+    EXPECT_EQ(runAssetgen({"layout", assetgenFixture("ui/Gift.json"), "--out", folder.path + "/out",
+                           "--folder", "ui"})
                   .exitCode,
               0);
-    EXPECT_EQ(runAssetgen({"layout", assetgenFixture("ui/Gift.json"), "--out", folder.path + "/out", "--folder", "old"})
+    EXPECT_EQ(runAssetgen({"layout", assetgenFixture("ui/Gift.json"), "--out", folder.path + "/out",
+                           "--folder", "old"})
                   .exitCode,
               2);
 
@@ -349,14 +364,19 @@ TEST(AssetgenSheet, FaultySourcesExitWith2NamingFileAndObject) {
               R"({"objects": [{"name": "Glow", "type": "tile", "centre": [9, 9], "size": [8, 8],
                                "art": "animation", "frames": 2}],
                   "frames": [{"name": "Glow", "size": [8, 8]}]})");
-    EXPECT_EQ(runAssetgen({"layout", folder.path + "/sources/Both.json", "--out", folder.path + "/out"}).exitCode, 0);
+    EXPECT_EQ(
+        runAssetgen({"layout", folder.path + "/sources/Both.json", "--out", folder.path + "/out"}).exitCode,
+        0);
     const testing_support::PackManifest manifest(folder.path + "/out");
     EXPECT_TRUE(manifest.frame("Both_00/Glow").found);
     EXPECT_TRUE(manifest.frame("Both_00/Glow/01").found);
-    writeFile(folder.path + "/sources/Twice.json",
-              R"({"objects": [{"name": "Glow", "type": "tile", "centre": [9, 9], "size": [8, 8], "art": "frame"}],
+    writeFile(
+        folder.path + "/sources/Twice.json",
+        R"({"objects": [{"name": "Glow", "type": "tile", "centre": [9, 9], "size": [8, 8], "art": "frame"}],
                   "frames": [{"name": "Glow", "size": [8, 8]}]})");
-    EXPECT_EQ(runAssetgen({"layout", folder.path + "/sources/Twice.json", "--out", folder.path + "/out"}).exitCode, 2);
+    EXPECT_EQ(
+        runAssetgen({"layout", folder.path + "/sources/Twice.json", "--out", folder.path + "/out"}).exitCode,
+        2);
 }
 
 }  // namespace

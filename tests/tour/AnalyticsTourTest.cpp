@@ -41,8 +41,8 @@ struct Record {
 Record recordOf(const Json::Value& record) {
     Record made;
     const char* separator = "";
-    for (const char* key : {"user_id", "category", "action", "opt_label", "opt_value1", "opt_value2", "opt_value3",
-                            "coins", "xp", "other", "version"}) {
+    for (const char* key : {"user_id", "category", "action", "opt_label", "opt_value1", "opt_value2",
+                            "opt_value3", "coins", "xp", "other", "version"}) {
         made.text += separator + record[key].asString();
         separator = "|";
     }
@@ -63,11 +63,12 @@ Json::Value parse(const std::string& text) {
 std::vector<Record> uploadedRecords(const testing_support::LocalGameServer& server) {
     std::vector<Record> records;
     for (const Json::Value& upload : server.uploads("/tpc-tracker.php")) {
-        const auto decoded = testing_support::runPythonReference("inhouse_upload.py", {"--json"},
-                                                                 upload["body"].asString());
+        const auto decoded =
+            testing_support::runPythonReference("inhouse_upload.py", {"--json"}, upload["body"].asString());
         EXPECT_EQ(decoded.exitCode, 0) << upload["body"].asString();
         for (const std::string& line : testing_support::outputLines(decoded.output)) {
-            if (!line.empty() && line[0] == '{') records.push_back(recordOf(parse(line)));
+            if (!line.empty() && line[0] == '{')
+                records.push_back(recordOf(parse(line)));
         }
     }
     return records;
@@ -108,7 +109,8 @@ std::vector<Json::Value> jsonLines(const std::string& path) {
     std::vector<Json::Value> lines;
     std::istringstream in(readText(path));
     for (std::string line; std::getline(in, line);) {
-        if (!line.empty()) lines.push_back(parse(line));
+        if (!line.empty())
+            lines.push_back(parse(line));
     }
     return lines;
 }
@@ -158,7 +160,8 @@ TEST(AnalyticsTour, EveryClientHoldsTheToursEventsOnceInTheirWords) {
     for (const Json::Value& line : jsonLines(run.documents() + "/AnalyticsVendors.log")) {
         const std::string vendor = line["class"].asString();
         const std::string method = line["method"].asString();
-        if (vendor == "KEKontagentManager" && method == "LogEvent" && line["thirdLevel"].asString() == "sink_coins") {
+        if (vendor == "KEKontagentManager" && method == "LogEvent" &&
+            line["thirdLevel"].asString() == "sink_coins") {
             ++sinks;
         }
         flurryStarts += vendor == "KEFlurryManager" && method == "StartSession";
@@ -173,7 +176,8 @@ TEST(AnalyticsTour, EveryClientHoldsTheToursEventsOnceInTheirWords) {
     // The social network's app events: a level achieved for each level-up the records hold.
     std::size_t levels = 0;
     for (const Json::Value& line : jsonLines(run.documents() + "/SocialNetwork.log")) {
-        levels += line["method"].asString() == "FbLogEvent" && line["name"].asString() == "fb_mobile_level_achieved";
+        levels += line["method"].asString() == "FbLogEvent" &&
+                  line["name"].asString() == "fb_mobile_level_achieved";
     }
     EXPECT_EQ(levels, countOf(records, "|game_action|level_up|"));
     EXPECT_GT(levels, 0u);

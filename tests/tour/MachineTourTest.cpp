@@ -109,7 +109,8 @@ std::vector<std::string> roadOf(const std::vector<std::string>& screens) {
     std::vector<std::string> kept;
     for (const std::string& screen : screens) {
         if (screen == "LevelUpScreen" || screen == "BigWinPopUp" || screen == "NPSPopUp" ||
-            screen == "CrossPromoPopUp" || screen == "AchievementScreen" || screen == "PurchaseConfirmationScreen") {
+            screen == "CrossPromoPopUp" || screen == "AchievementScreen" ||
+            screen == "PurchaseConfirmationScreen") {
             continue;
         }
         if (!kept.empty() && kept.back() == screen)

@@ -16,22 +16,26 @@ namespace {
 
 testing::AssertionResult showsTheGameLogo(const testing_support::HostShot& shot) {
     // The splash's game logo, once faded in (the pack's "OXB" colour).
-    if (!shot.ok()) return testing::AssertionFailure() << "no screenshot";
+    if (!shot.ok())
+        return testing::AssertionFailure() << "no screenshot";
     const testing_support::Rgba pixel = shot.at(480, 200);
-    if (testing_support::rgbNear(pixel, 224, 160, 32, 10)) return testing::AssertionSuccess();
+    if (testing_support::rgbNear(pixel, 224, 160, 32, 10))
+        return testing::AssertionSuccess();
     return testing::AssertionFailure() << "the splash shows " << testing_support::describe(pixel);
 }
 
 TEST(MakePlay, RunsTheTourHeadlessAndInAnOffscreenWindow) {
     const std::string folder = testing_support::makeUniqueTempFolder("make-play");
-    const std::vector<std::string> common{"GLH_SERVER_STATE=" + folder + "/state", "GLH_PACKAGE=" GLH_GAME_PACKAGE};
+    const std::vector<std::string> common{"GLH_SERVER_STATE=" + folder + "/state",
+                                          "GLH_PACKAGE=" GLH_GAME_PACKAGE};
 
     // Headless: the script's own options and the tour; 300 frames are enough for the splash and
     // the loading.
     std::vector<std::string> headless = common;
     headless.push_back("GLH_PLAY_SHOTS=" + folder + "/shots");
     const long long before = static_cast<long long>(std::time(nullptr));
-    const ProgramRun run = runProgram("/bin/bash", {GLH_PLAY_SCRIPT, GLH_BUILD_DIR, "--frames", "300"}, headless);
+    const ProgramRun run =
+        runProgram("/bin/bash", {GLH_PLAY_SCRIPT, GLH_BUILD_DIR, "--frames", "300"}, headless);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("the headless tour"), std::string::npos) << run.output;
     // Whatever the wall clock, the tour's clocks stand where a round takes joins, so its THEBATTLE
@@ -47,7 +51,8 @@ TEST(MakePlay, RunsTheTourHeadlessAndInAnOffscreenWindow) {
     Json::Value params(Json::arrayValue);
     params.append("tour");
     params.append("seg_3");
-    EXPECT_TRUE(server.call("Tournaments.getLobbyData", params)["result"]["data"].isMember("endTime")) << moment;
+    EXPECT_TRUE(server.call("Tournaments.getLobbyData", params)["result"]["data"].isMember("endTime"))
+        << moment;
     EXPECT_TRUE(showsTheGameLogo(testing_support::HostShot(folder + "/shots/splash.png")));
     for (const char* frame : {"frame_000030.png", "frame_000300.png", "loading.png"}) {
         EXPECT_TRUE(fs::exists(folder + "/shots/" + frame)) << frame;
@@ -57,11 +62,11 @@ TEST(MakePlay, RunsTheTourHeadlessAndInAnOffscreenWindow) {
     std::vector<std::string> window = common;
     window.insert(window.end(), {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
                                  "GLH_DOCUMENTS=" + folder + "/docs"});
-    const ProgramRun windowed =
-        runProgram("/bin/bash",
-                   {GLH_PLAY_SCRIPT, GLH_BUILD_DIR, "--frames", "300", "--script", GLH_TOUR_SCRIPT, "--screenshots",
-                    folder + "/window-shots", "--screenshot-every", "100000", "--screen-log", folder + "/screens.txt"},
-                   window);
+    const ProgramRun windowed = runProgram(
+        "/bin/bash",
+        {GLH_PLAY_SCRIPT, GLH_BUILD_DIR, "--frames", "300", "--script", GLH_TOUR_SCRIPT, "--screenshots",
+         folder + "/window-shots", "--screenshot-every", "100000", "--screen-log", folder + "/screens.txt"},
+        window);
     ASSERT_EQ(windowed.status, 0) << windowed.output;
     EXPECT_EQ(windowed.output.find("running headless"), std::string::npos) << windowed.output;
     const std::string screens = readText(folder + "/screens.txt");

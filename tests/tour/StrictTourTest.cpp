@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,31 +43,31 @@ const std::vector<std::string> kTourScreens = {
     // A token pack bought in the store, COOLDOWN unlocked and played (its spin climbs a level), a coin
     // pack bought in the store over it.
     "PurchaseScreen", "PurchaseConfirmationScreen", "MachineSelectionScreen", "MachineUnlockScreen",
-    "MachineSelectionScreen", "ExpandingWildsMachine", "LevelUpScreen", "ExpandingWildsMachine", "PayTableScreen",
-    "ExpandingWildsMachine", "PurchaseScreen", "PurchaseConfirmationScreen", "ExpandingWildsMachine",
+    "MachineSelectionScreen", "ExpandingWildsMachine", "LevelUpScreen", "ExpandingWildsMachine",
+    "PayTableScreen", "ExpandingWildsMachine", "PurchaseScreen", "PurchaseConfirmationScreen",
+    "ExpandingWildsMachine",
     // Home; tokens and coins bought for the other machines; each from its tile (the unlock popup,
     // the machine, its spin's level-up where it brings one) and home again.
-    "MachineSelectionScreen", "PurchaseConfirmationScreen", "MachineSelectionScreen", "PurchaseConfirmationScreen",
     "MachineSelectionScreen", "PurchaseConfirmationScreen", "MachineSelectionScreen",
-    "MachineUnlockScreen", "MachineSelectionScreen", "ZivaDurudMachine", "LevelUpScreen", "ZivaDurudMachine",
-    "MachineSelectionScreen",
+    "PurchaseConfirmationScreen", "MachineSelectionScreen", "PurchaseConfirmationScreen",
+    "MachineSelectionScreen", "MachineUnlockScreen", "MachineSelectionScreen", "ZivaDurudMachine",
+    "LevelUpScreen", "ZivaDurudMachine", "MachineSelectionScreen",
     // The jackpot machine's information popup; its hit: the spin's celebration, the winner screen,
     // the pick-a-block game, its win, and the spin's level-up.
-    "MachineUnlockScreen", "MachineSelectionScreen", "ZivaDurudMachine", "JackpotInfoPopUp", "ZivaDurudMachine",
-    "BigWinPopUp", "JackpotWinnerScreen", "JackpotMiniGame", "JackpotWinPopUp", "LevelUpScreen", "ZivaDurudMachine",
-    "MachineSelectionScreen",
-    "MachineUnlockScreen", "MachineSelectionScreen", "ZivaDurudMachine", "LevelUpScreen", "ZivaDurudMachine",
-    "MachineSelectionScreen",
-    "MachineUnlockScreen", "MachineSelectionScreen", "ZivaDurudMachine", "MachineSelectionScreen",
-    "MachineUnlockScreen", "MachineSelectionScreen", "TransformationMachine", "LevelUpScreen", "TransformationMachine",
-    "MachineSelectionScreen",
+    "MachineUnlockScreen", "MachineSelectionScreen", "ZivaDurudMachine", "JackpotInfoPopUp",
+    "ZivaDurudMachine", "BigWinPopUp", "JackpotWinnerScreen", "JackpotMiniGame", "JackpotWinPopUp",
+    "LevelUpScreen", "ZivaDurudMachine", "MachineSelectionScreen", "MachineUnlockScreen",
+    "MachineSelectionScreen", "ZivaDurudMachine", "LevelUpScreen", "ZivaDurudMachine",
+    "MachineSelectionScreen", "MachineUnlockScreen", "MachineSelectionScreen", "ZivaDurudMachine",
+    "MachineSelectionScreen", "MachineUnlockScreen", "MachineSelectionScreen", "TransformationMachine",
+    "LevelUpScreen", "TransformationMachine", "MachineSelectionScreen",
     // A guest's club button: the reminder to sign in, closed, then the club's status in its
     // record-points form, closed.
     "KRCFBReminder", "MachineSelectionScreen", "KRCStatus", "MachineSelectionScreen",
     // TRANSFORMATION again at its highest bet: a spin and its level-up, then a spin the balance no
     // longer covers, refused with the out-of-coins offer; home.
-    "TransformationMachine", "LevelUpScreen", "TransformationMachine", "OutOfCoinsScreen", "TransformationMachine",
-    "MachineSelectionScreen",
+    "TransformationMachine", "LevelUpScreen", "TransformationMachine", "OutOfCoinsScreen",
+    "TransformationMachine", "MachineSelectionScreen",
     // Away for over an hour the game loads anew, and the lobby of a player who paid shows the
     // special offer.
     "SplashScreen", "KELoadingScreen", "FBLoginScreen", "MachineSelectionScreen", "OfferPopUp",
@@ -80,7 +80,8 @@ const std::vector<std::string> kTourScreens = {
     "MachineSelectionScreen", "OfferPopUp", "MachineSelectionScreen"};
 
 // The lobby's other machines, as the tour's block at its end visits them after COOLDOWN.
-const std::vector<std::string> kOtherMachines = {"THEBATTLE", "RUVIROZUV", "ICEAGE", "HARMONY", "TRANSFORMATION"};
+const std::vector<std::string> kOtherMachines = {"THEBATTLE", "RUVIROZUV", "ICEAGE", "HARMONY",
+                                                 "TRANSFORMATION"};
 
 std::string lowered(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -90,7 +91,8 @@ std::string lowered(std::string text) {
 std::vector<std::string> withPrefix(const std::vector<std::string>& requests, const std::string& prefix) {
     std::vector<std::string> found;
     for (const std::string& request : requests) {
-        if (request.rfind(prefix, 0) == 0) found.push_back(request);
+        if (request.rfind(prefix, 0) == 0)
+            found.push_back(request);
     }
     return found;
 }
@@ -122,7 +124,8 @@ std::vector<Json::Value> jsonLines(const std::string& path) {
 std::vector<Json::Value> socialLog(const std::string& documents, const std::string& method) {
     std::vector<Json::Value> lines;
     for (const Json::Value& line : jsonLines(documents + "/SocialNetwork.log")) {
-        if (line["method"].asString() == method) lines.push_back(line);
+        if (line["method"].asString() == method)
+            lines.push_back(line);
     }
     return lines;
 }
@@ -131,7 +134,8 @@ std::vector<Json::Value> socialLog(const std::string& documents, const std::stri
 std::string lastVendorValue(const std::string& documents, const std::string& eventName) {
     std::string value;
     for (const Json::Value& event : jsonLines(documents + "/AnalyticsVendors.log")) {
-        if (event["eventName"].asString() == eventName) value = event["value"].asString();
+        if (event["eventName"].asString() == eventName)
+            value = event["value"].asString();
     }
     return value;
 }
@@ -160,9 +164,11 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
         SCOPED_TRACE(name);
         const std::string bytes = readText(tour.shots() + "/" + name + ".png");
         engine::Image shot;
-        ASSERT_TRUE(shot.decodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) << "no screenshot";
+        ASSERT_TRUE(shot.decodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
+            << "no screenshot";
         if (!previous.empty()) {
-            EXPECT_NE(shot.pixels(), previous.pixels()) << name << " shows what " << previousName << " showed";
+            EXPECT_NE(shot.pixels(), previous.pixels())
+                << name << " shows what " << previousName << " showed";
         }
         previous = std::move(shot);
         previousName = name;
@@ -245,7 +251,8 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
     // Each other machine at rest and with its spin under way, and the lobby after the last.
     for (const std::string& machine : kOtherMachines) {
         EXPECT_TRUE(shows(tour.shot(lowered(machine)), titleSpot(served, docs, machine))) << machine;
-        EXPECT_TRUE(shows(tour.shot(lowered(machine) + "-spin"), titleSpot(served, docs, machine))) << machine;
+        EXPECT_TRUE(shows(tour.shot(lowered(machine) + "-spin"), titleSpot(served, docs, machine)))
+            << machine;
     }
     EXPECT_TRUE(shows(tour.shot("lobby-machines"), layoutSpot(pack, "MachineSelectionScreen", "MoreGames")));
     // The guest's club: the reminder's Connect; the status with the logo over its benefits and its buy
@@ -254,7 +261,8 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
     EXPECT_TRUE(shows(tour.shot("guest-club-status"), layoutSpot(pack, "KRCBasePopUp", "Logo")));
     EXPECT_TRUE(shows(tour.shot("guest-club-status"), layoutSpot(pack, "KRCStatus", "tab2_Buy")));
     EXPECT_FALSE(shows(tour.shot("guest-club-status"), layoutSpot(pack, "KRCStatus", "tab2_Bar_0")));
-    EXPECT_TRUE(shows(tour.shot("lobby-guest-club"), layoutSpot(pack, "MachineSelectionScreen", "MoreGames")));
+    EXPECT_TRUE(
+        shows(tour.shot("lobby-guest-club"), layoutSpot(pack, "MachineSelectionScreen", "MoreGames")));
     // Signed in: the club's popups, the lobby with Invite where Login was, the invitations (the send
     // button at full opacity only once friends are chosen), the gifting popup (its send button at
     // half opacity took the tap and stayed) and the lobby again; HARMONY's big win, its share popup
@@ -297,8 +305,8 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
     // offsets of coins and experience.
     const std::vector<std::string> requests = tour.requests();
     EXPECT_EQ(withPrefix(requests, "User.getGameId ").size(), 2u);
-    for (const char* method : {"GameData.getGameConfig ", "GameData.getGameData ", "GameData.getMachineConfig ",
-                               "User.getData "}) {
+    for (const char* method : {"GameData.getGameConfig ", "GameData.getGameData ",
+                               "GameData.getMachineConfig ", "User.getData "}) {
         EXPECT_EQ(withPrefix(requests, method).size(), 3u) << method;
     }
     EXPECT_NE(withPrefix(requests, "User.getGameId ")[0].find(kDeviceId), std::string::npos);
@@ -446,7 +454,8 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
             EXPECT_TRUE(fs::exists(docs + "/" + machine + file)) << machine << file;
         }
         if (machine != "CREATION") {
-            EXPECT_NE(readText(docs + "/GAME_LOG").find("Starting Session : " + machine), std::string::npos) << machine;
+            EXPECT_NE(readText(docs + "/GAME_LOG").find("Starting Session : " + machine), std::string::npos)
+                << machine;
         }
     }
 
@@ -467,7 +476,8 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
     EXPECT_EQ(claim[0].asString(), guestId);
     EXPECT_EQ(claim[1], paramsOf(resets[0])[0]);
     EXPECT_GT(claim[2].asInt64(), 0) << claims[0];
-    const Json::Value tiers = tour.server().call("JackpotBonus.updateJackpot", Json::Value(Json::arrayValue))["result"];
+    const Json::Value tiers =
+        tour.server().call("JackpotBonus.updateJackpot", Json::Value(Json::arrayValue))["result"];
     bool named = false;
     for (const char* tier : {"tier1", "tier2", "tier3", "tier4"}) {
         named = named || (tiers[tier]["userId"].asString() == guestId &&
@@ -495,7 +505,8 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
     ASSERT_EQ(stories.size(), 1u) << readText(docs + "/SocialNetwork.log");
     EXPECT_EQ(stories[0]["message"].asString(), "Won \"big\" at HARMONY 🍀");
     EXPECT_EQ(stories[0]["object"].asString(), "big_win_share");
-    EXPECT_NE(stories[0]["link"].asString().find("win_title=BigWin"), std::string::npos) << stories[0]["link"];
+    EXPECT_NE(stories[0]["link"].asString().find("win_title=BigWin"), std::string::npos)
+        << stories[0]["link"];
 
     // A second start on the same documents and server: the player comes back signed in, without a
     // welcome, the login screen or the club's greeting, with the coins the server kept; a player
@@ -517,12 +528,14 @@ TEST(StrictTour, AMissingSoundFailsTheRunAndIsNamed) {
     TourRun tour("missing-sound");
     const std::string package = tour.file("package.zip");
     // The package without the HUD's settings sound, written by python3's zipfile (entries in order).
-    const std::string command = std::string("python3 -c \"import sys, zipfile\n"
-                                            "src = zipfile.ZipFile(sys.argv[1])\n"
-                                            "dst = zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED)\n"
-                                            "[dst.writestr(i, src.read(i)) for i in src.infolist() if i.filename != sys.argv[3]]\n"
-                                            "dst.close()\" '") +
-                                GLH_GAME_PACKAGE + "' '" + package + "' 'assets/settings_button.wav'";
+    const std::string command =
+        std::string(
+            "python3 -c \"import sys, zipfile\n"
+            "src = zipfile.ZipFile(sys.argv[1])\n"
+            "dst = zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED)\n"
+            "[dst.writestr(i, src.read(i)) for i in src.infolist() if i.filename != sys.argv[3]]\n"
+            "dst.close()\" '") +
+        GLH_GAME_PACKAGE + "' '" + package + "' 'assets/settings_button.wav'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     // As far as the statistics, past the settings that play the sound.
     const ProgramRun run = tour.play(1, {"--frames", "2400"}, package);

@@ -30,7 +30,8 @@ std::vector<std::string> grids(const std::string& history) {
             grid.clear();
         }
     }
-    if (!grid.empty()) found.push_back(grid);
+    if (!grid.empty())
+        found.push_back(grid);
     return found;
 }
 
@@ -77,7 +78,8 @@ TEST(TourReplay, TheSameSeedReplaysByteForByteAndAnotherDealsOtherReels) {
     const std::vector<std::string> otherDealt = grids(readText(other.documents() + "/GAME_LOG"));
     ASSERT_FALSE(otherDealt.empty());
     EXPECT_NE(otherDealt[0], dealt[0]);
-    EXPECT_FALSE(readText(other.shots() + "/machine-level-up.png") == readText(first.shots() + "/machine-level-up.png"));
+    EXPECT_FALSE(readText(other.shots() + "/machine-level-up.png") ==
+                 readText(first.shots() + "/machine-level-up.png"));
 }
 
 }  // namespace

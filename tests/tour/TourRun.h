@@ -7,9 +7,9 @@
 // store and the signed-in player's club sign with, so a run, its purchases and club writes among
 // them, replays byte for byte.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <json/json.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,15 +64,18 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
     const std::string outputFile = folder + "/output.txt";
     const auto named = [&environment](const std::string& variable) {
         const std::string name = variable.substr(0, variable.find('='));
-        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "SDL_VIDEODRIVER") return true;
+        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "SDL_VIDEODRIVER")
+            return true;
         for (const std::string& extra : environment) {
-            if (extra.compare(0, name.size() + 1, name + "=") == 0) return true;
+            if (extra.compare(0, name.size() + 1, name + "=") == 0)
+                return true;
         }
         return false;
     };
     std::vector<std::string> inherited;
     for (char** variable = environ; *variable != nullptr; ++variable) {
-        if (!named(*variable)) inherited.emplace_back(*variable);
+        if (!named(*variable))
+            inherited.emplace_back(*variable);
     }
     std::vector<char*> envp;
     for (std::string& variable : inherited) envp.push_back(variable.data());
@@ -84,13 +87,15 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
     const pid_t pid = fork();
     if (pid == 0) {
         const int output = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (output < 0 || dup2(output, STDOUT_FILENO) < 0 || dup2(output, STDERR_FILENO) < 0) _exit(126);
+        if (output < 0 || dup2(output, STDOUT_FILENO) < 0 || dup2(output, STDERR_FILENO) < 0)
+            _exit(126);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     ProgramRun run;
     int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
     run.output = readText(outputFile);
     fs::remove_all(folder);
     return run;
@@ -106,7 +111,8 @@ public:
           server_(std::move(options), kReceiptKey, kClubKey) {
         fs::create_directories(documents());
         std::ofstream(documents() + "/desktop-vendor-id") << kDeviceId;
-        if (server_.running()) server_.freezeClock(kTourClock);
+        if (server_.running())
+            server_.freezeClock(kTourClock);
     }
     ~TourRun() {
         if (const char* keep = std::getenv("GLH_TOUR_SHOTS")) {
@@ -122,17 +128,29 @@ public:
     // The host on this run's documents with the server's address, seeded, with the tour script
     // unless the arguments name another; the extra arguments come last. Every tenth frame and the
     // screenshots' are drawn: the others step the game as drawn ones do, for a fraction of the time.
-    ProgramRun play(std::uint32_t seed, std::vector<std::string> extra = {}, const std::string& package = {}) {
+    ProgramRun play(std::uint32_t seed, std::vector<std::string> extra = {},
+                    const std::string& package = {}) {
         ++plays_;
-        std::vector<std::string> arguments{"--headless",   "--strict-assets",      "--seed",
-                                           std::to_string(seed), "--clock-start", std::to_string(kTourClock),
-                                           "--documents",  documents(),            "--screenshots",
-                                           shots(),        "--screenshot-every",   "100000",
-                                           "--screen-log", screenLog(),            "--draw-every",
+        std::vector<std::string> arguments{"--headless",
+                                           "--strict-assets",
+                                           "--seed",
+                                           std::to_string(seed),
+                                           "--clock-start",
+                                           std::to_string(kTourClock),
+                                           "--documents",
+                                           documents(),
+                                           "--screenshots",
+                                           shots(),
+                                           "--screenshot-every",
+                                           "100000",
+                                           "--screen-log",
+                                           screenLog(),
+                                           "--draw-every",
                                            "10"};
         bool scripted = false;
         for (const std::string& argument : extra) scripted = scripted || argument == "--script";
-        if (!scripted) arguments.insert(arguments.end(), {"--script", GLH_TOUR_SCRIPT});
+        if (!scripted)
+            arguments.insert(arguments.end(), {"--script", GLH_TOUR_SCRIPT});
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         std::vector<std::string> environment{
             "GLH_SERVER_URL=" + server_.baseUrl(), "GLH_RECEIPT_KEY_FILE=" + server_.receiptKeyFile(),
@@ -157,7 +175,8 @@ public:
         std::vector<std::string> names;
         std::istringstream lines(readText(screenLog()));
         for (std::string line; std::getline(lines, line);) {
-            if (!line.empty()) names.push_back(line.substr(line.find(' ') + 1));
+            if (!line.empty())
+                names.push_back(line.substr(line.find(' ') + 1));
         }
         return names;
     }
@@ -169,9 +188,12 @@ public:
     std::vector<std::string> requests() const {
         std::vector<std::string> list;
         for (const Json::Value& request : server_.requests()) {
-            if (request["path"].asString() == "/") continue;
+            if (request["path"].asString() == "/")
+                continue;
             const std::string method = request["method"].asString();
-            list.push_back((method.empty() ? request["httpMethod"].asString() + " " + request["path"].asString() : method) +
+            list.push_back((method.empty()
+                                ? request["httpMethod"].asString() + " " + request["path"].asString()
+                                : method) +
                            " " + request["body"].asString());
         }
         return list;
@@ -192,7 +214,8 @@ inline std::vector<std::string> tourShotNames() {
     EXPECT_TRUE(script.load(GLH_TOUR_SCRIPT, error)) << error;
     std::vector<std::string> names;
     for (const host::ScriptEvent& event : script.events()) {
-        if (event.kind == host::ScriptEvent::Kind::Screenshot) names.push_back(event.name);
+        if (event.kind == host::ScriptEvent::Kind::Screenshot)
+            names.push_back(event.name);
     }
     return names;
 }

@@ -14,9 +14,9 @@
 #include "studio/widgets/buttons/KEButton.h"
 #include "studio/widgets/popups/KEPopupManager.h"
 #include "studio/widgets/popups/KEPopupScreen.h"
-#include "tests/support/ScreenTestSupport.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/LumoraDisplay.h"
+#include "tests/support/ScreenTestSupport.h"
 
 using kestrane::KEButton;
 using kestrane::KEPopupManager;

@@ -48,7 +48,8 @@ std::vector<std::string> buttonStates(const SourceFile& source, const Json::Valu
     return words;
 }
 
-void readArtKeys(const SourceFile& source, const Json::Value& value, const std::string& object, ArtItem& item) {
+void readArtKeys(const SourceFile& source, const Json::Value& value, const std::string& object,
+                 ArtItem& item) {
     if (item.width <= 0 || item.height <= 0) {
         source.fail(object, "the size must be above 0 in both directions");
     }
@@ -71,7 +72,8 @@ void readArtKeys(const SourceFile& source, const Json::Value& value, const std::
     if (value.isMember("colour")) {
         const std::string colour = source.text(value, "colour", object);
         char* end = nullptr;
-        const long rgb = colour.size() == 7 && colour[0] == '#' ? std::strtol(colour.c_str() + 1, &end, 16) : -1;
+        const long rgb =
+            colour.size() == 7 && colour[0] == '#' ? std::strtol(colour.c_str() + 1, &end, 16) : -1;
         if (rgb < 0 || end == nullptr || *end != '\0') {
             source.fail(object, "\"colour\" is not written #rrggbb: " + colour);
         }
@@ -93,7 +95,8 @@ void readArtKeys(const SourceFile& source, const Json::Value& value, const std::
         // A border of the frame stays on every side.
         if (item.windowWidth <= 0 || item.windowHeight <= 0 || item.windowWidth > item.width - 4 ||
             item.windowHeight > item.height - 4) {
-            source.fail(object, "\"window\" must be above 0 and at least 2 points inside the size on each side");
+            source.fail(object,
+                        "\"window\" must be above 0 and at least 2 points inside the size on each side");
         }
     }
 }

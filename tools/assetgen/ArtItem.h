@@ -48,7 +48,8 @@ struct ArtItem {
 ArtItem readArtItem(const SourceFile& source, const Json::Value& value, const std::string& object,
                     bool animated);
 // The same keys read onto an item whose name and size are already known.
-void readArtKeys(const SourceFile& source, const Json::Value& value, const std::string& object, ArtItem& item);
+void readArtKeys(const SourceFile& source, const Json::Value& value, const std::string& object,
+                 ArtItem& item);
 
 // The art of a placed object (a screen object or a machine element) whose name and size are known,
 // of the kind "frame", "animation" or "button" (whose "states" default to `buttonOrder`): reads

@@ -14,16 +14,21 @@ bool CommandLine::parse(int argc, char** argv, int first, std::string& error) {
             return true;
         };
         if (argument == "--out") {
-            if (!value(out)) return false;
+            if (!value(out))
+                return false;
         } else if (argument == "--folder") {
-            if (!value(folder)) return false;
+            if (!value(folder))
+                return false;
         } else if (argument == "--font") {
-            if (!value(font)) return false;
+            if (!value(font))
+                return false;
         } else if (argument == "--symbols") {
-            if (!value(symbols)) return false;
+            if (!value(symbols))
+                return false;
         } else if (argument == "--only") {
             std::string name;
-            if (!value(name)) return false;
+            if (!value(name))
+                return false;
             only.push_back(name);
         } else if (argument == "--hud") {
             hud = true;

@@ -9,10 +9,10 @@ namespace assetgen {
 struct CommandLine {
     std::string input;
     std::string out;
-    std::string folder;  // "--folder SUB": outputs go below SUB of the output folder
-    std::string font;    // "--font FILE.ttf": the face of the labels
-    std::string symbols; // "--symbols DIR": the output folder whose manifest has the symbol sheets
-    bool hud = false;    // "--hud": the HUD's layout form
+    std::string folder;             // "--folder SUB": outputs go below SUB of the output folder
+    std::string font;               // "--font FILE.ttf": the face of the labels
+    std::string symbols;            // "--symbols DIR": the output folder whose manifest has the symbol sheets
+    bool hud = false;               // "--hud": the HUD's layout form
     std::vector<std::string> only;  // "--only NAME" (repeated): the zip holds just these files
 
     // False and `error` for an unknown option or a missing input or output.

@@ -48,7 +48,8 @@ std::vector<std::pair<double, double>> outline(const std::string& shape) {
     }
     if (shape == "cross") {
         const double t = 0.38;
-        return {{-t, -1}, {t, -1}, {t, -t}, {1, -t}, {1, t}, {t, t}, {t, 1}, {-t, 1}, {-t, t}, {-1, t}, {-1, -t}, {-t, -t}};
+        return {{-t, -1}, {t, -1}, {t, -t}, {1, -t}, {1, t},   {t, t},
+                {t, 1},   {-t, 1}, {-t, t}, {-1, t}, {-1, -t}, {-t, -t}};
     }
     return {};
 }
@@ -153,11 +154,13 @@ PaintedFrame FramePainter::paint(const FrameArt& art) {
         // The window is see-through, its border drawn, and nothing else comes near it.
         const int x0 = (w - art.windowWidth) / 2;
         const int y0 = (h - art.windowHeight) / 2;
-        for (int y = std::max(0, y0 - kBorder - 1); y < std::min(h, y0 + art.windowHeight + kBorder + 1); ++y) {
-            for (int x = std::max(0, x0 - kBorder - 1); x < std::min(w, x0 + art.windowWidth + kBorder + 1); ++x) {
+        for (int y = std::max(0, y0 - kBorder - 1); y < std::min(h, y0 + art.windowHeight + kBorder + 1);
+             ++y) {
+            for (int x = std::max(0, x0 - kBorder - 1); x < std::min(w, x0 + art.windowWidth + kBorder + 1);
+                 ++x) {
                 const std::size_t i = static_cast<std::size_t>(y) * w + x;
-                const int outside = std::max({x0 - x, x - (x0 + art.windowWidth - 1), y0 - y,
-                                              y - (y0 + art.windowHeight - 1), 0});
+                const int outside = std::max(
+                    {x0 - x, x - (x0 + art.windowWidth - 1), y0 - y, y - (y0 + art.windowHeight - 1), 0});
                 clear[i] = 0;
                 if (outside == 0) {
                     mask[i] = 0;
@@ -169,7 +172,8 @@ PaintedFrame FramePainter::paint(const FrameArt& art) {
         }
     }
     const Rgb border = Palette::darker(art.colour);
-    const std::uint8_t fill[4] = {static_cast<std::uint8_t>(art.colour.r), static_cast<std::uint8_t>(art.colour.g),
+    const std::uint8_t fill[4] = {static_cast<std::uint8_t>(art.colour.r),
+                                  static_cast<std::uint8_t>(art.colour.g),
                                   static_cast<std::uint8_t>(art.colour.b), 255};
     const std::uint8_t edge[4] = {static_cast<std::uint8_t>(border.r), static_cast<std::uint8_t>(border.g),
                                   static_cast<std::uint8_t>(border.b), 255};
@@ -193,8 +197,9 @@ PaintedFrame FramePainter::paint(const FrameArt& art) {
     const std::uint8_t* clearAt = clear.data();
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            sums[(y + 1) * stride + x + 1] = clearAt[static_cast<std::size_t>(y) * w + x] + sums[y * stride + x + 1] +
-                                             sums[(y + 1) * stride + x] - sums[y * stride + x];
+            sums[(y + 1) * stride + x + 1] = clearAt[static_cast<std::size_t>(y) * w + x] +
+                                             sums[y * stride + x + 1] + sums[(y + 1) * stride + x] -
+                                             sums[y * stride + x];
         }
     }
     auto block = [&](int x, int y) {
@@ -290,7 +295,8 @@ PaintedFrame FramePainter::paint(const FrameArt& art) {
             for (int y = 0; y < h; ++y) {
                 for (int x = 0; x < w; ++x) {
                     const std::size_t from = static_cast<std::size_t>(w - 1 - x) * h + y;
-                    std::copy_n(&turned.rgba[from * 4], 4, &canvas.rgba[(static_cast<std::size_t>(y) * w + x) * 4]);
+                    std::copy_n(&turned.rgba[from * 4], 4,
+                                &canvas.rgba[(static_cast<std::size_t>(y) * w + x) * 4]);
                 }
             }
         }
@@ -298,8 +304,9 @@ PaintedFrame FramePainter::paint(const FrameArt& art) {
     return result;
 }
 
-bool FramePainter::drawLines(Canvas& canvas, const std::vector<std::uint8_t>& interior, int textTop, int textBottom,
-                             bool plain, const FrameArt& art, const Rgb& ink, int sideReserve) {
+bool FramePainter::drawLines(Canvas& canvas, const std::vector<std::uint8_t>& interior, int textTop,
+                             int textBottom, bool plain, const FrameArt& art, const Rgb& ink,
+                             int sideReserve) {
     const int w = canvas.width;
     const int h = canvas.height;
     const int band = textBottom - textTop;
@@ -349,7 +356,8 @@ bool FramePainter::drawLines(Canvas& canvas, const std::vector<std::uint8_t>& in
             int total = 0;
             bool fits = true;
             for (Line& line : lines) {
-                line.size = text_.fitSize(line.text, std::min(band * line.share / 100, line.cap) * scale / 100, maxWidth);
+                line.size = text_.fitSize(
+                    line.text, std::min(band * line.share / 100, line.cap) * scale / 100, maxWidth);
                 fits = fits && line.size > 0;
                 total += line.size + line.size / 5;
             }

@@ -15,13 +15,13 @@ struct FrameArt {
     int height = 0;
     std::string shape = "rect";
     Rgb colour;
-    std::string title;   // the frame's (or animation's) name
-    std::string detail;  // a second line: state word, frame number or caption
+    std::string title;     // the frame's (or animation's) name
+    std::string detail;    // a second line: state word, frame number or caption
     bool lettered = true;  // false: neither title nor detail nor digits are drawn
-    int symbol = -1;     // a symbol id drawn large, or -1
-    int step = -1;       // the frame's place in its animation, or -1
-    int steps = 0;       // the animation's frame count
-    int windowWidth = 0;  // a see-through rectangle in the middle, with a border round it; 0 is none
+    int symbol = -1;       // a symbol id drawn large, or -1
+    int step = -1;         // the frame's place in its animation, or -1
+    int steps = 0;         // the animation's frame count
+    int windowWidth = 0;   // a see-through rectangle in the middle, with a border round it; 0 is none
     int windowHeight = 0;
 };
 
@@ -46,8 +46,8 @@ public:
 private:
     // Draws the title (and detail or symbol digits) in rows [textTop, textBottom); whether the
     // title was drawn. `sideReserve` pixels at each end of the lines stay clear.
-    bool drawLines(Canvas& canvas, const std::vector<std::uint8_t>& interior, int textTop, int textBottom, bool plain,
-                   const FrameArt& art, const Rgb& ink, int sideReserve = 0);
+    bool drawLines(Canvas& canvas, const std::vector<std::uint8_t>& interior, int textTop, int textBottom,
+                   bool plain, const FrameArt& art, const Rgb& ink, int sideReserve = 0);
 
     TextPainter& text_;
 };

@@ -127,7 +127,8 @@ int runMachine(const CommandLine& line) {
                     // The still is the enabled look, as a button starts.
                     const ArtItem& shown = skin.items[art[item.name]];
                     const auto enabled = std::find(shown.states.begin(), shown.states.end(), "enabled");
-                    const int index = enabled == shown.states.end() ? 0 : static_cast<int>(enabled - shown.states.begin());
+                    const int index =
+                        enabled == shown.states.end() ? 0 : static_cast<int>(enabled - shown.states.begin());
                     frame = "/" + std::string(index < 10 ? "0" : "") + std::to_string(index) + ".png";
                 }
                 element["packerId"] = skin.folder + "/" + item.name + frame;
@@ -176,13 +177,14 @@ int runMachine(const CommandLine& line) {
                 const std::string name = sheetName.isString() ? sheetName.asString() : "";
                 const Json::Value* sheet = sheets.find(name.data(), name.data() + name.size());
                 if (sheet == nullptr) {
-                    source.fail("symbolSheets", "no sheet \"" + sheetName.asString() + "\" in " + symbolsFolder + "/" +
-                                                    Manifest::kFileName);
+                    source.fail("symbolSheets", "no sheet \"" + sheetName.asString() + "\" in " +
+                                                    symbolsFolder + "/" + Manifest::kFileName);
                 }
                 const std::string image = (*sheet)["image"].asString();
                 usedTextures.append(image.substr(image.find_last_of('/') + 1));
                 for (const Json::Value& frame : (*sheet)["frames"]) {
-                    frameSheet.emplace(frame["name"].asString(), usedTextures[usedTextures.size() - 1].asString());
+                    frameSheet.emplace(frame["name"].asString(),
+                                       usedTextures[usedTextures.size() - 1].asString());
                 }
             }
         }
@@ -205,8 +207,9 @@ int runMachine(const CommandLine& line) {
                                  id[digits] >= 'a' && id[digits] <= 'z';
             if (digits == 0 || (digits != std::string::npos && !part && !variant) || id.size() > 6 ||
                 std::stoi(id.substr(0, digits)) >= kSymbolIds) {
-                source.fail(label, "the id is a symbol id 0 to 31, or one and a part letter (\"7_a\") or a "
-                                   "reel's letter (\"9f\")");
+                source.fail(label,
+                            "the id is a symbol id 0 to 31, or one and a part letter (\"7_a\") or a "
+                            "reel's letter (\"9f\")");
             }
             const std::string packerId = source.text(value, "packerId", label);
             const auto frame = frameSheet.find(engineName(packerId));
@@ -236,7 +239,8 @@ int runMachine(const CommandLine& line) {
             Json::Value strip(Json::arrayValue);
             for (const Json::Value& id : strips[r]) {
                 if (!id.isInt() || symbolIds.count(id.asInt()) == 0) {
-                    source.fail(label, "holds " + id.toStyledString().substr(0, id.toStyledString().size() - 1) +
+                    source.fail(label, "holds " +
+                                           id.toStyledString().substr(0, id.toStyledString().size() - 1) +
                                            ", which no symbol has");
                 }
                 strip.append(id.asInt());
@@ -258,7 +262,8 @@ int runMachine(const CommandLine& line) {
                 if (key == "id") {
                     continue;
                 }
-                const std::size_t count = key.size() > 1 && key[0] == 'x' ? std::strtoul(key.c_str() + 1, nullptr, 10) : 0;
+                const std::size_t count =
+                    key.size() > 1 && key[0] == 'x' ? std::strtoul(key.c_str() + 1, nullptr, 10) : 0;
                 if (count < 1 || count > kMaxReels || key != "x" + std::to_string(count)) {
                     source.fail(label, "\"" + key + "\" is not a count key x1 to x16");
                 }
@@ -285,7 +290,8 @@ int runMachine(const CommandLine& line) {
             const std::string symbolFile = joinPath(folder, "SymbolDefinition.json");
             if (!writeJsonFile(joinPath(line.out, skinFile), skinDefinition, error) ||
                 !writeJsonFile(joinPath(line.out, symbolFile), symbolDefinition, error) ||
-                !manifest.addFile(skinFile, sourceName, error) || !manifest.addFile(symbolFile, sourceName, error)) {
+                !manifest.addFile(skinFile, sourceName, error) ||
+                !manifest.addFile(symbolFile, sourceName, error)) {
                 return false;
             }
             Json::Value record(Json::objectValue);

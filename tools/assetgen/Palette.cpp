@@ -14,8 +14,8 @@ std::uint32_t Palette::hash(const std::string& text) {
 Rgb Palette::colour(int index) {
     // Sixteen hues far enough apart to tell apart on screen and in a read-back.
     static const Rgb colours[kSize] = {
-        {220, 50, 47},  {240, 130, 20}, {240, 210, 40},  {150, 210, 60},  {40, 160, 70},  {0, 170, 150},
-        {40, 190, 230}, {40, 90, 200},  {90, 60, 170},   {170, 80, 200},  {220, 60, 160}, {250, 160, 190},
+        {220, 50, 47},  {240, 130, 20},  {240, 210, 40},  {150, 210, 60}, {40, 160, 70},  {0, 170, 150},
+        {40, 190, 230}, {40, 90, 200},   {90, 60, 170},   {170, 80, 200}, {220, 60, 160}, {250, 160, 190},
         {150, 95, 50},  {210, 180, 130}, {128, 128, 140}, {30, 45, 100},
     };
     return colours[((index % kSize) + kSize) % kSize];

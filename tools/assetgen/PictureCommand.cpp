@@ -28,7 +28,8 @@ bool writePicture(const std::string& path, int width, int height, const std::vec
     if (!endsWith(path, ".jpeg") && !endsWith(path, ".jpg")) {
         return writePng(path, width, height, rgba, error);
     }
-    const std::vector<std::uint8_t> jpeg = engine::Image::encodeJpeg(width, height, rgba.data(), kJpegQuality, &error);
+    const std::vector<std::uint8_t> jpeg =
+        engine::Image::encodeJpeg(width, height, rgba.data(), kJpegQuality, &error);
     return !jpeg.empty() && writeFileAtomically(path, std::string(jpeg.begin(), jpeg.end()), error);
 }
 

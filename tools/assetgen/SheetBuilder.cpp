@@ -122,7 +122,8 @@ bool SheetBuilder::build(const SheetRequest& request, std::string& error) {
     for (Frame& frame : frames) {
         order.push_back(&frame);
     }
-    std::stable_sort(order.begin(), order.end(), [](const Frame* a, const Frame* b) { return a->height > b->height; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Frame* a, const Frame* b) { return a->height > b->height; });
     int width = 0;
     int height = 0;
     for (int candidate = 64; candidate <= kMaxSide; candidate *= 2) {
@@ -143,9 +144,10 @@ bool SheetBuilder::build(const SheetRequest& request, std::string& error) {
         });
         std::string list;
         for (std::size_t i = 0; i < std::min<std::size_t>(3, largest.size()); ++i) {
-            list += (i ? ", " : "") + largest[i]->name + " (" + std::to_string(largest[i]->width * 2) + " x " +
-                    std::to_string(largest[i]->height * 2) +
-                    (largest[i]->animated ? " x " + std::to_string(largest[i]->frameCount) + " frames" : "") + ")";
+            list += (i ? ", " : "") + largest[i]->name + " (" + std::to_string(largest[i]->width * 2) +
+                    " x " + std::to_string(largest[i]->height * 2) +
+                    (largest[i]->animated ? " x " + std::to_string(largest[i]->frameCount) + " frames" : "") +
+                    ")";
         }
         source_.fail(object, "does not fit " + std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide) +
                                  " pixels; its largest frames: " + list);
@@ -166,7 +168,8 @@ bool SheetBuilder::build(const SheetRequest& request, std::string& error) {
         for (const auto& [animation, count] : animations) {
             (void)count;
             if (sheets[other]["animations"].isMember(animation)) {
-                source_.fail(object, "the animation folder \"" + animation + "\" is already in the sheet " + other);
+                source_.fail(object,
+                             "the animation folder \"" + animation + "\" is already in the sheet " + other);
             }
         }
     }
@@ -194,7 +197,8 @@ bool SheetBuilder::build(const SheetRequest& request, std::string& error) {
             }
             for (const Frame& other : frames) {
                 const auto coloured = itemColours.find(other.itemIndex);
-                if (other.itemIndex != frame->itemIndex && coloured != itemColours.end() && touching(mine, other)) {
+                if (other.itemIndex != frame->itemIndex && coloured != itemColours.end() &&
+                    touching(mine, other)) {
                     taken.push_back(coloured->second);
                 }
             }
@@ -205,7 +209,8 @@ bool SheetBuilder::build(const SheetRequest& request, std::string& error) {
                std::find(taken.begin(), taken.end(), Palette::colour(index)) != taken.end()) {
             ++index;
         }
-        itemColours.emplace(frame->itemIndex, Palette::colour(index < first + Palette::kSize ? index : first));
+        itemColours.emplace(frame->itemIndex,
+                            Palette::colour(index < first + Palette::kSize ? index : first));
     }
     for (Frame& frame : frames) {
         frame.colour = itemColours[frame.itemIndex];

@@ -74,11 +74,13 @@ int runLayout(const CommandLine& line) {
             object.name = source.text(value, "name", "objects[" + std::to_string(i) + "]");
             const std::string label = "object \"" + object.name + "\"";
             source.checkName(object.name, label);
-            object.type = line.hud ? source.text(value, "type", label, "bo") : source.text(value, "type", label);
+            object.type =
+                line.hud ? source.text(value, "type", label, "bo") : source.text(value, "type", label);
             source.pair(value, "centre", label, object.x, object.y);
             const bool picture = line.hud || object.type == "bo";
             object.art = source.text(value, "art", label, picture ? "frame" : "none");
-            if (object.art != "none" && object.art != "frame" && object.art != "animation" && object.art != "button") {
+            if (object.art != "none" && object.art != "frame" && object.art != "animation" &&
+                object.art != "button") {
                 source.fail(label, "\"art\" is none, frame, animation or button, not " + object.art);
             }
             object.w = object.h = 0;
@@ -108,7 +110,8 @@ int runLayout(const CommandLine& line) {
         }
         for (const Placed& object : placed) {
             if (object.type == "bo" && !itemOf.count(object.name) && !line.hud) {
-                source.fail("object \"" + object.name + "\"", "a \"bo\" object needs art (a frame or an animation)");
+                source.fail("object \"" + object.name + "\"",
+                            "a \"bo\" object needs art (a frame or an animation)");
             }
         }
 
@@ -138,7 +141,8 @@ int runLayout(const CommandLine& line) {
         layout["objects"] = list;
 
         return withManifest(line, error, [&](Manifest& manifest, TextPainter& text) {
-            if (!request.items.empty() && !SheetBuilder(source, text, manifest, line.out).build(request, error)) {
+            if (!request.items.empty() &&
+                !SheetBuilder(source, text, manifest, line.out).build(request, error)) {
                 return false;
             }
             const std::string file = screen + "_layout_iPhone4.json";

@@ -139,8 +139,10 @@ int runSound(const CommandLine& line) {
                 }
                 const double pitch = pitchFor(sound.name);
                 const int count = static_cast<int>(std::lround(sound.seconds * kRate));
-                const std::vector<std::int16_t> samples = sound.music ? music(pitch, count) : effect(pitch, count);
-                if (!writeFileAtomically(path, wave(samples), error) || !manifest.addFile(relative, sourceName, error)) {
+                const std::vector<std::int16_t> samples =
+                    sound.music ? music(pitch, count) : effect(pitch, count);
+                if (!writeFileAtomically(path, wave(samples), error) ||
+                    !manifest.addFile(relative, sourceName, error)) {
                     return false;
                 }
                 Json::Value record(Json::objectValue);

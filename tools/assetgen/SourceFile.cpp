@@ -38,7 +38,8 @@ void SourceFile::fail(const std::string& object, const std::string& what) const 
     throw SourceError(path_ + ": " + object + ": " + what);
 }
 
-const Json::Value& SourceFile::member(const Json::Value& value, const char* key, const std::string& object) const {
+const Json::Value& SourceFile::member(const Json::Value& value, const char* key,
+                                      const std::string& object) const {
     if (!value.isObject()) {
         fail(object, "is not an object");
     }
@@ -70,11 +71,13 @@ int SourceFile::integer(const Json::Value& value, const char* key, const std::st
     return found.asInt();
 }
 
-int SourceFile::integer(const Json::Value& value, const char* key, const std::string& object, int fallback) const {
+int SourceFile::integer(const Json::Value& value, const char* key, const std::string& object,
+                        int fallback) const {
     return value.isMember(key) ? integer(value, key, object) : fallback;
 }
 
-void SourceFile::pair(const Json::Value& value, const char* key, const std::string& object, int& a, int& b) const {
+void SourceFile::pair(const Json::Value& value, const char* key, const std::string& object, int& a,
+                      int& b) const {
     const Json::Value& found = member(value, key, object);
     if (!found.isArray() || found.size() != 2 || !found[0].isNumeric() || !found[1].isNumeric() ||
         !found[0].isConvertibleTo(Json::intValue) || !found[1].isConvertibleTo(Json::intValue)) {
@@ -84,7 +87,8 @@ void SourceFile::pair(const Json::Value& value, const char* key, const std::stri
     b = found[1].asInt();
 }
 
-const Json::Value& SourceFile::list(const Json::Value& value, const char* key, const std::string& object) const {
+const Json::Value& SourceFile::list(const Json::Value& value, const char* key,
+                                    const std::string& object) const {
     static const Json::Value empty(Json::arrayValue);
     if (!value.isMember(key)) {
         return empty;

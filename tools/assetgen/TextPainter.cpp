@@ -64,7 +64,8 @@ int TextPainter::fitSize(const std::string& text, int wanted, int maxWidth) {
     }
 }
 
-int TextPainter::draw(Canvas& canvas, const std::string& text, int size, int centreX, int top, const Rgb& colour) {
+int TextPainter::draw(Canvas& canvas, const std::string& text, int size, int centreX, int top,
+                      const Rgb& colour) {
     if (!face_ || size < kSmallestSize) {
         return 0;
     }

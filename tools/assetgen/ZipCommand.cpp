@@ -51,7 +51,8 @@ bool writeZip(const std::string& path, const std::string& folder, const std::vec
         info.tmz_date.tm_mday = 1;
         info.tmz_date.tm_year = 1980;
         info.dosDate = 0;
-        if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0) != ZIP_OK ||
+        if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6,
+                                  0) != ZIP_OK ||
             zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) != ZIP_OK ||
             zipCloseFileInZip(zip) != ZIP_OK) {
             error = "cannot write " + name + " into " + path;

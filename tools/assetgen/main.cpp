@@ -109,8 +109,8 @@ int main(int argc, char** argv) {
     }
     using Runner = int (*)(const assetgen::CommandLine&);
     const std::pair<const char*, Runner> commands[] = {
-        {"sheet", assetgen::runSheet},     {"layout", assetgen::runLayout},   {"machine", assetgen::runMachine},
-        {"sound", assetgen::runSound},     {"picture", assetgen::runPicture}, {"zip", assetgen::runZip},
+        {"sheet", assetgen::runSheet}, {"layout", assetgen::runLayout},   {"machine", assetgen::runMachine},
+        {"sound", assetgen::runSound}, {"picture", assetgen::runPicture}, {"zip", assetgen::runZip},
     };
     for (const auto& [name, run] : commands) {
         if (command == name) {

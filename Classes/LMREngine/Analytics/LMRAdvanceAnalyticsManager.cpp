@@ -1,6 +1,5 @@
 #include "LMREngine/Analytics/LMRAdvanceAnalyticsManager.h"
 
-
 namespace aam {
 
 LMRAdvanceAnalyticsManager* LMRAdvanceAnalyticsManager::GetInstance() {
@@ -11,7 +10,8 @@ LMRAdvanceAnalyticsManager* LMRAdvanceAnalyticsManager::GetInstance() {
 LMRAdvanceAnalyticsManager::LMRAdvanceAnalyticsManager() : LMREventTracker(LocalStorage::GetInstance()) {}
 
 void LMRAdvanceAnalyticsManager::Initialize(const std::string& appId, const std::string& platform,
-                                            const std::string& userId, const std::string& version, int interval) {
+                                            const std::string& userId, const std::string& version,
+                                            int interval) {
     if (refuseReinitialising()) {
         return;
     }

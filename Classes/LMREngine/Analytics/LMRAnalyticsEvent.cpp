@@ -38,8 +38,8 @@ std::int64_t leadingNumber(const std::string& text) {
 
 LMRAnalyticsEvent::LMRAnalyticsEvent() : time_(engine::Clock::nowSeconds()) {}
 
-LMRAnalyticsEvent::LMRAnalyticsEvent(std::string type, std::string text1, std::string text2, std::string text3,
-                                     int value, std::int64_t time)
+LMRAnalyticsEvent::LMRAnalyticsEvent(std::string type, std::string text1, std::string text2,
+                                     std::string text3, int value, std::int64_t time)
     : type_(std::move(type)),
       text1_(std::move(text1)),
       text2_(std::move(text2)),
@@ -112,10 +112,9 @@ LMRAnalyticsEvent* LMRAnalyticsEvent::ParseFromString(const std::string& line) {
                     "ERROR: Invalid data format to parse for old analytics data");
         return nullptr;
     }
-    return engine::autoreleased(new LMRAnalyticsEvent(UnescapeText(parts[1]), UnescapeText(parts[2]),
-                                                      UnescapeText(parts[3]), UnescapeText(parts[4]),
-                                                      static_cast<int>(leadingNumber(parts[5])),
-                                                      leadingNumber(parts[0])));
+    return engine::autoreleased(new LMRAnalyticsEvent(
+        UnescapeText(parts[1]), UnescapeText(parts[2]), UnescapeText(parts[3]), UnescapeText(parts[4]),
+        static_cast<int>(leadingNumber(parts[5])), leadingNumber(parts[0])));
 }
 
 }  // namespace aam

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "LMREngine/Analytics/LMRAppPlatform.h"
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Timers/LMRTimer.h"
 #include "LMREngine/Utils/LMRJSONParser.h"
@@ -10,7 +11,6 @@
 #include "LMREngine/Utils/Network/LMRFormEncoding.h"
 #include "LMREngine/Utils/Network/LMRHTTPClient.h"
 #include "LMREngine/Utils/Network/ServerAddresses.h"
-#include "LMREngine/Analytics/LMRAppPlatform.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
 #include "engine/platform/Clock.h"
@@ -79,13 +79,14 @@ LMRAnalyticsEvent* LMREventTracker::eventAt(std::size_t index) const {
 
 bool LMREventTracker::refuseReinitialising() const {
     if (initialised_) {
-        engine::log(engine::LogPriority::Error, kTag, "ERROR: LMRAdvancedAnalyticsManager cannot be re-initialized!");
+        engine::log(engine::LogPriority::Error, kTag,
+                    "ERROR: LMRAdvancedAnalyticsManager cannot be re-initialized!");
     }
     return initialised_;
 }
 
-void LMREventTracker::configure(const std::string& appId, const std::string& platform, const std::string& userId,
-                                const std::string& version, int interval) {
+void LMREventTracker::configure(const std::string& appId, const std::string& platform,
+                                const std::string& userId, const std::string& version, int interval) {
     appId_ = appId;
     platform_ = platform;
     userId_ = userId;
@@ -95,11 +96,11 @@ void LMREventTracker::configure(const std::string& appId, const std::string& pla
 }
 
 void LMREventTracker::start() {
-    engine::log(engine::LogPriority::Debug, kTag, "Starting up LMR Advanced Analytics Manager, session id: %s",
-                sessionId_.c_str());
+    engine::log(engine::LogPriority::Debug, kTag,
+                "Starting up LMR Advanced Analytics Manager, session id: %s", sessionId_.c_str());
     restoreOnce();
-    reportTimer_ = lumora::LMRTimer::setTimerWithDurationInMainThread(static_cast<double>(reportInterval_), this,
-                                                                      &LMREventTracker::TimerSync, true);
+    reportTimer_ = lumora::LMRTimer::setTimerWithDurationInMainThread(
+        static_cast<double>(reportInterval_), this, &LMREventTracker::TimerSync, true);
     reportTimer_->retain();
     initialised_ = true;
     serverTimeKnown_ = false;
@@ -107,7 +108,8 @@ void LMREventTracker::start() {
     holdTimeConnection(lumora::LMRHTTPClient::SendDataToServer(serverTimeUrl_, "", kTimeNotification,
                                                                lumora::LMRHTTPClient::Replies::SuccessOnly));
     sessionStartTime_ = now();
-    AddEventToQueue(engine::autoreleased(new LMRAnalyticsEvent(LMRAnalyticsEvent::APP_STARTUP, "", "", "", 1, now())));
+    AddEventToQueue(
+        engine::autoreleased(new LMRAnalyticsEvent(LMRAnalyticsEvent::APP_STARTUP, "", "", "", 1, now())));
 }
 
 void LMREventTracker::SetUserID(const std::string& userId) {
@@ -153,7 +155,8 @@ void LMREventTracker::removeHead(std::size_t count) {
 
 bool LMREventTracker::accept(LMRAnalyticsEvent* event) {
     if (!initialised_) {
-        engine::log(engine::LogPriority::Error, kTag, "ERROR: LMRAdvancedAnalyticsManager is not initialized yet.");
+        engine::log(engine::LogPriority::Error, kTag,
+                    "ERROR: LMRAdvancedAnalyticsManager is not initialized yet.");
         return false;
     }
     if (!event) {
@@ -180,8 +183,9 @@ void LMREventTracker::TrackStandardEvent(const std::string& name) {
 }
 
 void LMREventTracker::TrackLevelUp(int level, int bonus, int extra) {
-    AddEventToQueue(engine::autoreleased(new LMRAnalyticsEvent(LMRAnalyticsEvent::LEVEL_UP, std::to_string(level),
-                                                               std::to_string(bonus), std::to_string(extra), 1, 0)));
+    AddEventToQueue(
+        engine::autoreleased(new LMRAnalyticsEvent(LMRAnalyticsEvent::LEVEL_UP, std::to_string(level),
+                                                   std::to_string(bonus), std::to_string(extra), 1, 0)));
 }
 
 void LMREventTracker::TrackLoadingStart() {
@@ -189,12 +193,15 @@ void LMREventTracker::TrackLoadingStart() {
 }
 
 void LMREventTracker::TrackLoadingComplete() {
-    AddEventToQueue(engine::autoreleased(new LMRAnalyticsEvent(
-        LMRAnalyticsEvent::LOAD_TIME, std::to_string(static_cast<int>(now() - loadingStartTime_)), "", "", 1, 0)));
+    AddEventToQueue(engine::autoreleased(
+        new LMRAnalyticsEvent(LMRAnalyticsEvent::LOAD_TIME,
+                              std::to_string(static_cast<int>(now() - loadingStartTime_)), "", "", 1, 0)));
 }
 
-void LMREventTracker::TrackActivityStart(const std::string& name, const std::string& text2, const std::string& text3) {
-    AddEventToQueue(engine::autoreleased(new LMRAnalyticsEvent(LMRAnalyticsEvent::ACTIVITY_START, name, text2, text3, 1, 0)));
+void LMREventTracker::TrackActivityStart(const std::string& name, const std::string& text2,
+                                         const std::string& text3) {
+    AddEventToQueue(engine::autoreleased(
+        new LMRAnalyticsEvent(LMRAnalyticsEvent::ACTIVITY_START, name, text2, text3, 1, 0)));
 }
 
 void LMREventTracker::TrackActivityEnd(const std::string& name, long duration, const std::string& text3) {
@@ -203,7 +210,8 @@ void LMREventTracker::TrackActivityEnd(const std::string& name, long duration, c
 }
 
 void LMREventTracker::TrackPurchase(const std::string& detail, const std::string& price) {
-    AddEventToQueue(engine::autoreleased(new LMRAnalyticsEvent(LMRAnalyticsEvent::PURCHASE, price, detail, "", 1, 0)));
+    AddEventToQueue(
+        engine::autoreleased(new LMRAnalyticsEvent(LMRAnalyticsEvent::PURCHASE, price, detail, "", 1, 0)));
 }
 
 void LMREventTracker::changeSum(LMRTrackerState::Sum count, LMRTrackerState::Sum amount, std::int64_t by) {
@@ -237,8 +245,9 @@ void LMREventTracker::TrackSecondarySink(std::int64_t amount) {
 
 void LMREventTracker::TimerSync() {
     if (requestInFlight_) {
-        engine::log(engine::LogPriority::Error, kTag,
-                    "ERROR: LMRAdvancedAnalyticsManager experiencing bottlenecks with requests. Will keep retrying.");
+        engine::log(
+            engine::LogPriority::Error, kTag,
+            "ERROR: LMRAdvancedAnalyticsManager experiencing bottlenecks with requests. Will keep retrying.");
         return;
     }
     ReportEventsToBackEnd();
@@ -251,7 +260,8 @@ void LMREventTracker::SummarizeSourcesAndSinks() {
         LMRTrackerState::Sum amount;
     };
     const Summary summaries[] = {
-        {&LMRAnalyticsEvent::COINSOURCE, LMRTrackerState::kCoinSourceCount, LMRTrackerState::kCoinSourceAmount},
+        {&LMRAnalyticsEvent::COINSOURCE, LMRTrackerState::kCoinSourceCount,
+         LMRTrackerState::kCoinSourceAmount},
         {&LMRAnalyticsEvent::COINSINK, LMRTrackerState::kCoinSinkCount, LMRTrackerState::kCoinSinkAmount},
         {&LMRAnalyticsEvent::SECONDARYSOURCE, LMRTrackerState::kSecondarySourceCount,
          LMRTrackerState::kSecondarySourceAmount},
@@ -261,9 +271,10 @@ void LMREventTracker::SummarizeSourcesAndSinks() {
     bool summarised = false;
     for (const Summary& summary : summaries) {
         if (sums_[summary.count] > 0) {
-            summarised = accept(engine::autoreleased(new LMRAnalyticsEvent(
-                *summary.type, std::to_string(sums_[summary.amount]), "", "",
-                static_cast<int>(std::min<std::int64_t>(sums_[summary.count], INT32_MAX)), now()))) ||
+            summarised =
+                accept(engine::autoreleased(new LMRAnalyticsEvent(
+                    *summary.type, std::to_string(sums_[summary.amount]), "", "",
+                    static_cast<int>(std::min<std::int64_t>(sums_[summary.count], INT32_MAX)), now()))) ||
                 summarised;
         }
         sums_[summary.count] = 0;
@@ -285,20 +296,25 @@ std::string LMREventTracker::reportBody(std::size_t count, const std::string& ke
         events += eventAt(i)->ToStringWithTimeOffset(serverTimeOffset_);
     }
     const std::string duration = std::to_string(now() - sessionStartTime_);
-    std::string body = "sessionID=" + sessionId_ + "&recordCount=" + std::to_string(count) + "&appID=" + appId_ +
-                       "&userID=" + userId_ + "&appPlatform=" + platform_ + "&appVersion=" + appVersion_ +
-                       "&sessionDuration=" + duration + "&events=" + events;
+    std::string body = "sessionID=" + sessionId_ + "&recordCount=" + std::to_string(count) +
+                       "&appID=" + appId_ + "&userID=" + userId_ + "&appPlatform=" + platform_ +
+                       "&appVersion=" + appVersion_ + "&sessionDuration=" + duration + "&events=" + events;
     // The report's key comes last, after the fields a tracker without keys reads.
     body += "&reportID=" + key;
     engine::Dictionary logged;
-    const std::pair<const char*, std::string> fields[] = {
-        {"sessionID", sessionId_}, {"recordCount", std::to_string(count)}, {"appID", appId_},
-        {"userID", userId_},       {"appPlatform", platform_},           {"appVersion", appVersion_},
-        {"sessionDuration", duration}, {"events", events}};
+    const std::pair<const char*, std::string> fields[] = {{"sessionID", sessionId_},
+                                                          {"recordCount", std::to_string(count)},
+                                                          {"appID", appId_},
+                                                          {"userID", userId_},
+                                                          {"appPlatform", platform_},
+                                                          {"appVersion", appVersion_},
+                                                          {"sessionDuration", duration},
+                                                          {"events", events}};
     for (const auto& [name, value] : fields) {
         logged.setObject(lumora::LMRString::createWithRawString(value), name);
     }
-    engine::log(engine::LogPriority::Debug, kTag, "post Data %s", lumora::LMRJSONParser::GetJsonString(&logged).c_str());
+    engine::log(engine::LogPriority::Debug, kTag, "post Data %s",
+                lumora::LMRJSONParser::GetJsonString(&logged).c_str());
     return body;
 }
 
@@ -409,7 +425,9 @@ void LMREventTracker::mergeStoredState() {
     storage_->initFromDictionary(stored);
     for (engine::Object* line : *storage_->getEventArray()) {
         const auto* text = dynamic_cast<const engine::String*>(line);
-        if (LMRAnalyticsEvent* event = text ? LMRAnalyticsEvent::ParseFromString(lumora::LMRJSONParser::UnescapeString(text->text())) : nullptr) {
+        if (LMRAnalyticsEvent* event =
+                text ? LMRAnalyticsEvent::ParseFromString(lumora::LMRJSONParser::UnescapeString(text->text()))
+                     : nullptr) {
             queue(event);
         }
     }
@@ -425,8 +443,8 @@ void LMREventTracker::ReadFromLocalStorage() {
     // A report frozen by the previous run leads the queue again, with its key.
     if (empty && !storage_->reportKey().empty() && storage_->reportCount() > 0) {
         reportKey_ = storage_->reportKey();
-        reportCount_ = static_cast<std::size_t>(std::min<std::int64_t>(storage_->reportCount(),
-                                                                       static_cast<std::int64_t>(events_->count())));
+        reportCount_ = static_cast<std::size_t>(
+            std::min<std::int64_t>(storage_->reportCount(), static_cast<std::int64_t>(events_->count())));
         if (reportCount_ == 0) {
             reportKey_.clear();
         }
@@ -444,9 +462,11 @@ void LMREventTracker::WriteToLocalStorage() {
     for (int which = 0; which < LMRTrackerState::kSumCount; ++which) {
         storage_->setSum(static_cast<LMRTrackerState::Sum>(which), sums_[which]);
     }
-    storage_->setReport(reportCount_ > 0 ? reportKey_ : std::string(), static_cast<std::int64_t>(reportCount_));
+    storage_->setReport(reportCount_ > 0 ? reportKey_ : std::string(),
+                        static_cast<std::int64_t>(reportCount_));
     if (!file().write(storage_->getAsDictionary())) {
-        engine::log(engine::LogPriority::Error, kTag, "cannot store the tracker's state under %s", stateKey().c_str());
+        engine::log(engine::LogPriority::Error, kTag, "cannot store the tracker's state under %s",
+                    stateKey().c_str());
     }
 }
 

@@ -15,8 +15,8 @@ LMRInHouseAnalytics* LMRInHouseAnalytics::GetInStance() {
 LMRInHouseAnalytics::LMRInHouseAnalytics()
     : LMRInHouseClient(kQueueFileName, kResponseNotification, "LMRInHouseAnalytics") {
     // The pool holds the repeating timer for the rest of the process.
-    LMRTimer::setTimerWithDurationInMainThread(kUploadIntervalSeconds, this, &LMRInHouseAnalytics::ProcessQueue,
-                                               true);
+    LMRTimer::setTimerWithDurationInMainThread(kUploadIntervalSeconds, this,
+                                               &LMRInHouseAnalytics::ProcessQueue, true);
 }
 
 void LMRInHouseAnalytics::Initialize(const std::string& appId, const std::string& userId,

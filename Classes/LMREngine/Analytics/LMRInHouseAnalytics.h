@@ -24,15 +24,17 @@ public:
                            const std::string& url);
     static void SetServerUrl(const std::string& url);
     static void TrackInhouseAnalytics(const std::string& category, const std::string& action,
-                                      const std::string& label, const std::string& value1, const std::string& value2,
-                                      const std::string& value3, const std::string& coins, const std::string& xp,
+                                      const std::string& label, const std::string& value1,
+                                      const std::string& value2, const std::string& value3,
+                                      const std::string& coins, const std::string& xp,
                                       const std::string& other);
 
     void initialize(const std::string& appId, const std::string& userId, const std::string& platform,
                     const std::string& url);
-    void trackInhouseAnalytics(const std::string& category, const std::string& action, const std::string& label,
-                               const std::string& value1, const std::string& value2, const std::string& value3,
-                               const std::string& coins, const std::string& xp, const std::string& other);
+    void trackInhouseAnalytics(const std::string& category, const std::string& action,
+                               const std::string& label, const std::string& value1, const std::string& value2,
+                               const std::string& value3, const std::string& coins, const std::string& xp,
+                               const std::string& other);
 
     // The queue read again from its file, no upload in flight. For tests (a new start).
     void RestoreForTesting() { restoreQueue(); }

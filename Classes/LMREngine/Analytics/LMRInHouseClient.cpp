@@ -34,12 +34,14 @@ void LMRInHouseClient::observeReplies() {
     }
 }
 
-void LMRInHouseClient::addCommonMembers(engine::Dictionary& record, const std::string* const (&values)[9]) const {
-    static const char* const keys[12] = {"app_id",     "user_id",    "platform",   "category", "action", "opt_label",
-                                         "opt_value1", "opt_value2", "opt_value3", "coins",    "xp",     "other"};
+void LMRInHouseClient::addCommonMembers(engine::Dictionary& record,
+                                        const std::string* const (&values)[9]) const {
+    static const char* const keys[12] = {"app_id",     "user_id",   "platform",   "category",
+                                         "action",     "opt_label", "opt_value1", "opt_value2",
+                                         "opt_value3", "coins",     "xp",         "other"};
     // Texts in their held form, so the writer's output is JSON whatever they hold.
-    const std::string* const all[12] = {&appId_,    &userId_,   &platform_, values[0], values[1], values[2],
-                                        values[3], values[4], values[5], values[6], values[7], values[8]};
+    const std::string* const all[12] = {&appId_,   &userId_,  &platform_, values[0], values[1], values[2],
+                                        values[3], values[4], values[5],  values[6], values[7], values[8]};
     for (std::size_t i = 0; i < 12; ++i) {
         record.setObject(LMRString::createWithRawString(*all[i]), keys[i]);
     }

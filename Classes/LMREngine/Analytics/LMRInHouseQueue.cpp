@@ -51,7 +51,8 @@ void LMRInHouseQueue::push(Item item) {
 
 engine::JournaledFile& LMRInHouseQueue::file() {
     if (!file_) {
-        file_ = std::make_unique<engine::JournaledFile>(LMRFileSaverAdapter::GetFilePathInDocuments(fileName_));
+        file_ =
+            std::make_unique<engine::JournaledFile>(LMRFileSaverAdapter::GetFilePathInDocuments(fileName_));
     }
     return *file_;
 }
@@ -134,8 +135,8 @@ void LMRInHouseQueue::dropOldestBeyondBounds() {
         pending_.pop_front();
     }
     if (dropped > 0) {
-        engine::log(engine::LogPriority::Warn, logTag_.c_str(), "queue full: dropped the %zu oldest record(s)",
-                    dropped);
+        engine::log(engine::LogPriority::Warn, logTag_.c_str(),
+                    "queue full: dropped the %zu oldest record(s)", dropped);
     }
 }
 
@@ -172,8 +173,8 @@ std::string LMRInHouseQueue::nextUploadBody() {
             return std::string();
         }
     }
-    return std::string(kField) + "=" + LMRFormEncoding::Encode("[" + batchText_ + "]") + "&" + kKeyField + "=" +
-           batchKey_;
+    return std::string(kField) + "=" + LMRFormEncoding::Encode("[" + batchText_ + "]") + "&" + kKeyField +
+           "=" + batchKey_;
 }
 
 void LMRInHouseQueue::restoreUnsavedBatch() {

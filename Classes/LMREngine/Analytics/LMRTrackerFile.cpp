@@ -42,8 +42,8 @@ void apply(const std::string& entry, LMRTrackerState& state) {
 std::string LMRTrackerFile::FileNameFor(const std::string& key) {
     std::string name;
     for (const char c : key) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-                           c == '_' || c == '-';
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '.' || c == '_' || c == '-';
         if (plain) {
             name += c;
         } else {
@@ -90,7 +90,8 @@ bool LMRTrackerFile::appendEvent(const std::string& storedLine) {
 
 bool LMRTrackerFile::appendSum(LMRTrackerState::Sum count, LMRTrackerState::Sum amount, std::int64_t by) {
     char entry[64];
-    std::snprintf(entry, sizeof entry, "S%d %d %" PRId64, static_cast<int>(count), static_cast<int>(amount), by);
+    std::snprintf(entry, sizeof entry, "S%d %d %" PRId64, static_cast<int>(count), static_cast<int>(amount),
+                  by);
     return file_.append(entry);
 }
 

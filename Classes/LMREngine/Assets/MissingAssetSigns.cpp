@@ -10,7 +10,8 @@ bool carries(const std::string& line, const std::string& sign) {
     std::size_t at = 0;
     while (from <= sign.size()) {
         std::size_t hole = sign.find("%s", from);
-        const std::string piece = sign.substr(from, hole == std::string::npos ? std::string::npos : hole - from);
+        const std::string piece =
+            sign.substr(from, hole == std::string::npos ? std::string::npos : hole - from);
         if (!piece.empty()) {
             at = line.find(piece, at);
             if (at == std::string::npos) {

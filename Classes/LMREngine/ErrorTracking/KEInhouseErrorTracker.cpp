@@ -49,7 +49,8 @@ KEInhouseErrorTracker::KEInhouseErrorTracker()
     center()->addObserver(this, &KEInhouseErrorTracker::AddToQueue, KEInhouseErrorEvents::AddToQueue());
     center()->addObserver(this, &KEInhouseErrorTracker::ProcessFirstQueuedObject,
                           KEInhouseErrorEvents::CallErrorTracking());
-    center()->addObserver(this, &KEInhouseErrorTracker::TrackCompleted, KEInhouseErrorEvents::ErrorTrackingCalled());
+    center()->addObserver(this, &KEInhouseErrorTracker::TrackCompleted,
+                          KEInhouseErrorEvents::ErrorTrackingCalled());
 }
 
 double KEInhouseErrorTracker::retryDelaySeconds(int failedSends) {
@@ -138,8 +139,8 @@ void KEInhouseErrorTracker::dropOldestBeyond(std::size_t limit) {
         ++dropped;
     }
     if (dropped > 0) {
-        engine::log(engine::LogPriority::Warn, kTag, "[KEInhouseErrorTracker] queue full: dropped %zu oldest report(s)",
-                    dropped);
+        engine::log(engine::LogPriority::Warn, kTag,
+                    "[KEInhouseErrorTracker] queue full: dropped %zu oldest report(s)", dropped);
     }
 }
 
@@ -209,8 +210,8 @@ void KEInhouseErrorTracker::TrackCompleted(engine::Object* reply) {
         ++failedAttempts_;
         if (failedAttempts_ <= kMaxRetries) {
             const double delay = retryDelaySeconds(failedAttempts_);
-            retryTimer_ = lumora::LMRTimer::setTimerWithDurationInMainThread(delay, this, &KEInhouseErrorTracker::retryDue,
-                                                                             false);
+            retryTimer_ = lumora::LMRTimer::setTimerWithDurationInMainThread(
+                delay, this, &KEInhouseErrorTracker::retryDue, false);
             retryTimer_->retain();
             return;
         }

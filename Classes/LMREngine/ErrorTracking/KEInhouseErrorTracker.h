@@ -45,7 +45,8 @@ public:
     void TrackErrorMessage(const std::string& tag, const std::string& message, const std::string& owner);
     // The same with the message a dictionary (a failing server reply) written as compact JSON; the
     // keys go "error_tag", "owner_id", "error_message", "report_id".
-    void TrackErrorMessage(const std::string& tag, const engine::Dictionary* message, const std::string& owner);
+    void TrackErrorMessage(const std::string& tag, const engine::Dictionary* message,
+                           const std::string& owner);
 
     // Keeps the player's facts, enables sending and asks for the oldest waiting report to be sent.
     // The endpoint is read from the deployment's error tracker host here. Again after a reload, it
@@ -97,7 +98,7 @@ private:
     std::string userAgent_;
     std::string platform_;
     std::string version_;
-    engine::Array* liveQueue_ = nullptr;  // KEInhouseErrorQueueObject, oldest first
+    engine::Array* liveQueue_ = nullptr;             // KEInhouseErrorQueueObject, oldest first
     KEInhouseErrorQueueObject* inFlight_ = nullptr;  // the first live report while it is sent
     int failedAttempts_ = 0;
     lumora::LMRTimer* retryTimer_ = nullptr;  // retained while a retry waits

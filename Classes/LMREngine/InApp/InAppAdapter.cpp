@@ -18,8 +18,8 @@ namespace {
 using engine::JavaValue;
 
 constexpr const char* kNotifications[] = {
-    InAppAdapter::kProductsLoadedNotification,        InAppAdapter::kProductsLoadFailedNotification,
-    InAppAdapter::kProductPurchasedNotification,      InAppAdapter::kProductPurchaseFailedNotification,
+    InAppAdapter::kProductsLoadedNotification,           InAppAdapter::kProductsLoadFailedNotification,
+    InAppAdapter::kProductPurchasedNotification,         InAppAdapter::kProductPurchaseFailedNotification,
     InAppAdapter::kProductPurchaseCancelledNotification, InAppAdapter::kProductReceiptNotification,
 };
 
@@ -89,7 +89,8 @@ engine::Array* InAppAdapter::GetProductDetails() {
         product->setTitle(InAppBilling::GetTitleJNI(identifier));
         product->setProductIdentifier(identifier);
         // A price with a currency sign in front reads as 0, as the C library reads it.
-        product->setPrice(static_cast<float>(std::strtod(InAppBilling::GetLocalPriceJNI(identifier).c_str(), nullptr)));
+        product->setPrice(
+            static_cast<float>(std::strtod(InAppBilling::GetLocalPriceJNI(identifier).c_str(), nullptr)));
         product->setCurrencyCode(InAppBilling::GetCurrencyCodeJNI(identifier));
         product->setDescription(InAppBilling::GetDescriptionJNI(identifier));
         products->addObject(product);
@@ -237,13 +238,15 @@ void InAppAdapter::RegisterNatives() {
                                                     return JavaValue();
                                                 });
             engine::JavaNatives::registerNative(
-                classPath, "nativeProductReceiptAdapterCallBack", [amazon](const std::vector<JavaValue>& arguments) {
+                classPath, "nativeProductReceiptAdapterCallBack",
+                [amazon](const std::vector<JavaValue>& arguments) {
                     if (amazon) {
-                        OnAmazonReceipt(argument(arguments, 0), argument(arguments, 1), argument(arguments, 2),
-                                        argument(arguments, 3), argument(arguments, 4));
+                        OnAmazonReceipt(argument(arguments, 0), argument(arguments, 1),
+                                        argument(arguments, 2), argument(arguments, 3),
+                                        argument(arguments, 4));
                     } else {
-                        OnGooglePlayReceipt(argument(arguments, 0), argument(arguments, 1), argument(arguments, 2),
-                                            argument(arguments, 3));
+                        OnGooglePlayReceipt(argument(arguments, 0), argument(arguments, 1),
+                                            argument(arguments, 2), argument(arguments, 3));
                     }
                     return JavaValue();
                 });

@@ -20,7 +20,8 @@ public:
     static constexpr const char* kProductsLoadFailedNotification = "kProductsLoadFailedNotification";
     static constexpr const char* kProductPurchasedNotification = "kProductPurchasedNotification";
     static constexpr const char* kProductPurchaseFailedNotification = "kProductPurchaseFailedNotification";
-    static constexpr const char* kProductPurchaseCancelledNotification = "kProductPurchaseCancelledNotification";
+    static constexpr const char* kProductPurchaseCancelledNotification =
+        "kProductPurchaseCancelledNotification";
     static constexpr const char* kProductReceiptNotification = "kProductReceiptNotification";
     static constexpr const char* kValidationFailed = "Validation Failed";
     // What a load reports when the billing class cannot be asked at all.

@@ -73,7 +73,8 @@ std::string GetDescriptionJNI(const std::string& identifier) {
 }
 
 void MakePurchaseJNI(const std::string& identifier) {
-    JavaPart::callStaticVoid(BillingClass(), "MakePurchase", "(Ljava/lang/String;)V", {JavaValue::text(identifier)});
+    JavaPart::callStaticVoid(BillingClass(), "MakePurchase", "(Ljava/lang/String;)V",
+                             {JavaValue::text(identifier)});
 }
 
 void ConsumePurchaseJNI(const std::string& identifier) {

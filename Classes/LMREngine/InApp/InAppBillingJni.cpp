@@ -10,25 +10,26 @@
 using engine::JniJavaBackend;
 using lumora::InAppAdapter;
 
-#define GLH_BILLING_CALLBACKS(CLASS)                                                                                \
-    JNIEXPORT void JNICALL Java_com_lumora_lmrjavalib_##CLASS##_nativeProductsLoadedCallBack(JNIEnv*, jclass) {       \
-        InAppAdapter::OnProductsLoaded();                                                                           \
-    }                                                                                                               \
-    JNIEXPORT void JNICALL Java_com_lumora_lmrjavalib_##CLASS##_nativeProductsLoadFailedCallBack(JNIEnv* env, jclass, \
-                                                                                                 jstring error) {   \
-        InAppAdapter::OnProductsLoadFailed(JniJavaBackend::readText(env, error));                                   \
-    }                                                                                                               \
-    JNIEXPORT void JNICALL Java_com_lumora_lmrjavalib_##CLASS##_nativeProductPurchasedCallBack(JNIEnv* env, jclass,   \
-                                                                                               jstring id) {        \
-        InAppAdapter::OnProductPurchased(JniJavaBackend::readText(env, id));                                        \
-    }                                                                                                               \
-    JNIEXPORT void JNICALL Java_com_lumora_lmrjavalib_##CLASS##_nativeProductPurchaseFailedCallBack(                 \
-        JNIEnv* env, jclass, jstring error) {                                                                       \
-        InAppAdapter::OnProductPurchaseFailed(JniJavaBackend::readText(env, error));                                \
-    }                                                                                                               \
-    JNIEXPORT void JNICALL Java_com_lumora_lmrjavalib_##CLASS##_nativeProductPurchaseCancelledCallBack(              \
-        JNIEnv* env, jclass, jstring error) {                                                                       \
-        InAppAdapter::OnProductPurchaseCancelled(JniJavaBackend::readText(env, error));                             \
+#define GLH_BILLING_CALLBACKS(CLASS)                                                                    \
+    JNIEXPORT void JNICALL Java_com_lumora_lmrjavalib_##CLASS##_nativeProductsLoadedCallBack(JNIEnv*,   \
+                                                                                             jclass) {  \
+        InAppAdapter::OnProductsLoaded();                                                               \
+    }                                                                                                   \
+    JNIEXPORT void JNICALL Java_com_lumora_lmrjavalib_##CLASS##_nativeProductsLoadFailedCallBack(       \
+        JNIEnv* env, jclass, jstring error) {                                                           \
+        InAppAdapter::OnProductsLoadFailed(JniJavaBackend::readText(env, error));                       \
+    }                                                                                                   \
+    JNIEXPORT void JNICALL Java_com_lumora_lmrjavalib_##CLASS##_nativeProductPurchasedCallBack(         \
+        JNIEnv* env, jclass, jstring id) {                                                              \
+        InAppAdapter::OnProductPurchased(JniJavaBackend::readText(env, id));                            \
+    }                                                                                                   \
+    JNIEXPORT void JNICALL Java_com_lumora_lmrjavalib_##CLASS##_nativeProductPurchaseFailedCallBack(    \
+        JNIEnv* env, jclass, jstring error) {                                                           \
+        InAppAdapter::OnProductPurchaseFailed(JniJavaBackend::readText(env, error));                    \
+    }                                                                                                   \
+    JNIEXPORT void JNICALL Java_com_lumora_lmrjavalib_##CLASS##_nativeProductPurchaseCancelledCallBack( \
+        JNIEnv* env, jclass, jstring error) {                                                           \
+        InAppAdapter::OnProductPurchaseCancelled(JniJavaBackend::readText(env, error));                 \
     }
 
 extern "C" {
@@ -38,15 +39,16 @@ GLH_BILLING_CALLBACKS(AmazonInAppBilling)
 
 JNIEXPORT void JNICALL Java_com_lumora_lmrjavalib_LMRInAppBilling_nativeProductReceiptAdapterCallBack(
     JNIEnv* env, jclass, jstring id, jstring purchaseData, jstring signature, jstring priceInfo) {
-    InAppAdapter::OnGooglePlayReceipt(JniJavaBackend::readText(env, id), JniJavaBackend::readText(env, purchaseData),
-                                      JniJavaBackend::readText(env, signature),
-                                      JniJavaBackend::readText(env, priceInfo));
+    InAppAdapter::OnGooglePlayReceipt(
+        JniJavaBackend::readText(env, id), JniJavaBackend::readText(env, purchaseData),
+        JniJavaBackend::readText(env, signature), JniJavaBackend::readText(env, priceInfo));
 }
 
 JNIEXPORT void JNICALL Java_com_lumora_lmrjavalib_AmazonInAppBilling_nativeProductReceiptAdapterCallBack(
     JNIEnv* env, jclass, jstring id, jstring receipt, jstring signature, jstring transaction, jstring user) {
     InAppAdapter::OnAmazonReceipt(JniJavaBackend::readText(env, id), JniJavaBackend::readText(env, receipt),
-                                  JniJavaBackend::readText(env, signature), JniJavaBackend::readText(env, transaction),
+                                  JniJavaBackend::readText(env, signature),
+                                  JniJavaBackend::readText(env, transaction),
                                   JniJavaBackend::readText(env, user));
 }
 

@@ -141,7 +141,8 @@ void InAppHelper::ConsumeProduct(const std::string& identifier) {
 }
 
 void InAppHelper::ValidateOnePendingTransaction() {
-    if (pending_->empty() || validationTarget_ == nullptr || products_->empty() || state_ != Idle || validating_) {
+    if (pending_->empty() || validationTarget_ == nullptr || products_->empty() || state_ != Idle ||
+        validating_) {
         return;
     }
     // A receipt whose product is not loaded keeps its place; the ones behind it are not held up.
@@ -154,7 +155,8 @@ void InAppHelper::ValidateOnePendingTransaction() {
             chosen = transaction;
             break;
         }
-        engine::log(engine::LogPriority::Warn, kTag, "a pending receipt of %s waits: its product is not loaded",
+        engine::log(engine::LogPriority::Warn, kTag,
+                    "a pending receipt of %s waits: its product is not loaded",
                     transaction->getProductIdentifier().c_str());
     }
     if (chosen == nullptr) {
@@ -179,7 +181,8 @@ void InAppHelper::ValidateProductWithPaymentTransaction(InAppPaymentTransaction*
     }
     const std::string identifier = transaction->getProductIdentifier();
     const bool ofRunningPurchase = productBeingPurchased_ != nullptr &&
-                                   productBeingPurchased_->getProductIdentifier() == identifier && state_ == Purchasing;
+                                   productBeingPurchased_->getProductIdentifier() == identifier &&
+                                   state_ == Purchasing;
     if (validationTarget_ == nullptr || products_->empty() || validating_ || !ofRunningPurchase) {
         enqueue(transaction);
         // The store waits for the consume before it reports the purchase done; ending the purchase
@@ -266,7 +269,8 @@ void InAppHelper::ProductsLoaded() {
 }
 
 void InAppHelper::ProductsLoadFailed(const std::string& errorDescription) {
-    engine::log(engine::LogPriority::Warn, kTag, "ProductsLoadFailed: errorDescription: %s", errorDescription.c_str());
+    engine::log(engine::LogPriority::Warn, kTag, "ProductsLoadFailed: errorDescription: %s",
+                errorDescription.c_str());
     if (failureCount_ > 2) {
         state_ = Idle;
         post(kProductsLoadFailed, nullptr);
@@ -278,8 +282,9 @@ void InAppHelper::ProductsLoadFailed(const std::string& errorDescription) {
 
 void InAppHelper::ProductPurchaseCompleted(InAppPaymentTransaction* transaction) {
     // A completion of another product (the consume of an earlier receipt) must not end this purchase.
-    const std::string running = productBeingPurchased_ != nullptr ? productBeingPurchased_->getProductIdentifier()
-                                                                   : purchaseIdentifier_;
+    const std::string running = productBeingPurchased_ != nullptr
+                                    ? productBeingPurchased_->getProductIdentifier()
+                                    : purchaseIdentifier_;
     if (transaction != nullptr && state_ == Purchasing && !running.empty() &&
         !transaction->getProductIdentifier().empty() && transaction->getProductIdentifier() != running) {
         return;
@@ -319,8 +324,9 @@ void InAppHelper::ProductPurchaseCancelled(InAppPaymentTransaction* transaction)
     if ((productBeingPurchased_ == nullptr && purchaseIdentifier_.empty()) || transaction == nullptr) {
         return;
     }
-    transaction->setProductIdentifier(productBeingPurchased_ != nullptr ? productBeingPurchased_->getProductIdentifier()
-                                                                        : purchaseIdentifier_);
+    transaction->setProductIdentifier(productBeingPurchased_ != nullptr
+                                          ? productBeingPurchased_->getProductIdentifier()
+                                          : purchaseIdentifier_);
     setLastPaymentTransaction(transaction);
     post(kProductPurchaseCancelled, transaction);
 }

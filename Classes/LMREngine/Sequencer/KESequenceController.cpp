@@ -71,12 +71,14 @@ const std::string& KESequenceController::ProcessFailedEvent() {
 KESequenceController::KESequenceController()
     : groupDictionary_(new engine::Dictionary()), processDictionary_(new engine::Dictionary()) {
     LMRNotificationCenter* centre = LMRNotificationCenter::sharedNotificationCenter();
-    centre->addObserver(this, static_cast<void (KESequenceController::*)(engine::Object*)>(
-                                  &KESequenceController::ProcessCompleted),
-                        ProcessCompletedEvent());
-    centre->addObserver(this, static_cast<void (KESequenceController::*)(engine::Object*)>(
-                                  &KESequenceController::ProcessFailed),
-                        ProcessFailedEvent());
+    centre->addObserver(
+        this,
+        static_cast<void (KESequenceController::*)(engine::Object*)>(&KESequenceController::ProcessCompleted),
+        ProcessCompletedEvent());
+    centre->addObserver(
+        this,
+        static_cast<void (KESequenceController::*)(engine::Object*)>(&KESequenceController::ProcessFailed),
+        ProcessFailedEvent());
 }
 
 KESequenceController::~KESequenceController() {
@@ -100,8 +102,9 @@ void KESequenceController::setProcessDictionary(engine::Dictionary* dictionary) 
 }
 
 KESequencesWrapper* KESequenceController::sequenceFor(const std::string& sequenceKey) const {
-    return processDictionary_ ? static_cast<KESequencesWrapper*>(processDictionary_->objectForKey(sequenceKey))
-                              : nullptr;
+    return processDictionary_
+               ? static_cast<KESequencesWrapper*>(processDictionary_->objectForKey(sequenceKey))
+               : nullptr;
 }
 
 KEParallelSequencesWrapper* KESequenceController::groupFor(const std::string& groupKey) const {

@@ -57,7 +57,8 @@ public:
                         const std::string& groupKey = std::string()) {
         static_assert(std::is_base_of<engine::Object, Class>::value && std::is_base_of<Class, Target>::value,
                       "the callbacks must be members of the target, an engine object");
-        AddToSequencer(static_cast<engine::Object*>(target), static_cast<LMRNotificationCallback>(startCallback),
+        AddToSequencer(static_cast<engine::Object*>(target),
+                       static_cast<LMRNotificationCallback>(startCallback),
                        static_cast<LMRNotificationCallback>(completedCallback), sequenceKey, groupKey);
     }
 
@@ -76,7 +77,8 @@ public:
     float GetProgressForParallelProcess(const std::string& groupKey) const;
     // Starts every queue of the group; its completion notice is the given name. Nothing happens
     // for a key without a group.
-    void StartKESequencedParallelProcess(const std::string& groupKey, const std::string& completionNotification);
+    void StartKESequencedParallelProcess(const std::string& groupKey,
+                                         const std::string& completionNotification);
 
     // The reports; from any thread.
     void ProcessCompleted(const std::string& sequenceKey);

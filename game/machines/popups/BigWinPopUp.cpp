@@ -21,7 +21,10 @@ constexpr float kRayStep = 20.0f;
 }  // namespace
 
 BigWinPopUp::BigWinPopUp(std::int64_t win, std::string sound, bool outsideFreeSpinsFlag)
-    : winAmount(win), outsideFreeSpins(outsideFreeSpinsFlag), coins(new engine::Array()), tweenInSound(std::move(sound)) {
+    : winAmount(win),
+      outsideFreeSpins(outsideFreeSpinsFlag),
+      coins(new engine::Array()),
+      tweenInSound(std::move(sound)) {
     // This popup dims the screen itself, more lightly.
     SetDimBackground(false);
 }
@@ -50,8 +53,8 @@ void BigWinPopUp::PlayPopUpTweenInSound() {
     engine::AudioEngine::instance().playEffect(tweenInSound, false);
 }
 
-lumora::LMRBasicObject* BigWinPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                        int w, int h) {
+lumora::LMRBasicObject* BigWinPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                        int y, int w, int h) {
     const std::string& kind = type->text();
     if (kind == "rect") {
         auto* label = new lumora::LMRBMFontLabel(kFont, static_cast<float>(w / 2), 1);
@@ -59,7 +62,8 @@ lumora::LMRBasicObject* BigWinPopUp::CreateCustomObject(engine::String* name, en
         label->SetText(GameUtils::FormatNumberWithComma(winAmount));
         addDisplayChild(label);
     } else if (kind == "coin") {
-        const bool animated = lumora::LMRSpriteFrameCache::GetInstance()->SpriteAnimationByName(name) != nullptr;
+        const bool animated =
+            lumora::LMRSpriteFrameCache::GetInstance()->SpriteAnimationByName(name) != nullptr;
         for (int i = 0; i < kRays; ++i) {
             lumora::LMRBasicObject* ray = CreateBasicObject(name, x + w / 4, y, animated);
             ray->SetRotationCenter(0.0f, static_cast<float>(h / 4));

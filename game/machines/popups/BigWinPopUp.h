@@ -29,8 +29,8 @@ public:
     void Update(std::int64_t milliseconds) override;
     void Draw() override;
     void HandleTouchEndAtX(int x, int y) override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     void PlayPopUpTweenInSound() override;
     void StartTweenIn() override;
     void ShareButtonAction() {}

@@ -20,7 +20,8 @@ constexpr float kLabelScale = 0.45f;
 
 // The machine that opens the pick keeps these sheets loaded; looked up here, never loaded.
 lumora::LMRTexture2D* textureOf(const char* sheet) {
-    return lumora::LMRTextureCache::GetTextureWithName(lumora::LMRFileSaverAdapter::GetFilePathInDocuments(sheet));
+    return lumora::LMRTextureCache::GetTextureWithName(
+        lumora::LMRFileSaverAdapter::GetFilePathInDocuments(sheet));
 }
 
 int cosmetic() {
@@ -80,7 +81,9 @@ void Bird::Draw() {
     }
 }
 
-bool Bird::IsAnimationOver() const { return sprite->GetFrame() >= sprite->GetMaxFrames() - 1; }
+bool Bird::IsAnimationOver() const {
+    return sprite->GetFrame() >= sprite->GetMaxFrames() - 1;
+}
 
 bool Bird::BirdTouched(int x, int y) {
     if (!sprite->ContainsPoint(x, y) || revealed || !settled) {

@@ -42,7 +42,9 @@ constexpr const char* kBigFont = "AdobeClean-BoldSemiCn_25";
 constexpr const char* kSmallFont = "AdobeClean-BoldSemiCn_15";
 constexpr const char* kBirdSound = "bird_burn_n_randomwild_bird_fly.wav";
 
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
 
 template <typename T>
 void drop(T*& object) {
@@ -104,7 +106,8 @@ void InstantMoneyScreen::LoadContent() {
     engine::AudioEngine::instance().playEffect("instant_money.wav", false);
     Shuffle();
     lumora::LMRSpriteFrameCache* frames = lumora::LMRSpriteFrameCache::GetInstance();
-    frames->LoadSpriteFramesFromFile(lumora::LMRFileSaverAdapter::GetFilePathInDocuments(Bird::kFireBirdSheet), true);
+    frames->LoadSpriteFramesFromFile(
+        lumora::LMRFileSaverAdapter::GetFilePathInDocuments(Bird::kFireBirdSheet), true);
     frames->LoadSpriteFramesFromFile(lumora::LMRFileSaverAdapter::GetFilePathInDocuments(Bird::kSheet), true);
     lumora::LMRTextureCache::LoadTexture(std::string(kPanelSheet), false, "png");
     panelSheetLoaded_ = true;
@@ -127,8 +130,8 @@ void InstantMoneyScreen::LoadContent() {
     GameUtils::GetInstance()->PublishOGStoryToFB(22, 0, 0);
 }
 
-lumora::LMRBasicObject* InstantMoneyScreen::CreateCustomObject(engine::String* name, engine::String* type, int x,
-                                                               int y, int w, int h) {
+lumora::LMRBasicObject* InstantMoneyScreen::CreateCustomObject(engine::String* name, engine::String* type,
+                                                               int x, int y, int w, int h) {
     const std::string& full = name->text();
     const std::string& kind = type->text();
     if (contains(full, "PopUp")) {
@@ -261,7 +264,8 @@ void InstantMoneyScreen::StepCount() {
     if (amountLabel == nullptr) {
         return;
     }
-    amountLabel->SetText(shownAmount == prize ? GameUtils::FormatNumberWithComma(prize) : std::to_string(shownAmount));
+    amountLabel->SetText(shownAmount == prize ? GameUtils::FormatNumberWithComma(prize)
+                                              : std::to_string(shownAmount));
 }
 
 void InstantMoneyScreen::UpdateZoom(engine::Object* value) {
@@ -315,7 +319,9 @@ void InstantMoneyScreen::DrawPopUp() {
     }
 }
 
-void InstantMoneyScreen::ShareButtonAction() { share = !share; }
+void InstantMoneyScreen::ShareButtonAction() {
+    share = !share;
+}
 
 void InstantMoneyScreen::CollectButtonAction() {
     // One payment, however often the button is pressed while the popup shrinks away.
@@ -337,7 +343,8 @@ void InstantMoneyScreen::CollectButtonAction() {
         lumora::EngineUtils::GetInstance()->screenManager->AddScreen(new FBLoginScreen(true));
         return;
     }
-    state->FBBackgroundPublish(GameData::GetInstance()->GetPublishFeed("f_5", GameUtils::FormatNumberWithComma(prize)));
+    state->FBBackgroundPublish(
+        GameData::GetInstance()->GetPublishFeed("f_5", GameUtils::FormatNumberWithComma(prize)));
 }
 
 }  // namespace oxb

@@ -31,8 +31,8 @@ public:
     void Update(std::int64_t milliseconds) override;
     void HandleTouchAtX(int x, int y) override;
     void DrawPopUp() override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
 
     void UpdateZoom(engine::Object* value);
     void ShareButtonAction();

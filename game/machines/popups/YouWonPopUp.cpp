@@ -52,7 +52,10 @@ bool plainShareAllowed() {
 }  // namespace
 
 YouWonPopUp::YouWonPopUp(std::int64_t amount, std::string sound, YouWonStyle style, bool flag)
-    : amount_(amount), style_(style), coins_(new engine::Array()), tweenInSound_(std::move(sound)),
+    : amount_(amount),
+      style_(style),
+      coins_(new engine::Array()),
+      tweenInSound_(std::move(sound)),
       shareKind_(static_cast<int>(style) + 1) {
     (void)flag;
     const User* user = User::GetInstance();
@@ -98,8 +101,8 @@ void YouWonPopUp::LoadContent() {
     RevealScreen();
 }
 
-lumora::LMRBasicObject* YouWonPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                        int w, int h) {
+lumora::LMRBasicObject* YouWonPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                        int y, int w, int h) {
     (void)h;
     const std::string& full = name->text();
     const std::string& kind = type->text();
@@ -143,8 +146,8 @@ void YouWonPopUp::PlayPopUpTweenInSound() {
 
 void YouWonPopUp::ApplyGLTransformations() {
     const lumora::EngineUtils* settings = lumora::EngineUtils::GetInstance();
-    const float drop = static_cast<float>(settings->designHeight) * (1.0f - GetScale()) *
-                       settings->getResolutionHandler();
+    const float drop =
+        static_cast<float>(settings->designHeight) * (1.0f - GetScale()) * settings->getResolutionHandler();
     engine::MatrixStack::instance().translate(0.0f, -drop, 0.0f);
 }
 
@@ -172,7 +175,8 @@ void YouWonPopUp::Draw() {
 
 void YouWonPopUp::HandleTouchEndAtX(int x, int y) {
     PopUp::HandleTouchEndAtX(x, y);
-    if (!IsTweening() && frameCount_ > kTouchCloseFrames - 1 && style_ == YouWonPlain && !plainShareAllowed()) {
+    if (!IsTweening() && frameCount_ > kTouchCloseFrames - 1 && style_ == YouWonPlain &&
+        !plainShareAllowed()) {
         Leave();
     }
 }

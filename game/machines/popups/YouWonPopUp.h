@@ -28,8 +28,8 @@ public:
     void Update(std::int64_t milliseconds) override;
     void Draw() override;
     void HandleTouchEndAtX(int x, int y) override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     void PlayPopUpTweenInSound() override;
     // A slide from below by the popup's scale instead of the base's growth.
     void ApplyGLTransformations() override;

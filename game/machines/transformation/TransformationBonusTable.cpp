@@ -51,9 +51,8 @@ void drawIfAny(lumora::LMRBasicObject* object) {
 
 TransformationBonusTable::TransformationBonusTable(engine::Object* target, BonusCallback function)
     : target_(target), function_(function) {
-    engine::Array* rows =
-        kestrane::KEGameDataManager::GetVOArray<kestrane::TransformationBonusVO>(
-            kestrane::TransformationBonusVO::kSheetName);
+    engine::Array* rows = kestrane::KEGameDataManager::GetVOArray<kestrane::TransformationBonusVO>(
+        kestrane::TransformationBonusVO::kSheetName);
     for (const engine::Object* entry : *rows) {
         const auto* row = static_cast<const kestrane::TransformationBonusVO*>(entry);
         if (row->id >= 1 && row->id <= kSteps) {
@@ -93,8 +92,8 @@ int TransformationBonusTable::StepNamed(const std::string& name, const char* pre
 }
 
 lumora::LMRBasicObject* TransformationBonusTable::CreateCustomObject(const std::string& name,
-                                                                    const std::string& type, int x, int y,
-                                                                    int w, int /*h*/) {
+                                                                     const std::string& type, int x, int y,
+                                                                     int w, int /*h*/) {
     const auto fx = static_cast<float>(x);
     const auto fy = static_cast<float>(y);
     // A second object of a kind replaces the first, so nothing is kept twice.
@@ -279,7 +278,8 @@ void TransformationBonusTable::ChangeBonus(int x, int y) {
     particle_->StopTweens();
     const engine::Point start{static_cast<float>(x), static_cast<float>(y)};
     const lumora::LMRBasicObject* overlay = overlays_[currentStep_];
-    const engine::Point end = overlay != nullptr ? engine::Point{overlay->GetCenterX(), overlay->GetCenterY()} : start;
+    const engine::Point end =
+        overlay != nullptr ? engine::Point{overlay->GetCenterX(), overlay->GetCenterY()} : start;
     particle_->AddTweenFrom(start, end, kFlightUpdates);
     particle_->SetVisible(true);
 }

@@ -30,7 +30,8 @@ public:
 
     template <typename Target, typename Class>
     TransformationBonusTable(Target* target, void (Class::*function)())
-        : TransformationBonusTable(static_cast<engine::Object*>(target), static_cast<BonusCallback>(function)) {
+        : TransformationBonusTable(static_cast<engine::Object*>(target),
+                                   static_cast<BonusCallback>(function)) {
         static_assert(std::is_base_of_v<engine::Object, Class> && std::is_base_of_v<Class, Target>,
                       "the callback must be a member of the target, an engine object");
     }
@@ -60,7 +61,9 @@ public:
     bool IsRevealed() const { return revealed_; }
     int GetRise() const { return rise_; }
     const engine::Rect& GetRevealRect() const { return reveal_; }
-    lumora::LMRBMFontLabel* GetLabel(int step) const { return step >= 0 && step < kSteps ? labels_[step] : nullptr; }
+    lumora::LMRBMFontLabel* GetLabel(int step) const {
+        return step >= 0 && step < kSteps ? labels_[step] : nullptr;
+    }
     lumora::LMRBasicObject* GetOverlay(int step) const {
         return step >= 0 && step < kSteps ? overlays_[step] : nullptr;
     }

@@ -19,13 +19,13 @@ bool isHigh(int symbol) {
 }  // namespace
 
 const std::int32_t TransformationEvaluator::kWinLines[kLineCount][kCellsPerLine] = {
-    {0, 4, 8, 12},  {3, 7, 11, 15}, {1, 5, 9, 13},   {2, 6, 10, 14}, {0, 1, 2, 3},    {12, 13, 14, 15},
-    {4, 5, 6, 7},   {8, 9, 10, 11}, {0, 5, 10, 15},  {3, 6, 9, 12},  {0, 5, 10, 14},  {3, 6, 9, 13},
-    {1, 6, 11, 15}, {2, 5, 8, 12},  {2, 6, 9, 12},   {1, 5, 10, 15}, {3, 7, 10, 13},  {0, 4, 9, 14},
-    {0, 5, 10, 11}, {7, 6, 9, 12},  {4, 9, 14, 15},  {3, 2, 5, 8},   {3, 6, 9, 8},    {4, 5, 10, 15},
-    {7, 10, 13, 12}, {0, 1, 6, 11}, {0, 5, 9, 12},   {3, 6, 10, 15}, {1, 6, 10, 13},  {2, 5, 9, 14},
-    {1, 4, 8, 13},  {2, 7, 11, 14}, {0, 5, 6, 3},    {12, 9, 10, 15}, {4, 9, 10, 7},  {8, 5, 6, 11},
-    {8, 13, 14, 11}, {4, 1, 2, 7},  {2, 6, 9, 8},    {7, 6, 9, 13},
+    {0, 4, 8, 12},   {3, 7, 11, 15}, {1, 5, 9, 13},  {2, 6, 10, 14},  {0, 1, 2, 3},   {12, 13, 14, 15},
+    {4, 5, 6, 7},    {8, 9, 10, 11}, {0, 5, 10, 15}, {3, 6, 9, 12},   {0, 5, 10, 14}, {3, 6, 9, 13},
+    {1, 6, 11, 15},  {2, 5, 8, 12},  {2, 6, 9, 12},  {1, 5, 10, 15},  {3, 7, 10, 13}, {0, 4, 9, 14},
+    {0, 5, 10, 11},  {7, 6, 9, 12},  {4, 9, 14, 15}, {3, 2, 5, 8},    {3, 6, 9, 8},   {4, 5, 10, 15},
+    {7, 10, 13, 12}, {0, 1, 6, 11},  {0, 5, 9, 12},  {3, 6, 10, 15},  {1, 6, 10, 13}, {2, 5, 9, 14},
+    {1, 4, 8, 13},   {2, 7, 11, 14}, {0, 5, 6, 3},   {12, 9, 10, 15}, {4, 9, 10, 7},  {8, 5, 6, 11},
+    {8, 13, 14, 11}, {4, 1, 2, 7},   {2, 6, 9, 8},   {7, 6, 9, 13},
 };
 
 TransformationEvaluator::TransformationEvaluator() {
@@ -70,8 +70,9 @@ void TransformationEvaluator::CalculateNetWinningsAndMarkLinesForAnimation(int l
         }
         const int lineMultiplier = lineMultipliers[i];
         const int symbolMultiplier = SymbolMultiplier(symbol);
-        const std::int64_t win = static_cast<std::int64_t>(utils->GetPayTableValue(symbol, kFourOfAKindColumn)) *
-                                 lineMultiplier * symbolMultiplier * betPerLine;
+        const std::int64_t win =
+            static_cast<std::int64_t>(utils->GetPayTableValue(symbol, kFourOfAKindColumn)) * lineMultiplier *
+            symbolMultiplier * betPerLine;
         if (win <= 0) {
             continue;
         }

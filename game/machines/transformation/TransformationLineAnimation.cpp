@@ -60,8 +60,8 @@ void TransformationLineAnimation::DrawLines(int count) {
     }
 }
 
-void TransformationLineAnimation::DrawLineFromReelPositions(int from, int to, const float colour[4], bool first,
-                                                            bool last) {
+void TransformationLineAnimation::DrawLineFromReelPositions(int from, int to, const float colour[4],
+                                                            bool first, bool last) {
     engine::Point start = CellCentre(from);
     engine::Point end = CellCentre(to);
     const float halfWidth = cellSize.width / 2.0f;

@@ -11,12 +11,12 @@
 #include "LMREngine/Utils/BoxedNumber.h"
 #include "engine/platform/Log.h"
 #include "game/analytics/AnalyticManager.h"
-#include "game/machines/transformation/TransformationPayTable.h"
 #include "game/machines/popups/YouWonPopUp.h"
 #include "game/machines/transformation/BonusAnimation.h"
 #include "game/machines/transformation/TransformationBonusTable.h"
 #include "game/machines/transformation/TransformationEvaluator.h"
 #include "game/machines/transformation/TransformationLineAnimation.h"
+#include "game/machines/transformation/TransformationPayTable.h"
 #include "game/machines/transformation/TransformationReelTweener.h"
 #include "game/shell/hud/HUD.h"
 #include "game/state/GameUtils.h"
@@ -56,8 +56,8 @@ TransformationReelTweener* TransformationMachine::GetTransformationReels() const
 
 int TransformationMachine::GridSymbol(int reel) const {
     const auto* box = spinResultGrid != nullptr && static_cast<std::size_t>(reel) < spinResultGrid->count()
-                          ? dynamic_cast<const lumora::BoxedNumber<int>*>(spinResultGrid->objectAt(
-                                static_cast<std::size_t>(reel)))
+                          ? dynamic_cast<const lumora::BoxedNumber<int>*>(
+                                spinResultGrid->objectAt(static_cast<std::size_t>(reel)))
                           : nullptr;
     return box != nullptr ? box->getValue() : -1;
 }
@@ -127,8 +127,8 @@ void TransformationMachine::UnloadContent() {
     }
 }
 
-lumora::LMRBasicObject* TransformationMachine::CreateCustomObject(engine::String* name, engine::String* type, int x,
-                                                                  int y, int w, int h) {
+lumora::LMRBasicObject* TransformationMachine::CreateCustomObject(engine::String* name, engine::String* type,
+                                                                  int x, int y, int w, int h) {
     // The panel keeps its objects and draws them itself.
     if (_bonustable != nullptr && name != nullptr && type != nullptr) {
         _bonustable->CreateCustomObject(name->text(), type->text(), x, y, w, h);
@@ -190,7 +190,8 @@ void TransformationMachine::ReelStopAction(int reel) {
                 HUD::GetInstance()->OnHitXPIncrimentSymbol(x, y);
             }
             char sound[40];
-            std::snprintf(sound, sizeof sound, "planet_7_hit_%d.wav", std::min(_bounssymbolcount, kLoudestHit));
+            std::snprintf(sound, sizeof sound, "planet_7_hit_%d.wav",
+                          std::min(_bounssymbolcount, kLoudestHit));
             PlaySoundEffectSimple(sound, false);
             _heldreels[reel] = true;
         }
@@ -203,8 +204,9 @@ void TransformationMachine::ReelStopAction(int reel) {
 }
 
 void TransformationMachine::EndOfSpin() {
-    engine::log(engine::LogPriority::Debug, kTag, "1.inside, reel = %d, bonussymbolcount = %d, bonusactive =%d",
-                kLastReel, _bounssymbolcount, _bonusactive ? 1 : 0);
+    engine::log(engine::LogPriority::Debug, kTag,
+                "1.inside, reel = %d, bonussymbolcount = %d, bonusactive =%d", kLastReel, _bounssymbolcount,
+                _bonusactive ? 1 : 0);
     HUD* hud = HUD::GetInstance();
     if (!_bonusactive) {
         hud->XPIncrimentOnSpin(static_cast<int>(slotMachineDataManager->GetTotalBet()));
@@ -229,16 +231,16 @@ void TransformationMachine::EndOfSpin() {
         GameUtils::GetInstance()->PublishOGStoryToFB(9, 0, 0);
     } else if (_previouscount >= _bounssymbolcount || _bounssymbolcount >= kFullGrid) {
         engine::log(engine::LogPriority::Debug, kTag,
-                    "2.inside, reel = %d, bonussymbolcount = %d, bonusactive =%d, _previouscount = %d", kLastReel,
-                    _bounssymbolcount, _bonusactive ? 1 : 0, _previouscount);
+                    "2.inside, reel = %d, bonussymbolcount = %d, bonusactive =%d, _previouscount = %d",
+                    kLastReel, _bounssymbolcount, _bonusactive ? 1 : 0, _previouscount);
         DecideBonusOver();
     }
     HoldForRespin();
 }
 
 void TransformationMachine::DecideBonusOver() {
-    auto* popup = new YouWonPopUp(_bonustable->GetCurrentBonus(), "planet_7_celebration.wav", YouWonTransformation,
-                                  false);
+    auto* popup = new YouWonPopUp(_bonustable->GetCurrentBonus(), "planet_7_celebration.wav",
+                                  YouWonTransformation, false);
     GameUtils::GetInstance()->getPopupQueue()->addObject(popup);
     popup->release();
     _respinsrunning = false;
@@ -295,8 +297,8 @@ void TransformationMachine::Update(std::int64_t milliseconds) {
     if (_bonusactive) {
         _bonustable->Update();
     }
-    if ((spinCycleState == kestrane::Idle || spinCycleState == kestrane::FreeSpinResult) && IsMachineTheTopScreen() &&
-        _bounssymbolcount >= kMinBonusSymbols && _respinsrunning) {
+    if ((spinCycleState == kestrane::Idle || spinCycleState == kestrane::FreeSpinResult) &&
+        IsMachineTheTopScreen() && _bounssymbolcount >= kMinBonusSymbols && _respinsrunning) {
         if (_previouscount < _bounssymbolcount && _bounssymbolcount != kFullGrid) {
             isFreeSpinMode = true;
             _previouscount = _bounssymbolcount;
@@ -389,8 +391,8 @@ void TransformationMachine::PostEvaluation() {
         if (GridSymbol(reel) == kBonusSymbol) {
             ++_bounssymbolcount;
             _heldreels[reel] = true;
-            engine::log(engine::LogPriority::Verbose, kTag, "Post eval : reel = %d, _bounssymbolcount = %d", reel,
-                        _bounssymbolcount);
+            engine::log(engine::LogPriority::Verbose, kTag, "Post eval : reel = %d, _bounssymbolcount = %d",
+                        reel, _bounssymbolcount);
         }
     }
     const bool over = _bounssymbolcount < kMinBonusSymbols || _bounssymbolcount >= kFullGrid ||

@@ -32,8 +32,8 @@ public:
     void LoadContent() override;
     void UnloadContent() override;
     void Update(std::int64_t milliseconds) override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     void PayTableButtonAction() override;
     void PostSpinGeneration() override;
     void PostEvaluation() override;

@@ -33,12 +33,16 @@ struct RectText {
 };
 // The first word the name contains decides, so "Text4" reads as "Text".
 constexpr RectText kRectTexts[] = {
-    {"Text1", kFont15, true, "Transformation is a 16 reel, 40 line game with the Spin & Lock Bonus.", 1.0f, false},
+    {"Text1", kFont15, true, "Transformation is a 16 reel, 40 line game with the Spin & Lock Bonus.", 1.0f,
+     false},
     {"Text2", kFont15, true, "Get 5                           symbols and Trigger the Bonus!", 1.0f, false},
     {"Text3", kFont15, true,
-     "The Spin and Lock Bonus is triggered by hitting 5 or more Bonus Symbols.  After triggering the bonus, all "
-     "Bonus Symbols will lock into place and the remaining reels will respin.  Respins will continue as long as at "
-     "least one of the Bonus Symbol is hit.  All line wins from the base game and all respins will be awarded "
+     "The Spin and Lock Bonus is triggered by hitting 5 or more Bonus Symbols.  After triggering the bonus, "
+     "all "
+     "Bonus Symbols will lock into place and the remaining reels will respin.  Respins will continue as long "
+     "as at "
+     "least one of the Bonus Symbol is hit.  All line wins from the base game and all respins will be "
+     "awarded "
      "along with the bonus award at the end of the game.",
      1.0f, false},
     {"Text", kFont25, false, "All pays are multiples of total bet", 0.8f, false},
@@ -47,9 +51,8 @@ constexpr RectText kRectTexts[] = {
 }  // namespace
 
 TransformationPayTable::TransformationPayTable() : PayTablePopUp(kPages), machine_(kDefinition) {
-    engine::Array* rows =
-        kestrane::KEGameDataManager::GetVOArray<kestrane::TransformationBonusVO>(
-            kestrane::TransformationBonusVO::kSheetName);
+    engine::Array* rows = kestrane::KEGameDataManager::GetVOArray<kestrane::TransformationBonusVO>(
+        kestrane::TransformationBonusVO::kSheetName);
     for (engine::Object* item : *rows) {
         const auto* row = static_cast<const kestrane::TransformationBonusVO*>(item);
         // The table has a place for 0 to 16 symbols only.
@@ -94,7 +97,8 @@ lumora::LMRBasicObject* TransformationPayTable::addRectText(engine::String* name
         if (!NameContains(name, entry.word)) {
             continue;
         }
-        auto* label = new lumora::LMRBMFontLabel(entry.font, static_cast<float>(entry.halfWidth ? w / 2 : w), 1);
+        auto* label =
+            new lumora::LMRBMFontLabel(entry.font, static_cast<float>(entry.halfWidth ? w / 2 : w), 1);
         label->SetName(LastName(name));
         if (entry.scale != 1.0f) {
             label->SetScalingFactor(entry.scale);
@@ -108,8 +112,8 @@ lumora::LMRBasicObject* TransformationPayTable::addRectText(engine::String* name
     return nullptr;
 }
 
-lumora::LMRBasicObject* TransformationPayTable::CreateCustomObject(engine::String* name, engine::String* type, int x,
-                                                                   int y, int w, int h) {
+lumora::LMRBasicObject* TransformationPayTable::CreateCustomObject(engine::String* name, engine::String* type,
+                                                                   int x, int y, int w, int h) {
     if (lumora::LMRBasicObject* piece = CreateFramePiece(name, type, x, y, w, h)) {
         return piece;
     }

@@ -21,8 +21,8 @@ public:
     TransformationPayTable();
 
     void LoadContent() override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
 
     // The prize for a count read from the text's leading digits; 0 outside 0 to 16.
     int GetBonusPrize(const std::string& count) const;

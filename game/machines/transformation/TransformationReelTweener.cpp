@@ -87,8 +87,7 @@ void TransformationReelTweener::LoadContent() {
         movingStrips[reel].clear();
     }
     // The win lines sit on exactly these cells.
-    lineAnimation->LoadContent(anchorIcon, {w, h}, w, symbolFolderPath + "symbols",
-                               120);
+    lineAnimation->LoadContent(anchorIcon, {w, h}, w, symbolFolderPath + "symbols", 120);
     anticipationReel_ = -1;
     ClearOwnWinAnimations();
     SetStartState();
@@ -121,8 +120,9 @@ void TransformationReelTweener::HandleBonusWinAnticipation() {
     const int needed = kestrane::SlotEngineConstants::minSymbolsForFreespin;
     // The last free reel decides: the landing that starts the bonus, or the respin that ends it or
     // adds the one more symbol.
-    const bool anticipated = held < needed ? (landing == needed && lastIsBonus) || (landing == needed - 1 && !lastIsBonus)
-                                           : landing == held || (landing == held + 1 && lastIsBonus);
+    const bool anticipated =
+        held < needed ? (landing == needed && lastIsBonus) || (landing == needed - 1 && !lastIsBonus)
+                      : landing == held || (landing == held + 1 && lastIsBonus);
     engine::log(engine::LogPriority::Debug, kTag, "Possibleanticpationreel = %d, antipationstatus = %d", last,
                 anticipated ? 1 : 0);
     isAnticipation[last] = anticipated;
@@ -153,7 +153,8 @@ void TransformationReelTweener::ConstructDisplayReels() {
         if (isOffStripColumn[reel]) {
             strip[0] = currentGrid[reel];
         }
-        reelPositions[reel] = {cellCentres_[reel].x, cellCentres_[reel].y + static_cast<float>(length) * cellHeight};
+        reelPositions[reel] = {cellCentres_[reel].x,
+                               cellCentres_[reel].y + static_cast<float>(length) * cellHeight};
         movingStripLength[reel] = length + AddSymbolsFromThePreviousSpinAndSymbolsForPeak(reel);
     }
 }
@@ -220,8 +221,8 @@ void TransformationReelTweener::PruneReelStripsForQuickStop() {
         std::vector<int>& strip = movingStrips[reel];
         float& y = reelPositions[reel].y;
         const float floor = cellCentres_[reel].y + static_cast<float>(reel + 1) * h;
-        for (int j = minReelsToBufferForQuickStop; j < movingStripLength[reel] && j < static_cast<int>(strip.size());
-             ++j) {
+        for (int j = minReelsToBufferForQuickStop;
+             j < movingStripLength[reel] && j < static_cast<int>(strip.size()); ++j) {
             const float position = y - static_cast<float>(j) * h;
             const bool offScreen = position < 0.0f || position > width;
             const bool aboveLower = reel == 0 || y - h > reelPositions[reel - 1].y;
@@ -327,7 +328,8 @@ void TransformationReelTweener::HandleAnticipationAnimation(int reel) {
 
 void TransformationReelTweener::DrawAnticipationAnimation(int reel) {
     const engine::Point centre = GetPositionOfSymbol(reel);
-    if (hasSideArt && sideAnticipation != nullptr && sideAnticipation->GetFrame() < sideAnticipation->GetMaxFrames() - 1) {
+    if (hasSideArt && sideAnticipation != nullptr &&
+        sideAnticipation->GetFrame() < sideAnticipation->GetMaxFrames() - 1) {
         sideAnticipation->SetCenter(centre.x, centre.y);
         sideAnticipation->Draw();
     }

@@ -98,7 +98,8 @@ void GLHGameLayer::RegisterNextIcon(const engine::Dictionary* paths, engine::Dic
             continue;
         }
         const auto* path = dynamic_cast<const engine::String*>(entry.value);
-        auto* name = new engine::String(TextureNameOfIconPath(path != nullptr ? path->text() : std::string()));
+        auto* name =
+            new engine::String(TextureNameOfIconPath(path != nullptr ? path->text() : std::string()));
         icons->setObject(name, entry.key);
         name->release();
         return;
@@ -135,7 +136,8 @@ void GLHGameLayer::onTouchesCancelled(const engine::TouchSet& touches) {
 }
 
 void GLHGameLayer::AddListenersForNetWorkIssues() {
-    centre()->addObserver(this, &GLHGameLayer::OnNetworkLost, kestrane::KENetworkEvents::NetworkConnectionLost());
+    centre()->addObserver(this, &GLHGameLayer::OnNetworkLost,
+                          kestrane::KENetworkEvents::NetworkConnectionLost());
 }
 
 bool GLHGameLayer::TopScreenIsOpenConnectionLost() {
@@ -174,7 +176,8 @@ void GLHGameLayer::OnNetworkLost(engine::Object* object) {
     if (!TopScreenIsOpenConnectionLost()) {
         stack()->AddScreen(new NoNetworkScreen());
     }
-    centre()->addObserver(this, &GLHGameLayer::OnNetworkGained, kestrane::KENetworkEvents::NetworkConnectionGain());
+    centre()->addObserver(this, &GLHGameLayer::OnNetworkGained,
+                          kestrane::KENetworkEvents::NetworkConnectionGain());
 }
 
 void GLHGameLayer::OnNetworkGained(engine::Object* object) {

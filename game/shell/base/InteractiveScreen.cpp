@@ -130,7 +130,8 @@ GHButton* InteractiveScreen::GetGHButtonByName(const std::string& name) const {
             return button;
         }
     }
-    engine::log(engine::LogPriority::Error, kTag, "ERROR: Could not find GHButton Object by name %s", name.c_str());
+    engine::log(engine::LogPriority::Error, kTag, "ERROR: Could not find GHButton Object by name %s",
+                name.c_str());
     return nullptr;
 }
 
@@ -145,8 +146,8 @@ GHButton* InteractiveScreen::AddLayoutButton(engine::String* frameName, int x, i
     return button;
 }
 
-lumora::LMRBMFontLabel* InteractiveScreen::AddLayoutLabel(const std::string& font, const std::string& text, int x,
-                                                          int y, int w) {
+lumora::LMRBMFontLabel* InteractiveScreen::AddLayoutLabel(const std::string& font, const std::string& text,
+                                                          int x, int y, int w) {
     auto* label = new lumora::LMRBMFontLabel(font, static_cast<float>(w / 2), 0);
     label->SetOrigin({static_cast<float>(x - w / 4), static_cast<float>(y)});
     label->SetText(text);

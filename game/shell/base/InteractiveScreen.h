@@ -56,7 +56,8 @@ protected:
     GHButton* AddLayoutButton(engine::String* frameName, int x, int y, engine::Object* target,
                               void (engine::Object::*action)());
     template <typename Target, typename Class>
-    GHButton* AddLayoutButton(engine::String* frameName, int x, int y, Target* target, void (Class::*action)()) {
+    GHButton* AddLayoutButton(engine::String* frameName, int x, int y, Target* target,
+                              void (Class::*action)()) {
         static_assert(std::is_base_of_v<engine::Object, Class> && std::is_base_of_v<Class, Target>,
                       "the action must be a member of the target, an engine object");
         return AddLayoutButton(frameName, x, y, static_cast<engine::Object*>(target),
@@ -64,7 +65,8 @@ protected:
     }
     // A left-aligned bitmap-font label of a layout "rect": line width w / 2 from (x - w / 4, y),
     // shown.
-    lumora::LMRBMFontLabel* AddLayoutLabel(const std::string& font, const std::string& text, int x, int y, int w);
+    lumora::LMRBMFontLabel* AddLayoutLabel(const std::string& font, const std::string& text, int x, int y,
+                                           int w);
 
 private:
     // In list order, with the list and each button held during its call: an action may change the

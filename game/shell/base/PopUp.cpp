@@ -44,8 +44,8 @@ void PopUp::LoadContent() {
     StartTweenIn();
 }
 
-lumora::LMRBasicObject* PopUp::CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                                  int h) {
+lumora::LMRBasicObject* PopUp::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                                  int w, int h) {
     (void)w;
     (void)h;
     const std::string& kind = type->text();

@@ -49,15 +49,16 @@ public:
     void HandleTouchEndAtX(int x, int y) override;
     void HandleBackButton() override;
     // The objects of the shared layout: the close button and the frame pieces.
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
 
     void SetCallbackTargetAndFunction(engine::Object* target, PopUpCallback function);
     template <typename Target, typename Class>
     void SetCallbackTargetAndFunction(Target* target, void (Class::*function)()) {
         static_assert(std::is_base_of_v<engine::Object, Class> && std::is_base_of_v<Class, Target>,
                       "the callback must be a member of the target, an engine object");
-        SetCallbackTargetAndFunction(static_cast<engine::Object*>(target), static_cast<PopUpCallback>(function));
+        SetCallbackTargetAndFunction(static_cast<engine::Object*>(target),
+                                     static_cast<PopUpCallback>(function));
     }
     // The tint of the frame pieces; set before LoadContent.
     void SetFrameColor(float r, float g, float b, float a);

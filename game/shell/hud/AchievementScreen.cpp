@@ -19,8 +19,9 @@ struct PanelPiece {
     float x, y, scaleX;
 };
 constexpr PanelPiece kPieces[] = {
-    {"PopUp_00/solid1", 284, 300, 1.0f}, {"PopUp_00/solid3", 466, 300, 1.0f}, {"PopUp_00/solid9", 466, 274, 1.0f},
-    {"PopUp_00/solid7", 284, 274, 1.0f}, {"PopUp_00/solid2", 375, 300, 1.7f}, {"PopUp_00/solid8", 375, 274, 1.7f},
+    {"PopUp_00/solid1", 284, 300, 1.0f}, {"PopUp_00/solid3", 466, 300, 1.0f},
+    {"PopUp_00/solid9", 466, 274, 1.0f}, {"PopUp_00/solid7", 284, 274, 1.0f},
+    {"PopUp_00/solid2", 375, 300, 1.7f}, {"PopUp_00/solid8", 375, 274, 1.7f},
 };
 
 lumora::LMRBasicObject* stillFrame(const std::string& frame, float x, float y) {

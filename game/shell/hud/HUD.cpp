@@ -7,19 +7,19 @@
 #include "LMREngine/ErrorTracking/KEInhouseErrorTracker.h"
 #include "LMREngine/Geometry/LMRRectangle.h"
 #include "LMREngine/Layouts/LMRScreenLayout.h"
-#include "LMREngine/Sprites/LMRSpriteFrame.h"
-#include "LMREngine/Sprites/LMRSpriteFrameCache.h"
-#include "LMREngine/Text/LMRBMFontLabel.h"
-#include "LMREngine/Textures/LMRTextureCache.h"
-#include "LMREngine/Utils/LMRUtils.h"
-#include "engine/platform/Log.h"
-#include "engine/platform/Random.h"
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Screens/LMRLoadingScreen.h"
 #include "LMREngine/Screens/LMRScreenManager.h"
 #include "LMREngine/Settings/EngineUtils.h"
+#include "LMREngine/Sprites/LMRSpriteFrame.h"
+#include "LMREngine/Sprites/LMRSpriteFrameCache.h"
+#include "LMREngine/Text/LMRBMFontLabel.h"
+#include "LMREngine/Textures/LMRTextureCache.h"
 #include "LMREngine/Utils/LMRJSONParser.h"
+#include "LMREngine/Utils/LMRUtils.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
 #include "game/analytics/AnalyticManager.h"
 #include "game/competition/KRCFBReminder.h"
 #include "game/competition/KRCStatus.h"
@@ -31,18 +31,18 @@
 #include "game/offers/GLHSurveyPopUp.h"
 #include "game/offers/PurchaseConfirmationScreen.h"
 #include "game/offers/PurchaseScreen.h"
-#include "game/shell/lobby/MachineSelectionScreen.h"
-#include "game/shell/popups/NoNetworkScreen.h"
-#include "game/shell/popups/SettingsScreen.h"
-#include "game/shell/popups/StatsScreen.h"
-#include "game/social/FBLoginScreen.h"
-#include "game/social/GiftingScreen.h"
-#include "game/social/InviteFriendsPopUp.h"
 #include "game/shell/hud/AchievementScreen.h"
 #include "game/shell/hud/HUDButton.h"
 #include "game/shell/hud/Particle.h"
+#include "game/shell/lobby/MachineSelectionScreen.h"
 #include "game/shell/popups/LevelUpScreen.h"
+#include "game/shell/popups/NoNetworkScreen.h"
+#include "game/shell/popups/SettingsScreen.h"
+#include "game/shell/popups/StatsScreen.h"
 #include "game/social/ExplicitOGPopUp.h"
+#include "game/social/FBLoginScreen.h"
+#include "game/social/GiftingScreen.h"
+#include "game/social/InviteFriendsPopUp.h"
 #include "game/state/GameData.h"
 #include "game/state/User.h"
 #include "studio/services/common/StandInCalls.h"
@@ -75,11 +75,11 @@ constexpr const char* kTierUpNotification = "KRCEvents::OnTierUpgrade";
 constexpr const char* kTapjoyPackName = "TAPJOY";
 constexpr const char* kDailyBonusPack = "dailyscratchers";
 // Every name of the layout that drawing uses.
-constexpr const char* kDrawnNames[] = {"BG",       "LevelMeterFire", "LevelMeterIce", "LevelMeterFill", "Home",
-                                       "KRC",      "BuyCoin",        "AmountLabel",   "AmountHolder",   "Logo",
-                                       "BuyToken", "TokenLabel",     "TokenHolder",   "Stats",          "LevelLabel",
-                                       "LevelText", "Settings",      "TokenLabel2",   "LevelLabel2",    "FireBall",
-                                       "CoinAnim", "LevelMeterAnim"};
+constexpr const char* kDrawnNames[] = {
+    "BG",          "LevelMeterFire", "LevelMeterIce", "LevelMeterFill", "Home",     "KRC",
+    "BuyCoin",     "AmountLabel",    "AmountHolder",  "Logo",           "BuyToken", "TokenLabel",
+    "TokenHolder", "Stats",          "LevelLabel",    "LevelText",      "Settings", "TokenLabel2",
+    "LevelLabel2", "FireBall",       "CoinAnim",      "LevelMeterAnim"};
 
 HUD* instance = nullptr;
 
@@ -158,14 +158,17 @@ void HUD::DropInstanceForTesting() {
     }
 }
 
-HUD::HUD() : buttons_(new engine::Array()), particles_(new engine::Array()), achievementQueue_(new engine::Array()) {}
+HUD::HUD()
+    : buttons_(new engine::Array()),
+      particles_(new engine::Array()),
+      achievementQueue_(new engine::Array()) {}
 
 HUD::~HUD() {
     lumora::LMRNotificationCenter* centre = lumora::LMRNotificationCenter::sharedNotificationCenter();
     for (const std::string& name :
-         {kestrane::KEInAppEvents::PurchaseValidatingCompleted(), kestrane::KEInAppEvents::PurchaseValidatingFailed(),
-          kestrane::KEInAppEvents::PurchaseCancelled(), std::string(kTapPointsNotification),
-          std::string(kTierUpNotification)}) {
+         {kestrane::KEInAppEvents::PurchaseValidatingCompleted(),
+          kestrane::KEInAppEvents::PurchaseValidatingFailed(), kestrane::KEInAppEvents::PurchaseCancelled(),
+          std::string(kTapPointsNotification), std::string(kTierUpNotification)}) {
         centre->removeObserver(this, name);
     }
     releaseTokenDigits();
@@ -173,7 +176,8 @@ HUD::~HUD() {
                                             &levelText_, &fireBall_, &levelMeterAnim_, &coinAnim_}) {
         engine::assignRetained(*object, nullptr);
     }
-    for (lumora::LMRBMFontLabel** label : {&versionLabel_, &amountLabel_, &levelLabel_, &tokenLabel_, &levelLabel2_}) {
+    for (lumora::LMRBMFontLabel** label :
+         {&versionLabel_, &amountLabel_, &levelLabel_, &tokenLabel_, &levelLabel2_}) {
         engine::assignRetained(*label, nullptr);
     }
     engine::assignRetained(buttons_, nullptr);
@@ -205,7 +209,8 @@ void HUD::LayoutHUD() {
             }
             const std::string name = lumora::LMRScreenLayout::TextOf(entry, "name");
             seen.push_back(name);
-            layoutEntry(name, lumora::LMRScreenLayout::IntOf(entry, "x"), lumora::LMRScreenLayout::IntOf(entry, "y"),
+            layoutEntry(name, lumora::LMRScreenLayout::IntOf(entry, "x"),
+                        lumora::LMRScreenLayout::IntOf(entry, "y"),
                         lumora::LMRScreenLayout::IntOf(entry, "w"));
         }
         std::string missing;
@@ -284,8 +289,9 @@ void HUD::layoutEntry(const std::string& name, int x, int y, int w) {
     } else if (name == "Home") {
         addButton(name, x, y, &HUD::OnHomeButtonClick, HUDButton::kFrameDisabled);
     } else if (name == "KRC") {
-        addButton(name, x, y, &HUD::OnKRCButtonClick,
-                  GameData::GetInstance()->IsKRCEnabled() ? HUDButton::kFrameNormal : HUDButton::kFrameDisabled);
+        addButton(
+            name, x, y, &HUD::OnKRCButtonClick,
+            GameData::GetInstance()->IsKRCEnabled() ? HUDButton::kFrameNormal : HUDButton::kFrameDisabled);
     } else if (name == "BuyCoin" || name == "AmountHolder") {
         addButton(name, x, y, &HUD::OnBuyButtonClick, HUDButton::kFrameNormal);
     } else if (name == "AmountLabel") {
@@ -342,7 +348,8 @@ void HUD::SetDisplayCoins() {
         if (!negativeReported_) {
             kestrane::KEInhouseErrorTracker::GetInstance()->TrackErrorMessage(
                 "Negetive Coin Balance",
-                "Negetive coin balance from server for user: " + kestrane::KEUserDataManager::GetInstance()->GetUserId(),
+                "Negetive coin balance from server for user: " +
+                    kestrane::KEUserDataManager::GetInstance()->GetUserId(),
                 "");
             negativeReported_ = true;
         }
@@ -370,7 +377,8 @@ void HUD::SetDisplayToken() {
     displayedTokens_ = user != nullptr ? user->getTokens() : 0;
     if (lumora::LMRSpriteFrameCache::GetInstance()->SpriteAnimationByName(kDigitAnimation) != nullptr) {
         tokenDigits_ = GameUtils::GetInstance()->GetNumberDisplayArrayFor(
-            displayedTokens_, engine::String::create(kDigitAnimation), tokenDigitsCenter_, kTokenDigitSpacing);
+            displayedTokens_, engine::String::create(kDigitAnimation), tokenDigitsCenter_,
+            kTokenDigitSpacing);
     }
     if (tokenLabel_ != nullptr) {
         tokenLabel_->SetText(std::to_string(displayedTokens_));
@@ -429,7 +437,8 @@ HUDButton* HUD::GetHUDButtonByName(const std::string& text) const {
             return button;
         }
     }
-    engine::log(engine::LogPriority::Error, kTag, "ERROR: Could not find GHButton Object by name %s", text.c_str());
+    engine::log(engine::LogPriority::Error, kTag, "ERROR: Could not find GHButton Object by name %s",
+                text.c_str());
     return nullptr;
 }
 
@@ -558,7 +567,8 @@ void HUD::updateCoinRoll() {
     }
     if (displayedCoins_ < balance) {
         // The gap in unsigned arithmetic: exact for any two balances.
-        const std::uint64_t gap = static_cast<std::uint64_t>(balance) - static_cast<std::uint64_t>(displayedCoins_);
+        const std::uint64_t gap =
+            static_cast<std::uint64_t>(balance) - static_cast<std::uint64_t>(displayedCoins_);
         if (coinRollStep_ == 0) {
             coinRollStep_ = static_cast<std::int64_t>(gap / kRollUpdates);
             if (coinRollStep_ <= 0) {
@@ -597,7 +607,8 @@ void HUD::updateDailyBonusCountdown() {
     }
     const double remaining = static_cast<double>(state->getNextDailyBonusTime()) -
                              kestrane::KEUserDataManager::GetInstance()->GetCurrentServerTime();
-    long long seconds = remaining >= 9.0e18 ? std::numeric_limits<long long>::max() : static_cast<long long>(remaining);
+    long long seconds =
+        remaining >= 9.0e18 ? std::numeric_limits<long long>::max() : static_cast<long long>(remaining);
     if (remaining <= 0.0 || seconds <= 0) {
         GameUtils::GetInstance()->setDailyBonusActive(true);
         seconds = 0;
@@ -618,7 +629,8 @@ void HUD::setUpMeter() {
     meterFullLength_ = frame != nullptr ? frame->GetRect()->height : 0.0;
     const User* user = player();
     currentLevel_ = user != nullptr ? user->getLevel() : 0;
-    xpSymbolFactor_ = static_cast<double>(static_cast<float>(GameData::GetInstance()->GetXPFactor()) / 100.0f);
+    xpSymbolFactor_ =
+        static_cast<double>(static_cast<float>(GameData::GetInstance()->GetXPFactor()) / 100.0f);
     CalculateProgressFactors();
     meterPoint_ = {levelMeterFill_->GetCenterX(), levelMeterFill_->GetY()};
     setFillLength(meterTargetLength_);
@@ -729,8 +741,8 @@ void HUD::OnHitXPIncrimentSymbol(int x, int y) {
         particle->velocityY = static_cast<float>(random.next() % 45) / 10.0f;
         particle->targetX = meterPoint_.x;
         particle->targetY = meterPoint_.y;
-        particle->startDistance = lumora::LMRUtils::DistanceBetween(static_cast<float>(x), static_cast<float>(y),
-                                                                    meterPoint_.x, meterPoint_.y);
+        particle->startDistance = lumora::LMRUtils::DistanceBetween(
+            static_cast<float>(x), static_cast<float>(y), meterPoint_.x, meterPoint_.y);
         particle->SetScaleFromCenter(static_cast<float>(random.next() % 90 + 60) / 100.0f);
         particles_->addObject(particle);
         particle->release();
@@ -817,7 +829,8 @@ void HUD::OnHomeButtonClick() {
 }
 
 void HUD::OnBackButtonClick() {
-    if (homeButton_ != nullptr && homeButton_->GetFrame() == HUDButton::kFrameNormal && homeButton_->IsVisible()) {
+    if (homeButton_ != nullptr && homeButton_->GetFrame() == HUDButton::kFrameNormal &&
+        homeButton_->IsVisible()) {
         OnHomeButtonClick();
     }
 }
@@ -873,7 +886,8 @@ void HUD::OnKRCFBReminderClose() {
 
 void HUD::OnKRCTierUp(engine::Object* unused) {
     (void)unused;
-    AnalyticManager::GetInstance()->LogKRCTierUp(kestrane::KestraneRewardsClubManager::GetInstance()->GetTier());
+    AnalyticManager::GetInstance()->LogKRCTierUp(
+        kestrane::KestraneRewardsClubManager::GetInstance()->GetTier());
     pushPopUp(new KRCTierUp());
 }
 
@@ -905,12 +919,13 @@ void HUD::OnDDButtonClick() {
     auto* values = dynamic_cast<engine::Dictionary*>(
         lumora::LMRJSONParser::ParseData(kestrane::LeanplumAdapter::GetDDValues()));
     auto text = [values](const char* key) {
-        const auto* value = values != nullptr ? dynamic_cast<engine::String*>(values->objectForKey(key)) : nullptr;
+        const auto* value =
+            values != nullptr ? dynamic_cast<engine::String*>(values->objectForKey(key)) : nullptr;
         return value != nullptr ? value->text() : std::string();
     };
     if (text("singleOfferActive") == "true") {
-        pushPopUp(new DDPopUp(text("name"), text("singleOfferPack"), text("coins"), text("tokens"), text("text1"),
-                              text("text2")));
+        pushPopUp(new DDPopUp(text("name"), text("singleOfferPack"), text("coins"), text("tokens"),
+                              text("text1"), text("text2")));
         return;
     }
     pushPopUp(new PurchaseScreen(CoinsPanel, "DDC"));
@@ -920,8 +935,10 @@ void HUD::OnDDButtonClick() {
 
 void HUD::observePurchases() {
     lumora::LMRNotificationCenter* centre = lumora::LMRNotificationCenter::sharedNotificationCenter();
-    centre->addObserver(this, &HUD::PurchaseSuccessfulAction, kestrane::KEInAppEvents::PurchaseValidatingCompleted());
-    centre->addObserver(this, &HUD::PurchaseUnsuccessfulAction, kestrane::KEInAppEvents::PurchaseValidatingFailed());
+    centre->addObserver(this, &HUD::PurchaseSuccessfulAction,
+                        kestrane::KEInAppEvents::PurchaseValidatingCompleted());
+    centre->addObserver(this, &HUD::PurchaseUnsuccessfulAction,
+                        kestrane::KEInAppEvents::PurchaseValidatingFailed());
     centre->addObserver(this, &HUD::PurchaseCanceledAction, kestrane::KEInAppEvents::PurchaseCancelled());
     centre->addObserver(this, &HUD::GetTapPointsResponse, kTapPointsNotification);
 }

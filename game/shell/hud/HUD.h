@@ -13,7 +13,7 @@
 namespace lumora {
 class LMRBMFontLabel;
 class LMRGameScreen;
-}
+}  // namespace lumora
 
 namespace oxb {
 
@@ -45,7 +45,9 @@ public:
     static void DropInstanceForTesting();
 
     virtual std::string getTimeRemainingForDailyBonus() const { return timeRemainingForDailyBonus_; }
-    virtual void setTimeRemainingForDailyBonus(const std::string& text) { timeRemainingForDailyBonus_ = text; }
+    virtual void setTimeRemainingForDailyBonus(const std::string& text) {
+        timeRemainingForDailyBonus_ = text;
+    }
     virtual bool getIsCollectButtonActive() const { return isCollectButtonActive_; }
     virtual void setIsCollectButtonActive(bool active);
 

@@ -29,7 +29,8 @@ void Particle::TweenParticle() {
     const float distance = lumora::LMRUtils::DistanceBetween(x, y, targetX, targetY);
     // 0.3 at the start distance, 0.6 at the target. A particle launched on its target has no start
     // distance: it is pulled as at the target rather than by a division by zero.
-    const float pull = startDistance > 0.0f ? (1.0f - (distance - startDistance) / startDistance) * 0.3f : 0.6f;
+    const float pull =
+        startDistance > 0.0f ? (1.0f - (distance - startDistance) / startDistance) * 0.3f : 0.6f;
     velocityX = Clamp(velocityX + pull * std::cos(angle), -maxSpeed, maxSpeed);
     velocityY = Clamp(velocityY + pull * std::sin(angle), -maxSpeed, maxSpeed);
     if (std::fabs(x) > kBounds || std::fabs(y) > kBounds) {

@@ -14,7 +14,9 @@ public:
     }
     int getCurrentStatus() override { return SlotEngineAssetManager::getCurrentStatus(); }
     float getCurrentProgress() override { return SlotEngineAssetManager::getCurrentProgress(); }
-    void CloseCurrentDownloadAndExtract() override { SlotEngineAssetManager::CloseCurrentDownloadAndExtract(); }
+    void CloseCurrentDownloadAndExtract() override {
+        SlotEngineAssetManager::CloseCurrentDownloadAndExtract();
+    }
     void CloseFailedDownloadAndExtract() override { SlotEngineAssetManager::CloseFailedDownloadAndExtract(); }
     void ExtractDirectly(const std::string& folder, engine::Array* assets) override {
         SlotEngineAssetManager::ExtractDirectly(folder, assets);

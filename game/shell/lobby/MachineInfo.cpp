@@ -5,18 +5,18 @@
 #include "LMREngine/Display/LMRBasicObject.h"
 #include "LMREngine/ErrorTracking/KEInhouseErrorTracker.h"
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
+#include "LMREngine/Geometry/LMRRectangle.h"
 #include "LMREngine/Screens/LMRScreenManager.h"
 #include "LMREngine/Settings/EngineUtils.h"
 #include "LMREngine/Sprites/LMRSpriteFrame.h"
 #include "LMREngine/Text/LMRBMFontLabel.h"
-#include "LMREngine/Geometry/LMRRectangle.h"
 #include "LMREngine/Textures/LMRTexture2D.h"
 #include "LMREngine/Textures/LMRTextureCache.h"
-#include "engine/textures/Texture2D.h"
 #include "LMREngine/Utils/LMRString.h"
 #include "LMREngine/Utils/Network/ServerAddresses.h"
 #include "engine/files/DocumentsFolder.h"
 #include "engine/platform/Log.h"
+#include "engine/textures/Texture2D.h"
 #include "game/shell/lobby/MachineAssetJobs.h"
 #include "game/shell/lobby/MachineReel.h"
 #include "game/shell/popups/NoNetworkScreen.h"
@@ -82,7 +82,9 @@ std::string textIn(const engine::Dictionary* row, const char* key) {
 }  // namespace
 
 MachineInfo::MachineInfo(engine::Dictionary* row)
-    : additionalAssets_(new engine::Array()), icon_(new lumora::LMRBasicObject()), reels_(new engine::Array()) {
+    : additionalAssets_(new engine::Array()),
+      icon_(new lumora::LMRBasicObject()),
+      reels_(new engine::Array()) {
     // The name first, so that reports on the other keys can name the machine.
     setMachineName(string(row, "machineName", true));
     displayName_ = text(row, "displayName", false);
@@ -122,9 +124,11 @@ MachineInfo::MachineInfo(engine::Dictionary* row)
 
     state_ = MachineLocked;
     const User* user = User::GetInstance();
-    const bool unlocked = unlockedMachine_ || (user != nullptr && user->IsMachineUnlocked(machineName_->text()));
+    const bool unlocked =
+        unlockedMachine_ || (user != nullptr && user->IsMachineUnlocked(machineName_->text()));
     if (unlocked && !refused_) {
-        SetStatus(GetSlotEngineAssetStatus() == kestrane::kAssetJobDownloadNeeded ? MachineDownload : MachinePlay);
+        SetStatus(GetSlotEngineAssetStatus() == kestrane::kAssetJobDownloadNeeded ? MachineDownload
+                                                                                  : MachinePlay);
     }
     if (refused_ || GameUtils::IsNewerThanGameVersion(requiredVersion)) {
         state_ = MachineIncoming;
@@ -170,7 +174,8 @@ std::string MachineInfo::text(engine::Dictionary* row, const char* key, bool req
 
 void MachineInfo::report(const std::string& key) {
     const std::string machine = textOf(machineName_);
-    engine::log(engine::LogPriority::Error, kTag, "Machine %s: bad or missing \"%s\"", machine.c_str(), key.c_str());
+    engine::log(engine::LogPriority::Error, kTag, "Machine %s: bad or missing \"%s\"", machine.c_str(),
+                key.c_str());
     kestrane::KEInhouseErrorTracker::GetInstance()->TrackErrorMessage(
         kErrorTag, "Machine " + machine + ": bad or missing " + key, "");
 }
@@ -184,7 +189,8 @@ bool MachineInfo::checkSegment(const std::string& name, const std::string& key) 
 }
 
 void MachineInfo::addSheetRows(const std::string& sheetName, const std::string& folder, bool folderFromRow) {
-    const engine::Array* rows = sheetName.empty() ? nullptr : GameData::GetInstance()->GetMachineConfigSheetValues(sheetName);
+    const engine::Array* rows =
+        sheetName.empty() ? nullptr : GameData::GetInstance()->GetMachineConfigSheetValues(sheetName);
     if (rows == nullptr) {
         return;
     }
@@ -226,7 +232,8 @@ lumora::LMRBasicObject* MachineInfo::stillFrame(const std::string& frame, float 
     return object;
 }
 
-lumora::LMRBasicObject* MachineInfo::animation(const std::string& name, float x, float y, float speed, int repeat) {
+lumora::LMRBasicObject* MachineInfo::animation(const std::string& name, float x, float y, float speed,
+                                               int repeat) {
     auto* object = new lumora::LMRBasicObject();
     object->PlayAnimationWithName(name, speed, repeat);
     object->SetTexture(lumora::LMRTextureCache::GetTextureWithName(object->GetTextureName()));
@@ -255,7 +262,8 @@ void MachineInfo::LoadObjects(engine::String* name, int x, int y, int w, int h) 
         placeholder_ = stillFrame(full, fx, fy);
         iconCentre_ = {fx, fy};
         engine::Dictionary* icons = GameUtils::GetInstance()->getMachineIconList();
-        if (const auto* path = icons ? dynamic_cast<engine::String*>(icons->objectForKey(machineName_->text())) : nullptr) {
+        if (const auto* path =
+                icons ? dynamic_cast<engine::String*>(icons->objectForKey(machineName_->text())) : nullptr) {
             SetImage(path->text());
         }
     } else if (contains(full, "slotMachineIcon")) {
@@ -353,7 +361,8 @@ void MachineInfo::Update() {
     }
     if (!iconAvailable_) {
         engine::Dictionary* icons = GameUtils::GetInstance()->getMachineIconList();
-        if (const auto* path = icons ? dynamic_cast<engine::String*>(icons->objectForKey(machineName_->text())) : nullptr) {
+        if (const auto* path =
+                icons ? dynamic_cast<engine::String*>(icons->objectForKey(machineName_->text())) : nullptr) {
             SetImage(path->text());
         }
     }
@@ -438,7 +447,8 @@ void MachineInfo::SetImage(const std::string& path) {
 
 bool MachineInfo::ContainsPoint(int x, int y) {
     lumora::LMRBasicObject* picture = iconAvailable_ ? icon_ : placeholder_;
-    return (picture != nullptr && picture->ContainsPoint(x, y)) || (frame_ != nullptr && frame_->ContainsPoint(x, y));
+    return (picture != nullptr && picture->ContainsPoint(x, y)) ||
+           (frame_ != nullptr && frame_->ContainsPoint(x, y));
 }
 
 void MachineInfo::setPlayReelAnim(bool play) {
@@ -533,7 +543,8 @@ void MachineInfo::ResumeDownloadIfActive() {
         return;
     }
     MachineAssetJobs* jobs = MachineAssetJobs::Current();
-    if (jobs->getCurrentStatus() != kestrane::kAssetJobNone && jobs->IsDownloadingAssetsTo(machineName_->text())) {
+    if (jobs->getCurrentStatus() != kestrane::kAssetJobNone &&
+        jobs->IsDownloadingAssetsTo(machineName_->text())) {
         SetStatus(MachineDownloading);
     }
 }
@@ -570,9 +581,10 @@ void MachineInfo::ExtractDefaultAssets() {
         return true;
     };
     engine::Array* list = engine::Array::create();
-    list->addObject(describe(skinName_, skinURL_, packaged(skinName_->text()) ? bundledSkinVersion_ : 0.0f, nullptr));
     list->addObject(
-        describe(symbolName_, symbolURL_, packaged(symbolName_->text()) ? bundledSymbolVersion_ : 0.0f, nullptr));
+        describe(skinName_, skinURL_, packaged(skinName_->text()) ? bundledSkinVersion_ : 0.0f, nullptr));
+    list->addObject(describe(symbolName_, symbolURL_,
+                             packaged(symbolName_->text()) ? bundledSymbolVersion_ : 0.0f, nullptr));
     for (engine::Object* item : *additionalAssets_) {
         auto* descriptor = static_cast<engine::Dictionary*>(item);
         if (packaged(textIn(descriptor, "fileName"))) {

@@ -53,7 +53,9 @@ public:
     virtual engine::String* getMachineSkinURL() const { return skinURL_; }
     virtual void setMachineSkinURL(engine::String* url) { engine::assignRetained(skinURL_, url); }
     virtual engine::String* getMachineSkinMD5CheckSum() const { return skinChecksum_; }
-    virtual void setMachineSkinMD5CheckSum(engine::String* sum) { engine::assignRetained(skinChecksum_, sum); }
+    virtual void setMachineSkinMD5CheckSum(engine::String* sum) {
+        engine::assignRetained(skinChecksum_, sum);
+    }
     virtual float getMachineSkinVersion() const { return skinVersion_; }
     virtual void setMachineSkinVersion(float version) { skinVersion_ = version; }
     virtual float getBundledMachineSkinVersion() const { return bundledSkinVersion_; }
@@ -61,7 +63,9 @@ public:
     virtual engine::String* getSymbolDefinitionURL() const { return symbolURL_; }
     virtual void setSymbolDefinitionURL(engine::String* url) { engine::assignRetained(symbolURL_, url); }
     virtual engine::String* getSymbolDefinitionMD5CheckSum() const { return symbolChecksum_; }
-    virtual void setSymbolDefinitionMD5CheckSum(engine::String* sum) { engine::assignRetained(symbolChecksum_, sum); }
+    virtual void setSymbolDefinitionMD5CheckSum(engine::String* sum) {
+        engine::assignRetained(symbolChecksum_, sum);
+    }
     virtual float getSymbolDefinitionVersion() const { return symbolVersion_; }
     virtual void setSymbolDefinitionVersion(float version) { symbolVersion_ = version; }
     virtual float getBundledSymbolDefinitionVersion() const { return bundledSymbolVersion_; }
@@ -73,7 +77,9 @@ public:
     virtual engine::String* getSymbolDefinitionName() const { return symbolName_; }
     virtual void setSymbolDefinitionName(engine::String* name) { engine::assignRetained(symbolName_, name); }
     virtual engine::String* getSymbolAnimationSheetName() const { return symbolSheet_; }
-    virtual void setSymbolAnimationSheetName(engine::String* name) { engine::assignRetained(symbolSheet_, name); }
+    virtual void setSymbolAnimationSheetName(engine::String* name) {
+        engine::assignRetained(symbolSheet_, name);
+    }
     virtual engine::String* getWildAnimationSheetName() const { return wildSheet_; }
     virtual void setWildAnimationSheetName(engine::String* name) { engine::assignRetained(wildSheet_, name); }
     virtual bool getPlayReelAnim() const { return playReelAnim_; }

@@ -1,5 +1,5 @@
-#include "game/platform/TapjoyAdapter.h"
 #include "game/shell/lobby/MachineSelectionScreen.h"
+#include "game/platform/TapjoyAdapter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,9 +23,9 @@
 #include "game/competition/KRCStatus.h"
 #include "game/competition/KRCWelcome.h"
 #include "game/competition/TournamentButton.h"
+#include "game/machines/GHMachineLoadingScreen.h"
 #include "game/machines/GameMachineFactory.h"
 #include "game/machines/GenericGlimmerhallMachine.h"
-#include "game/machines/GHMachineLoadingScreen.h"
 #include "game/offers/CrossPromoPopUp.h"
 #include "game/offers/NPSPopUp.h"
 #include "game/offers/OfferPopUp.h"
@@ -45,14 +45,14 @@
 #include "studio/services/events/LTEMEventVO.h"
 #include "studio/services/events/LTEventManager.h"
 #include "studio/services/gamedata/sheets/SuperChargedReelsVO.h"
+#include "studio/services/platform/AppLovinAdapter.h"
 #include "studio/services/platform/KEFacebookAdapter.h"
 #include "studio/services/platform/KEFacebookEvents.h"
-#include "studio/services/platform/AppLovinAdapter.h"
 #include "studio/services/platform/KEGenericUtils.h"
 #include "studio/services/platform/LeanplumAdapter.h"
 #include "studio/services/rewards/KestraneRewardsClubManager.h"
-#include "studio/services/userdata/KEUserDataManager.h"
 #include "studio/services/store/KEInAppManager.h"
+#include "studio/services/userdata/KEUserDataManager.h"
 
 namespace oxb {
 
@@ -80,7 +80,8 @@ constexpr float kBigButtonScale = 1.2f;
 constexpr float kSnapDistance = 0.8f;
 constexpr int kMaxMachineType = GameUtils::TypeTransformation;
 // Achievements earned by opening machine types 1 to 5 for the first time.
-constexpr const char* kTypeAchievements[] = {nullptr, "ach_007", "ach_008", "ach_009", "ach_010", "ach_011", nullptr};
+constexpr const char* kTypeAchievements[] = {nullptr,   "ach_007", "ach_008", "ach_009",
+                                             "ach_010", "ach_011", nullptr};
 
 MachineSelectionScreen* liveLobby = nullptr;
 
@@ -94,8 +95,8 @@ std::string textOf(const engine::Dictionary* row, const char* key) {
 }
 
 bool dailyDealShown() {
-    return kestrane::KEFacebookAdapter::GetInstance()->IsLoggedIn() && kestrane::LeanplumAdapter::IsDailyDealActive() &&
-           GameData::GetInstance()->IsLeanplumActive();
+    return kestrane::KEFacebookAdapter::GetInstance()->IsLoggedIn() &&
+           kestrane::LeanplumAdapter::IsDailyDealActive() && GameData::GetInstance()->IsLeanplumActive();
 }
 
 lumora::LMRNotificationCenter* centre() {
@@ -104,7 +105,9 @@ lumora::LMRNotificationCenter* centre() {
 }  // namespace
 
 MachineSelectionScreen::MachineSelectionScreen(bool openedForUnlock)
-    : isOpenedForUnlock_(openedForUnlock), machineList_(new engine::Array()), tournamentButton_(new TournamentButton()) {
+    : isOpenedForUnlock_(openedForUnlock),
+      machineList_(new engine::Array()),
+      tournamentButton_(new TournamentButton()) {
     liveLobby = this;
     // The points earned on the offer wall come back as the HUD's confirmation.
     TapjoyAdapter::GetInstance()->getTapPoints();
@@ -295,7 +298,8 @@ void MachineSelectionScreen::decidePopups() {
     data->SaveModifiedUserData();
     HUD* hud = HUD::GetInstance();
     hud->RefreshUserData();
-    if (kestrane::KestraneRewardsClubManager::GetInstance()->IsKRCInitialized() && !hud->getTierUpObserverAdded()) {
+    if (kestrane::KestraneRewardsClubManager::GetInstance()->IsKRCInitialized() &&
+        !hud->getTierUpObserverAdded()) {
         // The HUD lives for the run, so the subscription outlives this lobby safely.
         hud->setTierUpObserverAdded(true);
         centre()->addObserver(hud, &HUD::OnKRCTierUp, kTierUpNotification);
@@ -304,7 +308,8 @@ void MachineSelectionScreen::decidePopups() {
         CheckSaleData();
     }
     lumora::LMRUserDefaults* defaults = lumora::LMRUserDefaults::standardUserDefaults();
-    if (!defaults->getBool(kRateUsShownKey, false) && !showSpecialOffer_ && !showKRCWelcome_ && !isOpenedForUnlock_) {
+    if (!defaults->getBool(kRateUsShownKey, false) && !showSpecialOffer_ && !showKRCWelcome_ &&
+        !isOpenedForUnlock_) {
         const auto now = static_cast<long>(data->GetCurrentServerTime());
         const long enableTime = defaults->getLong(kRateUsTimeKey, 0);
         if (enableTime == 0) {
@@ -316,8 +321,8 @@ void MachineSelectionScreen::decidePopups() {
         }
     }
     if (state->getIsMainLobbyReached()) {
-        if (state->crossPromoEvent != nullptr && !state->getCrossPromoShown() && !showSpecialOffer_ && !showRateUs_ &&
-            !showKRCWelcome_ && !isOpenedForUnlock_) {
+        if (state->crossPromoEvent != nullptr && !state->getCrossPromoShown() && !showSpecialOffer_ &&
+            !showRateUs_ && !showKRCWelcome_ && !isOpenedForUnlock_) {
             showCrossPromo_ = true;
         }
     } else {
@@ -336,8 +341,8 @@ void MachineSelectionScreen::UnloadContent() {
     InteractiveScreen::UnloadContent();
 }
 
-lumora::LMRBasicObject* MachineSelectionScreen::CreateCustomObject(engine::String* name, engine::String* type, int x,
-                                                                   int y, int w, int h) {
+lumora::LMRBasicObject* MachineSelectionScreen::CreateCustomObject(engine::String* name, engine::String* type,
+                                                                   int x, int y, int w, int h) {
     const std::string& full = name->text();
     const std::string& kind = type->text();
     if (kind == "button") {
@@ -378,7 +383,8 @@ lumora::LMRBasicObject* MachineSelectionScreen::CreateCustomObject(engine::Strin
         return nullptr;
     }
     if (kind == "bg" || kind == "BottomBG") {
-        auto* frame = engine::String::create(std::string(kBackdropSheet) + "/" + (kind == "bg" ? "BG" : "BottomBG"));
+        auto* frame =
+            engine::String::create(std::string(kBackdropSheet) + "/" + (kind == "bg" ? "BG" : "BottomBG"));
         return CreateBasicObject(frame, x, y, false);
     }
     if (kind == "rect") {
@@ -542,7 +548,8 @@ int MachineSelectionScreen::dragLimit() const {
 
 void MachineSelectionScreen::HandleTouchAtX(int x, int y) {
     HUD::GetInstance()->HandleTouchStart(x, y);
-    if (isArrowScrolling_ || std::fabs(static_cast<float>(targetCameraX_) - cameraX()) >= kTouchAcceptDistance) {
+    if (isArrowScrolling_ ||
+        std::fabs(static_cast<float>(targetCameraX_) - cameraX()) >= kTouchAcceptDistance) {
         return;
     }
     isDragging_ = true;
@@ -566,7 +573,8 @@ void MachineSelectionScreen::HandleTouchMoveAtX(int x, int y) {
     HUD::GetInstance()->HandleTouchMove(x, y);
     if (isDragging_) {
         const int moved = touchStartX_ - x;
-        setCameraX(static_cast<float>(std::abs(moved) <= kDragDeadBand ? cameraStartX_ : cameraStartX_ + moved));
+        setCameraX(
+            static_cast<float>(std::abs(moved) <= kDragDeadBand ? cameraStartX_ : cameraStartX_ + moved));
     }
     InteractiveScreen::HandleTouchMoveAtX(x, y);
 }
@@ -857,7 +865,8 @@ void MachineSelectionScreen::CheckSaleData() {
                 defaults->setLong(static_cast<long>(now), key);
             }
             // The duration's low 32 bits, as the event server means it.
-            end = static_cast<std::int64_t>(defaults->getLong(key)) + static_cast<std::int32_t>(offer->offerDuration);
+            end = static_cast<std::int64_t>(defaults->getLong(key)) +
+                  static_cast<std::int32_t>(offer->offerDuration);
         }
     }
     specialOfferEndTime_ = end;
@@ -882,8 +891,8 @@ void MachineSelectionScreen::SetSalesButton() {
     const std::string& texture = offer->saleButtonTexture;
     // The name comes from the event server and becomes a documents path.
     if (!engine::DocumentsFolder::isSafePathSegment(texture)) {
-        engine::log(engine::LogPriority::Warn, kTag, "sale button texture %s is not one path segment: no button",
-                    texture.c_str());
+        engine::log(engine::LogPriority::Warn, kTag,
+                    "sale button texture %s is not one path segment: no button", texture.c_str());
         return;
     }
     const std::string sheet = kestrane::LTEventManager::ResourceFullPath(texture);
@@ -896,7 +905,8 @@ void MachineSelectionScreen::SetSalesButton() {
     saleButtonSheetPath_ = sheet;
     saleButton_->LoadFrameWithName(engine::String::create(texture + "/" + offer->saleButtonName));
     saleButton_->SetTexture(lumora::LMRTextureCache::GetTextureWithName(saleButton_->GetTextureName()));
-    saleButton_->SetCenter(static_cast<float>(offer->saleButtonPosX), static_cast<float>(offer->saleButtonPosY));
+    saleButton_->SetCenter(static_cast<float>(offer->saleButtonPosX),
+                           static_cast<float>(offer->saleButtonPosY));
     addDisplayChild(saleButton_);
     AddToInteractiveList(saleButton_);
 

@@ -63,8 +63,8 @@ public:
     void HandleTouchMoveAtX(int x, int y) override;
     void HandleTouchEndAtX(int x, int y) override;
     void HandleBackButton() override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
 
     void OnLeftButtonPushed();
     void OnRightButtonPushed();

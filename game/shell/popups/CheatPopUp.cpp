@@ -19,9 +19,9 @@ struct CheatLabel {
 
 // By cheat type.
 constexpr CheatLabel kLabels[CheatPopUp::kCheatTypeCount] = {
-    {"No Cheat", 150, 260},         {"Fire WIld", 150, 190}, {"Ice Wild", 150, 120},
-    {"Glimmerhall Wild", 150, 50},  {"Fire Bonus", 330, 260}, {"Ice Bonus", 330, 190},
-    {"Scatter Bonus", 330, 120},    {"Jackpot Win", 330, 50},
+    {"No Cheat", 150, 260},        {"Fire WIld", 150, 190},  {"Ice Wild", 150, 120},
+    {"Glimmerhall Wild", 150, 50}, {"Fire Bonus", 330, 260}, {"Ice Bonus", 330, 190},
+    {"Scatter Bonus", 330, 120},   {"Jackpot Win", 330, 50},
 };
 
 }  // namespace
@@ -83,8 +83,8 @@ void CheatPopUp::HandleTouchAtX(int x, int y) {
     PopUp::HandleTouchAtX(x, y);
 }
 
-lumora::LMRBasicObject* CheatPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                       int w, int h) {
+lumora::LMRBasicObject* CheatPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                       int y, int w, int h) {
     if (name->text().find("PopUp") != std::string::npos) {
         return PopUp::CreateCustomObject(name, type, x, y, w, h);
     }

@@ -22,8 +22,8 @@ public:
 
     void LoadContent() override;
     void HandleTouchAtX(int x, int y) override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
 
     lumora::LMRTTFLabel* GetLabel(int cheatType) const;
 

@@ -40,15 +40,15 @@ void DefaultBetUIPopUp::LoadContent() {
     engine::Array* rows = kestrane::KEGameDataManager::GetVOArray<kestrane::DefaultBetUIVO>(
         kestrane::DefaultBetUIVO::kSheetName);
     // An empty sheet leaves the texts empty; the notice still runs its course.
-    engine::assignRetained(texts_,
-                           rows->count() > 0 ? static_cast<kestrane::DefaultBetUIVO*>(rows->objectAt(0)) : nullptr);
+    engine::assignRetained(
+        texts_, rows->count() > 0 ? static_cast<kestrane::DefaultBetUIVO*>(rows->objectAt(0)) : nullptr);
     LayoutScreen(kLayout, 1);
     StartTweenIn();
     RevealScreen();
 }
 
-lumora::LMRBasicObject* DefaultBetUIPopUp::CreateCustomObject(engine::String* name, engine::String* type, int x,
-                                                              int y, int w, int h) {
+lumora::LMRBasicObject* DefaultBetUIPopUp::CreateCustomObject(engine::String* name, engine::String* type,
+                                                              int x, int y, int w, int h) {
     (void)name;
     (void)h;
     const std::string& kind = type->text();
@@ -80,8 +80,8 @@ void DefaultBetUIPopUp::ApplyGLTransformations() {
     const lumora::EngineUtils* settings = lumora::EngineUtils::GetInstance();
     const float s = GetScale();
     const float r = settings->getResolutionHandler();
-    engine::MatrixStack::instance().translate(0.0f, -(static_cast<float>(settings->designHeight) * (1.0f - s)) * r,
-                                              1.0f);
+    engine::MatrixStack::instance().translate(
+        0.0f, -(static_cast<float>(settings->designHeight) * (1.0f - s)) * r, 1.0f);
 }
 
 void DefaultBetUIPopUp::Draw() {

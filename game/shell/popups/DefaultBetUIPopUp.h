@@ -27,8 +27,8 @@ public:
     void LoadContent() override;
     void Update(std::int64_t milliseconds) override;
     void Draw() override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     void StartTweenIn() override;
     // Slides instead of growing: at scale 0 the notice sits a design height below its place.
     void ApplyGLTransformations() override;
@@ -45,8 +45,8 @@ private:
     int frameCounter_ = 0;
     int amount_;
     int phase_ = 0;
-    kestrane::DefaultBetUIVO* texts_ = nullptr;  // retained; null when the sheet has no row
-    lumora::LMRBMFontLabel* textLabel_ = nullptr;    // display children
+    kestrane::DefaultBetUIVO* texts_ = nullptr;    // retained; null when the sheet has no row
+    lumora::LMRBMFontLabel* textLabel_ = nullptr;  // display children
     lumora::LMRBMFontLabel* amountLabel_ = nullptr;
 };
 

@@ -42,10 +42,7 @@ std::string textIn(const engine::Dictionary* row, const std::string& key) {
 }  // namespace
 
 LevelUpScreen::LevelUpScreen(int level, std::int64_t coinBonus, int tokenBonus, int pointsBonus)
-    : level_(level),
-      coinBonus_(coinBonus),
-      tokenBonus_(tokenBonus),
-      pointsBonus_(pointsBonus) {
+    : level_(level), coinBonus_(coinBonus), tokenBonus_(tokenBonus), pointsBonus_(pointsBonus) {
     unlockAvailable_ = unlockTest();
 }
 
@@ -115,8 +112,8 @@ void LevelUpScreen::LoadContent() {
     kestrane::KEUserDataManager::GetInstance()->SaveModifiedUserData();
 }
 
-lumora::LMRBasicObject* LevelUpScreen::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                          int w, int h) {
+lumora::LMRBasicObject* LevelUpScreen::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                          int y, int w, int h) {
     const std::string& full = name->text();
     if (contains(full, "PopUp")) {
         return PopUp::CreateCustomObject(name, type, contains(full, "Logo") ? x + 15 : x, y, w, h);
@@ -150,8 +147,8 @@ lumora::LMRBasicObject* LevelUpScreen::CreateCustomObject(engine::String* name, 
     }
     if (kind == "button") {
         if (contains(full, "Collect")) {
-            GHButton* button = AddLayoutButton(name, unlockAvailable_ ? x : x - kCollectShiftWithoutUnlock, y, this,
-                                               &LevelUpScreen::CollectButtonAction);
+            GHButton* button = AddLayoutButton(name, unlockAvailable_ ? x : x - kCollectShiftWithoutUnlock, y,
+                                               this, &LevelUpScreen::CollectButtonAction);
             button->SetName(full);
             return button;
         }

@@ -27,8 +27,8 @@ public:
 
     void LoadContent() override;
     void Draw() override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     void ClosePopUp() override;
 
     void CollectButtonAction();

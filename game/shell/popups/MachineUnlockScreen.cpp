@@ -83,7 +83,8 @@ void MachineUnlockScreen::LoadContent() {
         hide("Bear");
     } else {
         hide("ZephToken");
-        hide(GameUtils::GetInstance()->getCurrentElementType() == GameUtils::ElementFire ? "Bear" : "FireBird");
+        hide(GameUtils::GetInstance()->getCurrentElementType() == GameUtils::ElementFire ? "Bear"
+                                                                                         : "FireBird");
     }
     if (const std::string* path = iconPath()) {
         SetImage(*path);
@@ -91,8 +92,8 @@ void MachineUnlockScreen::LoadContent() {
     RevealScreen();
 }
 
-lumora::LMRBasicObject* MachineUnlockScreen::CreateCustomObject(engine::String* name, engine::String* type, int x,
-                                                                int y, int w, int h) {
+lumora::LMRBasicObject* MachineUnlockScreen::CreateCustomObject(engine::String* name, engine::String* type,
+                                                                int x, int y, int w, int h) {
     const std::string& full = name->text();
     if (contains(full, "PopUp")) {
         return PopUp::CreateCustomObject(name, type, x, y, w, h);
@@ -118,7 +119,8 @@ lumora::LMRBasicObject* MachineUnlockScreen::CreateCustomObject(engine::String* 
         if (contains(full, "Text1")) {
             AddLayoutLabel(kTitleFont, request ? "EXCELLENT!" : "CONGRATULATIONS!", x, y, w);
         } else if (contains(full, "Text2")) {
-            AddLayoutLabel(kTextFont, request ? RequestText(cost_, displayName_) : "You have Unlocked " + displayName_,
+            AddLayoutLabel(kTextFont,
+                           request ? RequestText(cost_, displayName_) : "You have Unlocked " + displayName_,
                            x, y, w);
         } else if (contains(full, "Text3")) {
             if (request) {
@@ -190,8 +192,8 @@ void MachineUnlockScreen::OnShareButtonPushed() {
         screens()->AddScreen(new FBLoginScreen(true));
         return;
     }
-    if (engine::Dictionary* post =
-            GameData::GetInstance()->GetPublishFeed("f_6", machineName_ != nullptr ? machineName_->text() : "")) {
+    if (engine::Dictionary* post = GameData::GetInstance()->GetPublishFeed(
+            "f_6", machineName_ != nullptr ? machineName_->text() : "")) {
         session->FBBackgroundPublish(post);
     }
 }

@@ -23,8 +23,8 @@ public:
     ~MachineUnlockScreen() override;
 
     void LoadContent() override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     // The downloaded icon; an empty path shows none.
     void SetImage(const std::string& path);
     void DrawPopUp() override;

@@ -15,8 +15,8 @@ public:
     ~NoNetworkScreen() override;
 
     void LoadContent() override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     void ClosePopUp() override;
 
     void OnNetworkConnectionGain(engine::Object* object);

@@ -32,8 +32,8 @@ void RateUsScreen::LoadContent() {
     RevealScreen();
 }
 
-lumora::LMRBasicObject* RateUsScreen::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                         int w, int h) {
+lumora::LMRBasicObject* RateUsScreen::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                         int y, int w, int h) {
     const std::string& full = name->text();
     if (contains(full, "PopUp") && !contains(full, "Logo")) {
         return PopUp::CreateCustomObject(name, type, x, y, w, h);

@@ -15,8 +15,8 @@ public:
     RateUsScreen();
 
     void LoadContent() override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     void RateButtonAction();
 
     // The store app's link for a listing address: the Amazon or Google Play web page's last path

@@ -40,8 +40,8 @@ void SettingsScreen::LoadContent() {
     RevealScreen();
 }
 
-lumora::LMRBasicObject* SettingsScreen::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                           int w, int h) {
+lumora::LMRBasicObject* SettingsScreen::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                           int y, int w, int h) {
     const std::string& full = name->text();
     if (contains(full, "PopUp")) {
         return PopUp::CreateCustomObject(name, type, x, y, w, h);
@@ -108,7 +108,8 @@ void SettingsScreen::NotificationButtonAction() {
 }
 
 void SettingsScreen::SupportButtonAction() {
-    kestrane::KEGenericUtils::GetInstance()->ShowSupportTicket(kestrane::KEUserDataManager::GetInstance()->GetUserId());
+    kestrane::KEGenericUtils::GetInstance()->ShowSupportTicket(
+        kestrane::KEUserDataManager::GetInstance()->GetUserId());
 }
 
 std::string SettingsScreen::PrivacyPageAddress() {

@@ -22,8 +22,8 @@ public:
     SettingsScreen();
 
     void LoadContent() override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
 
     void StatsButtonAction();
     void SoundButtonAction();
@@ -39,7 +39,8 @@ public:
 
 private:
     // A button that plays the named two-frame animation paused on the setting's frame.
-    GHButton* addToggle(engine::String* name, int x, int y, const char* key, void (SettingsScreen::*action)());
+    GHButton* addToggle(engine::String* name, int x, int y, const char* key,
+                        void (SettingsScreen::*action)());
     // Flips the stored setting and the button's frame; answers the new value.
     bool flip(const char* key, const char* buttonName);
 };

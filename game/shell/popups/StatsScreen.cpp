@@ -96,7 +96,8 @@ void StatsScreen::makeBadges() {
         auto* badge = new AchievementIcon();
         badge->LoadFrameWithName(std::string(kAchievementsSheet) + "/" + id);
         badge->SetTexture(lumora::LMRTextureCache::GetTextureWithName(badge->GetTextureName()));
-        badge->SetCenter(kGridLeft + kPitch * static_cast<float>(column), kGridTop - kPitch * static_cast<float>(row));
+        badge->SetCenter(kGridLeft + kPitch * static_cast<float>(column),
+                         kGridTop - kPitch * static_cast<float>(row));
         badge->setEarned(earned != nullptr && earned->objectForKey(id) != nullptr);
         badges_[static_cast<std::size_t>(i)] = badge;
     }
@@ -113,14 +114,15 @@ void StatsScreen::setUpPip() {
     pip_->SetTouchExtraOffsetX(kPipWidening);
     pipTop_ = pip_->GetCenterY();
     pipBottom_ = bar->GetY() + pip_->GetHeight() / 2.0f;
-    const float gridEnd = static_cast<float>(static_cast<int>(badges_.back()->GetCenterY()) + static_cast<int>(kPitch));
+    const float gridEnd =
+        static_cast<float>(static_cast<int>(badges_.back()->GetCenterY()) + static_cast<int>(kPitch));
     const float travel = pipTop_ - pipBottom_;
     // A pip without travel would divide by zero: the grid then stays where it is.
     scrollRatio_ = travel != 0.0f ? (kGridTop - gridEnd) / travel : 0.0f;
 }
 
-lumora::LMRBasicObject* StatsScreen::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                        int w, int h) {
+lumora::LMRBasicObject* StatsScreen::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                        int y, int w, int h) {
     const std::string& full = name->text();
     if (contains(full, "PopUp")) {
         return PopUp::CreateCustomObject(name, type, x, y, w, h);

@@ -41,8 +41,8 @@ public:
     void HandleTouchAtX(int x, int y) override;
     void HandleTouchMoveAtX(int x, int y) override;
     void HandleTouchEndAtX(int x, int y) override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     void DrawPopUp() override;
 
     void SetStatsMode();
@@ -77,8 +77,8 @@ private:
     engine::Array* statsObjects_;
     engine::Array* achievementObjects_;
     std::array<AchievementIcon*, kBadgeCount> badges_{};
-    lumora::LMRBasicObject* pip_ = nullptr;       // a display child
-    lumora::LMRBasicObject* dragArea_ = nullptr;  // a display child
+    lumora::LMRBasicObject* pip_ = nullptr;               // a display child
+    lumora::LMRBasicObject* dragArea_ = nullptr;          // a display child
     lumora::ProfilePicLoader* profilePicture_ = nullptr;  // a display child
     float pipTop_ = 0.0f;
     float pipBottom_ = 0.0f;

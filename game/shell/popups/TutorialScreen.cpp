@@ -55,8 +55,8 @@ void TutorialScreen::UpdateCounter(engine::Object* value) {
     contentScale_ = static_cast<float>(static_cast<const lumora::BoxedNumber<double>*>(value)->getValue());
 }
 
-lumora::LMRBasicObject* TutorialScreen::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                           int w, int h) {
+lumora::LMRBasicObject* TutorialScreen::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                           int y, int w, int h) {
     (void)type;
     (void)h;
     const std::string& full = name->text();
@@ -89,7 +89,8 @@ lumora::LMRBasicObject* TutorialScreen::CreateCustomObject(engine::String* name,
         if (contains(full, "PlayNow")) {
             playArea_ = CreateBasicObject(name, x, y, false);
             // Turned about its own centre, so it stays centred on the layout point.
-            playArea_->SetRotationCenter(playArea_->GetDrawRectWidth() / 2.0f, playArea_->GetDrawRectHeight() / 2.0f);
+            playArea_->SetRotationCenter(playArea_->GetDrawRectWidth() / 2.0f,
+                                         playArea_->GetDrawRectHeight() / 2.0f);
             playArea_->SetRotation(kPlayAreaRotation);
             playArea_->SetVisible(false);
         }

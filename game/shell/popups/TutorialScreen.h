@@ -31,8 +31,8 @@ public:
     void Update(std::int64_t milliseconds) override;
     void Draw() override;
     void HandleTouchEndAtX(int x, int y) override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     // Does nothing: the back key and any other caller cannot close the tutorial.
     void ClosePopUp() override;
 

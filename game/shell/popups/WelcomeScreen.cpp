@@ -54,8 +54,8 @@ void WelcomeScreen::LoadContent() {
     RevealScreen();
 }
 
-lumora::LMRBasicObject* WelcomeScreen::CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
-                                                          int w, int h) {
+lumora::LMRBasicObject* WelcomeScreen::CreateCustomObject(engine::String* name, engine::String* type, int x,
+                                                          int y, int w, int h) {
     const std::string& full = name->text();
     if (contains(full, "PopUp")) {
         return PopUp::CreateCustomObject(name, type, x, y, w, h);
@@ -66,8 +66,9 @@ lumora::LMRBasicObject* WelcomeScreen::CreateCustomObject(engine::String* name, 
             if (!contains(full, caption.word)) {
                 continue;
             }
-            const std::string text =
-                caption.text != nullptr ? caption.text : CoinText(GameData::GetInstance()->GetWelcomeBonusAmount());
+            const std::string text = caption.text != nullptr
+                                         ? caption.text
+                                         : CoinText(GameData::GetInstance()->GetWelcomeBonusAmount());
             if (caption.centred) {
                 auto* label = new lumora::LMRBMFontLabel(caption.font, static_cast<float>(w / 2), 1);
                 label->SetOrigin({static_cast<float>(x), static_cast<float>(y)});

@@ -17,8 +17,8 @@ public:
     WelcomeScreen();
 
     void LoadContent() override;
-    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y, int w,
-                                               int h) override;
+    lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
+                                               int w, int h) override;
     // Closes, then credits the welcome bonus once and marks it given.
     void Collect();
 

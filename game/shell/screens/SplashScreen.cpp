@@ -54,8 +54,9 @@ void SplashScreen::Update(std::int64_t milliseconds) {
 void SplashScreen::handOver() {
     kestrane::KEFacebookAdapter* social = kestrane::KEFacebookAdapter::GetInstance();
     const bool signedIn = social->IsLoggedIn() || social->IsCachedTokenLoaded();
-    lumora::LMRGameScreen* next = signedIn ? static_cast<lumora::LMRGameScreen*>(new MachineSelectionScreen(false))
-                                           : static_cast<lumora::LMRGameScreen*>(new FBLoginScreen(false));
+    lumora::LMRGameScreen* next = signedIn
+                                      ? static_cast<lumora::LMRGameScreen*>(new MachineSelectionScreen(false))
+                                      : static_cast<lumora::LMRGameScreen*>(new FBLoginScreen(false));
     kestrane::KELoadingStub* stub = kestrane::KELoadingStub::GetInstance();
     if (reload_) {
         stub->ReloadWith(next);

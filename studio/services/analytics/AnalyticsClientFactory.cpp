@@ -12,9 +12,9 @@ std::shared_ptr<InHouseEventsClient> AnalyticsClientFactory::makeInHouseClient()
 }
 
 std::shared_ptr<EventTrackerClient> AnalyticsClientFactory::makeEventTracker() {
-    return std::shared_ptr<EventTrackerClient>(new KEAdvanceAnalyticsManager(), [](EventTrackerClient* client) {
-        static_cast<KEAdvanceAnalyticsManager*>(client)->release();
-    });
+    return std::shared_ptr<EventTrackerClient>(
+        new KEAdvanceAnalyticsManager(),
+        [](EventTrackerClient* client) { static_cast<KEAdvanceAnalyticsManager*>(client)->release(); });
 }
 
 }  // namespace kestrane

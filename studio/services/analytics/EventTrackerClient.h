@@ -22,7 +22,8 @@ public:
     virtual void TrackLevelUp(int first, int second, int third) = 0;
     virtual void TrackLoadingStart() = 0;
     virtual void TrackLoadingComplete() = 0;
-    virtual void TrackActivityStart(const std::string& name, const std::string& text2, const std::string& text3) = 0;
+    virtual void TrackActivityStart(const std::string& name, const std::string& text2,
+                                    const std::string& text3) = 0;
     virtual void TrackActivityEnd(const std::string& name, long duration, const std::string& text3) = 0;
     virtual void TrackPurchase(const std::string& detail, const std::string& price) = 0;
     virtual void TrackCoinSource(std::int64_t amount) = 0;

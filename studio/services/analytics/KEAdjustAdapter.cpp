@@ -41,7 +41,8 @@ void KEAdjustAdapter::TrackEvent(const std::string& event) {
     if (key_.empty()) {
         return;
     }
-    engine::JavaPart::callStaticVoid(kJavaClass, "TrackEvent", "(Ljava/lang/String;)V", {JavaValue::text(event)});
+    engine::JavaPart::callStaticVoid(kJavaClass, "TrackEvent", "(Ljava/lang/String;)V",
+                                     {JavaValue::text(event)});
 }
 
 }  // namespace kestrane

@@ -20,7 +20,8 @@ void KEAdvanceAnalyticsManager::setPostTimeConnection(lumora::LMRHTTPClient* con
 }
 
 void KEAdvanceAnalyticsManager::Initialize(const std::string& appId, const std::string& platform,
-                                           const std::string& userId, const std::string& version, int interval) {
+                                           const std::string& userId, const std::string& version,
+                                           int interval) {
     if (refuseReinitialising()) {
         return;
     }

@@ -41,7 +41,8 @@ public:
     }
     void TrackLoadingStart() override { LMREventTracker::TrackLoadingStart(); }
     void TrackLoadingComplete() override { LMREventTracker::TrackLoadingComplete(); }
-    void TrackActivityStart(const std::string& name, const std::string& text2, const std::string& text3) override {
+    void TrackActivityStart(const std::string& name, const std::string& text2,
+                            const std::string& text3) override {
         LMREventTracker::TrackActivityStart(name, text2, text3);
     }
     void TrackActivityEnd(const std::string& name, long duration, const std::string& text3) override {

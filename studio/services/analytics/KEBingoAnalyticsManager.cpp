@@ -51,7 +51,8 @@ void KEBingoAnalyticsManager::TrackBingoGameSessionStart(const std::string& room
     bingoEvent(room, "cards_" + cards, "game_session_started", kEmpty);
 }
 
-void KEBingoAnalyticsManager::TrackBingoGameSessionCompleted(const std::string& room, const std::string& cards) {
+void KEBingoAnalyticsManager::TrackBingoGameSessionCompleted(const std::string& room,
+                                                             const std::string& cards) {
     bingoEvent(room, "cards_" + cards, "game_session_completed", kEmpty);
 }
 

@@ -19,7 +19,8 @@ void KEFlurryAdapter::SetUserID(const std::string& userId) {
     if (key_.empty()) {
         return;
     }
-    engine::JavaPart::callStaticVoid(kJavaClass, "SetUserID", "(Ljava/lang/String;)V", {JavaValue::text(userId)});
+    engine::JavaPart::callStaticVoid(kJavaClass, "SetUserID", "(Ljava/lang/String;)V",
+                                     {JavaValue::text(userId)});
 }
 
 void KEFlurryAdapter::LogRevenueEvent(const std::string& text, float amount) {
@@ -34,8 +35,9 @@ void KEFlurryAdapter::LogEconomyEvent(const std::string& name, const std::string
     if (key_.empty()) {
         return;
     }
-    engine::JavaPart::callStaticVoid(kJavaClass, "LogEconomyEvent", "(Ljava/lang/String;Ljava/lang/String;D)V",
-                                     {JavaValue::text(name), JavaValue::text(kind), JavaValue::doubleFloating(amount)});
+    engine::JavaPart::callStaticVoid(
+        kJavaClass, "LogEconomyEvent", "(Ljava/lang/String;Ljava/lang/String;D)V",
+        {JavaValue::text(name), JavaValue::text(kind), JavaValue::doubleFloating(amount)});
 }
 
 void KEFlurryAdapter::LogCustomEvent(const std::string& name, const engine::Dictionary* parameters) {

@@ -22,7 +22,8 @@ void KEInHouseAnalytics::setRestartTimer(lumora::LMRTimer* timer) {
 }
 
 void KEInHouseAnalytics::Initialize(const std::string& appId, const std::string& userId,
-                                    const std::string& platform, const std::string& url, const std::string& version) {
+                                    const std::string& platform, const std::string& url,
+                                    const std::string& version) {
     sessionStarted_ = false;
     setAppID(appId);
     setUserID(userId);
@@ -50,8 +51,8 @@ void KEInHouseAnalytics::armTimer() {
     if (restartTimer_) {
         restartTimer_->invalidate();
     }
-    setRestartTimer(lumora::LMRTimer::setTimerWithDurationInMainThread(kUploadIntervalSeconds, this,
-                                                                       &KEInHouseAnalytics::RestartTimer, false));
+    setRestartTimer(lumora::LMRTimer::setTimerWithDurationInMainThread(
+        kUploadIntervalSeconds, this, &KEInHouseAnalytics::RestartTimer, false));
 }
 
 void KEInHouseAnalytics::StartSession() {

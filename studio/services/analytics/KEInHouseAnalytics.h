@@ -52,9 +52,10 @@ public:
 
     // The nine texts of one event (category, action, label, values 1 to 3, coins, xp, other): one
     // record, queued and saved to the file before this returns. Works in every state.
-    void TrackInhouseAnalytics(const std::string& category, const std::string& action, const std::string& label,
-                               const std::string& value1, const std::string& value2, const std::string& value3,
-                               const std::string& coins, const std::string& xp, const std::string& other) override;
+    void TrackInhouseAnalytics(const std::string& category, const std::string& action,
+                               const std::string& label, const std::string& value1, const std::string& value2,
+                               const std::string& value3, const std::string& coins, const std::string& xp,
+                               const std::string& other) override;
 
     void RestartTimer();
 

@@ -32,9 +32,10 @@ void KEKontagentAdapter::StopSession() {
 
 void KEKontagentAdapter::LogEvent(const std::string& category, const std::string& subcategory,
                                   const std::string& thirdLevel, const std::string& eventName,
-                                  const std::string& level, const std::string& value, const std::string& extra) {
-    KELogEventJni(loggingKey_.c_str(), category.c_str(), subcategory.c_str(), thirdLevel.c_str(), eventName.c_str(),
-                  level.c_str(), value.c_str(), extra.c_str());
+                                  const std::string& level, const std::string& value,
+                                  const std::string& extra) {
+    KELogEventJni(loggingKey_.c_str(), category.c_str(), subcategory.c_str(), thirdLevel.c_str(),
+                  eventName.c_str(), level.c_str(), value.c_str(), extra.c_str());
 }
 
 std::string KEKontagentAdapter::GetKontagentSenderId() const {

@@ -26,11 +26,12 @@ void KEStopKontagentSessionJni(const char* key) {
 
 void KELogEventJni(const char* key, const char* category, const char* subcategory, const char* thirdLevel,
                    const char* eventName, const char* level, const char* value, const char* extra) {
-    engine::JavaPart::callStaticVoid(kClass, "LogEvent",
-                                     "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;"
-                                     "Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-                                     {text(key), text(category), text(subcategory), text(thirdLevel),
-                                      text(eventName), text(level), text(value), text(extra)});
+    engine::JavaPart::callStaticVoid(
+        kClass, "LogEvent",
+        "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;"
+        "Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+        {text(key), text(category), text(subcategory), text(thirdLevel), text(eventName), text(level),
+         text(value), text(extra)});
 }
 
 std::string KEGetSenderIdJni(const char* key) {

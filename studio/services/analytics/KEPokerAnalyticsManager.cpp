@@ -13,7 +13,8 @@ KEPokerAnalyticsManager* KEPokerAnalyticsManager::GetInstance() {
 
 void KEPokerAnalyticsManager::pokerEvent(const std::string& room, const std::string& ante,
                                          const std::string& eventName, const std::string& value) {
-    TrackKontagentEvent("poker_game_action", "room_" + room, "ante_" + ante, eventName, kEmpty, value, kEmpty);
+    TrackKontagentEvent("poker_game_action", "room_" + room, "ante_" + ante, eventName, kEmpty, value,
+                        kEmpty);
 }
 
 void KEPokerAnalyticsManager::TrackHandWin(const std::string& room, const std::string& ante,

@@ -12,8 +12,9 @@ KESlotsAnalyticsManager* KESlotsAnalyticsManager::GetInstance() {
     return CreateInstance<KESlotsAnalyticsManager>();
 }
 
-void KESlotsAnalyticsManager::slotEvent(const std::string& machine, const char* label, const std::string& eventName,
-                                        const std::string& level, const std::string& value2) {
+void KESlotsAnalyticsManager::slotEvent(const std::string& machine, const char* label,
+                                        const std::string& eventName, const std::string& level,
+                                        const std::string& value2) {
     TrackKontagentEvent("slots_game_action", "machine_" + machine, label, eventName, level, value2, kEmpty);
 }
 

@@ -14,12 +14,15 @@ public:
     static KESlotsAnalyticsManager* GetInstance();
 
     void TrackFreeSpinStarted(const std::string& machine, const std::string& count, const std::string& level);
-    void TrackFreeSpinCompleted(const std::string& machine, const std::string& value, const std::string& level);
+    void TrackFreeSpinCompleted(const std::string& machine, const std::string& value,
+                                const std::string& level);
     void TrackAutoSpinStarted(const std::string& machine, const std::string& level);
-    void TrackAutoSpinStopped(const std::string& machine, const std::string& spinsDone, const std::string& level);
+    void TrackAutoSpinStopped(const std::string& machine, const std::string& spinsDone,
+                              const std::string& level);
     void TrackWinAwarded(const std::string& machine, const std::string& amount, const std::string& level);
     void TrackBigWinAwarded(const std::string& machine, const std::string& amount, const std::string& level);
-    void TrackSuperWinAwarded(const std::string& machine, const std::string& amount, const std::string& level);
+    void TrackSuperWinAwarded(const std::string& machine, const std::string& amount,
+                              const std::string& level);
     void TrackBetButtonTap(const std::string& machine, const std::string& level);
     void TrackLinesButtonTap(const std::string& machine, const std::string& level);
     void TrackSpinButtonTap(const std::string& machine, const std::string& level);
@@ -29,7 +32,8 @@ public:
     void TrackSymbolWin(const std::string& machine, const std::string& symbol, const std::string& count,
                         const std::string& level);
     void TrackMinigameStart(const std::string& machine, const std::string& level);
-    void TrackMinigameComplete(const std::string& machine, const std::string& amount, const std::string& level);
+    void TrackMinigameComplete(const std::string& machine, const std::string& amount,
+                               const std::string& level);
     // The level is not part of the event.
     void TrackMachineUnlock(const std::string& machine, const std::string& level, const std::string& coins,
                             const std::string& xp, const std::string& spins);

@@ -92,7 +92,8 @@ void KestraneAnalyticsManager::SetVersion(const std::string& version) {
     }
 }
 
-void KestraneAnalyticsManager::SetInGameCurrencyNames(const std::string& primary, const std::string& secondary) {
+void KestraneAnalyticsManager::SetInGameCurrencyNames(const std::string& primary,
+                                                      const std::string& secondary) {
     primaryCurrency_ = primary;
     secondaryCurrency_ = secondary;
 }
@@ -145,18 +146,22 @@ void KestraneAnalyticsManager::rekeyKontagent(KEKontagentAdapter* adapter, const
     if (!adapter) {
         return;
     }
-    if (logSteps) engine::log(engine::LogPriority::Debug, kTag, "reinit ab user");
+    if (logSteps)
+        engine::log(engine::LogPriority::Debug, kTag, "reinit ab user");
     if (adapter->GetLoggingKey() == key) {
         return;
     }
-    if (logSteps) engine::log(engine::LogPriority::Debug, kTag, "reinit ab user2");
+    if (logSteps)
+        engine::log(engine::LogPriority::Debug, kTag, "reinit ab user2");
     adapter->Initialize(key, sdkMode(mode));
     if (adapter->GetSessionStarted()) {
-        if (logSteps) engine::log(engine::LogPriority::Debug, kTag, "reinit ab user3");
+        if (logSteps)
+            engine::log(engine::LogPriority::Debug, kTag, "reinit ab user3");
         adapter->StopSession();
         adapter->StartSession();
     } else if (sessionActive_) {
-        if (logSteps) engine::log(engine::LogPriority::Debug, kTag, "reinit ab user4");
+        if (logSteps)
+            engine::log(engine::LogPriority::Debug, kTag, "reinit ab user4");
         adapter->StartSession();
     }
     settings()->setString(key, storedKey);
@@ -202,14 +207,14 @@ void KestraneAnalyticsManager::ReinitializeFlurry(const std::string& key) {
     settings()->setString(key, kFlurryKey);
 }
 
-void KestraneAnalyticsManager::InitializeAAM(const std::string& appId, int platform, const std::string& version,
-                                             int interval) {
+void KestraneAnalyticsManager::InitializeAAM(const std::string& appId, int platform,
+                                             const std::string& version, int interval) {
     if (eventTracker_) {
         return;
     }
     eventTracker_ = clientFactory()->makeEventTracker();
-    eventTracker_->Initialize(appId, GetPlatform(platform), settings()->getString(kEventTrackerUser, ""), version,
-                              interval);
+    eventTracker_->Initialize(appId, GetPlatform(platform), settings()->getString(kEventTrackerUser, ""),
+                              version, interval);
 }
 
 void KestraneAnalyticsManager::ReinitializeAAMWithUser(const std::string& userId) {
@@ -254,20 +259,30 @@ void KestraneAnalyticsManager::SetUserIDToFlurry(const std::string& userId) {
 
 void KestraneAnalyticsManager::StartSession() {
     sessionActive_ = true;
-    if (inHouse_) inHouse_->StartSession();
-    if (kontagent_) kontagent_->StartSession();
-    if (abUserKontagent_) abUserKontagent_->StartSession();
-    if (flurry_) flurry_->StartSession();
-    if (adjust_) adjust_->StartSession();
-    if (eventTracker_) eventTracker_->StartSession();
-    if (social_) social_->FbLogActivateApp();
+    if (inHouse_)
+        inHouse_->StartSession();
+    if (kontagent_)
+        kontagent_->StartSession();
+    if (abUserKontagent_)
+        abUserKontagent_->StartSession();
+    if (flurry_)
+        flurry_->StartSession();
+    if (adjust_)
+        adjust_->StartSession();
+    if (eventTracker_)
+        eventTracker_->StartSession();
+    if (social_)
+        social_->FbLogActivateApp();
 }
 
 void KestraneAnalyticsManager::StopSession() {
     sessionActive_ = false;
-    if (inHouse_) inHouse_->StopSession();
-    if (kontagent_) kontagent_->StopSession();
-    if (abUserKontagent_) abUserKontagent_->StopSession();
+    if (inHouse_)
+        inHouse_->StopSession();
+    if (kontagent_)
+        kontagent_->StopSession();
+    if (abUserKontagent_)
+        abUserKontagent_->StopSession();
 }
 
 // Keys and sender ids -------------------------------------------------------------------------------
@@ -297,7 +312,8 @@ void KestraneAnalyticsManager::sendKontagent(bool abUserToo, const std::string& 
                                              const std::string& subcategory, const std::string& thirdLevel,
                                              const std::string& eventName, const std::string& level,
                                              const std::string& value, const std::string& extra) {
-    if (kontagent_) kontagent_->LogEvent(category, subcategory, thirdLevel, eventName, level, value, extra);
+    if (kontagent_)
+        kontagent_->LogEvent(category, subcategory, thirdLevel, eventName, level, value, extra);
     if (abUserToo && abUserKontagent_) {
         abUserKontagent_->LogEvent(category, subcategory, thirdLevel, eventName, level, value, extra);
     }
@@ -306,12 +322,15 @@ void KestraneAnalyticsManager::sendKontagent(bool abUserToo, const std::string& 
 void KestraneAnalyticsManager::sendInHouse(const std::string& category, const std::string& action,
                                            const std::string& label, const std::string& value1,
                                            const std::string& value2, const std::string& value3,
-                                           const std::string& coins, const std::string& xp, const std::string& other) {
-    if (inHouse_) inHouse_->TrackInhouseAnalytics(category, action, label, value1, value2, value3, coins, xp, other);
+                                           const std::string& coins, const std::string& xp,
+                                           const std::string& other) {
+    if (inHouse_)
+        inHouse_->TrackInhouseAnalytics(category, action, label, value1, value2, value3, coins, xp, other);
 }
 
-void KestraneAnalyticsManager::sendSocial(const char* eventName, double value,
-                                          std::initializer_list<std::pair<const char*, std::string>> parameters) {
+void KestraneAnalyticsManager::sendSocial(
+    const char* eventName, double value,
+    std::initializer_list<std::pair<const char*, std::string>> parameters) {
     if (!social_) {
         return;
     }
@@ -327,11 +346,13 @@ void KestraneAnalyticsManager::sendSocial(const char* eventName, double value,
 // Events --------------------------------------------------------------------------------------------
 
 void KestraneAnalyticsManager::TrackCustomActivityStart(const std::string& name) {
-    if (eventTracker_) eventTracker_->TrackActivityStart(name, kEmpty, kEmpty);
+    if (eventTracker_)
+        eventTracker_->TrackActivityStart(name, kEmpty, kEmpty);
 }
 
 void KestraneAnalyticsManager::TrackCustomActivityEnd(const std::string& name, long duration) {
-    if (eventTracker_) eventTracker_->TrackActivityEnd(name, duration, kEmpty);
+    if (eventTracker_)
+        eventTracker_->TrackActivityEnd(name, duration, kEmpty);
 }
 
 void KestraneAnalyticsManager::TrackGameSessionStart(const std::string& a1, const std::string& a2,
@@ -357,7 +378,8 @@ void KestraneAnalyticsManager::TrackStartGameLoading() {
     loadingStepTime_ = engine::Clock::nowSeconds();
     sendKontagent(true, "sysops", "loading", kEmpty, "started_loading", kEmpty, kEmpty, kEmpty);
     sendInHouse("sysops", "loading", "started_loading", kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty);
-    if (eventTracker_) eventTracker_->TrackLoadingStart();
+    if (eventTracker_)
+        eventTracker_->TrackLoadingStart();
 }
 
 void KestraneAnalyticsManager::trackLoadingStep(const char* eventName) {
@@ -385,7 +407,8 @@ void KestraneAnalyticsManager::TrackFinishGameLoading() {
     const std::int64_t now = engine::Clock::nowSeconds();
     const std::string total = std::to_string(loadingStartTime_ == 0 ? 0 : now - loadingStartTime_);
     const auto both = [&](KEKontagentAdapter* adapter) {
-        if (!adapter) return;
+        if (!adapter)
+            return;
         adapter->LogEvent("sysops", "loading", kEmpty, "loading_complete", kEmpty, kEmpty, kEmpty);
         adapter->LogEvent("sysops", "loading", kEmpty, "load_time", kEmpty, total, kEmpty);
     };
@@ -393,7 +416,8 @@ void KestraneAnalyticsManager::TrackFinishGameLoading() {
     both(abUserKontagent_);
     sendInHouse("sysops", "loading", "loading_complete", kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty);
     sendInHouse("sysops", "loading", "load_time", total, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty);
-    if (eventTracker_) eventTracker_->TrackLoadingComplete();
+    if (eventTracker_)
+        eventTracker_->TrackLoadingComplete();
 }
 
 void KestraneAnalyticsManager::TrackLocalNotification(const std::string& name) {
@@ -408,30 +432,35 @@ void KestraneAnalyticsManager::TrackProductLoadFailed() {
     sendInHouse("sysops", "loading", "iap_loading_failed", kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty);
 }
 
-void KestraneAnalyticsManager::TrackCheckoutInitiated(const std::string& productId, const std::string& price) {
+void KestraneAnalyticsManager::TrackCheckoutInitiated(const std::string& productId,
+                                                      const std::string& price) {
     sendSocial("fb_mobile_initiated_checkout", lumora::StringToNumber<double>(price),
                {{"fb_num_items", "1"}, {"fb_currency", kCurrency}, {"fb_content_id", productId}});
 }
 
-void KestraneAnalyticsManager::TrackPurchaseValidationStart(const std::string& kind, const std::string& productId,
-                                                            const std::string& price, const std::string& detail,
-                                                            const std::string& coins, const std::string& xp,
-                                                            const std::string& other) {
-    sendInHouse("economy", "purchase_" + kind, "validation_start", productId, detail, price, coins, xp, other);
+void KestraneAnalyticsManager::TrackPurchaseValidationStart(
+    const std::string& kind, const std::string& productId, const std::string& price,
+    const std::string& detail, const std::string& coins, const std::string& xp, const std::string& other) {
+    sendInHouse("economy", "purchase_" + kind, "validation_start", productId, detail, price, coins, xp,
+                other);
 }
 
 void KestraneAnalyticsManager::TrackPurchaseSuccess(const std::string& kind, const std::string& productId,
                                                     const std::string& price, const std::string& detail,
-                                                    const std::string& analyticsValue, const std::string& coins,
-                                                    const std::string& xp, const std::string& other) {
+                                                    const std::string& analyticsValue,
+                                                    const std::string& coins, const std::string& xp,
+                                                    const std::string& other) {
     sendInHouse("economy", "purchase_" + kind, "success", productId, detail, price, coins, xp, other);
     const std::string tail = productTail(productId);
     sendKontagent(true, "gui", "purchase_cart", tail + "_purchase_success", tail + "_purchased", kEmpty,
                   analyticsValue, kEmpty);
     const float amount = lumora::StringToNumber<float>(price);
-    if (flurry_) flurry_->LogRevenueEvent(productId, amount);
-    if (adjust_) adjust_->TrackRevenue(amount * 100.0f);
-    if (eventTracker_) eventTracker_->TrackPurchase(productId, price);
+    if (flurry_)
+        flurry_->LogRevenueEvent(productId, amount);
+    if (adjust_)
+        adjust_->TrackRevenue(amount * 100.0f);
+    if (eventTracker_)
+        eventTracker_->TrackPurchase(productId, price);
     if (social_) {
         const double value = lumora::StringToNumber<double>(price);
         sendSocial("fb_mobile_purchase", value,
@@ -454,15 +483,16 @@ void KestraneAnalyticsManager::TrackPurchaseFailure(const std::string& kind, con
                                                     const std::string& coins, const std::string& xp,
                                                     const std::string& other, const std::string& extra) {
     sendInHouse("economy", "purchase_" + kind, "fail", productId, extra, price, coins, xp, other);
-    sendKontagent(true, "gui", "purchase_cart", productTail(productId) + "_purchase_fail", reason, kEmpty, kEmpty,
-                  kEmpty);
+    sendKontagent(true, "gui", "purchase_cart", productTail(productId) + "_purchase_fail", reason, kEmpty,
+                  kEmpty, kEmpty);
 }
 
 void KestraneAnalyticsManager::TrackLevelUp(int newLevel, int oldLevel, const std::string& coins,
                                             const std::string& xp, const std::string& other) {
     const std::string level = std::to_string(newLevel);
     sendInHouse("game_action", "level_up", kEmpty, level, kEmpty, kEmpty, coins, xp, other);
-    if (eventTracker_) eventTracker_->TrackLevelUp(oldLevel, newLevel, 0);
+    if (eventTracker_)
+        eventTracker_->TrackLevelUp(oldLevel, newLevel, 0);
     sendSocial("fb_mobile_level_achieved", 0, {{"fb_level", level}});
 }
 
@@ -480,9 +510,10 @@ void KestraneAnalyticsManager::trackSource(const std::string& currency, const st
     sendKontagent(true, "economy", kindWord(kind), action, source, kEmpty, text, kEmpty);
 }
 
-void KestraneAnalyticsManager::trackSink(const std::string& currency, const std::string& sink, std::int64_t amount,
-                                         const std::string& machine, const std::string& coins,
-                                         const std::string& xp, const std::string& other) {
+void KestraneAnalyticsManager::trackSink(const std::string& currency, const std::string& sink,
+                                         std::int64_t amount, const std::string& machine,
+                                         const std::string& coins, const std::string& xp,
+                                         const std::string& other) {
     const std::string text = std::to_string(amount);
     const std::string action = "sink_" + currency;
     sendInHouse("economy", action, sink, text, machine, kEmpty, coins, xp, other);
@@ -493,28 +524,32 @@ void KestraneAnalyticsManager::TrackPrimarySource(const std::string& source, std
                                                   const std::string& machine, const std::string& coins,
                                                   const std::string& xp, const std::string& other) {
     trackSource(primaryCurrency_, source, amount, kind, machine, coins, xp, other);
-    if (eventTracker_) eventTracker_->TrackCoinSource(amount);
+    if (eventTracker_)
+        eventTracker_->TrackCoinSource(amount);
 }
 
 void KestraneAnalyticsManager::TrackSecondarySource(const std::string& source, std::int64_t amount, int kind,
                                                     const std::string& machine, const std::string& coins,
                                                     const std::string& xp, const std::string& other) {
     trackSource(secondaryCurrency_, source, amount, kind, machine, coins, xp, other);
-    if (eventTracker_) eventTracker_->TrackSecondarySource(amount);
+    if (eventTracker_)
+        eventTracker_->TrackSecondarySource(amount);
 }
 
 void KestraneAnalyticsManager::TrackPrimarySink(const std::string& sink, std::int64_t amount,
                                                 const std::string& machine, const std::string& coins,
                                                 const std::string& xp, const std::string& other) {
     trackSink(primaryCurrency_, sink, amount, machine, coins, xp, other);
-    if (eventTracker_) eventTracker_->TrackCoinSink(amount);
+    if (eventTracker_)
+        eventTracker_->TrackCoinSink(amount);
 }
 
 void KestraneAnalyticsManager::TrackSecondarySink(const std::string& sink, std::int64_t amount,
                                                   const std::string& machine, const std::string& coins,
                                                   const std::string& xp, const std::string& other) {
     trackSink(secondaryCurrency_, sink, amount, machine, coins, xp, other);
-    if (eventTracker_) eventTracker_->TrackSecondarySink(amount);
+    if (eventTracker_)
+        eventTracker_->TrackSecondarySink(amount);
 }
 
 void KestraneAnalyticsManager::TrackFacebookShare() {
@@ -542,16 +577,17 @@ void KestraneAnalyticsManager::TrackTutorialComplete(int count) {
     sendSocial("fb_mobile_tutorial_completion", 0, {{"fb_num_items", text}});
 }
 
-void KestraneAnalyticsManager::TrackGUIEvents(const std::string& a1, const std::string& a2, const std::string& a3,
-                                              const std::string& a4, const std::string& a5,
-                                              const std::string& a6) {
+void KestraneAnalyticsManager::TrackGUIEvents(const std::string& a1, const std::string& a2,
+                                              const std::string& a3, const std::string& a4,
+                                              const std::string& a5, const std::string& a6) {
     sendKontagent(false, "gui", a1, a2, a3, a4, a5, a6);
 }
 
-void KestraneAnalyticsManager::TrackKontagentEvent(const std::string& category, const std::string& subcategory,
-                                                   const std::string& thirdLevel, const std::string& eventName,
-                                                   const std::string& level, const std::string& value,
-                                                   const std::string& extra) {
+void KestraneAnalyticsManager::TrackKontagentEvent(const std::string& category,
+                                                   const std::string& subcategory,
+                                                   const std::string& thirdLevel,
+                                                   const std::string& eventName, const std::string& level,
+                                                   const std::string& value, const std::string& extra) {
     sendKontagent(true, category, subcategory, thirdLevel, eventName, level, value, extra);
 }
 
@@ -563,16 +599,20 @@ void KestraneAnalyticsManager::TrackInHouseEvent(const std::string& category, co
     sendInHouse(category, action, label, value1, value2, value3, coins, xp, other);
 }
 
-void KestraneAnalyticsManager::TrackFlurryEvent(const std::string& name, const engine::Dictionary* parameters) {
-    if (flurry_) flurry_->LogCustomEvent(name, parameters);
+void KestraneAnalyticsManager::TrackFlurryEvent(const std::string& name,
+                                                const engine::Dictionary* parameters) {
+    if (flurry_)
+        flurry_->LogCustomEvent(name, parameters);
 }
 
 void KestraneAnalyticsManager::TrackAdjustEvent(const std::string& token) {
-    if (adjust_) adjust_->TrackEvent(token);
+    if (adjust_)
+        adjust_->TrackEvent(token);
 }
 
 void KestraneAnalyticsManager::TrackAAMEvent(const std::string& name) {
-    if (eventTracker_) eventTracker_->TrackStandardEvent(name);
+    if (eventTracker_)
+        eventTracker_->TrackStandardEvent(name);
 }
 
 // Tests -------------------------------------------------------------------------------------------
@@ -583,12 +623,15 @@ void KestraneAnalyticsManager::SetClientFactory(std::shared_ptr<AnalyticsClientF
 
 void KestraneAnalyticsManager::ResetForTesting() {
     for (KEKontagentAdapter** adapter : {&kontagent_, &abUserKontagent_}) {
-        if (*adapter) (*adapter)->release();
+        if (*adapter)
+            (*adapter)->release();
         *adapter = nullptr;
     }
-    if (adjust_) adjust_->release();
+    if (adjust_)
+        adjust_->release();
     adjust_ = nullptr;
-    if (flurry_) flurry_->release();
+    if (flurry_)
+        flurry_->release();
     flurry_ = nullptr;
     inHouse_.reset();
     eventTracker_.reset();

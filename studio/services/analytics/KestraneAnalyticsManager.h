@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "engine/base/Object.h"
 #include "studio/services/analytics/AnalyticsClientFactory.h"
@@ -92,12 +92,13 @@ public:
     void TrackProductLoadSuccess();
     void TrackProductLoadFailed();
     void TrackCheckoutInitiated(const std::string& productId, const std::string& price);
-    void TrackPurchaseValidationStart(const std::string& kind, const std::string& productId, const std::string& price,
-                                      const std::string& detail, const std::string& coins, const std::string& xp,
+    void TrackPurchaseValidationStart(const std::string& kind, const std::string& productId,
+                                      const std::string& price, const std::string& detail,
+                                      const std::string& coins, const std::string& xp,
                                       const std::string& other);
     void TrackPurchaseSuccess(const std::string& kind, const std::string& productId, const std::string& price,
-                              const std::string& detail, const std::string& analyticsValue, const std::string& coins,
-                              const std::string& xp, const std::string& other);
+                              const std::string& detail, const std::string& analyticsValue,
+                              const std::string& coins, const std::string& xp, const std::string& other);
     void TrackPurchaseCancel(const std::string& kind, const std::string& productId, const std::string& price,
                              const std::string& coins, const std::string& xp, const std::string& other,
                              const std::string& reason);
@@ -108,10 +109,12 @@ public:
                       const std::string& other);
     void TrackAchievementUnlocked(const std::string& description);
     // kind: 0 free, 1 paid, 2 free one-time; any other gives no Kontagent sub-category.
-    void TrackPrimarySource(const std::string& source, std::int64_t amount, int kind, const std::string& machine,
-                            const std::string& coins, const std::string& xp, const std::string& other);
-    void TrackSecondarySource(const std::string& source, std::int64_t amount, int kind, const std::string& machine,
-                              const std::string& coins, const std::string& xp, const std::string& other);
+    void TrackPrimarySource(const std::string& source, std::int64_t amount, int kind,
+                            const std::string& machine, const std::string& coins, const std::string& xp,
+                            const std::string& other);
+    void TrackSecondarySource(const std::string& source, std::int64_t amount, int kind,
+                              const std::string& machine, const std::string& coins, const std::string& xp,
+                              const std::string& other);
     void TrackPrimarySink(const std::string& sink, std::int64_t amount, const std::string& machine,
                           const std::string& coins, const std::string& xp, const std::string& other);
     void TrackSecondarySink(const std::string& sink, std::int64_t amount, const std::string& machine,
@@ -121,12 +124,12 @@ public:
     void TrackTutorialStart();
     void TrackTutorialSkip();
     void TrackTutorialComplete(int count);
-    void TrackGUIEvents(const std::string& a1, const std::string& a2, const std::string& a3, const std::string& a4,
-                        const std::string& a5, const std::string& a6);
+    void TrackGUIEvents(const std::string& a1, const std::string& a2, const std::string& a3,
+                        const std::string& a4, const std::string& a5, const std::string& a6);
     // One Kontagent event of seven texts to each Kontagent adapter.
     void TrackKontagentEvent(const std::string& category, const std::string& subcategory,
-                             const std::string& thirdLevel, const std::string& eventName, const std::string& level,
-                             const std::string& value, const std::string& extra);
+                             const std::string& thirdLevel, const std::string& eventName,
+                             const std::string& level, const std::string& value, const std::string& extra);
     // One in-house event of nine texts.
     void TrackInHouseEvent(const std::string& category, const std::string& action, const std::string& label,
                            const std::string& value1, const std::string& value2, const std::string& value3,
@@ -152,7 +155,8 @@ private:
     void sendInHouse(const std::string& category, const std::string& action, const std::string& label,
                      const std::string& value1, const std::string& value2, const std::string& value3,
                      const std::string& coins, const std::string& xp, const std::string& other);
-    void sendSocial(const char* eventName, double value, std::initializer_list<std::pair<const char*, std::string>>);
+    void sendSocial(const char* eventName, double value,
+                    std::initializer_list<std::pair<const char*, std::string>>);
     void rekeyKontagent(KEKontagentAdapter* adapter, const std::string& key, int mode, const char* storedKey,
                         bool logSteps);
     void trackLoadingStep(const char* eventName);

@@ -9,9 +9,9 @@
 #include "engine/base/Array.h"
 #include "engine/base/String.h"
 #include "engine/platform/Log.h"
+#include "studio/services/common/StandInCalls.h"
 #include "studio/services/events/LTEMEventVO.h"
 #include "studio/services/events/LTEMEvents.h"
-#include "studio/services/common/StandInCalls.h"
 #include "studio/services/events/LTEventManagerEvents.h"
 #include "studio/services/userdata/KEUserDataManager.h"
 

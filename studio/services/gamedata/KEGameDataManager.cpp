@@ -117,7 +117,8 @@ void KEGameDataManager::GetGameConfigSuccess(engine::Object* result) {
 }
 
 void KEGameDataManager::GetGameConfigFailed(engine::Object* payload) {
-    KEInhouseErrorTracker::GetInstance()->TrackErrorMessage("GameConfig Read Failed", payloadText(payload), "");
+    KEInhouseErrorTracker::GetInstance()->TrackErrorMessage("GameConfig Read Failed", payloadText(payload),
+                                                            "");
     reportFailed(KELoadingEvents::ParallelLoading());
 }
 

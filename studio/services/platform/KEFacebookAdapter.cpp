@@ -43,9 +43,12 @@ void replaceTexts(engine::Array* list, const engine::Object* payload) {
 }  // namespace
 
 KEFacebookAdapter::KEFacebookAdapter()
-    : appRequests_(new engine::Array()), invitedFriends_(new engine::Array()), giftedFriends_(new engine::Array()) {
+    : appRequests_(new engine::Array()),
+      invitedFriends_(new engine::Array()),
+      giftedFriends_(new engine::Array()) {
     Bridge::RegisterNatives();
-    centre()->addObserver(this, &KEFacebookAdapter::InviteSucceeded, KEFacebookEvents::FBInviteSuccessNotification());
+    centre()->addObserver(this, &KEFacebookAdapter::InviteSucceeded,
+                          KEFacebookEvents::FBInviteSuccessNotification());
     centre()->addObserver(this, &KEFacebookAdapter::GiftSucceeded,
                           KEFacebookEvents::FBAppRequestSuccessNotification());
     centre()->addObserver(this, &KEFacebookAdapter::RequestsLoaded,
@@ -206,25 +209,30 @@ void KEFacebookAdapter::PublishToFeed(const engine::Dictionary* post) {
 }
 
 void KEFacebookAdapter::PostCustomOpenGraphStoryBoardInFB(const std::string& storyNamespace,
-                                                          const std::string& object, const std::string& action,
+                                                          const std::string& object,
+                                                          const std::string& action,
                                                           const std::string& objectLink) {
     Bridge::KEPublishOpenGraphStoryJNI(graphPath(storyNamespace, action), object, objectLink);
 }
 
-void KEFacebookAdapter::PostOpenGraphStoryExplicit(const std::string& storyNamespace, const std::string& object,
-                                                   const std::string& action, const std::string& objectLink,
+void KEFacebookAdapter::PostOpenGraphStoryExplicit(const std::string& storyNamespace,
+                                                   const std::string& object, const std::string& action,
+                                                   const std::string& objectLink,
                                                    const std::string& message) {
     engine::log(engine::LogPriority::Debug, "LMRFB", "*********Inside PostOpenGraphStoryExplicit");
-    Bridge::KEPublishOpenGraphStoryExplicitJNI(graphPath(storyNamespace, action), object, objectLink, message);
+    Bridge::KEPublishOpenGraphStoryExplicitJNI(graphPath(storyNamespace, action), object, objectLink,
+                                               message);
 }
 
-void KEFacebookAdapter::PostOpenGraphStoryBoardInFB(const std::string& storyNamespace, const std::string& baseLink,
-                                                    const std::string& object, const std::string& action,
+void KEFacebookAdapter::PostOpenGraphStoryBoardInFB(const std::string& storyNamespace,
+                                                    const std::string& baseLink, const std::string& object,
+                                                    const std::string& action,
                                                     const std::string& actionSuffix,
                                                     const std::string& pictureLink) {
     const std::string actionType = actionSuffix.empty() ? action : action + "_" + actionSuffix;
     using lumora::LMRString;
-    const std::string link = baseLink + "action/action.php?playerName=" + LMRString::percentEncoded(GetUserName()) +
+    const std::string link = baseLink +
+                             "action/action.php?playerName=" + LMRString::percentEncoded(GetUserName()) +
                              "&imageURL=" + LMRString::percentEncoded(pictureLink) +
                              "&actionType=" + LMRString::percentEncoded(actionType);
     Bridge::KEPublishOpenGraphStoryJNI(graphPath(storyNamespace, action), object, link);
@@ -273,8 +281,10 @@ bool KEFacebookAdapter::GetUserPageLikeStatus(const std::string& page) const {
 void KEFacebookAdapter::ShowFBLikeButton(const std::string& pageLink, float x, float y) {
     const lumora::EngineUtils* settings = lumora::EngineUtils::GetInstance();
     const float factor = 2.0f * settings->getResolutionHandler();
-    const auto xPixels = static_cast<std::int32_t>(static_cast<float>(settings->getscreenWidthOffset()) + factor * x);
-    const auto yPixels = static_cast<std::int32_t>(static_cast<float>(settings->getscreenHeightOffset()) + factor * y);
+    const auto xPixels =
+        static_cast<std::int32_t>(static_cast<float>(settings->getscreenWidthOffset()) + factor * x);
+    const auto yPixels =
+        static_cast<std::int32_t>(static_cast<float>(settings->getscreenHeightOffset()) + factor * y);
     Bridge::KEShowFBLikeButtonJni(pageLink, xPixels, yPixels);
 }
 
@@ -284,11 +294,13 @@ void KEFacebookAdapter::HideFBLikeButton() {
 
 // App events and ads.
 
-void KEFacebookAdapter::FbLogPurchase(double amount, const std::string& currency, const std::string& contentId) {
+void KEFacebookAdapter::FbLogPurchase(double amount, const std::string& currency,
+                                      const std::string& contentId) {
     Bridge::KEFbLogPurchaseJni(amount, currency, contentId);
 }
 
-void KEFacebookAdapter::FbLogEvent(const std::string& eventName, double value, const engine::Dictionary* parameters) {
+void KEFacebookAdapter::FbLogEvent(const std::string& eventName, double value,
+                                   const engine::Dictionary* parameters) {
     Bridge::KEFbKELogEventJni(eventName, value, parameters);
 }
 

@@ -85,7 +85,8 @@ public:
     void SendRequestToSelectedFriends(const char* message, const engine::Array* friendIds);
     void SendRequest(const char* message);
     void InviteFriends(const std::string& message);
-    void SendGiftRequest(const std::string& first, const std::string& second, const engine::Array* nonGiftableIds);
+    void SendGiftRequest(const std::string& first, const std::string& second,
+                         const engine::Array* nonGiftableIds);
     void GetAllAppRequests();
     std::int32_t GetAppRequestCount() const;
     void ClearApprequest(const std::string&, const std::string&) {}

@@ -28,7 +28,8 @@ JavaValue text(const std::string& value) {
     return JavaValue::text(value);
 }
 
-void callVoid(const char* method, const std::string& signature = "()V", const std::vector<JavaValue>& arguments = {}) {
+void callVoid(const char* method, const std::string& signature = "()V",
+              const std::vector<JavaValue>& arguments = {}) {
     JavaPart::callStaticVoid(kClass, method, signature, arguments);
 }
 
@@ -124,7 +125,8 @@ void KEFacebookBridge::KECloseSessionJni() {
 }
 
 void KEFacebookBridge::KESetPermissionsJni(const engine::Array* permissions) {
-    callVoid("SetPermissions", std::string("(") + kTextArray + ")V", {engine::JavaArguments::textArray(permissions)});
+    callVoid("SetPermissions", std::string("(") + kTextArray + ")V",
+             {engine::JavaArguments::textArray(permissions)});
 }
 
 bool KEFacebookBridge::KEHasGrantedJni(const std::string& permission) {
@@ -252,12 +254,13 @@ void KEFacebookBridge::KEPublishOpenGraphStoryJNI(const std::string& graphPath, 
              {text(graphPath), text(object), text(link)});
 }
 
-void KEFacebookBridge::KEPublishOpenGraphStoryExplicitJNI(const std::string& graphPath, const std::string& object,
-                                                          const std::string& link, const std::string& message) {
-    const auto called = JavaPart::callStatic(
-        kClass, "KEPublishOpenGraphStoryExplicit",
-        "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-        {text(graphPath), text(object), text(link), text(message)});
+void KEFacebookBridge::KEPublishOpenGraphStoryExplicitJNI(const std::string& graphPath,
+                                                          const std::string& object, const std::string& link,
+                                                          const std::string& message) {
+    const auto called =
+        JavaPart::callStatic(kClass, "KEPublishOpenGraphStoryExplicit",
+                             "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+                             {text(graphPath), text(object), text(link), text(message)});
     if (called) {
         debugLine("*********Inside jni publish Explicit");
     }
@@ -269,14 +272,16 @@ void KEFacebookBridge::KESendRequestJni(const std::string& message) {
     callVoid("Invite", "(Ljava/lang/String;)V", {text(message)});
 }
 
-void KEFacebookBridge::KESendRequestToSelectedFriendsJni(const std::string& message, const engine::Array* friendIds) {
+void KEFacebookBridge::KESendRequestToSelectedFriendsJni(const std::string& message,
+                                                         const engine::Array* friendIds) {
     callVoid("SendRequestToSelectedFriends", std::string("(Ljava/lang/String;") + kTextArray + ")V",
              {text(message), engine::JavaArguments::textArray(friendIds)});
 }
 
 void KEFacebookBridge::KESendFrictionlessRequestToSelectedFriendsJni(const std::string& message,
                                                                      const engine::Array* friendIds) {
-    callVoid("SendFrictionlessRequestToSelectedFriends", std::string("(Ljava/lang/String;") + kTextArray + ")V",
+    callVoid("SendFrictionlessRequestToSelectedFriends",
+             std::string("(Ljava/lang/String;") + kTextArray + ")V",
              {text(message), engine::JavaArguments::textArray(friendIds)});
 }
 
@@ -286,7 +291,8 @@ void KEFacebookBridge::KESendGiftRequestJNI(const std::string& first, const std:
              {text(first), text(second), text(giftableFriends)});
 }
 
-void KEFacebookBridge::KESendGiftRequestWithNonGiftableFriendsJNI(const std::string& first, const std::string& second,
+void KEFacebookBridge::KESendGiftRequestWithNonGiftableFriendsJNI(const std::string& first,
+                                                                  const std::string& second,
                                                                   const engine::Array* nonGiftableIds) {
     callVoid("SendGiftRequest", std::string("(Ljava/lang/String;Ljava/lang/String;") + kTextArray + ")V",
              {text(first), text(second), engine::JavaArguments::textArray(nonGiftableIds)});
@@ -313,7 +319,8 @@ void KEFacebookBridge::KEGetUserPageLikesJni() {
 }
 
 bool KEFacebookBridge::KEGetUserPageLikeStatusJni(const std::string& page) {
-    return JavaPart::callStaticBoolean(kClass, "GetUserLikeStatusOfPage", "(Ljava/lang/String;)Z", {text(page)});
+    return JavaPart::callStaticBoolean(kClass, "GetUserLikeStatusOfPage", "(Ljava/lang/String;)Z",
+                                       {text(page)});
 }
 
 void KEFacebookBridge::KEShowFBLikeButtonJni(const std::string& pageLink, std::int32_t x, std::int32_t y) {
@@ -327,7 +334,8 @@ void KEFacebookBridge::KEHideFBLikeButtonJni() {
 
 // App events and ads.
 
-void KEFacebookBridge::KEFbLogPurchaseJni(double amount, const std::string& currency, const std::string& contentId) {
+void KEFacebookBridge::KEFbLogPurchaseJni(double amount, const std::string& currency,
+                                          const std::string& contentId) {
     callVoid("FbLogPurchase", "(DLjava/lang/String;Ljava/lang/String;)V",
              {JavaValue::doubleFloating(amount), text(currency), text(contentId)});
 }
@@ -344,7 +352,8 @@ void KEFacebookBridge::KEInitializeFBAdBannerJni(const std::string& first, const
 }
 
 void KEFacebookBridge::KEInitializeFBInterstitialJni(const std::string& first, const std::string& second) {
-    callVoid("InitializeFBInterstitial", "(Ljava/lang/String;Ljava/lang/String;)V", {text(first), text(second)});
+    callVoid("InitializeFBInterstitial", "(Ljava/lang/String;Ljava/lang/String;)V",
+             {text(first), text(second)});
 }
 
 void KEFacebookBridge::KEShowFBBannerJni(bool flag) {
@@ -455,9 +464,10 @@ void KEFacebookBridge::nativeGotRequestsCallBack() {
     records->reserve(requests.size());
     for (const Request& request : requests) {
         auto* record = new engine::Dictionary();
-        const std::pair<const char*, const std::string*> fields[] = {
-            {"name", &request.name}, {"id", &request.id}, {"message", &request.message},
-            {"request_id", &request.requestId}};
+        const std::pair<const char*, const std::string*> fields[] = {{"name", &request.name},
+                                                                     {"id", &request.id},
+                                                                     {"message", &request.message},
+                                                                     {"request_id", &request.requestId}};
         for (const auto& [key, value] : fields) {
             auto* string = new engine::String(*value);
             record->setObject(string, key);

@@ -81,7 +81,8 @@ public:
     static std::string KEGetGiftableFriendsList() { return std::string(); }
     static void KESendGiftRequestJNI(const std::string& first, const std::string& second,
                                      const std::string& giftableFriends);
-    static void KESendGiftRequestWithNonGiftableFriendsJNI(const std::string& first, const std::string& second,
+    static void KESendGiftRequestWithNonGiftableFriendsJNI(const std::string& first,
+                                                           const std::string& second,
                                                            const engine::Array* nonGiftableIds);
     static void KESendRequestForGiftJNI(const std::string& first, const std::string& second);
     static void KEClearOneGiftRequestJNI(const std::string& text);
@@ -94,7 +95,8 @@ public:
 
     // App events and ads.
     static void KEFbLogPurchaseJni(double amount, const std::string& currency, const std::string& contentId);
-    static void KEFbKELogEventJni(const std::string& eventName, double value, const engine::Dictionary* parameters);
+    static void KEFbKELogEventJni(const std::string& eventName, double value,
+                                  const engine::Dictionary* parameters);
     static void KEInitializeFBAdBannerJni(const std::string& first, const std::string& second);
     static void KEInitializeFBInterstitialJni(const std::string& first, const std::string& second);
     static void KEShowFBBannerJni(bool flag);
@@ -117,8 +119,8 @@ public:
     static void nativePublishedCallBack();
     static void nativeImageCallBack(const std::string& path);
     static void nativeGetRequestResponseCallBack();
-    static void nativeGetRequestCallBack(const std::string& name, const std::string& id, const std::string& message,
-                                         const std::string& requestId);
+    static void nativeGetRequestCallBack(const std::string& name, const std::string& id,
+                                         const std::string& message, const std::string& requestId);
     static void nativeGotRequestsCallBack();
     static void nativeClearAppRequestCallBack(const std::string& text);
     static void nativeGetUserLikesRequestCallBack();

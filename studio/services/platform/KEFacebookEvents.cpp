@@ -3,10 +3,10 @@
 namespace kestrane {
 
 // Each function returns its own name.
-#define GLH_NOTIFICATION_NAME(Class, Name)      \
-    const std::string& Class::Name() {          \
-        static const std::string name = #Name;  \
-        return name;                            \
+#define GLH_NOTIFICATION_NAME(Class, Name)     \
+    const std::string& Class::Name() {         \
+        static const std::string name = #Name; \
+        return name;                           \
     }
 
 GLH_NOTIFICATION_NAME(KEFacebookEvents, FBSessionLoginSuccess)

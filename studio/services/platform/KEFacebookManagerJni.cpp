@@ -106,11 +106,11 @@ GLH_FB_CALLBACK(nativeClearAppRequestCallBack)(JNIEnv* env, jclass, jstring text
     KEFacebookBridge::nativeClearAppRequestCallBack(JniJavaBackend::readText(env, text));
 }
 
-GLH_FB_CALLBACK(nativeGetRequestCallBack)(JNIEnv* env, jclass, jstring name, jstring id, jstring message,
-                                          jstring requestId) {
-    KEFacebookBridge::nativeGetRequestCallBack(JniJavaBackend::readText(env, name), JniJavaBackend::readText(env, id),
-                                               JniJavaBackend::readText(env, message),
-                                               JniJavaBackend::readText(env, requestId));
+GLH_FB_CALLBACK(nativeGetRequestCallBack)
+(JNIEnv* env, jclass, jstring name, jstring id, jstring message, jstring requestId) {
+    KEFacebookBridge::nativeGetRequestCallBack(
+        JniJavaBackend::readText(env, name), JniJavaBackend::readText(env, id),
+        JniJavaBackend::readText(env, message), JniJavaBackend::readText(env, requestId));
 }
 
 }  // extern "C"

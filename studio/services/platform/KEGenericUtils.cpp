@@ -87,7 +87,8 @@ void KEGenericUtils::ShowNativeForceUpdateAlert(const std::string& title, const 
         {text(title), text(message), text(button), text(url)});
 }
 
-void KEGenericUtils::ShowNativeMaintenanceModeAlert(const std::string& title, const std::string& message) const {
+void KEGenericUtils::ShowNativeMaintenanceModeAlert(const std::string& title,
+                                                    const std::string& message) const {
     ShowAlert(title, message);
 }
 
@@ -108,13 +109,15 @@ std::string KEGenericUtils::SupportTicketAddress(const std::string& userId) cons
     const std::string store = GetPlatform();
     const std::string version = GetGameVersion();
     const std::string agent = LMRFileSaverAdapter::GetUserAgent();
-    return ServerAddresses::supportSite() + "open.php?appid=" + LMRString::percentEncoded(getFacebookAppID() + "_" + store) +
+    return ServerAddresses::supportSite() +
+           "open.php?appid=" + LMRString::percentEncoded(getFacebookAppID() + "_" + store) +
            "&uid=" + LMRString::percentEncoded(userId) + "&ver=" + LMRString::percentEncoded(version) +
            "&info=" + LMRString::percentEncoded(engine::base64Encode(agent));
 }
 
 void KEGenericUtils::ShowSupportTicket(const std::string& userId) const {
-    engine::JavaPart::callStaticVoid(kClass, "ShowSupportTicket", kOneText, {text(SupportTicketAddress(userId))});
+    engine::JavaPart::callStaticVoid(kClass, "ShowSupportTicket", kOneText,
+                                     {text(SupportTicketAddress(userId))});
 }
 
 void KEGenericUtils::OpenURL(const std::string& url) const {
@@ -157,7 +160,8 @@ std::string KEGenericUtils::GetDeviceDetails() const {
 }
 
 bool KEGenericUtils::IsAppInstalled(const std::string& name) const {
-    return engine::JavaPart::callStaticBoolean(kClass, "IsAppInstalled", "(Ljava/lang/String;)Z", {text(name)});
+    return engine::JavaPart::callStaticBoolean(kClass, "IsAppInstalled", "(Ljava/lang/String;)Z",
+                                               {text(name)});
 }
 
 void KEGenericUtils::Reset() {

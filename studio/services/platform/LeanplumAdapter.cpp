@@ -24,7 +24,8 @@ std::string askText(const char* method) {
 
 void LeanplumAdapter::Initialize(bool flag, const std::string& appId, const std::string& firstKey,
                                  const std::string& secondKey) {
-    JavaPart::callStaticVoid(kClass, "Initialize", "(ZLjava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+    JavaPart::callStaticVoid(kClass, "Initialize",
+                             "(ZLjava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
                              {JavaValue::boolean(flag), JavaValue::text(appId), JavaValue::text(firstKey),
                               JavaValue::text(secondKey)});
 }
@@ -106,12 +107,11 @@ void LeanplumAdapter::OnContentLoaded(const std::string& content) {
 void LeanplumAdapter::RegisterNatives() {
     static std::once_flag once;
     std::call_once(once, [] {
-        engine::JavaNatives::registerNative(kClass, "nativeContentLoadedCallBack",
-                                            [](const std::vector<JavaValue>& arguments) {
-                                                OnContentLoaded(arguments.empty() ? std::string()
-                                                                                  : arguments[0].asText());
-                                                return JavaValue();
-                                            });
+        engine::JavaNatives::registerNative(
+            kClass, "nativeContentLoadedCallBack", [](const std::vector<JavaValue>& arguments) {
+                OnContentLoaded(arguments.empty() ? std::string() : arguments[0].asText());
+                return JavaValue();
+            });
     });
 }
 

@@ -8,8 +8,8 @@
 
 extern "C" {
 
-JNIEXPORT void JNICALL Java_com_kestrane_glimmerhall_LeanplumManager_nativeContentLoadedCallBack(JNIEnv* env, jclass,
-                                                                                                jstring content) {
+JNIEXPORT void JNICALL Java_com_kestrane_glimmerhall_LeanplumManager_nativeContentLoadedCallBack(
+    JNIEnv* env, jclass, jstring content) {
     lumora::LeanplumAdapter::OnContentLoaded(engine::JniJavaBackend::readText(env, content));
 }
 

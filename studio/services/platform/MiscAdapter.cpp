@@ -78,7 +78,8 @@ LMRBMFontLabel* MiscAdapter::GetVersionLabel() const {
     const EngineUtils* settings = EngineUtils::GetInstance();
     const int offsetWidth = settings->getscreenWidthOffset();
     const int offsetHeight = settings->getscreenHeightOffset();
-    engine::log(engine::LogPriority::Debug, kTag, "OffsetWidth : %d    OffsetHeight : %d", offsetWidth, offsetHeight);
+    engine::log(engine::LogPriority::Debug, kTag, "OffsetWidth : %d    OffsetHeight : %d", offsetWidth,
+                offsetHeight);
     label->SetOrigin({static_cast<float>(4 - offsetWidth / 4), static_cast<float>(6 - offsetHeight / 2)});
     label->SetText("v" + JavaPart::callStaticText(kClass, "GetVersionName", "()Ljava/lang/String;"));
     label->SetColor(1.0f, 1.0f, 1.0f, 0.2f);
@@ -94,7 +95,8 @@ engine::Texture2D* MiscAdapter::GetImageFromPath(const std::string& path) const 
         try {
             return loadImage(path);
         } catch (const std::exception& failure) {
-            engine::log(engine::LogPriority::Error, kTag, "loading %s failed: %s", path.c_str(), failure.what());
+            engine::log(engine::LogPriority::Error, kTag, "loading %s failed: %s", path.c_str(),
+                        failure.what());
             if (attempt == kImageLoadAttempts) {
                 return new engine::Texture2D();
             }
@@ -103,9 +105,9 @@ engine::Texture2D* MiscAdapter::GetImageFromPath(const std::string& path) const 
 }
 
 void MiscAdapter::SetLocalNotificationForFreshInstallWithTimeRemaining(std::int32_t seconds,
-                                                                        const std::string& message) const {
-    JavaPart::callStaticVoid(kClass, "SetLocalNotificationForFreshInstallWithTimeRemaining", "(ILjava/lang/String;)V",
-                             {JavaValue::integer(seconds), text(message)});
+                                                                       const std::string& message) const {
+    JavaPart::callStaticVoid(kClass, "SetLocalNotificationForFreshInstallWithTimeRemaining",
+                             "(ILjava/lang/String;)V", {JavaValue::integer(seconds), text(message)});
 }
 
 void MiscAdapter::SetLocalNotificationWithSpecificValuesWithTimeRemaining(std::int64_t seconds,
@@ -116,18 +118,16 @@ void MiscAdapter::SetLocalNotificationWithSpecificValuesWithTimeRemaining(std::i
                              {JavaValue::longInteger(seconds), text(message), text(key)});
 }
 
-void MiscAdapter::setLocalNotificationWithSpecificMessageswithStartDateAndEndDate(const std::string& message,
-                                                                                 std::int32_t start,
-                                                                                 std::int32_t end,
-                                                                                 const std::string& key) const {
+void MiscAdapter::setLocalNotificationWithSpecificMessageswithStartDateAndEndDate(
+    const std::string& message, std::int32_t start, std::int32_t end, const std::string& key) const {
     JavaPart::callStaticVoid(kClass, "SetLocalNotificationWithSpecificMessageswithStartDateAndEndDate",
                              "(IILjava/lang/String;Ljava/lang/String;)V",
                              {JavaValue::integer(start), JavaValue::integer(end), text(message), text(key)});
 }
 
 void MiscAdapter::setLocalNotificationWithSpecificMessagesFromStartDay(const std::string& message,
-                                                                      std::int32_t start,
-                                                                      const std::string& key) const {
+                                                                       std::int32_t start,
+                                                                       const std::string& key) const {
     JavaPart::callStaticVoid(kClass, "SetLocalNotificationWithSpecificMessagesFromStartDay",
                              "(ILjava/lang/String;Ljava/lang/String;)V",
                              {JavaValue::integer(start), text(message), text(key)});
@@ -150,19 +150,23 @@ void MiscAdapter::HideSearch() {
 }
 
 void MiscAdapter::SaveBoolean(const std::string& key, bool value) {
-    JavaPart::callStaticVoid(kClass, "SaveBoolean", "(Ljava/lang/String;Z)V", {text(key), JavaValue::boolean(value)});
+    JavaPart::callStaticVoid(kClass, "SaveBoolean", "(Ljava/lang/String;Z)V",
+                             {text(key), JavaValue::boolean(value)});
 }
 
 void MiscAdapter::SaveInteger(const std::string& key, std::int32_t value) {
-    JavaPart::callStaticVoid(kClass, "SaveInteger", "(Ljava/lang/String;I)V", {text(key), JavaValue::integer(value)});
+    JavaPart::callStaticVoid(kClass, "SaveInteger", "(Ljava/lang/String;I)V",
+                             {text(key), JavaValue::integer(value)});
 }
 
 void MiscAdapter::SaveLong(const std::string& key, std::int64_t value) {
-    JavaPart::callStaticVoid(kClass, "SaveLong", "(Ljava/lang/String;J)V", {text(key), JavaValue::longInteger(value)});
+    JavaPart::callStaticVoid(kClass, "SaveLong", "(Ljava/lang/String;J)V",
+                             {text(key), JavaValue::longInteger(value)});
 }
 
 void MiscAdapter::SaveString(const std::string& key, const std::string& value) {
-    JavaPart::callStaticVoid(kClass, "SaveString", "(Ljava/lang/String;Ljava/lang/String;)V", {text(key), text(value)});
+    JavaPart::callStaticVoid(kClass, "SaveString", "(Ljava/lang/String;Ljava/lang/String;)V",
+                             {text(key), text(value)});
 }
 
 bool MiscAdapter::GetBoolean(const std::string& key, bool fallback) {
@@ -181,7 +185,8 @@ std::int64_t MiscAdapter::GetLong(const std::string& key, std::int64_t fallback)
 }
 
 std::string MiscAdapter::GetString(const std::string& key, const std::string& fallback) {
-    return JavaPart::callStaticText(kClass, "GetString", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
+    return JavaPart::callStaticText(kClass, "GetString",
+                                    "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
                                     {text(key), text(fallback)});
 }
 
@@ -203,8 +208,9 @@ void MiscAdapter::SetLocalNotificationForHourlyBonusWithTimeRemaining(std::int32
 }
 
 void MiscAdapter::DownloadImages(const engine::Array* urls, const engine::Array* names) {
-    JavaPart::callStaticVoid(kClass, "DownloadImages", "([Ljava/lang/String;[Ljava/lang/String;)V",
-                             {engine::JavaArguments::textArray(urls), engine::JavaArguments::textArray(names)});
+    JavaPart::callStaticVoid(
+        kClass, "DownloadImages", "([Ljava/lang/String;[Ljava/lang/String;)V",
+        {engine::JavaArguments::textArray(urls), engine::JavaArguments::textArray(names)});
 }
 
 void MiscAdapter::RemoveFile(const std::string& path) {
@@ -252,10 +258,11 @@ void MiscAdapter::RegisterNatives() {
         const auto textAt = [](const Arguments& arguments, std::size_t i) {
             return i < arguments.size() ? arguments[i].asText() : std::string();
         };
-        engine::JavaNatives::registerNative(kClass, "nativeSaveRegistrationIDCallBack", [textAt](const Arguments& a) {
-            OnRegistrationId(textAt(a, 0));
-            return JavaValue();
-        });
+        engine::JavaNatives::registerNative(kClass, "nativeSaveRegistrationIDCallBack",
+                                            [textAt](const Arguments& a) {
+                                                OnRegistrationId(textAt(a, 0));
+                                                return JavaValue();
+                                            });
         engine::JavaNatives::registerNative(kClass, "nativeCrossPromoCallBack", [](const Arguments&) {
             OnCrossPromoReward();
             return JavaValue();
@@ -264,10 +271,11 @@ void MiscAdapter::RegisterNatives() {
             OnIconImage(textAt(a, 0));
             return JavaValue();
         });
-        engine::JavaNatives::registerNative(kClass, "nativeHttpRequestCallBack", [textAt](const Arguments& a) {
-            OnHttpRequest(textAt(a, 0), textAt(a, 1));
-            return JavaValue();
-        });
+        engine::JavaNatives::registerNative(kClass, "nativeHttpRequestCallBack",
+                                            [textAt](const Arguments& a) {
+                                                OnHttpRequest(textAt(a, 0), textAt(a, 1));
+                                                return JavaValue();
+                                            });
         engine::JavaNatives::registerNative(kClass, "nativeTextCallBack", [textAt](const Arguments& a) {
             OnSupportText(textAt(a, 0));
             return JavaValue();

@@ -41,14 +41,16 @@ public:
     // A texture of the PNG or JPEG file (empty when it does not load), owned by the caller.
     engine::Texture2D* GetImageFromPath(const std::string& path) const;
 
-    void SetLocalNotificationForFreshInstallWithTimeRemaining(std::int32_t seconds, const std::string& message) const;
-    void SetLocalNotificationWithSpecificValuesWithTimeRemaining(std::int64_t seconds, const std::string& message,
+    void SetLocalNotificationForFreshInstallWithTimeRemaining(std::int32_t seconds,
+                                                              const std::string& message) const;
+    void SetLocalNotificationWithSpecificValuesWithTimeRemaining(std::int64_t seconds,
+                                                                 const std::string& message,
                                                                  const std::string& key) const;
     void setLocalNotificationWithSpecificMessageswithStartDateAndEndDate(const std::string& message,
-                                                                        std::int32_t start, std::int32_t end,
-                                                                        const std::string& key) const;
+                                                                         std::int32_t start, std::int32_t end,
+                                                                         const std::string& key) const;
     void setLocalNotificationWithSpecificMessagesFromStartDay(const std::string& message, std::int32_t start,
-                                                             const std::string& key) const;
+                                                              const std::string& key) const;
     void clearAllLocalNotifications() const;
 
     // The rest of the Java class, called by nothing in the game but its callbacks.

@@ -12,9 +12,8 @@ using lumora::MiscAdapter;
 
 extern "C" {
 
-JNIEXPORT void JNICALL Java_com_kestrane_glimmerhall_MiscManager_nativeSaveRegistrationIDCallBack(JNIEnv* env,
-                                                                                                jclass,
-                                                                                                jstring id) {
+JNIEXPORT void JNICALL
+Java_com_kestrane_glimmerhall_MiscManager_nativeSaveRegistrationIDCallBack(JNIEnv* env, jclass, jstring id) {
     MiscAdapter::OnRegistrationId(JniJavaBackend::readText(env, id));
 }
 
@@ -23,18 +22,18 @@ JNIEXPORT void JNICALL Java_com_kestrane_glimmerhall_MiscManager_nativeCrossProm
 }
 
 JNIEXPORT void JNICALL Java_com_kestrane_glimmerhall_MiscManager_nativeIconImageCallBack(JNIEnv* env, jclass,
-                                                                                       jstring path) {
+                                                                                         jstring path) {
     MiscAdapter::OnIconImage(JniJavaBackend::readText(env, path));
 }
 
-JNIEXPORT void JNICALL Java_com_kestrane_glimmerhall_MiscManager_nativeHttpRequestCallBack(JNIEnv* env, jclass,
-                                                                                         jstring notification,
-                                                                                         jstring text) {
-    MiscAdapter::OnHttpRequest(JniJavaBackend::readText(env, notification), JniJavaBackend::readText(env, text));
+JNIEXPORT void JNICALL Java_com_kestrane_glimmerhall_MiscManager_nativeHttpRequestCallBack(
+    JNIEnv* env, jclass, jstring notification, jstring text) {
+    MiscAdapter::OnHttpRequest(JniJavaBackend::readText(env, notification),
+                               JniJavaBackend::readText(env, text));
 }
 
 JNIEXPORT void JNICALL Java_com_kestrane_glimmerhall_MiscManager_nativeTextCallBack(JNIEnv* env, jclass,
-                                                                                  jstring text) {
+                                                                                    jstring text) {
     MiscAdapter::OnSupportText(JniJavaBackend::readText(env, text));
 }
 

@@ -2,10 +2,10 @@
 
 namespace kestrane {
 
-#define KRC_EVENT(name)                                          \
-    const std::string& KRCEvents::name() {                       \
-        static const std::string text = "KRCEvents::" #name;     \
-        return text;                                             \
+#define KRC_EVENT(name)                                      \
+    const std::string& KRCEvents::name() {                   \
+        static const std::string text = "KRCEvents::" #name; \
+        return text;                                         \
     }
 
 KRC_EVENT(OnInitialize)

@@ -45,11 +45,13 @@ void post(const std::string& name) {
 
 const engine::Dictionary* dictionaryOf(const engine::Object* object, const char* key) {
     const auto* dictionary = dynamic_cast<const engine::Dictionary*>(object);
-    return dictionary != nullptr ? dynamic_cast<const engine::Dictionary*>(dictionary->objectForKey(key)) : nullptr;
+    return dictionary != nullptr ? dynamic_cast<const engine::Dictionary*>(dictionary->objectForKey(key))
+                                 : nullptr;
 }
 
 const lumora::LMRString* stringOf(const engine::Dictionary* dictionary, const char* key) {
-    return dictionary != nullptr ? dynamic_cast<const lumora::LMRString*>(dictionary->objectForKey(key)) : nullptr;
+    return dictionary != nullptr ? dynamic_cast<const lumora::LMRString*>(dictionary->objectForKey(key))
+                                 : nullptr;
 }
 
 std::string textOf(const engine::Dictionary* dictionary, const char* key) {
@@ -60,7 +62,8 @@ std::string textOf(const engine::Dictionary* dictionary, const char* key) {
 // A "|" in a signed text would shift the joined fields: it goes out as a space.
 std::string signable(std::string text) {
     for (char& c : text) {
-        if (c == '|') c = ' ';
+        if (c == '|')
+            c = ' ';
     }
     return text;
 }
@@ -79,9 +82,11 @@ long long statusOf(const engine::Object* result) {
 }
 
 bool isKey(const std::string& key) {
-    if (key.size() != 32) return false;
+    if (key.size() != 32)
+        return false;
     for (char c : key) {
-        if (!std::isxdigit(static_cast<unsigned char>(c)) || std::isupper(static_cast<unsigned char>(c))) return false;
+        if (!std::isxdigit(static_cast<unsigned char>(c)) || std::isupper(static_cast<unsigned char>(c)))
+            return false;
     }
     return true;
 }
@@ -97,7 +102,8 @@ KestraneRewardsClubManager* KestraneRewardsClubManager::GetInstance() {
 }
 
 KestraneRewardsClubManager::~KestraneRewardsClubManager() {
-    if (tierInfo_ != nullptr) tierInfo_->release();
+    if (tierInfo_ != nullptr)
+        tierInfo_->release();
 }
 
 std::string KestraneRewardsClubManager::UnsentPointsKey(const std::string& identity) {
@@ -105,7 +111,8 @@ std::string KestraneRewardsClubManager::UnsentPointsKey(const std::string& ident
 }
 
 bool KestraneRewardsClubManager::notInitialised() {
-    if (initialised_) return false;
+    if (initialised_)
+        return false;
     // The bar, the store and the offers ask often while a guest plays: once per state is enough.
     if (!notInitialisedLogged_) {
         engine::log(engine::LogPriority::Error, kTag, "%s", kNotInitialised);
@@ -181,16 +188,17 @@ bool KestraneRewardsClubManager::IsWelcomePopupActive() {
 
 void KestraneRewardsClubManager::GetKRCDataFromServer() {
     info("%s", "[KRC] : Server Call - GameData.getKRCGameData");
-    lumora::JSONRPCClient::CallServerURLWithParams(serverUrl_.c_str(), this,
-                                                   &KestraneRewardsClubManager::OnKRCDataReadFromServerSuccess, this,
-                                                   &KestraneRewardsClubManager::OnKRCDataReadFromServerFailed,
-                                                   kTiersMethod, lumora::JSONRPCClient::kEndOfParams);
+    lumora::JSONRPCClient::CallServerURLWithParams(
+        serverUrl_.c_str(), this, &KestraneRewardsClubManager::OnKRCDataReadFromServerSuccess, this,
+        &KestraneRewardsClubManager::OnKRCDataReadFromServerFailed, kTiersMethod,
+        lumora::JSONRPCClient::kEndOfParams);
 }
 
 void KestraneRewardsClubManager::OnKRCDataReadFromServerSuccess(engine::Object* result) {
     info("%s", "[KRC] : Success - GameData.getKRCGameData");
     const engine::Dictionary* content = dictionaryOf(dictionaryOf(result, "data"), "content");
-    setTierInfoArray(content != nullptr ? dynamic_cast<engine::Array*>(content->objectForKey("tierData")) : nullptr);
+    setTierInfoArray(content != nullptr ? dynamic_cast<engine::Array*>(content->objectForKey("tierData"))
+                                        : nullptr);
     GetUserDataFromServer();
 }
 
@@ -200,10 +208,10 @@ void KestraneRewardsClubManager::OnKRCDataReadFromServerFailed(engine::Object*) 
 
 void KestraneRewardsClubManager::GetUserDataFromServer() {
     info("%s", "[KRC] : Server Call - KestraneRewardClub.getKestraneRewards");
-    lumora::JSONRPCClient::CallServerURLWithParams(serverUrl_.c_str(), this,
-                                                   &KestraneRewardsClubManager::OnUserDataReadFromServerSuccess, this,
-                                                   &KestraneRewardsClubManager::OnUserDataReadFromServerFailed,
-                                                   kMemberMethod, identity_.c_str(), lumora::JSONRPCClient::kEndOfParams);
+    lumora::JSONRPCClient::CallServerURLWithParams(
+        serverUrl_.c_str(), this, &KestraneRewardsClubManager::OnUserDataReadFromServerSuccess, this,
+        &KestraneRewardsClubManager::OnUserDataReadFromServerFailed, kMemberMethod, identity_.c_str(),
+        lumora::JSONRPCClient::kEndOfParams);
 }
 
 void KestraneRewardsClubManager::OnUserDataReadFromServerSuccess(engine::Object* result) {
@@ -242,14 +250,18 @@ void KestraneRewardsClubManager::OnUserDataReadFromServerFailed(engine::Object*)
 
 void KestraneRewardsClubManager::startWrite(Write write) {
     if (writing_ != Write::None) {
-        if (write == Write::Member) memberWriteWaiting_ = true;
-        if (write == Write::Points) pointsWaiting_ = true;
+        if (write == Write::Member)
+            memberWriteWaiting_ = true;
+        if (write == Write::Points)
+            pointsWaiting_ = true;
         return;
     }
     if (key_.empty() || serverUrl_.empty()) {
         // Only a club marked initialised without a chain (tests) gets here.
-        engine::log(engine::LogPriority::Error, kTag, "[KRC] : ERROR - no club server or signing key: write not sent");
-        if (write == Write::Points) post(KRCEvents::OnPointUpdateFailed());
+        engine::log(engine::LogPriority::Error, kTag,
+                    "[KRC] : ERROR - no club server or signing key: write not sent");
+        if (write == Write::Points)
+            post(KRCEvents::OnPointUpdateFailed());
         if (write == Write::Purchase) {
             purchasesWaiting_.clear();
             post(KRCEvents::OnPurchaseUpdateFailed());
@@ -276,16 +288,17 @@ void KestraneRewardsClubManager::finishWrite() {
         startWrite(Write::Member);
     } else if (pointsWaiting_ && initialised_) {
         pointsWaiting_ = false;
-        if (unsent_ > 0) startWrite(Write::Points);
+        if (unsent_ > 0)
+            startWrite(Write::Points);
     } else if (!purchasesWaiting_.empty() && initialised_) {
         startWrite(Write::Purchase);
     }
 }
 
 void KestraneRewardsClubManager::readClock(void (KestraneRewardsClubManager::*then)(engine::Object*)) {
-    lumora::JSONRPCClient::CallServerURLWithParams(serverUrl_.c_str(), this, then, this,
-                                                   &KestraneRewardsClubManager::OnServerTimeReadFromServerFailed,
-                                                   kTimeMethod, identity_.c_str(), lumora::JSONRPCClient::kEndOfParams);
+    lumora::JSONRPCClient::CallServerURLWithParams(
+        serverUrl_.c_str(), this, then, this, &KestraneRewardsClubManager::OnServerTimeReadFromServerFailed,
+        kTimeMethod, identity_.c_str(), lumora::JSONRPCClient::kEndOfParams);
 }
 
 void KestraneRewardsClubManager::SaveUserDataToServer() {
@@ -314,8 +327,8 @@ void KestraneRewardsClubManager::OnServerTimeReadFromServerFailed(engine::Object
     finishWrite();
 }
 
-void KestraneRewardsClubManager::sendSigned(const char* method, engine::Object* data, const std::string& joined,
-                                            const char* blobLine,
+void KestraneRewardsClubManager::sendSigned(const char* method, engine::Object* data,
+                                            const std::string& joined, const char* blobLine,
                                             void (KestraneRewardsClubManager::*success)(engine::Object*),
                                             void (KestraneRewardsClubManager::*failure)(engine::Object*)) {
     info("[KRC] : Server Call - %s", method);
@@ -325,9 +338,11 @@ void KestraneRewardsClubManager::sendSigned(const char* method, engine::Object* 
     engine::log(engine::LogPriority::Debug, kTag, "[KRC] : Hash Value : %s", signature.c_str());
     auto* shown = static_cast<engine::Dictionary*>(data->copy());
     for (const char* key : {"email", "firstName", "lastName", "gender"}) {
-        if (shown->hasKey(key)) shown->setObject(lumora::LMRString::createWithRawString(kHidden), key);
+        if (shown->hasKey(key))
+            shown->setObject(lumora::LMRString::createWithRawString(kHidden), key);
     }
-    engine::log(engine::LogPriority::Debug, kTag, blobLine, lumora::LMRJSONParser::GetJsonString(shown).c_str());
+    engine::log(engine::LogPriority::Debug, kTag, blobLine,
+                lumora::LMRJSONParser::GetJsonString(shown).c_str());
     shown->release();
     const std::string blob = lumora::LMRJSONParser::GetJsonString(data);
     lumora::JSONRPCClient::CallServerURLWithParams(serverUrl_.c_str(), this, success, this, failure, method,
@@ -357,8 +372,8 @@ void KestraneRewardsClubManager::SaveUserDataToServerWithTime(engine::Object* re
     data->setObject(lumora::LMRString::createWithRawString(gender_), "gender");
     data->setObject(lumora::LMRString::createWithRawString(points), "kestranePoints");
     data->setObject(lumora::LMRString::createWithLongLong(seed), "seed");
-    const std::string joined = identity_ + "|" + firstName_ + "|" + lastName_ + "|" + gender_ + "|" + points + "|" +
-                               std::to_string(seed);
+    const std::string joined = identity_ + "|" + firstName_ + "|" + lastName_ + "|" + gender_ + "|" + points +
+                               "|" + std::to_string(seed);
     sendSigned(kSetMethod, data, joined, "[KRC] : User Blob %s",
                &KestraneRewardsClubManager::OnSaveUserDataWriteToServerSuccess,
                &KestraneRewardsClubManager::OnSaveUserDataWriteToServerFailed);
@@ -393,8 +408,8 @@ void KestraneRewardsClubManager::AddPurchaseDataToServerWithTime(engine::Object*
     data->setObject(lumora::LMRString::createWithRawString(purchase_.platform), "platform");
     // The clock's value as it came, number or text.
     data->setObject(engine::autoreleased(time->copy()), "seed");
-    const std::string joined = identity_ + "|" + purchase_.appId + "|" + purchase_.item + "|" + purchase_.amount +
-                               "|" + purchase_.platform + "|" + time->stringValue();
+    const std::string joined = identity_ + "|" + purchase_.appId + "|" + purchase_.item + "|" +
+                               purchase_.amount + "|" + purchase_.platform + "|" + time->stringValue();
     sendSigned(kPurchaseMethod, data, joined, "[KRC] : Data to Server : %s",
                &KestraneRewardsClubManager::OnAddPurchaseDataToServerSuccess,
                &KestraneRewardsClubManager::OnAddPurchaseDataToServerFailed);
@@ -437,7 +452,8 @@ void KestraneRewardsClubManager::OnUpdateKRCInfoToServerSuccess(engine::Object* 
 void KestraneRewardsClubManager::OnUpdateKRCInfoToServerFailed(engine::Object*) {
     carried_ = 0.0;
     post(KRCEvents::OnPointUpdateFailed());
-    engine::log(engine::LogPriority::Error, kTag, "[KRC] : Failed - KestraneRewardClub.updateKestraneRewards");
+    engine::log(engine::LogPriority::Error, kTag,
+                "[KRC] : Failed - KestraneRewardClub.updateKestraneRewards");
     finishWrite();
 }
 
@@ -513,7 +529,8 @@ int KestraneRewardsClubManager::GetTier() {
 }
 
 double KestraneRewardsClubManager::GetTierMaxPoints(int index) {
-    if (notInitialised() || tierInfo_ == nullptr || index < 0 || static_cast<std::size_t>(index) >= tierInfo_->count()) {
+    if (notInitialised() || tierInfo_ == nullptr || index < 0 ||
+        static_cast<std::size_t>(index) >= tierInfo_->count()) {
         return 0.0;
     }
     const lumora::LMRString* limit =
@@ -546,7 +563,8 @@ int KestraneRewardsClubManager::GetCurrentTier() {
 }
 
 void KestraneRewardsClubManager::CheckForTierUpgrade() {
-    if (tierInfo_ == nullptr || currentTier_ < 0 || static_cast<std::size_t>(currentTier_) >= tierInfo_->count()) {
+    if (tierInfo_ == nullptr || currentTier_ < 0 ||
+        static_cast<std::size_t>(currentTier_) >= tierInfo_->count()) {
         return;
     }
     const lumora::LMRString* limit =

@@ -35,8 +35,9 @@ public:
     // send the member-record write); refused with a log line while initialised or while a chain runs.
     // Answers "KRCEvents::OnInitialize" or "KRCEvents::OnInitializeFailed". Without a signing key it
     // fails at once.
-    void Initialize(int mode, const std::string& email, const std::string& identity, const std::string& firstName,
-                    const std::string& lastName, const std::string& gender, double points);
+    void Initialize(int mode, const std::string& email, const std::string& identity,
+                    const std::string& firstName, const std::string& lastName, const std::string& gender,
+                    double points);
     // Lets Initialize run again; everything else stays until the next chain replaces it.
     void EnableReInit();
     bool IsKRCInitialized() const { return initialised_; }

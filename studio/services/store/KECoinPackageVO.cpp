@@ -41,9 +41,8 @@ void KECoinPackageVO::SetVOVariables() {
 
 KECoinPackageVO* KECoinPackageVO::DeepCopy() {
     auto* copy = new KECoinPackageVO();
-    copy->InitWithDictionary(
-        dynamic_cast<engine::Dictionary*>(lumora::LMRJSONParser::ParseData(lumora::LMRJSONParser::GetJsonString(
-            GetAsDictionary()))));
+    copy->InitWithDictionary(dynamic_cast<engine::Dictionary*>(
+        lumora::LMRJSONParser::ParseData(lumora::LMRJSONParser::GetJsonString(GetAsDictionary()))));
     return copy;
 }
 

@@ -72,8 +72,8 @@ std::string priceText(float price) {
 }
 
 std::string textOf(const engine::Dictionary* dictionary, const char* key) {
-    const auto* text = dictionary != nullptr ? dynamic_cast<const engine::String*>(dictionary->objectForKey(key))
-                                             : nullptr;
+    const auto* text =
+        dictionary != nullptr ? dynamic_cast<const engine::String*>(dictionary->objectForKey(key)) : nullptr;
     return text != nullptr ? text->text() : std::string();
 }
 
@@ -169,7 +169,8 @@ void KEInAppManager::LoadProducts() {
         packs = KEGameDataManager::GetVOArray<KECoinPackageVO>(KECoinPackageVO::kSheetName);
     }
     // A strike-out cart sells the packs of its own sheet: without them in the table it could sell none.
-    for (engine::Array* sheet : {packs, KEGameDataManager::GetVOArray<KECoinPackageVO>(kStrikeOutSheetName)}) {
+    for (engine::Array* sheet :
+         {packs, KEGameDataManager::GetVOArray<KECoinPackageVO>(kStrikeOutSheetName)}) {
         for (engine::Object* object : *sheet) {
             auto* pack = static_cast<KECoinPackageVO*>(object);
             products_->setObject(pack, GetPackage(pack->id));
@@ -273,16 +274,17 @@ void KEInAppManager::ValidatePurchase(InAppPaymentTransaction* transaction) {
     }
     setCurrentInAppVO(pack);
     keepPack(transaction->getTransactionIdentifier(), pack);
-    const std::string player = "\"" +
-                               lumora::LMRJSONParser::EscapeString(KEUserDataManager::GetInstance()->GetUserIdWithPrefix()) +
-                               "\"";
+    const std::string player =
+        "\"" + lumora::LMRJSONParser::EscapeString(KEUserDataManager::GetInstance()->GetUserIdWithPrefix()) +
+        "\"";
     const std::string request = ValidationRequest();
-    lumora::JSONRPCClient::CallServerMethodWithParams(this, &KEInAppManager::ValidationSuccess, this,
-                                                      &KEInAppManager::ValidationFailed, method, player.c_str(),
-                                                      request.c_str(), lumora::JSONRPCClient::kEndOfParams);
+    lumora::JSONRPCClient::CallServerMethodWithParams(
+        this, &KEInAppManager::ValidationSuccess, this, &KEInAppManager::ValidationFailed, method,
+        player.c_str(), request.c_str(), lumora::JSONRPCClient::kEndOfParams);
     const Balances now = balances();
     analytics()->TrackPurchaseValidationStart(pack->category, pack->analyticsName, pack->analyticsPrice,
-                                              transaction->getTransactionIdentifier(), now.coins, now.xp, now.tokens);
+                                              transaction->getTransactionIdentifier(), now.coins, now.xp,
+                                              now.tokens);
     centre()->postNotification(KEInAppEvents::PurchaseStartValidating(), transaction);
 }
 
@@ -328,7 +330,8 @@ std::string KEInAppManager::ValidationRequest() const {
         request->setObject(text(transaction->getBase64Receipt()), "receipt");
     } else if (platform_ == PlatformAmazon) {
         request->setObject(text(transaction->getBase64Receipt()), "purchaseToken");
-        request->setObject(text(engine::base64Encode(transaction->getTransactionSignature())), "responseData");
+        request->setObject(text(engine::base64Encode(transaction->getTransactionSignature())),
+                           "responseData");
         request->setObject(text(transaction->getAmazonUserID()), "amazonUserId");
     } else {
         request->setObject(text(engine::base64Encode(transaction->getBase64Receipt())), "responseData");
@@ -337,7 +340,8 @@ std::string KEInAppManager::ValidationRequest() const {
     request->setObject(text(transaction->getCurrencyCode()), "localCurrency");
     request->setObject(LMRString::createWithFloat(transaction->getPrice()), "localPrice");
     if (currentPack_->bundle != nullptr) {
-        request->setObject(text("tier" + std::to_string(KestraneRewardsClubManager::GetInstance()->GetTier())), "tier");
+        request->setObject(
+            text("tier" + std::to_string(KestraneRewardsClubManager::GetInstance()->GetTier())), "tier");
         request->setObject(currentPack_->bundle, "bundle");
     }
     return lumora::LMRJSONParser::GetJsonString(request);
@@ -354,12 +358,14 @@ void KEInAppManager::ValidationSuccess(engine::Object* result) {
     }
     InAppHelper* helper = InAppHelper::GetInstance();
     KECoinPackageVO* pack = currentPack_;
-    const std::string orderId = currentTransaction_ != nullptr ? currentTransaction_->getTransactionIdentifier()
-                                                               : std::string();
-    const std::string price = priceText(currentTransaction_ != nullptr ? currentTransaction_->getPrice() : 0.0f);
+    const std::string orderId =
+        currentTransaction_ != nullptr ? currentTransaction_->getTransactionIdentifier() : std::string();
+    const std::string price =
+        priceText(currentTransaction_ != nullptr ? currentTransaction_->getPrice() : 0.0f);
     const Balances now = balances();
     lumora::LMRUserDefaults* settings = lumora::LMRUserDefaults::standardUserDefaults();
-    if (textOf(data, "status") == "success" && !orderId.empty() && settings->haveString(creditedKey(orderId))) {
+    if (textOf(data, "status") == "success" && !orderId.empty() &&
+        settings->haveString(creditedKey(orderId))) {
         // The server answers a repeat of an order with its first success; it was credited then.
         engine::log(engine::LogPriority::Warn, kTag, "an order credited before is only consumed");
         helper->ValidateProductResponse(true, price);
@@ -367,8 +373,9 @@ void KEInAppManager::ValidationSuccess(engine::Object* result) {
         endWith(KEInAppEvents::PurchaseValidatingFailed(), pack);
     } else if (textOf(data, "status") == "success") {
         if (pack != nullptr) {
-            analytics()->TrackPurchaseSuccess(pack->category, pack->analyticsName, textOf(data, "amount"), orderId,
-                                              textOf(data, "analyticsValue"), now.coins, now.xp, now.tokens);
+            analytics()->TrackPurchaseSuccess(pack->category, pack->analyticsName, textOf(data, "amount"),
+                                              orderId, textOf(data, "analyticsValue"), now.coins, now.xp,
+                                              now.tokens);
             pack->setResultBundle(dynamic_cast<engine::Dictionary*>(data->objectForKey("bundle")));
         }
         helper->ValidateProductResponse(true, price);
@@ -395,14 +402,14 @@ void KEInAppManager::ValidationFailed(engine::Object* payload) {
         KEInhouseErrorTracker::GetInstance()->TrackErrorMessage("Validation Failed", reply, "");
     } else {
         const auto* text = dynamic_cast<engine::String*>(payload);
-        KEInhouseErrorTracker::GetInstance()->TrackErrorMessage("Validation Failed",
-                                                                text != nullptr ? text->text() : std::string(), "");
+        KEInhouseErrorTracker::GetInstance()->TrackErrorMessage(
+            "Validation Failed", text != nullptr ? text->text() : std::string(), "");
     }
     if (currentPack_ != nullptr) {
         const Balances now = balances();
         analytics()->TrackPurchaseFailure(currentPack_->category, currentPack_->analyticsName,
-                                          currentPack_->analyticsPrice, "network_error", now.coins, now.xp, now.tokens,
-                                          "");
+                                          currentPack_->analyticsPrice, "network_error", now.coins, now.xp,
+                                          now.tokens, "");
     }
     KEGenericUtils::GetInstance()->HideLoader();
     InAppHelper::GetInstance()->QueueCurrentTransactionAndSendFailResponse();
@@ -411,8 +418,8 @@ void KEInAppManager::ValidationFailed(engine::Object* payload) {
 void KEInAppManager::PurchaseCancelled(engine::Object* object) {
     auto* transaction = dynamic_cast<InAppPaymentTransaction*>(object);
     const Balances now = balances();
-    const std::string error =
-        transaction != nullptr ? transaction->getTransactionErrorDescription() : std::string("Product_Unavailable");
+    const std::string error = transaction != nullptr ? transaction->getTransactionErrorDescription()
+                                                     : std::string("Product_Unavailable");
     if (currentPack_ != nullptr) {
         analytics()->TrackPurchaseCancel(currentPack_->category, currentPack_->analyticsName,
                                          currentPack_->analyticsPrice, now.coins, now.xp, now.tokens, error);
@@ -436,14 +443,14 @@ void KEInAppManager::PurchaseFailed(engine::Object* object) {
             break;
         }
     }
-    const std::string error =
-        transaction != nullptr ? transaction->getTransactionErrorDescription() : std::string("Product not available");
+    const std::string error = transaction != nullptr ? transaction->getTransactionErrorDescription()
+                                                     : std::string("Product not available");
     KEInhouseErrorTracker::GetInstance()->TrackErrorMessage("Purchase Failed", error, "");
     if (pack != nullptr) {
         const Balances now = balances();
-        analytics()->TrackPurchaseFailure(pack->category, pack->analyticsName, pack->analyticsPrice, "purchase_failed",
-                                          now.coins, now.xp, now.tokens,
-                                          transaction != nullptr ? error : std::string("Product_Unavailable"));
+        analytics()->TrackPurchaseFailure(
+            pack->category, pack->analyticsName, pack->analyticsPrice, "purchase_failed", now.coins, now.xp,
+            now.tokens, transaction != nullptr ? error : std::string("Product_Unavailable"));
     }
     if (refusedAsBusy) {
         centre()->postNotification(KEInAppEvents::PurchaseValidatingFailed(), pack);

@@ -111,7 +111,8 @@ TEST_F(EventTrackerTest, EveryLineCarriesTheServersClock) {
     EXPECT_EQ(uploads[0]["fields"]["appPlatform"].asString(), "Android");
     EXPECT_EQ(uploads[0]["fields"]["reportID"].asString().size(), 32u);
     const std::string offsetTime = std::to_string(kLocalTime + tracker_->serverTimeOffset());
-    EXPECT_EQ(storedLines(), (std::vector<std::string>{offsetTime + "|APPSTARTUP||||1", offsetTime + "|LEVELUP|7|1500|0|1"}));
+    EXPECT_EQ(storedLines(), (std::vector<std::string>{offsetTime + "|APPSTARTUP||||1",
+                                                       offsetTime + "|LEVELUP|7|1500|0|1"}));
     EXPECT_EQ(tracker_->queuedEvents(), 0u);
 
     // Nothing queued: a ping of no records.
@@ -132,8 +133,9 @@ TEST_F(EventTrackerTest, SourcesAndSinksAreSummedInSixtyFourBitsIntoOneLineEach)
     report();
     const std::vector<std::string> lines = storedLines();
     const std::string at = std::to_string(kLocalTime + tracker_->serverTimeOffset());
-    EXPECT_EQ(lines, (std::vector<std::string>{at + "|APPSTARTUP||||1", at + "|CURRENCYSOURCE|175|||3",
-                                               at + "|CURRENCYSINK|3000000000|||1", at + "|SECONDARYSINK|4|||1"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{at + "|APPSTARTUP||||1", at + "|CURRENCYSOURCE|175|||3",
+                                        at + "|CURRENCYSINK|3000000000|||1", at + "|SECONDARYSINK|4|||1"}));
     for (int which = 0; which < aam::LMRTrackerState::kSumCount; ++which) {
         EXPECT_EQ(tracker_->sum(static_cast<aam::LMRTrackerState::Sum>(which)), 0);
     }
@@ -278,9 +280,10 @@ TEST_F(EventTrackerTest, AChangeOfUserMovesTheStoredStateToTheNewKey) {
 // is read from there once and moved out of them. A user id from outside names no other folder.
 TEST_F(EventTrackerTest, EventsAreStoredAsTheyComeAndAnOlderBuildsStateMovesOutOfTheSettings) {
     const std::string key = "LMRAAM_app-7_player-1";
-    documents_.write(lumora::LMRUserDefaults::kFileName,
-                     R"({"other":"kept","LMRAAM_app-7_player-1":{"_eventArray":["1767268000|LEVELUP|4|0|0|1"],)"
-                     R"("_coinSourceCount":1,"_coinSourceAmount":7}})");
+    documents_.write(
+        lumora::LMRUserDefaults::kFileName,
+        R"({"other":"kept","LMRAAM_app-7_player-1":{"_eventArray":["1767268000|LEVELUP|4|0|0|1"],)"
+        R"("_coinSourceCount":1,"_coinSourceAmount":7}})");
     startTracker();
     server_.addFault("/time.php", "html404", 1);
     tracker_->StartSession();
@@ -310,7 +313,8 @@ TEST_F(EventTrackerTest, EventsAreStoredAsTheyComeAndAnOlderBuildsStateMovesOutO
     EXPECT_EQ(restarted->eventAt(4)->type(), "APPSTARTUP");
     EXPECT_EQ(restarted->sum(aam::LMRTrackerState::kCoinSourceAmount), 10);
     EXPECT_EQ(restarted->sum(aam::LMRTrackerState::kCoinSourceCount), 2);
-    ASSERT_TRUE(pumpFramesUntil([&] { return restarted->isServerTimeKnown() && tracker_->isServerTimeKnown(); }, 10000));
+    ASSERT_TRUE(pumpFramesUntil(
+        [&] { return restarted->isServerTimeKnown() && tracker_->isServerTimeKnown(); }, 10000));
     restarted->release();
 
     EXPECT_EQ(aam::LMRTrackerFile::FileNameFor("LMRAAM_app/../x_\\u"), "LMRAAM_app%2F..%2Fx_%5Cu.json");
@@ -320,10 +324,12 @@ TEST_F(EventTrackerTest, EventsAreStoredAsTheyComeAndAnOlderBuildsStateMovesOutO
 // session, and the event tracker that starts at its Initialize and shares the studio's state.
 TEST_F(EventTrackerTest, TheFrameworksTwinsWorkOnTheSameCode) {
     lumora::NetworkSettings::setExtraCABundle(server_.caFile());
-    lumora::LMRInHouseAnalytics::Initialize("app-7", "player-1", "Android", server_.httpsBaseUrl() + "tpc-tracker.php");
+    lumora::LMRInHouseAnalytics::Initialize("app-7", "player-1", "Android",
+                                            server_.httpsBaseUrl() + "tpc-tracker.php");
     lumora::LMRInHouseAnalytics* inHouse = lumora::LMRInHouseAnalytics::GetInStance();
     inHouse->RestoreForTesting();
-    lumora::LMRInHouseAnalytics::TrackInhouseAnalytics("game_action", "spin", "", "", "", "", "100", "", "last");
+    lumora::LMRInHouseAnalytics::TrackInhouseAnalytics("game_action", "spin", "", "", "", "", "100", "",
+                                                       "last");
     engine::Clock::advanceMilliseconds(30'000);
     lumora::LMRTimerPool::GetTimerPool()->runWorkerPass();
     ASSERT_TRUE(pumpFramesUntil([&] { return inHouse->queuedRecords() == 0; }, 10000));

@@ -9,19 +9,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LMREngine/Timers/LMRTimerPool.h"
 #include "LMREngine/Utils/LMRString.h"
 #include "LMREngine/Utils/Network/NetworkSettings.h"
 #include "engine/base/String.h"
-#include "engine/platform/Clock.h"
-#include "studio/services/analytics/KEInHouseAnalytics.h"
 #include "engine/files/AtomicFile.h"
 #include "engine/files/DocumentsFolder.h"
+#include "engine/platform/Clock.h"
+#include "studio/services/analytics/KEInHouseAnalytics.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/DesktopFilesFixture.h"
 #include "tests/support/FramePump.h"
@@ -62,7 +62,9 @@ std::vector<std::string> storedRecords(const testing_support::LocalGameServer& s
 std::string labelOf(const std::string& line) {
     const std::string key = "|opt_label=\"";
     const std::size_t at = line.find(key);
-    return at == std::string::npos ? std::string() : line.substr(at + key.size(), line.find('"', at + key.size()) - at - key.size());
+    return at == std::string::npos
+               ? std::string()
+               : line.substr(at + key.size(), line.find('"', at + key.size()) - at - key.size());
 }
 
 class InHouseAnalyticsTest : public testing_support::DesktopFilesTest {
@@ -84,7 +86,8 @@ protected:
     }
 
     // A client as the game starts it; a second call is a new start of the game on the same files.
-    KEInHouseAnalytics* start(const std::string& url, const std::string& caFile, const std::string& user = "player-1") {
+    KEInHouseAnalytics* start(const std::string& url, const std::string& caFile,
+                              const std::string& user = "player-1") {
         lumora::NetworkSettings::setExtraCABundle(caFile);
         if (client_) {
             pumpFramesUntil([this] { return !client_->isUploading(); }, 5000);
@@ -94,7 +97,9 @@ protected:
         client_->Initialize("app-7", user, "Android", url, "1.4.0");
         return client_;
     }
-    void track(const std::string& label) { client_->TrackInhouseAnalytics("game_action", "spin", label, "", "", "", "", "", ""); }
+    void track(const std::string& label) {
+        client_->TrackInhouseAnalytics("game_action", "spin", label, "", "", "", "", "", "");
+    }
     void upload() {
         client_->ProcessQueue();
         ASSERT_TRUE(pumpFramesUntil([this] { return !client_->isUploading(); }, 10000));
@@ -128,9 +133,12 @@ TEST_F(InHouseAnalyticsTest, RecordsArriveAsTheTrackerDecodesThem) {
     ASSERT_EQ(fields.size(), 6u);
     EXPECT_EQ(fields[0], "KestraneAnalyticsTracker");
     const std::string escaped = "\"say \\\"hi\\\" \\\\ a&b=c+d 100% \\nnext \xF0\x9F\x98\x80\"";
-    EXPECT_EQ(fields[1], "14 app_id=\"app-7\"|user_id=\"player-1\"|platform=\"Android\"|category=\"purchase\"|"
-                         "action=\"buy\"|opt_label=" + escaped + "|opt_value1=\"1\"|opt_value2=\"2\"|opt_value3=\"3\"|"
-                         "coins=\"5000\"|xp=\"12\"|other=\"x\"|opt_counter=1|version=\"1.4.0\"");
+    EXPECT_EQ(fields[1],
+              "14 app_id=\"app-7\"|user_id=\"player-1\"|platform=\"Android\"|category=\"purchase\"|"
+              "action=\"buy\"|opt_label=" +
+                  escaped +
+                  "|opt_value1=\"1\"|opt_value2=\"2\"|opt_value3=\"3\"|"
+                  "coins=\"5000\"|xp=\"12\"|other=\"x\"|opt_counter=1|version=\"1.4.0\"");
     EXPECT_NE(fields[2].find("|opt_label=\"second\"|"), std::string::npos);
     EXPECT_NE(fields[2].find("|opt_counter=2|"), std::string::npos);
     EXPECT_NE(fields[3].find("|action=\"session_start\"|opt_label=\"\"|"), std::string::npos);
@@ -247,7 +255,8 @@ TEST_F(InHouseAnalyticsTest, SessionsMakeOneStartOneTimerAndAChangeOfUserStopsTh
     ASSERT_TRUE(pumpFramesUntil([this] { return !client_->isUploading(); }, 10000));
     const Json::Value records = waiting();
     ASSERT_EQ(records.size(), 3u);
-    const char* expected[][2] = {{"session_start", "player-1"}, {"session_stop", "player-1"}, {"session_start", "player-2"}};
+    const char* expected[][2] = {
+        {"session_start", "player-1"}, {"session_stop", "player-1"}, {"session_start", "player-2"}};
     for (Json::ArrayIndex i = 0; i < 3; ++i) {
         EXPECT_EQ(records[i]["action"].asString(), expected[i][0]);
         EXPECT_EQ(records[i]["user_id"].asString(), expected[i][1]);
@@ -359,8 +368,8 @@ TEST(InHouseAnalyticsCrashChild, MakesRecordsAndUploads) {
         const std::string labels = list ? list : "";
         for (std::size_t start = 0; start < labels.size();) {
             const std::size_t comma = std::min(labels.find(',', start), labels.size());
-            client->TrackInhouseAnalytics("game_action", "spin", labels.substr(start, comma - start), "", "", "", "",
-                                          "", "");
+            client->TrackInhouseAnalytics("game_action", "spin", labels.substr(start, comma - start), "", "",
+                                          "", "", "", "");
             start = comma + 1;
         }
     };
@@ -400,12 +409,14 @@ TEST(InHouseAnalyticsCrash, AKilledClientsRecordsArriveOnceInOrderAfterItsRestar
         std::vector<std::string> environment = {"ASAN_OPTIONS=detect_leaks=0",
                                                 "GLH_INHOUSE_CHILD_DOCUMENTS=" + documents.path(),
                                                 "GLH_INHOUSE_CHILD_CA=" + server.caFile(),
-                                                "GLH_INHOUSE_CHILD_URL=" + url, "GLH_INHOUSE_CHILD_LABELS=" + labels,
+                                                "GLH_INHOUSE_CHILD_URL=" + url,
+                                                "GLH_INHOUSE_CHILD_LABELS=" + labels,
                                                 "GLH_INHOUSE_CHILD_AFTER=" + after};
         if (finish) {
             environment.push_back("GLH_INHOUSE_CHILD_FINISH=1");
         }
-        return testing_support::startChildTest("InHouseAnalyticsCrashChild.MakesRecordsAndUploads", environment);
+        return testing_support::startChildTest("InHouseAnalyticsCrashChild.MakesRecordsAndUploads",
+                                               environment);
     };
     testing_support::ChildTest first = runChild("r1,r2,r3", "r4", false);
     ASSERT_TRUE(first.waitForLine("queued", 20000));
@@ -416,11 +427,14 @@ TEST(InHouseAnalyticsCrash, AKilledClientsRecordsArriveOnceInOrderAfterItsRestar
     EXPECT_TRUE(second.waitForLine("queued", 20000));
     EXPECT_EQ(second.wait(30000), 0);
     // The held first send finishes meanwhile; its key is known by then or it is the one stored.
-    ASSERT_TRUE(testing_support::waitUntil([&] {
-        int held = 0;
-        for (const Json::Value& request : server.requests()) held += request["path"].asString() == kEndpoint;
-        return held >= 2;
-    }, 10000));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            int held = 0;
+            for (const Json::Value& request : server.requests())
+                held += request["path"].asString() == kEndpoint;
+            return held >= 2;
+        },
+        10000));
     std::this_thread::sleep_for(std::chrono::milliseconds(3200));
     const std::vector<std::string> records = storedRecords(server);
     ASSERT_EQ(records.size(), 6u);

@@ -110,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
              "kontagent LogEvent main|sysops|loading||load_time||6|",
              "kontagent LogEvent ab|sysops|loading||loading_complete|||",
              "kontagent LogEvent ab|sysops|loading||load_time||6|",
-             "inhouse Track sysops|loading|loading_complete||||||", "inhouse Track sysops|loading|load_time|6|||||",
-             "tracker TrackLoadingComplete"}},
+             "inhouse Track sysops|loading|loading_complete||||||",
+             "inhouse Track sysops|loading|load_time|6|||||", "tracker TrackLoadingComplete"}},
         // Before the loading started there is no step to time: 0, not the seconds since 1970.
         Row{"AStepBeforeTheStartReportsZero",
             [](KestraneAnalyticsManager* m) { m->TrackFBLoginSuccess(); },
@@ -135,10 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Row{"Success",
             [](KestraneAnalyticsManager* m) {
-                m->TrackPurchaseSuccess("coins", "com.kestrane.glimmerhall.coins_1", "0.99", "order-1", "5", "1000",
-                                        "50", "2");
+                m->TrackPurchaseSuccess("coins", "com.kestrane.glimmerhall.coins_1", "0.99", "order-1", "5",
+                                        "1000", "50", "2");
             },
-            {"inhouse Track economy|purchase_coins|success|com.kestrane.glimmerhall.coins_1|order-1|0.99|1000|50|2",
+            {"inhouse Track "
+             "economy|purchase_coins|success|com.kestrane.glimmerhall.coins_1|order-1|0.99|1000|50|2",
              "kontagent LogEvent main|gui|purchase_cart|coins_1_purchase_success|coins_1_purchased||5|",
              "kontagent LogEvent ab|gui|purchase_cart|coins_1_purchase_success|coins_1_purchased||5|",
              "flurry LogRevenueEvent com.kestrane.glimmerhall.coins_1|0.99", "adjust TrackRevenue 99",
@@ -161,8 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
         // 25 characters: whole in-house, the first 20 to the main adapter, nothing to the other.
         Row{"CancelCutsTheReasonForTheMainAdapterOnly",
             [](KestraneAnalyticsManager* m) {
-                m->TrackPurchaseCancel("coins", "a.b.pack_9", "4.99", "10", "20", "30", "User_cancelled_it_now");
-                m->TrackPurchaseCancel("coins", "a.b.pack_9", "4.99", "10", "20", "30", "0123456789abcdefghijKLMNO");
+                m->TrackPurchaseCancel("coins", "a.b.pack_9", "4.99", "10", "20", "30",
+                                       "User_cancelled_it_now");
+                m->TrackPurchaseCancel("coins", "a.b.pack_9", "4.99", "10", "20", "30",
+                                       "0123456789abcdefghijKLMNO");
             },
             {"inhouse Track economy|purchase_coins|cancel|a.b.pack_9|User_cancelled_it_now|4.99|10|20|30",
              "kontagent LogEvent main|gui|purchase_cart|pack_9_purchase_cancel|User_cancelled_it_no|||",
@@ -170,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
              "kontagent LogEvent main|gui|purchase_cart|pack_9_purchase_cancel|0123456789abcdefghij|||"}},
         Row{"FailureValidationAndCheckout",
             [](KestraneAnalyticsManager* m) {
-                m->TrackPurchaseFailure("coins", "a.pack_2", "1.99", "network_error", "1", "2", "3", "timed out");
+                m->TrackPurchaseFailure("coins", "a.pack_2", "1.99", "network_error", "1", "2", "3",
+                                        "timed out");
                 m->TrackPurchaseValidationStart("coins", "a.pack_2", "1.99", "order-3", "1", "2", "3");
                 m->TrackCheckoutInitiated("a.pack_2", "1.99");
             },
@@ -191,11 +195,11 @@ INSTANTIATE_TEST_SUITE_P(
             },
             {"inhouse Track economy|source_coins|spin_win|10|M||1|2|3",
              "kontagent LogEvent main|economy|source_free|source_coins|spin_win||10|",
-             "kontagent LogEvent ab|economy|source_free|source_coins|spin_win||10|", "tracker TrackCoinSource 10",
-             "inhouse Track economy|source_coins|spin_win|10|M||1|2|3",
+             "kontagent LogEvent ab|economy|source_free|source_coins|spin_win||10|",
+             "tracker TrackCoinSource 10", "inhouse Track economy|source_coins|spin_win|10|M||1|2|3",
              "kontagent LogEvent main|economy|source_paid|source_coins|spin_win||10|",
-             "kontagent LogEvent ab|economy|source_paid|source_coins|spin_win||10|", "tracker TrackCoinSource 10",
-             "inhouse Track economy|source_coins|spin_win|10|M||1|2|3",
+             "kontagent LogEvent ab|economy|source_paid|source_coins|spin_win||10|",
+             "tracker TrackCoinSource 10", "inhouse Track economy|source_coins|spin_win|10|M||1|2|3",
              "kontagent LogEvent main|economy|source_free_onetime|source_coins|spin_win||10|",
              "kontagent LogEvent ab|economy|source_free_onetime|source_coins|spin_win||10|",
              "tracker TrackCoinSource 10", "inhouse Track economy|source_coins|spin_win|10|M||1|2|3",
@@ -229,74 +233,75 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     ProgressAndVirality, FanOut,
-    testing::Values(
-        Row{"LevelUpFromSevenToEight",
-            [](KestraneAnalyticsManager* m) { m->TrackLevelUp(8, 7, "100", "200", "30"); },
-            {"inhouse Track game_action|level_up||8|||100|200|30", "tracker TrackLevelUp 7|8|0",
-             "social FbLogEvent fb_mobile_level_achieved|0|fb_level=8"}},
-        Row{"ShareAndInvite",
-            [](KestraneAnalyticsManager* m) {
-                m->TrackFacebookShare();
-                m->TrackFacebookInvite(3);
-            },
-            {"kontagent LogEvent main|virality|stream|post_sent|post_sent||1|",
-             "kontagent LogEvent ab|virality|stream|post_sent|post_sent||1|",
-             "inhouse Track virality|stream|post_sent|post_sent|1||||",
-             "kontagent LogEvent main|virality|invite|invite_sent|invite_sent||3|",
-             "kontagent LogEvent ab|virality|invite|invite_sent|invite_sent||3|",
-             "inhouse Track virality|invite|invite_sent|invite_sent|3||||"}},
-        Row{"Tutorial",
-            [](KestraneAnalyticsManager* m) {
-                m->TrackTutorialStart();
-                m->TrackTutorialSkip();
-                m->TrackTutorialComplete(4);
-            },
-            {"kontagent LogEvent main|gui|FTP_tutorial|tutorial|tutorial_start|||",
-             "kontagent LogEvent ab|gui|FTP_tutorial|tutorial|tutorial_start|||",
-             "kontagent LogEvent main|gui|FTP_tutorial|tutorial|tutorial_skip|||",
-             "kontagent LogEvent ab|gui|FTP_tutorial|tutorial|tutorial_skip|||",
-             "kontagent LogEvent main|gui|FTP_tutorial|tutorial|tutorial_complete||4|",
-             "kontagent LogEvent ab|gui|FTP_tutorial|tutorial|tutorial_complete||4|",
-             "social FbLogEvent fb_mobile_tutorial_completion|0|fb_num_items=4"}}),
+    testing::Values(Row{"LevelUpFromSevenToEight",
+                        [](KestraneAnalyticsManager* m) { m->TrackLevelUp(8, 7, "100", "200", "30"); },
+                        {"inhouse Track game_action|level_up||8|||100|200|30", "tracker TrackLevelUp 7|8|0",
+                         "social FbLogEvent fb_mobile_level_achieved|0|fb_level=8"}},
+                    Row{"ShareAndInvite",
+                        [](KestraneAnalyticsManager* m) {
+                            m->TrackFacebookShare();
+                            m->TrackFacebookInvite(3);
+                        },
+                        {"kontagent LogEvent main|virality|stream|post_sent|post_sent||1|",
+                         "kontagent LogEvent ab|virality|stream|post_sent|post_sent||1|",
+                         "inhouse Track virality|stream|post_sent|post_sent|1||||",
+                         "kontagent LogEvent main|virality|invite|invite_sent|invite_sent||3|",
+                         "kontagent LogEvent ab|virality|invite|invite_sent|invite_sent||3|",
+                         "inhouse Track virality|invite|invite_sent|invite_sent|3||||"}},
+                    Row{"Tutorial",
+                        [](KestraneAnalyticsManager* m) {
+                            m->TrackTutorialStart();
+                            m->TrackTutorialSkip();
+                            m->TrackTutorialComplete(4);
+                        },
+                        {"kontagent LogEvent main|gui|FTP_tutorial|tutorial|tutorial_start|||",
+                         "kontagent LogEvent ab|gui|FTP_tutorial|tutorial|tutorial_start|||",
+                         "kontagent LogEvent main|gui|FTP_tutorial|tutorial|tutorial_skip|||",
+                         "kontagent LogEvent ab|gui|FTP_tutorial|tutorial|tutorial_skip|||",
+                         "kontagent LogEvent main|gui|FTP_tutorial|tutorial|tutorial_complete||4|",
+                         "kontagent LogEvent ab|gui|FTP_tutorial|tutorial|tutorial_complete||4|",
+                         "social FbLogEvent fb_mobile_tutorial_completion|0|fb_num_items=4"}}),
     rowName);
 
 INSTANTIATE_TEST_SUITE_P(
     CustomEvents, FanOut,
-    testing::Values(
-        Row{"GUIGoesToTheMainAdapterOnly",
-            [](KestraneAnalyticsManager* m) { m->TrackGUIEvents("a1", "a2", "a3", "a4", "a5", "a6"); },
-            {"kontagent LogEvent main|gui|a1|a2|a3|a4|a5|a6"}},
-        Row{"KontagentAndInHouse",
-            [](KestraneAnalyticsManager* m) {
-                m->TrackKontagentEvent("c", "s", "t", "e", "l", "v", "x");
-                m->TrackInHouseEvent("1", "2", "3", "4", "5", "6", "7", "8", "9");
-            },
-            {"kontagent LogEvent main|c|s|t|e|l|v|x", "kontagent LogEvent ab|c|s|t|e|l|v|x",
-             "inhouse Track 1|2|3|4|5|6|7|8|9"}},
-        Row{"FlurryAdjustTrackerAndAchievement",
-            [](KestraneAnalyticsManager* m) {
-                engine::Dictionary* parameters = engine::Dictionary::create();
-                parameters->setObject(engine::String::create("1"), "a");
-                parameters->setObject(engine::String::create("2"), "b");
-                m->TrackFlurryEvent("custom", parameters);
-                m->TrackAdjustEvent("tok123");
-                m->TrackAAMEvent("NEWINSTALL");
-                m->TrackAchievementUnlocked("First spin");
-            },
-            {"flurry LogCustomEvent custom|a=1,b=2", "adjust TrackEvent tok123",
-             "tracker TrackStandardEvent NEWINSTALL", "social FbLogEvent fb_mobile_achievement_unlocked|0|fb_description=First spin"}},
-        Row{"ActivitiesAndGameSessions",
-            [](KestraneAnalyticsManager* m) {
-                m->TrackCustomActivityStart("ICEAGE");
-                m->TrackCustomActivityEnd("ICEAGE", 42);
-                m->TrackGameSessionStart("1", "2", "3", "4", "5");
-                m->TrackGameSessionEnd("1", "2", "3", "4", "5");
-                m->TrackGameSessionQuit("1", "2", "3", "4", "5");
-            },
-            {"tracker TrackActivityStart ICEAGE||", "tracker TrackActivityEnd ICEAGE|42|",
-             "inhouse Track player_action|session_start|1|2|||3|4|5",
-             "inhouse Track player_action|session_complete|1|2|||3|4|5",
-             "inhouse Track player_action|session_quit|1|2|||3|4|5"}}),
+    testing::Values(Row{"GUIGoesToTheMainAdapterOnly",
+                        [](KestraneAnalyticsManager* m) {
+                            m->TrackGUIEvents("a1", "a2", "a3", "a4", "a5", "a6");
+                        },
+                        {"kontagent LogEvent main|gui|a1|a2|a3|a4|a5|a6"}},
+                    Row{"KontagentAndInHouse",
+                        [](KestraneAnalyticsManager* m) {
+                            m->TrackKontagentEvent("c", "s", "t", "e", "l", "v", "x");
+                            m->TrackInHouseEvent("1", "2", "3", "4", "5", "6", "7", "8", "9");
+                        },
+                        {"kontagent LogEvent main|c|s|t|e|l|v|x", "kontagent LogEvent ab|c|s|t|e|l|v|x",
+                         "inhouse Track 1|2|3|4|5|6|7|8|9"}},
+                    Row{"FlurryAdjustTrackerAndAchievement",
+                        [](KestraneAnalyticsManager* m) {
+                            engine::Dictionary* parameters = engine::Dictionary::create();
+                            parameters->setObject(engine::String::create("1"), "a");
+                            parameters->setObject(engine::String::create("2"), "b");
+                            m->TrackFlurryEvent("custom", parameters);
+                            m->TrackAdjustEvent("tok123");
+                            m->TrackAAMEvent("NEWINSTALL");
+                            m->TrackAchievementUnlocked("First spin");
+                        },
+                        {"flurry LogCustomEvent custom|a=1,b=2", "adjust TrackEvent tok123",
+                         "tracker TrackStandardEvent NEWINSTALL",
+                         "social FbLogEvent fb_mobile_achievement_unlocked|0|fb_description=First spin"}},
+                    Row{"ActivitiesAndGameSessions",
+                        [](KestraneAnalyticsManager* m) {
+                            m->TrackCustomActivityStart("ICEAGE");
+                            m->TrackCustomActivityEnd("ICEAGE", 42);
+                            m->TrackGameSessionStart("1", "2", "3", "4", "5");
+                            m->TrackGameSessionEnd("1", "2", "3", "4", "5");
+                            m->TrackGameSessionQuit("1", "2", "3", "4", "5");
+                        },
+                        {"tracker TrackActivityStart ICEAGE||", "tracker TrackActivityEnd ICEAGE|42|",
+                         "inhouse Track player_action|session_start|1|2|||3|4|5",
+                         "inhouse Track player_action|session_complete|1|2|||3|4|5",
+                         "inhouse Track player_action|session_quit|1|2|||3|4|5"}}),
     rowName);
 
 TEST_F(AnalyticsManagerTest, WithNoClientEveryOperationDoesNothing) {
@@ -380,8 +385,9 @@ TEST_F(AnalyticsManagerTest, StoredKeysAndUsersWinOverWhatTheCallerGives) {
     EXPECT_EQ(m->GetKontagentKey(), "kk");
     EXPECT_EQ(recording_->lines(),
               (Lines{"inhouse Initialize app|ih|Android|https://t.invalid/tpc-tracker.php|2.0",
-                     "tracker Initialize app|Amazon|aam|2.0|30", "inhouse StartSession", "kontagent StartSession kk|0",
-                     "flurry StartSession", "adjust StartSession", "tracker StartSession"}));
+                     "tracker Initialize app|Amazon|aam|2.0|30", "inhouse StartSession",
+                     "kontagent StartSession kk|0", "flurry StartSession", "adjust StartSession",
+                     "tracker StartSession"}));
 }
 
 TEST_F(AnalyticsManagerTest, DisablingTheABUserAdapterDropsItAndItsStoredKey) {
@@ -404,10 +410,12 @@ TEST_F(AnalyticsManagerTest, BackgroundStopsThreeClientsAndForegroundStartsThemA
     m->StartSession();
     m->StopSession();
     m->StartSession();
-    const Lines start = {"inhouse StartSession",    "kontagent StartSession main|0", "kontagent StartSession ab|0",
-                         "flurry StartSession",     "adjust StartSession",           "tracker StartSession"};
+    const Lines start = {"inhouse StartSession",        "kontagent StartSession main|0",
+                         "kontagent StartSession ab|0", "flurry StartSession",
+                         "adjust StartSession",         "tracker StartSession"};
     Lines expected = start;
-    for (const char* stop : {"inhouse StopSession", "kontagent StopSession main", "kontagent StopSession ab"}) {
+    for (const char* stop :
+         {"inhouse StopSession", "kontagent StopSession main", "kontagent StopSession ab"}) {
         expected.push_back(stop);
     }
     expected.insert(expected.end(), start.begin(), start.end());
@@ -428,8 +436,9 @@ TEST_F(AnalyticsManagerTest, UserIdsReachTheClientsOnlyWhenTheyDiffer) {
     m->ReinitializeAAMWithUser("glh_2");
     m->SetUserIDToFlurry("2");
     m->SetVersion("3.1");
-    EXPECT_EQ(recording_->lines(), (Lines{"inhouse StopSession", "inhouse SetUserID glh_2", "inhouse StartSession",
-                                          "tracker SetUserID glh_2", "flurry SetUserID 2", "inhouse setVersion 3.1"}));
+    EXPECT_EQ(recording_->lines(),
+              (Lines{"inhouse StopSession", "inhouse SetUserID glh_2", "inhouse StartSession",
+                     "tracker SetUserID glh_2", "flurry SetUserID 2", "inhouse setVersion 3.1"}));
     EXPECT_EQ(settings()->getString("AAM_User"), "glh_2");
 }
 
@@ -437,7 +446,8 @@ TEST_F(AnalyticsManagerTest, SenderIdsComeFromTheVendorForTheKey) {
     KestraneAnalyticsManager* m = manager();
     EXPECT_EQ(m->GetKontagentSenterId(), desktop::DesktopAnalyticsVendors::senderIdFor("main"));
     EXPECT_EQ(m->GetABUserKontagentSenterId(), desktop::DesktopAnalyticsVendors::senderIdFor("ab"));
-    EXPECT_NE(desktop::DesktopAnalyticsVendors::senderIdFor("main"), desktop::DesktopAnalyticsVendors::senderIdFor("ab"));
+    EXPECT_NE(desktop::DesktopAnalyticsVendors::senderIdFor("main"),
+              desktop::DesktopAnalyticsVendors::senderIdFor("ab"));
     // An empty main key is not asked about; an empty A/B key is.
     m->ReinitializeKontagent("", 0);
     m->ReinitializeKontagentABUser("", 0);
@@ -448,8 +458,8 @@ TEST_F(AnalyticsManagerTest, SenderIdsComeFromTheVendorForTheKey) {
 }
 
 TEST_F(AnalyticsManagerTest, PlatformNames) {
-    const std::pair<int, const char*> cases[] = {{0, "iOS"}, {1, "Android"}, {2, "Amazon"}, {3, "Windows"},
-                                                 {4, ""},    {-1, ""}};
+    const std::pair<int, const char*> cases[] = {{0, "iOS"},     {1, "Android"}, {2, "Amazon"},
+                                                 {3, "Windows"}, {4, ""},        {-1, ""}};
     for (const auto& [platform, name] : cases) {
         EXPECT_EQ(KestraneAnalyticsManager::GetPlatform(platform), name) << platform;
     }
@@ -473,7 +483,8 @@ TEST_F(AnalyticsManagerTest, EveryGetInstanceIsTheSameObjectOfEachClass) {
     bingo->TrackNoBingo("blue", "4");
     EXPECT_EQ(recording_->textsAfter("kontagent LogEvent main|"),
               (Lines{"slots_game_action|machine_M|button_press|spin_button|3|1|",
-                     "poker_game_action|room_high|ante_50|bet_max||900|", "bingo_game_action|room_blue|cards_4|no_bingo|||"}));
+                     "poker_game_action|room_high|ante_50|bet_max||900|",
+                     "bingo_game_action|room_blue|cards_4|no_bingo|||"}));
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ protected:
     // The log as compact JSON lines.
     static std::vector<std::string> log() {
         std::vector<std::string> lines;
-        for (const Json::Value& line : DesktopAnalyticsVendors::logLines()) lines.push_back(desktop::JsonLines::compact(line));
+        for (const Json::Value& line : DesktopAnalyticsVendors::logLines())
+            lines.push_back(desktop::JsonLines::compact(line));
         return lines;
     }
 };
@@ -49,13 +50,15 @@ TEST_F(VendorAdaptersTest, KontagentStartsOnlyWithAKeyAndPassesItsModeAsTheTestF
     auto* never = new kestrane::KEKontagentAdapter();
     never->StopSession();  // never started, still asked
     never->release();      // not started: nothing
-    EXPECT_EQ(log(), (std::vector<std::string>{
-                         R"({"category":"gui","class":"KEKontagentManager","eventName":"e","extra":"","key":"","level":"","method":"LogEvent","subcategory":"s","thirdLevel":"t","value":"1"})",
-                         R"({"class":"KEKontagentManager","key":"k1","method":"StartSession","testFlag":1})",
-                         R"({"class":"KEKontagentManager","key":"k2","method":"StartSession","testFlag":0})",
-                         R"({"class":"KEKontagentManager","key":"k2","method":"StopSession"})",
-                         R"({"class":"KEKontagentManager","key":"","method":"StopSession"})",
-                     }));
+    EXPECT_EQ(
+        log(),
+        (std::vector<std::string>{
+            R"({"category":"gui","class":"KEKontagentManager","eventName":"e","extra":"","key":"","level":"","method":"LogEvent","subcategory":"s","thirdLevel":"t","value":"1"})",
+            R"({"class":"KEKontagentManager","key":"k1","method":"StartSession","testFlag":1})",
+            R"({"class":"KEKontagentManager","key":"k2","method":"StartSession","testFlag":0})",
+            R"({"class":"KEKontagentManager","key":"k2","method":"StopSession"})",
+            R"({"class":"KEKontagentManager","key":"","method":"StopSession"})",
+        }));
 }
 
 TEST_F(VendorAdaptersTest, TheSenderIdIsStableForAKeyAndEmptyWithoutTheClass) {
@@ -111,18 +114,20 @@ TEST_F(VendorAdaptersTest, FlurryAndAdjustCallsWithTheirArguments) {
     adjust->TrackRevenue(99.0f);
     adjust->TrackRevenueWithEvent(1.5f, "not sent", "evt");
     adjust->TrackEvent("tok");
-    EXPECT_EQ(log(), (std::vector<std::string>{
-                         R"({"class":"KEFlurryManager","method":"StartSession"})",
-                         R"({"class":"KEFlurryManager","method":"SetUserID","userId":"1001"})",
-                         R"({"amount":0.5,"class":"KEFlurryManager","method":"LogRevenueEvent","text":"coins_1"})",
-                         R"({"amount":2.0,"class":"KEFlurryManager","kind":"sink","method":"LogEconomyEvent","name":"spin"})",
-                         R"({"class":"KEFlurryManager","keys":["a","b"],"method":"LogCustomEvent","name":"custom","values":["1","2"]})",
-                         R"({"class":"KEFlurryManager","keys":[],"method":"LogCustomEvent","name":"none","values":[]})",
-                         R"({"class":"KEAdjustManager","method":"StartSession"})",
-                         R"({"amount":99.0,"class":"KEAdjustManager","method":"TrackRevenue"})",
-                         R"({"amount":1.5,"class":"KEAdjustManager","event":"evt","method":"TrackRevenueWithEvent"})",
-                         R"({"class":"KEAdjustManager","event":"tok","method":"TrackEvent"})",
-                     }));
+    EXPECT_EQ(
+        log(),
+        (std::vector<std::string>{
+            R"({"class":"KEFlurryManager","method":"StartSession"})",
+            R"({"class":"KEFlurryManager","method":"SetUserID","userId":"1001"})",
+            R"({"amount":0.5,"class":"KEFlurryManager","method":"LogRevenueEvent","text":"coins_1"})",
+            R"({"amount":2.0,"class":"KEFlurryManager","kind":"sink","method":"LogEconomyEvent","name":"spin"})",
+            R"({"class":"KEFlurryManager","keys":["a","b"],"method":"LogCustomEvent","name":"custom","values":["1","2"]})",
+            R"({"class":"KEFlurryManager","keys":[],"method":"LogCustomEvent","name":"none","values":[]})",
+            R"({"class":"KEAdjustManager","method":"StartSession"})",
+            R"({"amount":99.0,"class":"KEAdjustManager","method":"TrackRevenue"})",
+            R"({"amount":1.5,"class":"KEAdjustManager","event":"evt","method":"TrackRevenueWithEvent"})",
+            R"({"class":"KEAdjustManager","event":"tok","method":"TrackEvent"})",
+        }));
     flurry->release();
     adjust->release();
 }

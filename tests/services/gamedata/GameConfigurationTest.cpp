@@ -61,7 +61,8 @@ std::string writeJson(const Json::Value& value) {
 }
 
 std::string textOf(const engine::Dictionary* dictionary, const std::string& key) {
-    const auto* text = dictionary ? dynamic_cast<const engine::String*>(dictionary->objectForKey(key)) : nullptr;
+    const auto* text =
+        dictionary ? dynamic_cast<const engine::String*>(dictionary->objectForKey(key)) : nullptr;
     return text ? text->text() : "(none)";
 }
 
@@ -104,7 +105,8 @@ protected:
         lumora::NetworkSettings::setMillisecondsPerSecond(1000);
         DesktopDeviceUtils::reset();
         steps_->release();
-        if (!dataDir_.empty()) fs::remove_all(dataDir_);
+        if (!dataDir_.empty())
+            fs::remove_all(dataDir_);
         DesktopFilesTest::TearDown();
     }
 
@@ -155,8 +157,9 @@ Json::Value plainConfiguration() {
 }
 
 using Call = DesktopDeviceUtils::Call;
-const Call kForceAlert{"ShowNativeForceUpdateAlert",
-                       {"Update available", "A new version is ready.", "Update", "https://glimmerhall.example/update"}};
+const Call kForceAlert{
+    "ShowNativeForceUpdateAlert",
+    {"Update available", "A new version is ready.", "Update", "https://glimmerhall.example/update"}};
 const Call kMaintenanceAlert{"ShowAlert", {"Maintenance", "Back soon!"}};
 
 struct ConfigRow {
@@ -180,12 +183,14 @@ TEST_P(ConfigurationRows, AlertsFlagsKeysAnalyticsAndTheReport) {
     row.change(gameConfig);
     LocalGameServer server(dataFolder(gameConfig));
     useServer(server);
-    if (row.answerWithoutResult) server.addFault("GameData.getGameConfig", "missingData");
+    if (row.answerWithoutResult)
+        server.addFault("GameData.getGameConfig", "missingData");
     // What an earlier configuration left, which an empty one keeps.
     KEGameDataManager* manager = KEGameDataManager::GetInstance();
     manager->StoreGameConfig(testing_support::parseObject(
         R"({"forceUpdate":false,"config":{"kontagentKey":"kept","isLeanplumEnabled":true,"krcEnabled":true}})"));
-    NotificationLog reports({KESequenceController::ProcessCompletedEvent(), KESequenceController::ProcessFailedEvent()});
+    NotificationLog reports(
+        {KESequenceController::ProcessCompletedEvent(), KESequenceController::ProcessFailedEvent()});
 
     startQueue(&LoadingSteps::LoadGameConfig);
     if (row.reported) {
@@ -196,8 +201,8 @@ TEST_P(ConfigurationRows, AlertsFlagsKeysAnalyticsAndTheReport) {
     testing_support::pumpFramesFor(300);
 
     EXPECT_EQ(DesktopDeviceUtils::calls(), row.alerts);
-    EXPECT_EQ((std::vector<bool>{manager->isMaintenance(), manager->isForceUpdate(), manager->isLeanplumEnabled(),
-                                 manager->isKRCEnabled()}),
+    EXPECT_EQ((std::vector<bool>{manager->isMaintenance(), manager->isForceUpdate(),
+                                 manager->isLeanplumEnabled(), manager->isKRCEnabled()}),
               row.flags);
     EXPECT_EQ(manager->GetKontagentKey(), row.kontagentKey);
     EXPECT_EQ(textOf(manager->getGameConfig(), "kontagentKey"), row.kontagentKey);
@@ -227,38 +232,91 @@ void setConfig(Json::Value& gameConfig, const char* key, const Json::Value& valu
 // disabled one stops under its old key.
 const std::vector<std::string> kBothKeys = {"kontagent StopSession k-main", "kontagent StartSession k-main|0",
                                             "kontagent StopSession k-ab", "kontagent StartSession k-ab|0"};
-const std::vector<std::string> kMainKeyOnly = {"kontagent StopSession k-main", "kontagent StartSession k-main|0",
-                                               "kontagent StopSession ab"};
+const std::vector<std::string> kMainKeyOnly = {"kontagent StopSession k-main",
+                                               "kontagent StartSession k-main|0", "kontagent StopSession ab"};
 const std::string kUrl = "https://glimmerhall.example/update";
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ConfigurationRows,
-    testing::Values(
-        ConfigRow{"Plain", [](Json::Value&) {}, false, {}, {false, false, false, true}, "k-main", "", kBothKeys, true},
-        ConfigRow{"Maintenance", [](Json::Value& g) { setConfig(g, "isMaintenance", true); }, false,
-                  {kMaintenanceAlert}, {true, false, false, true}, "k-main", "", kBothKeys, false},
-        ConfigRow{"ForceUpdateInGameConfig", [](Json::Value& g) { g["forceUpdate"] = true; }, false, {kForceAlert},
-                  {false, true, false, true}, "k-main", kUrl, kBothKeys, false},
-        ConfigRow{"ForceUpdateOnlyInsideConfigShowsNoAlert",
-                  [](Json::Value& g) { setConfig(g, "forceUpdate", true); }, false, {}, {false, false, false, true},
-                  "k-main", "", kBothKeys, true},
-        ConfigRow{"ForceUpdateAndMaintenanceShowTheForceAlertFirst",
-                  [](Json::Value& g) {
-                      g["forceUpdate"] = true;
-                      setConfig(g, "isMaintenance", true);
-                  },
-                  false, {kForceAlert, kMaintenanceAlert}, {true, true, false, true}, "k-main", kUrl, kBothKeys, false},
-        ConfigRow{"ABTestingOffWithAKeyPresentAndFlagsAsTexts",
-                  [](Json::Value& g) {
-                      setConfig(g, "isABTestingEnabled", "false");
-                      setConfig(g, "isLeanplumEnabled", "yes");
-                      setConfig(g, "krcEnabled", 0.0);  // "0.000000", which reads true
-                  },
-                  false, {}, {false, false, true, true}, "k-main", "", kMainKeyOnly, true},
-        ConfigRow{"AnEmptyConfigChangesNothing", [](Json::Value& g) { g["config"] = Json::Value(Json::objectValue); },
-                  false, {}, {false, false, true, true}, "kept", "", {}, true},
-        ConfigRow{"NoGameConfigChangesNothing", [](Json::Value&) {}, true, {}, {false, false, true, true}, "kept", "",
-                  {}, true}),
+    testing::Values(ConfigRow{"Plain",
+                              [](Json::Value&) {},
+                              false,
+                              {},
+                              {false, false, false, true},
+                              "k-main",
+                              "",
+                              kBothKeys,
+                              true},
+                    ConfigRow{"Maintenance",
+                              [](Json::Value& g) { setConfig(g, "isMaintenance", true); },
+                              false,
+                              {kMaintenanceAlert},
+                              {true, false, false, true},
+                              "k-main",
+                              "",
+                              kBothKeys,
+                              false},
+                    ConfigRow{"ForceUpdateInGameConfig",
+                              [](Json::Value& g) { g["forceUpdate"] = true; },
+                              false,
+                              {kForceAlert},
+                              {false, true, false, true},
+                              "k-main",
+                              kUrl,
+                              kBothKeys,
+                              false},
+                    ConfigRow{"ForceUpdateOnlyInsideConfigShowsNoAlert",
+                              [](Json::Value& g) { setConfig(g, "forceUpdate", true); },
+                              false,
+                              {},
+                              {false, false, false, true},
+                              "k-main",
+                              "",
+                              kBothKeys,
+                              true},
+                    ConfigRow{"ForceUpdateAndMaintenanceShowTheForceAlertFirst",
+                              [](Json::Value& g) {
+                                  g["forceUpdate"] = true;
+                                  setConfig(g, "isMaintenance", true);
+                              },
+                              false,
+                              {kForceAlert, kMaintenanceAlert},
+                              {true, true, false, true},
+                              "k-main",
+                              kUrl,
+                              kBothKeys,
+                              false},
+                    ConfigRow{"ABTestingOffWithAKeyPresentAndFlagsAsTexts",
+                              [](Json::Value& g) {
+                                  setConfig(g, "isABTestingEnabled", "false");
+                                  setConfig(g, "isLeanplumEnabled", "yes");
+                                  setConfig(g, "krcEnabled", 0.0);  // "0.000000", which reads true
+                              },
+                              false,
+                              {},
+                              {false, false, true, true},
+                              "k-main",
+                              "",
+                              kMainKeyOnly,
+                              true},
+                    ConfigRow{"AnEmptyConfigChangesNothing",
+                              [](Json::Value& g) { g["config"] = Json::Value(Json::objectValue); },
+                              false,
+                              {},
+                              {false, false, true, true},
+                              "kept",
+                              "",
+                              {},
+                              true},
+                    ConfigRow{"NoGameConfigChangesNothing",
+                              [](Json::Value&) {},
+                              true,
+                              {},
+                              {false, false, true, true},
+                              "kept",
+                              "",
+                              {},
+                              true}),
     [](const testing::TestParamInfo<ConfigRow>& info) { return std::string(info.param.name); });
 
 // Reports filed with the error tracker under a tag, their messages in order.
@@ -269,8 +327,10 @@ public:
         std::vector<std::string> found;
         for (const std::string& entry : log_.entries()) {
             Json::Value report;
-            std::istringstream(entry.substr(kestrane::KEInhouseErrorEvents::AddToQueue().size() + 1)) >> report;
-            if (report["error_tag"].asString() == tag_) found.push_back(report["error_message"].asString());
+            std::istringstream(entry.substr(kestrane::KEInhouseErrorEvents::AddToQueue().size() + 1)) >>
+                report;
+            if (report["error_tag"].asString() == tag_)
+                found.push_back(report["error_message"].asString());
         }
         return found;
     }
@@ -297,7 +357,8 @@ class GameDataFailures : public GameConfiguration, public testing::WithParamInte
 TEST_P(GameDataFailures, ThreeStartsOneNoticeThenARetryLoadsTheSheets) {
     const FailureRow& row = GetParam();
     // Twenty real milliseconds a second: the 45-second reply time-out passes in 0.9 s.
-    if (row.extra.isMember("delayMs")) lumora::NetworkSettings::setMillisecondsPerSecond(20);
+    if (row.extra.isMember("delayMs"))
+        lumora::NetworkSettings::setMillisecondsPerSecond(20);
     LocalGameServer server;
     useServer(server);
     server.addFault("GameData.getGameData", row.kind, 3, row.extra);
@@ -311,8 +372,9 @@ TEST_P(GameDataFailures, ThreeStartsOneNoticeThenARetryLoadsTheSheets) {
     const std::vector<std::string> messages = reports.messages();
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages, std::vector<std::string>(3, row.payload));
-    EXPECT_EQ(notices.entries(), std::vector<std::string>{lumora::KESequencedProcess::RetryCountExceededEvent() +
-                                                          ":" + KELoadingEvents::BasicLoading()});
+    EXPECT_EQ(notices.entries(),
+              std::vector<std::string>{lumora::KESequencedProcess::RetryCountExceededEvent() + ":" +
+                                       KELoadingEvents::BasicLoading()});
     EXPECT_EQ(KEGameDataManager::GetInstance()->getSheetData("betStructure"), nullptr);
     EXPECT_EQ(steps_->nextStarts, 0);
 
@@ -320,11 +382,13 @@ TEST_P(GameDataFailures, ThreeStartsOneNoticeThenARetryLoadsTheSheets) {
     KESequenceController::GetInstance()->ProcessFailed(KELoadingEvents::BasicLoading());
     ASSERT_TRUE(testing_support::pumpFramesUntil([&] { return steps_->nextStarts > 0; }, 30000));
     EXPECT_EQ(server.requests("GameData.getGameData").size(), 4u);
-    EXPECT_EQ(sheetText(KEGameDataManager::GetInstance()->getSheetData("betStructure")),
-              sheetText(lumora::LMRJSONParser::ParseData(readFile(kServerData + "/sheets/betStructure.json"))));
-    EXPECT_EQ(analytics_->lines(), (std::vector<std::string>{"kontagent LogEvent main|sysops|loading||game_data_loading||0|",
-                                                            "kontagent LogEvent ab|sysops|loading||game_data_loading||0|",
-                                                            "inhouse Track sysops|loading|game_data_loading|0|||||"}));
+    EXPECT_EQ(
+        sheetText(KEGameDataManager::GetInstance()->getSheetData("betStructure")),
+        sheetText(lumora::LMRJSONParser::ParseData(readFile(kServerData + "/sheets/betStructure.json"))));
+    EXPECT_EQ(analytics_->lines(),
+              (std::vector<std::string>{"kontagent LogEvent main|sysops|loading||game_data_loading||0|",
+                                        "kontagent LogEvent ab|sysops|loading||game_data_loading||0|",
+                                        "inhouse Track sysops|loading|game_data_loading|0|||||"}));
     const Json::Value params = server.paramsOf("GameData.getGameData");
     EXPECT_EQ(writeJson(params[3]), R"(["glh_1000123","android",2.5,null])");
 }
@@ -335,19 +399,20 @@ Json::Value delayOf(int milliseconds) {
     return extra;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, GameDataFailures,
-                         testing::Values(FailureRow{"error", Json::Value(),
-                                                    R"({"error":{"code":-32603,"message":"injected fault"},)"
-                                                    R"("id":1,"jsonrpc":"2.0"})"},
-                                         FailureRow{"nonJson", Json::Value(),
-                                                    "<!DOCTYPE html><html><head><title>404 Not Found</title></head>"
-                                                    "<body><h1>Not Found</h1><p>The requested file was not found "
-                                                    "on this server.</p></body></html>"},
-                                         FailureRow{"scalar", Json::Value(), "JSON_ERROR"},
-                                         FailureRow{"drop", Json::Value(), "DC_SEND_ERROR"},
-                                         FailureRow{"delay", delayOf(4000), "DC_SEND_ERROR"},
-                                         FailureRow{"missingData", Json::Value(), "{}"}),
-                         [](const testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.kind); });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, GameDataFailures,
+    testing::Values(FailureRow{"error", Json::Value(),
+                               R"({"error":{"code":-32603,"message":"injected fault"},)"
+                               R"("id":1,"jsonrpc":"2.0"})"},
+                    FailureRow{"nonJson", Json::Value(),
+                               "<!DOCTYPE html><html><head><title>404 Not Found</title></head>"
+                               "<body><h1>Not Found</h1><p>The requested file was not found "
+                               "on this server.</p></body></html>"},
+                    FailureRow{"scalar", Json::Value(), "JSON_ERROR"},
+                    FailureRow{"drop", Json::Value(), "DC_SEND_ERROR"},
+                    FailureRow{"delay", delayOf(4000), "DC_SEND_ERROR"},
+                    FailureRow{"missingData", Json::Value(), "{}"}),
+    [](const testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.kind); });
 
 TEST_F(GameConfiguration, AnAnswerWithoutSheetsAfterAGoodOneKeepsTheSheets) {
     LocalGameServer server;

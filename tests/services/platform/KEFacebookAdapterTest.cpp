@@ -88,13 +88,14 @@ protected:
 
 TEST_F(KEFacebookAdapterTest, SignOnAsksForPermissionsAndTheDialogOnlyWithoutACachedToken) {
     adapter()->DoSingleSignOn();
-    EXPECT_EQ(takeCalls(), (std::vector<RecordedCall>{{"IsCashedTokenLoaded", {}},
-                                                     {"SetPermissions", {"[public_profile,email,user_likes]"}},
-                                                     {"OpenSessionWithAllowLoginUI", {"true"}}}));
+    EXPECT_EQ(takeCalls(),
+              (std::vector<RecordedCall>{{"IsCashedTokenLoaded", {}},
+                                         {"SetPermissions", {"[public_profile,email,user_likes]"}},
+                                         {"OpenSessionWithAllowLoginUI", {"true"}}}));
     DesktopFacebookManager::setSession(Session::CachedToken);
     adapter()->DoSingleSignOn();
     EXPECT_EQ(takeCalls(), (std::vector<RecordedCall>{{"IsCashedTokenLoaded", {}},
-                                                     {"OpenSessionWithAllowLoginUI", {"false"}}}));
+                                                      {"OpenSessionWithAllowLoginUI", {"false"}}}));
 }
 
 // The dialog's outcomes; a login that succeeded leaves a token, so the next run (a new process on
@@ -122,7 +123,8 @@ TEST_F(KEFacebookAdapterTest, TheLoginDialogsOutcomesAndTheTokenKeptForTheNextRu
         DesktopFacebookManager::setSession(Session::None);
         DesktopFacebookManager::scriptLogin(c.login);
         DesktopFacebookManager::setEmailRefused(c.emailRefused);
-        testing_support::NotificationLog log({KEFacebookEvents::FBSessionLoginSuccess(), KEFacebookEvents::FBSessionLoginFail()});
+        testing_support::NotificationLog log(
+            {KEFacebookEvents::FBSessionLoginSuccess(), KEFacebookEvents::FBSessionLoginFail()});
         adapter()->DoSingleSignOn();
         answers();
         EXPECT_EQ(log.entries(), c.heard);
@@ -193,10 +195,11 @@ TEST_F(KEFacebookAdapterTest, TheProfileAndFriendsComeFromTheOpenSession) {
     adapter()->PopulateInvitableFriendsDetails();
     adapter()->PopulateNonPlayingFriendsDetails();
     answers();
-    EXPECT_EQ(log.entries(), (std::vector<std::string>{KEFacebookEvents::FBUserDataRecievedNotification(),
-                                                       KEFacebookEvents::FBFriendsDataReceivedNotification(),
-                                                       KEFacebookEvents::FBInvitableFriendsDataReceivedNotification(),
-                                                       KEFacebookEvents::FBNonPlayingFriendsDataReceivedNotification()}));
+    EXPECT_EQ(log.entries(),
+              (std::vector<std::string>{KEFacebookEvents::FBUserDataRecievedNotification(),
+                                        KEFacebookEvents::FBFriendsDataReceivedNotification(),
+                                        KEFacebookEvents::FBInvitableFriendsDataReceivedNotification(),
+                                        KEFacebookEvents::FBNonPlayingFriendsDataReceivedNotification()}));
     // Scripted silent, as a request the network never answers.
     log.clear();
     DesktopFacebookManager::setProfileAnswered(false);
@@ -214,7 +217,8 @@ TEST_F(KEFacebookAdapterTest, TheSavedPictureIsAJpegItsCallbackNames) {
     answers();
     ASSERT_EQ(log.entries().size(), 1u);
     const std::string path = kestrane::KEFacebookBridge::KEGetImagePathJni();
-    EXPECT_EQ(path, documents_.file(std::string(DesktopFacebookManager::kPictureFolder) + "/100004512345678-hd.jpeg"));
+    EXPECT_EQ(path, documents_.file(std::string(DesktopFacebookManager::kPictureFolder) +
+                                    "/100004512345678-hd.jpeg"));
     const auto bytes = engine::FileUtils::readFile(path);
     ASSERT_TRUE(bytes.has_value());
     engine::Image image;
@@ -226,9 +230,10 @@ TEST_F(KEFacebookAdapterTest, StoriesGoToTheGraphPathOfTheirActionWithTheirLinks
     DesktopFacebookManager::setSession(Session::Open);
     adapter()->PostCustomOpenGraphStoryBoardInFB("glimmerhallslots", "obj", "share", "https://s/link");
     adapter()->PostOpenGraphStoryExplicit("glimmerhallslots", "obj", "win", "https://s/l2", "Look \"here\"");
-    adapter()->PostOpenGraphStoryBoardInFB("glimmerhallslots", "https://stories.example/", "obj", "share", "", "p.png");
-    adapter()->PostOpenGraphStoryBoardInFB("glimmerhallslots", "https://stories.example/", "obj", "share", "win",
-                                           "https://pics/a b.png");
+    adapter()->PostOpenGraphStoryBoardInFB("glimmerhallslots", "https://stories.example/", "obj", "share", "",
+                                           "p.png");
+    adapter()->PostOpenGraphStoryBoardInFB("glimmerhallslots", "https://stories.example/", "obj", "share",
+                                           "win", "https://pics/a b.png");
     const std::vector<Json::Value> lines = DesktopFacebookManager::logLines();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0]["graphPath"].asString(), "me/glimmerhallslots:share");
@@ -240,8 +245,9 @@ TEST_F(KEFacebookAdapterTest, StoriesGoToTheGraphPathOfTheirActionWithTheirLinks
     EXPECT_EQ(lines[2]["link"].asString(),
               "https://stories.example/action/action.php?" + player + "&imageURL=p.png&actionType=share");
     EXPECT_EQ(lines[3]["graphPath"].asString(), "me/glimmerhallslots:share");
-    EXPECT_EQ(lines[3]["link"].asString(), "https://stories.example/action/action.php?" + player +
-                                               "&imageURL=https%3A%2F%2Fpics%2Fa%20b.png&actionType=share_win");
+    EXPECT_EQ(lines[3]["link"].asString(),
+              "https://stories.example/action/action.php?" + player +
+                  "&imageURL=https%3A%2F%2Fpics%2Fa%20b.png&actionType=share_win");
 }
 
 TEST_F(KEFacebookAdapterTest, FeedPostsAndAppEventsCrossAsParallelArrays) {
@@ -306,19 +312,21 @@ TEST_F(KEFacebookAdapterTest, TheLikeButtonsPixelsAndTheAdsAnswers) {
     adapter()->InitializeFBInterstitial("inter", "i");
     adapter()->ShowFBInterstitial();
     answers();
-    EXPECT_EQ(log.entries(), (std::vector<std::string>{
-                                 kestrane::KEFacebookAudienceNetworkEvents::KEFBBannerLoadedNotification(),
-                                 kestrane::KEFacebookAudienceNetworkEvents::KEFBInterstitialLoadedNotification(),
-                                 kestrane::KEFacebookAudienceNetworkEvents::KEFBInterstitialClosedNotification()}));
+    EXPECT_EQ(log.entries(),
+              (std::vector<std::string>{
+                  kestrane::KEFacebookAudienceNetworkEvents::KEFBBannerLoadedNotification(),
+                  kestrane::KEFacebookAudienceNetworkEvents::KEFBInterstitialLoadedNotification(),
+                  kestrane::KEFacebookAudienceNetworkEvents::KEFBInterstitialClosedNotification()}));
     const std::vector<Json::Value> lines = DesktopFacebookManager::logLines();
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0]["x"].asInt(), 30);  // (0, 0): the offsets
     EXPECT_EQ(lines[0]["y"].asInt(), -8);
     EXPECT_EQ(lines[1]["x"].asInt(), 55);  // 30 + 2.5 x 10.3, whole part
     EXPECT_EQ(lines[1]["y"].asInt(), 2);   // -8 + 2.5 x 4
-    EXPECT_EQ(methods(lines), (std::vector<std::string>{"ShowFBLikeButton", "ShowFBLikeButton", "HideFBLikeButton",
-                                                        "InitializeFBAdBanner", "ShowFBBanner", "HideFBBanner",
-                                                        "InitializeFBInterstitial", "ShowFBInterstitial"}));
+    EXPECT_EQ(methods(lines),
+              (std::vector<std::string>{"ShowFBLikeButton", "ShowFBLikeButton", "HideFBLikeButton",
+                                        "InitializeFBAdBanner", "ShowFBBanner", "HideFBBanner",
+                                        "InitializeFBInterstitial", "ShowFBInterstitial"}));
 }
 
 TEST_F(KEFacebookAdapterTest, AMissingJavaClassAnswersTheDefaults) {

@@ -58,7 +58,8 @@ public:
     }
     ~PayloadLog() {
         for (Listener* listener : listeners_) {
-            lumora::LMRNotificationCenter::sharedNotificationCenter()->removeObserver(listener, listener->name);
+            lumora::LMRNotificationCenter::sharedNotificationCenter()->removeObserver(listener,
+                                                                                      listener->name);
             listener->release();
         }
     }
@@ -67,7 +68,8 @@ public:
 
 private:
     static std::string describe(const engine::Object* object) {
-        if (const auto* text = dynamic_cast<const engine::String*>(object)) return text->text();
+        if (const auto* text = dynamic_cast<const engine::String*>(object))
+            return text->text();
         if (const auto* dictionary = dynamic_cast<const engine::Dictionary*>(object)) {
             std::string entries;
             for (const engine::Dictionary::Entry& entry : *dictionary) {
@@ -76,16 +78,22 @@ private:
             return entries;
         }
         const auto* array = dynamic_cast<const engine::Array*>(object);
-        if (array == nullptr) return "?";
+        if (array == nullptr)
+            return "?";
         std::string elements;
-        for (std::size_t i = 0; i < array->count(); ++i) elements += (i ? "|" : "") + describe(array->objectAt(i));
+        for (std::size_t i = 0; i < array->count(); ++i)
+            elements += (i ? "|" : "") + describe(array->objectAt(i));
         return std::to_string(array->count()) + ":" + elements;
     }
     struct Listener : engine::Object {
-        Listener(std::string listened, std::vector<std::string>* log) : name(std::move(listened)), entries(log) {
-            lumora::LMRNotificationCenter::sharedNotificationCenter()->addObserver(this, &Listener::heard, name);
+        Listener(std::string listened, std::vector<std::string>* log)
+            : name(std::move(listened)), entries(log) {
+            lumora::LMRNotificationCenter::sharedNotificationCenter()->addObserver(this, &Listener::heard,
+                                                                                   name);
         }
-        void heard(engine::Object* payload) { entries->push_back(payload ? name + ":" + describe(payload) : name); }
+        void heard(engine::Object* payload) {
+            entries->push_back(payload ? name + ":" + describe(payload) : name);
+        }
         std::string name;
         std::vector<std::string>* entries;
     };
@@ -106,7 +114,9 @@ protected:
         DesktopFilesTest::TearDown();
     }
     static KEFacebookAdapter* adapter() { return KEFacebookAdapter::GetInstance(); }
-    static void deliver() { lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications(); }
+    static void deliver() {
+        lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications();
+    }
     // The callback as the Java side calls it, on the Java part's thread; back once it has run.
     void callBack(const char* native, std::vector<std::string> texts = {}) {
         std::vector<JavaValue> arguments;
@@ -118,7 +128,8 @@ protected:
     }
     static std::vector<std::string> texts(const engine::Array* array) {
         std::vector<std::string> found;
-        for (const engine::Object* object : *array) found.push_back(static_cast<const engine::String*>(object)->text());
+        for (const engine::Object* object : *array)
+            found.push_back(static_cast<const engine::String*>(object)->text());
         return found;
     }
 };

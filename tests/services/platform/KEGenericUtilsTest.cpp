@@ -32,8 +32,9 @@ protected:
     }
     static lumora::KEGenericUtils* device() { return lumora::KEGenericUtils::GetInstance(); }
     void setUserAgent(const std::string& agent) {
-        javaPart_->registerMethod(lumora::LMRFileSaverAdapter::kJavaClass, "getUserAgent", "()Ljava/lang/String;",
-                                  [agent](const std::vector<engine::JavaValue>&) { return engine::JavaValue::text(agent); });
+        javaPart_->registerMethod(
+            lumora::LMRFileSaverAdapter::kJavaClass, "getUserAgent", "()Ljava/lang/String;",
+            [agent](const std::vector<engine::JavaValue>&) { return engine::JavaValue::text(agent); });
     }
 };
 
@@ -100,8 +101,10 @@ TEST_F(KEGenericUtilsTest, TheSupportAddressSurvivesAStandardQueryParser) {
         return settings;
     }());
     device()->ShowSupportTicket("42");
-    EXPECT_EQ(DesktopDeviceUtils::calls(),
-              (std::vector<Call>{{"ShowSupportTicket", {"https://help.example/open.php?appid=123_amazon&uid=42&ver=1.0&info=YWJj"}}}));
+    EXPECT_EQ(
+        DesktopDeviceUtils::calls(),
+        (std::vector<Call>{{"ShowSupportTicket",
+                            {"https://help.example/open.php?appid=123_amazon&uid=42&ver=1.0&info=YWJj"}}}));
 }
 
 TEST_F(KEGenericUtilsTest, EveryOperationReachesItsJavaMethodAndNothingWithoutTheClass) {
@@ -128,7 +131,8 @@ TEST_F(KEGenericUtilsTest, EveryOperationReachesItsJavaMethodAndNothingWithoutTh
                          {"GetDeviceIdentifier", "0123456789abcdef0123456789abcdef"},
                      }));
     device()->SetAutomaticSleepModeDisable(true);
-    device()->ShowNativeForceUpdateAlert("T\xc3\xadtulo", "Line one\nline two", "Update", "market://x?a=1&b=2");
+    device()->ShowNativeForceUpdateAlert("T\xc3\xadtulo", "Line one\nline two", "Update",
+                                         "market://x?a=1&b=2");
     device()->ShowNativeMaintenanceModeAlert("Maintenance", "");
     device()->HideAlert();
     device()->ShowWebView("https://example.test/privacy.html");
@@ -138,7 +142,8 @@ TEST_F(KEGenericUtilsTest, EveryOperationReachesItsJavaMethodAndNothingWithoutTh
     device()->SetAutomaticSleepModeDisable(false);
     const std::vector<Call> expected = {
         {"SetAutomaticSleepModeDisable", {"true"}},
-        {"ShowNativeForceUpdateAlert", {"T\xc3\xadtulo", "Line one\nline two", "Update", "market://x?a=1&b=2"}},
+        {"ShowNativeForceUpdateAlert",
+         {"T\xc3\xadtulo", "Line one\nline two", "Update", "market://x?a=1&b=2"}},
         {"ShowAlert", {"Maintenance", ""}},
         {"HideAlertView", {}},
         {"ShowWebView", {"https://example.test/privacy.html"}},
@@ -152,9 +157,10 @@ TEST_F(KEGenericUtilsTest, EveryOperationReachesItsJavaMethodAndNothingWithoutTh
 
     javaPart_->setClassMissing(lumora::KEGenericUtils::kJavaClass, true);
     device()->Reset();
-    for (const std::string& text : {device()->getFacebookAppID(), device()->GetGameVersion(), device()->GetPlatform(),
-                                    device()->GetDeviceModel(), device()->GetIdentifierForVendor(),
-                                    device()->GetVersionName(), device()->GetDeviceDetails()}) {
+    for (const std::string& text :
+         {device()->getFacebookAppID(), device()->GetGameVersion(), device()->GetPlatform(),
+          device()->GetDeviceModel(), device()->GetIdentifierForVendor(), device()->GetVersionName(),
+          device()->GetDeviceDetails()}) {
         EXPECT_EQ(text, "");
     }
     EXPECT_FALSE(device()->IsConnectedToNetwork());
@@ -181,7 +187,8 @@ TEST_F(KEGenericUtilsTest, ConnectivityIsTheSwitchAndTheLastProbeOfTheGameServer
     bool held = false;
     for (int tries = 0; tries < 200 && !held; ++tries) {
         held = server.requests().size() > 0;
-        if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!held)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(held);
     const int finished = DesktopDeviceUtils::probesFinished();

@@ -19,7 +19,9 @@ using lumora::LeanplumAdapter;
 
 class LeanplumAdapterTest : public testing_support::DesktopFilesTest {
 protected:
-    static void deliver() { lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications(); }
+    static void deliver() {
+        lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications();
+    }
 };
 
 TEST_F(LeanplumAdapterTest, TheServersContentArrivesTheNextFrameWithItsResources) {
@@ -35,7 +37,8 @@ TEST_F(LeanplumAdapterTest, TheServersContentArrivesTheNextFrameWithItsResources
     deliver();
     ASSERT_EQ(log.entries().size(), 1u);
     const std::string& content = log.entries()[0];
-    EXPECT_EQ(content.rfind(std::string(LeanplumAdapter::kContentLoadedNotification) + ":[{", 0), 0u) << content;
+    EXPECT_EQ(content.rfind(std::string(LeanplumAdapter::kContentLoadedNotification) + ":[{", 0), 0u)
+        << content;
     EXPECT_NE(content.find("\"remote_coins_2\""), std::string::npos) << content;
 
     EXPECT_TRUE(LeanplumAdapter::IsDailyDealActive());

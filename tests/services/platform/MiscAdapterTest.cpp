@@ -32,7 +32,9 @@ protected:
         DesktopFilesTest::TearDown();
     }
     static MiscAdapter* misc() { return MiscAdapter::GetInstance(); }
-    static void deliver() { lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications(); }
+    static void deliver() {
+        lumora::LMRNotificationCenter::sharedNotificationCenter()->ProcessFiredNotifications();
+    }
 };
 
 TEST_F(MiscAdapterTest, TheVersionLabelSitsInsideTheLetterbox) {
@@ -59,14 +61,15 @@ TEST_F(MiscAdapterTest, SchedulingCallsBecomeLinesOfTheNotificationLog) {
     misc()->SetLocalNotificationWithSpecificValuesWithTimeRemaining(int64_t{1} << 33, "Far", "k");
     misc()->setLocalNotificationWithSpecificMessageswithStartDateAndEndDate("Away", 3, 32, "30");
     misc()->setLocalNotificationWithSpecificMessagesFromStartDay("Gone", 3, "30");
-    EXPECT_EQ(testing_support::outputLines(documents_.read(DesktopMiscManager::kNotificationLog)),
-              (std::vector<std::string>{
-                  R"({"message":"Hi \"you\"","method":"SetLocalNotificationForFreshInstallWithTimeRemaining","seconds":900})",
-                  R"({"key":"01","message":"Back","method":"SetLocalNotificationWithSpecificValuesWithTimeRemaining","seconds":86400})",
-                  R"({"key":"k","message":"Far","method":"SetLocalNotificationWithSpecificValuesWithTimeRemaining","seconds":8589934592})",
-                  R"({"end":32,"key":"30","message":"Away","method":"SetLocalNotificationWithSpecificMessageswithStartDateAndEndDate","start":3})",
-                  R"({"key":"30","message":"Gone","method":"SetLocalNotificationWithSpecificMessagesFromStartDay","start":3})",
-              }));
+    EXPECT_EQ(
+        testing_support::outputLines(documents_.read(DesktopMiscManager::kNotificationLog)),
+        (std::vector<std::string>{
+            R"({"message":"Hi \"you\"","method":"SetLocalNotificationForFreshInstallWithTimeRemaining","seconds":900})",
+            R"({"key":"01","message":"Back","method":"SetLocalNotificationWithSpecificValuesWithTimeRemaining","seconds":86400})",
+            R"({"key":"k","message":"Far","method":"SetLocalNotificationWithSpecificValuesWithTimeRemaining","seconds":8589934592})",
+            R"({"end":32,"key":"30","message":"Away","method":"SetLocalNotificationWithSpecificMessageswithStartDateAndEndDate","start":3})",
+            R"({"key":"30","message":"Gone","method":"SetLocalNotificationWithSpecificMessagesFromStartDay","start":3})",
+        }));
     misc()->clearAllLocalNotifications();
     EXPECT_EQ(documents_.read(DesktopMiscManager::kNotificationLog), "");
 }
@@ -98,26 +101,32 @@ TEST_F(MiscAdapterTest, VibrationImagesAndTheRestAreRecordedWithTheirArguments) 
     MiscAdapter::DownloadImages(urls, urls);
     MiscAdapter::ShowCrossPromo("bingo");
     EXPECT_EQ(DesktopMiscManager::calls(),
-              (std::vector<RecordedCall>{{"VibrateDevice", {"500"}},
-                                          {"DownloadImages", {"[]", "[]"}},
-                                          {"DownloadImages", {"[http://a/1.png,http://a/2.png]", "[http://a/1.png,http://a/2.png]"}},
-                                          {"ShowCrossPromo", {"bingo"}}}));
+              (std::vector<RecordedCall>{
+                  {"VibrateDevice", {"500"}},
+                  {"DownloadImages", {"[]", "[]"}},
+                  {"DownloadImages", {"[http://a/1.png,http://a/2.png]", "[http://a/1.png,http://a/2.png]"}},
+                  {"ShowCrossPromo", {"bingo"}}}));
 }
 
 TEST_F(MiscAdapterTest, CallbacksQueueNotificationsAndTheRegistrationIdIsStoredOnTheGLThread) {
     misc();
-    testing_support::NotificationLog log({MiscAdapter::kCrossPromoRewardNotification, MiscAdapter::kIconImageNotification,
-                                          "custom.http", MiscAdapter::kSupportMailNotification});
+    testing_support::NotificationLog log({MiscAdapter::kCrossPromoRewardNotification,
+                                          MiscAdapter::kIconImageNotification, "custom.http",
+                                          MiscAdapter::kSupportMailNotification});
     lumora::LMRUserDefaults* settings = lumora::LMRUserDefaults::standardUserDefaults();
     // From the Java part's thread, as the device delivers them.
     javaPart_->postCallback([] {
-        engine::JavaNatives::call(MiscAdapter::kJavaClass, "nativeSaveRegistrationIDCallBack", {engine::JavaValue::text("first")});
-        engine::JavaNatives::call(MiscAdapter::kJavaClass, "nativeSaveRegistrationIDCallBack", {engine::JavaValue::text("second")});
+        engine::JavaNatives::call(MiscAdapter::kJavaClass, "nativeSaveRegistrationIDCallBack",
+                                  {engine::JavaValue::text("first")});
+        engine::JavaNatives::call(MiscAdapter::kJavaClass, "nativeSaveRegistrationIDCallBack",
+                                  {engine::JavaValue::text("second")});
         engine::JavaNatives::call(MiscAdapter::kJavaClass, "nativeCrossPromoCallBack");
-        engine::JavaNatives::call(MiscAdapter::kJavaClass, "nativeIconImageCallBack", {engine::JavaValue::text("/icons/a.png")});
+        engine::JavaNatives::call(MiscAdapter::kJavaClass, "nativeIconImageCallBack",
+                                  {engine::JavaValue::text("/icons/a.png")});
         engine::JavaNatives::call(MiscAdapter::kJavaClass, "nativeHttpRequestCallBack",
                                   {engine::JavaValue::text("custom.http"), engine::JavaValue::text("{}")});
-        engine::JavaNatives::call(MiscAdapter::kJavaClass, "nativeTextCallBack", {engine::JavaValue::text("mail")});
+        engine::JavaNatives::call(MiscAdapter::kJavaClass, "nativeTextCallBack",
+                                  {engine::JavaValue::text("mail")});
     });
     javaPart_->waitForCallbacks();
     EXPECT_TRUE(log.entries().empty());
@@ -125,10 +134,11 @@ TEST_F(MiscAdapterTest, CallbacksQueueNotificationsAndTheRegistrationIdIsStoredO
     deliver();
     EXPECT_EQ(settings->getString(MiscAdapter::kPushKey), "second");
     EXPECT_NE(documents_.read(lumora::LMRUserDefaults::kFileName).find("second"), std::string::npos);
-    EXPECT_EQ(log.entries(), (std::vector<std::string>{MiscAdapter::kCrossPromoRewardNotification,
-                                                        std::string(MiscAdapter::kIconImageNotification) + ":/icons/a.png",
-                                                        "custom.http:{}",
-                                                        std::string(MiscAdapter::kSupportMailNotification) + ":mail"}));
+    EXPECT_EQ(log.entries(),
+              (std::vector<std::string>{MiscAdapter::kCrossPromoRewardNotification,
+                                        std::string(MiscAdapter::kIconImageNotification) + ":/icons/a.png",
+                                        "custom.http:{}",
+                                        std::string(MiscAdapter::kSupportMailNotification) + ":mail"}));
     // The cross-promotion reward was kept in the Java part's store.
     EXPECT_TRUE(MiscAdapter::GetBoolean("AddCrossPromoCoins", false));
 }

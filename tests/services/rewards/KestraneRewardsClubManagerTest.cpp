@@ -26,8 +26,8 @@
 namespace club_test {
 namespace {
 
-using kestrane::KRCEvents;
 using kestrane::KestraneRewardsClubManager;
+using kestrane::KRCEvents;
 using testing_support::LocalGameServer;
 
 constexpr const char* kSet = "KestraneRewardClub.setKestraneRewards";
@@ -73,19 +73,22 @@ protected:
     }
     // Starts the club for the identity and waits for its answer; true when it initialised.
     bool initialise(const std::string& identity, double points = 0, const std::string& firstName = "Ada") {
-        const int before = answers_.count(KRCEvents::OnInitialize()) + answers_.count(KRCEvents::OnInitializeFailed());
-        club()->Initialize(kestrane::kKRCModeProduction, "ada@example.com", identity, firstName, "Lane", "female",
-                           points);
+        const int before =
+            answers_.count(KRCEvents::OnInitialize()) + answers_.count(KRCEvents::OnInitializeFailed());
+        club()->Initialize(kestrane::kKRCModeProduction, "ada@example.com", identity, firstName, "Lane",
+                           "female", points);
         pumpUntil(
             [&] {
-                return answers_.count(KRCEvents::OnInitialize()) + answers_.count(KRCEvents::OnInitializeFailed()) >
+                return answers_.count(KRCEvents::OnInitialize()) +
+                           answers_.count(KRCEvents::OnInitializeFailed()) >
                        before;
             },
             "the club's answer");
         return club()->IsKRCInitialized();
     }
     int updatesAnswered() const {
-        return answers_.count(KRCEvents::OnPointUpdateSuccess()) + answers_.count(KRCEvents::OnPointUpdateFailed());
+        return answers_.count(KRCEvents::OnPointUpdateSuccess()) +
+               answers_.count(KRCEvents::OnPointUpdateFailed());
     }
     void waitForUpdates(int answered) {
         pumpUntil([&] { return updatesAnswered() >= answered; }, "the updates' answers");
@@ -96,7 +99,8 @@ protected:
     // The "kestranePoints" of each recorded write of the method, oldest first.
     std::vector<std::string> carried(const char* method) const {
         std::vector<std::string> points;
-        for (const Json::Value& params : server_.paramsOf(method)) points.push_back(params[0]["kestranePoints"].asString());
+        for (const Json::Value& params : server_.paramsOf(method))
+            points.push_back(params[0]["kestranePoints"].asString());
         return points;
     }
     // Signs a member into the club's server directly, as the game would have earlier.
@@ -159,9 +163,11 @@ TEST_F(ClubManagerTest, AnUpdateIsSignedOverItsJoinedValuesAndTheKeyAndSendsThem
 
 TEST_F(ClubManagerTest, ANewMemberIsWrittenWithThePendingPointsAndGreetedOnce) {
     testing_support::LogCapture log;
-    club()->Initialize(kestrane::kKRCModeProduction, "ada@example.com", "2000777", "Ada|Rose", "Lane", "female", 250);
+    club()->Initialize(kestrane::kKRCModeProduction, "ada@example.com", "2000777", "Ada|Rose", "Lane",
+                       "female", 250);
     // A second start while the first runs is refused.
-    club()->Initialize(kestrane::kKRCModeProduction, "ada@example.com", "2000777", "Ada", "Lane", "female", 250);
+    club()->Initialize(kestrane::kKRCModeProduction, "ada@example.com", "2000777", "Ada", "Lane", "female",
+                       250);
     pumpUntil([&] { return answers_.count(KRCEvents::OnInitialize()) == 1; }, "initialised");
     EXPECT_TRUE(log.contains("[KRC] : ERROR - KRCManager cannot be re-initialized!"));
     EXPECT_EQ(server_.requests("GameData.getKRCGameData").size(), 1u);
@@ -181,8 +187,10 @@ TEST_F(ClubManagerTest, ANewMemberIsWrittenWithThePendingPointsAndGreetedOnce) {
     const std::string signature = writes[0][1].asString();
     bool blobLogged = false;
     for (const testing_support::LogCapture::Line& line : log.lines()) {
-        if (line.tag != "KestraneRewardsClubManager") continue;
-        EXPECT_TRUE(line.priority == engine::LogPriority::Debug || line.text.find(signature) == std::string::npos)
+        if (line.tag != "KestraneRewardsClubManager")
+            continue;
+        EXPECT_TRUE(line.priority == engine::LogPriority::Debug ||
+                    line.text.find(signature) == std::string::npos)
             << line.text;
         EXPECT_EQ(line.text.find("Rose"), std::string::npos) << line.text;
         EXPECT_EQ(line.text.find("2000777"), std::string::npos) << line.text;
@@ -227,7 +235,7 @@ TEST_F(ClubManagerTest, EveryFailedStepOfTheStartFailsIt) {
         const char* name;
         const char* method;  // the method that fails, or none
         const char* kind;
-        const char* key;     // the key the game signs with; empty: none set
+        const char* key;  // the key the game signs with; empty: none set
     };
     // clang-format off
     const Case cases[] = {
@@ -248,10 +256,12 @@ TEST_F(ClubManagerTest, EveryFailedStepOfTheStartFailsIt) {
         if (c.key != nullptr) {
             settings.clubKeyFile = documents_.path() + "/other.key";
             std::ofstream(settings.clubKeyFile) << c.key << "\n";
-            if (*c.key == '\0') settings.clubKeyFile.clear();
+            if (*c.key == '\0')
+                settings.clubKeyFile.clear();
         }
         lumora::ServerAddresses::setDeployment(settings);
-        if (c.method != nullptr) server_.addFault(c.method, c.kind);
+        if (c.method != nullptr)
+            server_.addFault(c.method, c.kind);
         const std::string member = "member-" + std::to_string(++identity);
         EXPECT_FALSE(initialise(member, 5));
         EXPECT_EQ(answers_.count(KRCEvents::OnInitialize()), 0);
@@ -288,19 +298,29 @@ TEST_F(ClubManagerTest, PointsSurviveFailedOverlappingAndLostUpdates) {
     const std::vector<Case> cases = {
         {"an update failing, then the next addition",
          {{5, kUpdate, "drop", true}, {7, nullptr, nullptr, true}},
-         false, {"5.000000", "12.000000"}, {}, 0},
+         false,
+         {"5.000000", "12.000000"},
+         {},
+         0},
         {"a clock read failing",
          {{5, kTime, "error", true}, {7, nullptr, nullptr, true}},
-         false, {"12.000000"}, {}, 0},
+         false,
+         {"12.000000"},
+         {},
+         0},
         {"two overlapping additions",
          {{5, kTime, "delay", false}, {7, nullptr, nullptr, true}},
-         false, {"5.000000", "7.000000"}, {}, 0},
+         false,
+         {"5.000000", "7.000000"},
+         {},
+         0},
         {"a lost reply",
          {{5, kUpdate, "dropReply", true}, {7, nullptr, nullptr, true}},
-         false, {"5.000000", "12.000000"}, {}, 5},
-        {"a failed update, then a reload",
-         {{5, kUpdate, "drop", true}},
-         true, {"5.000000"}, {"5.000000"}, 0},
+         false,
+         {"5.000000", "12.000000"},
+         {},
+         5},
+        {"a failed update, then a reload", {{5, kUpdate, "drop", true}}, true, {"5.000000"}, {"5.000000"}, 0},
     };
     int identity = 0;
     for (const Case& c : cases) {
@@ -313,7 +333,8 @@ TEST_F(ClubManagerTest, PointsSurviveFailedOverlappingAndLostUpdates) {
         for (const Step& step : c.steps) {
             if (step.faultMethod != nullptr) {
                 Json::Value extra(Json::objectValue);
-                if (std::string(step.faultKind) == "delay") extra = delay;
+                if (std::string(step.faultKind) == "delay")
+                    extra = delay;
                 server_.addFault(step.faultMethod, step.faultKind, 1, extra);
             }
             club()->AddPoints(step.points);
@@ -345,7 +366,8 @@ TEST_F(ClubManagerTest, UnconfirmedPointsAreKeptInTheSettingsForTheNextStart) {
     club()->AddPoints(30);
     waitForUpdates(1);
     lumora::LMRUserDefaults::standardUserDefaults()->synchronize();
-    EXPECT_EQ(lumora::LMRUserDefaults::standardUserDefaults()->getDouble(KestraneRewardsClubManager::UnsentPointsKey("keeper")),
+    EXPECT_EQ(lumora::LMRUserDefaults::standardUserDefaults()->getDouble(
+                  KestraneRewardsClubManager::UnsentPointsKey("keeper")),
               30.0);
 
     // A new process: the settings read again from the documents file, a fresh manager.

@@ -60,7 +60,8 @@ protected:
     std::vector<std::string> queried() {
         std::vector<std::string> asked;
         for (const desktop::RecordedCall& call : DesktopInAppBilling::calls()) {
-            if (call.method == "LMRInAppBilling.QueryProductDetails") asked.push_back(call.texts.at(0));
+            if (call.method == "LMRInAppBilling.QueryProductDetails")
+                asked.push_back(call.texts.at(0));
         }
         return asked;
     }
@@ -72,7 +73,8 @@ protected:
     }
     std::vector<std::string> keys() {
         std::vector<std::string> found;
-        for (engine::Object* key : *manager()->GetProductList()) found.push_back(static_cast<engine::String*>(key)->text());
+        for (engine::Object* key : *manager()->GetProductList())
+            found.push_back(static_cast<engine::String*>(key)->text());
         return found;
     }
 };
@@ -123,7 +125,8 @@ TEST_F(KEInAppManagerTest, APackWithoutABundleStillSendsAnEmptyBundleAndTheTier)
 }
 
 TEST_F(KEInAppManagerTest, ABuyRefusedAsBusyFailsForItsOwnPackAndLeavesTheRunningOne) {
-    sheet(R"([{"id":"a","value":100,"analyticsName":"pack_a"},{"id":"b","value":200,"analyticsName":"pack_b"}])");
+    sheet(
+        R"([{"id":"a","value":100,"analyticsName":"pack_a"},{"id":"b","value":200,"analyticsName":"pack_b"}])");
     loadAndSettle();
     std::ofstream(documents_.file("receipt.key")) << "key\n";
     DesktopInAppBilling::setReceiptKeyFile(documents_.file("receipt.key"));
@@ -138,9 +141,11 @@ TEST_F(KEInAppManagerTest, ABuyRefusedAsBusyFailsForItsOwnPackAndLeavesTheRunnin
     EXPECT_EQ(manager()->getCurrentInAppVO(), running);
     EXPECT_EQ(InAppHelper::GetInstance()->state(), InAppHelper::Purchasing);
     EXPECT_EQ(analytics_->linesOf("inhouse Track economy|purchase_|fail|"),
-              std::vector<std::string>{"inhouse Track economy|purchase_|fail|pack_b|Another transaction In progress||0|0|0"});
+              std::vector<std::string>{
+                  "inhouse Track economy|purchase_|fail|pack_b|Another transaction In progress||0|0|0"});
     EXPECT_EQ(analytics_->linesOf("kontagent LogEvent main|gui|purchase_cart|"),
-              std::vector<std::string>{"kontagent LogEvent main|gui|purchase_cart|pack_b_purchase_fail|purchase_failed|||"});
+              std::vector<std::string>{
+                  "kontagent LogEvent main|gui|purchase_cart|pack_b_purchase_fail|purchase_failed|||"});
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include "LMREngine/Utils/LMRString.h"
 #include "LMREngine/Utils/LMRUserDefaults.h"
 #include "studio/services/userdata/KEUserData.h"
-#include "tests/support/JsonTestHelpers.h"
 #include "tests/support/DesktopFilesFixture.h"
+#include "tests/support/JsonTestHelpers.h"
 
 using kestrane::KEUserData;
 using lumora::LMRJSONParser;
