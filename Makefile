@@ -6,7 +6,7 @@ TEST_DIR := build/test
 RELEASE_DIR := build/release
 CMAKE_COMMON := -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: deps configure build test configure-release release play bench clean
+.PHONY: deps configure build test format-check configure-release release play bench clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -18,7 +18,11 @@ configure: deps
 build: configure
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 
-test: build
+# Every tracked C and C++ source in the house format (.clang-format); clang-format -i mends one.
+format-check: deps
+	@git ls-files -z '*.cpp' '*.h' '*.hpp' '*.cc' '*.c' | xargs -0 clang-format --dry-run -Werror
+
+test: format-check build
 	@cd $(TEST_DIR) && ctest --output-on-failure --timeout 600 -j $(JOBS)
 
 configure-release: deps

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the hosts need.
-# Does nothing when every package is already there. (curl and openssl are commands the tests run;
+# Does nothing when every package is already there. (clang-format checks the house style in
+# make test; curl and openssl are commands the tests run;
 # the JDK builds and runs the JVM tests of the JNI code; rapidjson-dev is a yardstick for one
 # benchmark only.)
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config ccache python3 zip unzip
+  build-essential cmake pkg-config ccache python3 zip unzip clang-format
   libcurl4-openssl-dev libjsoncpp-dev libminizip-dev zlib1g-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
