@@ -1,6 +1,7 @@
 // The game's fonts and sounds from the app package: each bitmap font lays out the longest texts the
 // game gives it with a glyph for every character, the TrueType faces draw, and every sound the game
-// plays by name (the numbered ones built from their formats) decodes through SDL_mixer.
+// plays by name (the numbered ones built from their formats) decodes through SDL_mixer, the win
+// chimes growing with the win.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -16,10 +17,12 @@
 #include "engine/files/FileUtils.h"
 #include "engine/text/BitmapFontLabel.h"
 #include "engine/text/TrueTypeLabel.h"
+#include "game/machines/GenericGlimmerhallMachine.h"
 #include "tests/pack/GamePack.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LumoraDisplay.h"
+#include "tests/support/WaveSamples.h"
 
 namespace {
 
@@ -200,6 +203,31 @@ TEST(PackSounds, EverySoundResolvesInThePackageAndDecodes) {
     }
     EXPECT_FALSE(log.contains("cannot")) << log.lines().front().text;
     audio.end();
+}
+
+TEST(PackSounds, TheChimeOfABiggerWinIsLongerAndHeardLonger) {
+    using testing_support::WaveSamples;
+    // The machine picks the celebration by the win's multiple of the total bet.
+    const std::int64_t bet = 100;
+    std::string previous;
+    std::size_t previousLength = 0;
+    int previousHeard = 0;
+    for (int multiple = 1; multiple <= 30; ++multiple) {
+        const char* sound = oxb::GenericGlimmerhallMachine::CelebrationFor(bet * multiple, bet).sound;
+        if (*sound == '\0' || sound == previous) {
+            continue;
+        }
+        SCOPED_TRACE(std::to_string(multiple) + " x bet: " + sound + " after " + previous);
+        const WaveSamples wave = WaveSamples::read(GamePack::folder() + "/" + sound);
+        ASSERT_TRUE(wave.ok);
+        const int heard = wave.audibleWindows(22050 / 20);
+        EXPECT_GT(wave.samples.size(), previousLength);
+        EXPECT_GT(heard, previousHeard);
+        previous = sound;
+        previousLength = wave.samples.size();
+        previousHeard = heard;
+    }
+    EXPECT_EQ(previous, "2a_big_mix.wav");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/support/PackManifest.h"
 #include "tests/support/PythonReference.h"
 #include "tests/support/TempDocuments.h"
+#include "tests/support/WaveSamples.h"
 
 namespace {
 
@@ -169,6 +170,69 @@ TEST_F(AssetgenPack, SoundsAreMonoWavesThatPythonReads) {
     const testing_support::PackManifest manifest(out);
     EXPECT_NE(manifest.root()["sounds"]["sounds/button_click.wav"]["pitch"],
               manifest.root()["sounds"]["sounds/reel_stop.wav"]["pitch"]);
+}
+
+TEST_F(AssetgenPack, DesignedSoundsAreTheSameBytesEveryRunAndLoopsMeetAtTheSeam) {
+    run({"sound", assetgenFixture("Sounds.json"), "--out", out + "/first"});
+    run({"sound", assetgenFixture("Sounds.json"), "--out", out + "/second"});
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    for (const char* name : {"chime.wav", "crackle.wav", "button_click.wav", "lobby_theme.mp3"}) {
+        SCOPED_TRACE(name);
+        const std::string first = bytes(out + "/first/" + name);
+        EXPECT_GT(first.size(), 44u);
+        EXPECT_EQ(first, bytes(out + "/second/" + name));
+    }
+    const testing_support::PackManifest manifest(out + "/first");
+    const Json::Value& sounds = manifest.root()["sounds"];
+    EXPECT_EQ(sounds["chime.wav"]["voices"].asInt(), 2);
+    EXPECT_FALSE(sounds["chime.wav"]["loop"].asBool());
+    EXPECT_TRUE(sounds["crackle.wav"]["loop"].asBool());
+    EXPECT_TRUE(sounds["lobby_theme.mp3"]["loop"].asBool());
+
+    using testing_support::WaveSamples;
+    const WaveSamples chime = WaveSamples::read(out + "/first/chime.wav");
+    ASSERT_TRUE(chime.ok);
+    EXPECT_EQ(chime.samples.size(), 17640u);
+    EXPECT_EQ(chime.samples.front(), 0);
+    EXPECT_EQ(chime.samples.back(), 0);         // faded out, not cut off
+    EXPECT_NEAR(chime.peak(), 0.7 * 32767, 1);  // scaled to its level, whatever its voices add up to
+    std::size_t loudest = 0;
+    chime.loudestWindow(1102, &loudest);
+    EXPECT_LT(chime.strongestPartialShare(loudest), 0.8);
+    // What rings past a loop's end is heard at its start: no step at the seam.
+    const WaveSamples crackle = WaveSamples::read(out + "/first/crackle.wav");
+    ASSERT_TRUE(crackle.ok);
+    EXPECT_LE(crackle.seamStepShare(), 0.5);
+    EXPECT_GT(std::abs(crackle.samples.front()), 0);
+}
+
+TEST_F(AssetgenPack, FaultySoundsExitWith2NamingFileAndObject) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"timbre": "kazoo"})", "sound \"s.wav\": voices[0]: no timbre \"kazoo\""},
+        {R"({"notes": "C4 H4"})", "voices[0]: \"notes\": \"H4\" is no note, chord (C4+E4) or rest (-)"},
+        {R"({"notes": "C4+"})", "is no note"},
+        {R"({"notes": "C4", "pitch": 2})", "voices[0]: unknown key \"pitch\""},
+        {R"({"notes": "C4", "decay": -1})", "\"decay\" is a number of 0 to 30"},
+        {R"({"lowpass": [100, "high"]})", "\"lowpass\" is a number or a pair [from, to]"},
+        {R"({"partials": [[0, 1]]})", "\"partials\" are pairs [multiple, weight]"},
+        {R"({"notes": "- -"})", "sound \"s.wav\": its voices make no sound"},
+        {R"({"gain": 0})", "its voices make no sound"},
+    };
+    fs::create_directories(out + "/sources");
+    const std::string source = out + "/sources/Broken.json";
+    for (const auto& [voice, message] : cases) {
+        SCOPED_TRACE(voice);
+        std::ofstream(source)
+            << R"({"sounds": [{"name": "s.wav", "kind": "effect", "seconds": 0.2, "voices": [)" << voice
+            << "]}]}";
+        const auto result = runAssetgen({"sound", source, "--out", out});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.output.find(message), std::string::npos) << result.output;
+        EXPECT_FALSE(fs::exists(out + "/s.wav"));
+    }
 }
 
 TEST_F(AssetgenPack, PicturesHaveTheirSizeProbeAndName) {
