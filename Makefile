@@ -34,8 +34,11 @@ release: configure-release
 play: release
 	@bash tools/play.sh $(RELEASE_DIR)
 
+# Each program appends the goals it judged to one file; the table of them all comes last.
 bench: release
-	@for b in $(RELEASE_DIR)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b" || exit 1; done
+	@goals="$(abspath $(RELEASE_DIR))/bench-goals.tsv"; rm -f "$$goals"; \
+	for b in $(RELEASE_DIR)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && GLH_BENCH_GOALS="$$goals" "$$b" || exit 1; done; \
+	bash tools/bench-table.sh "$$goals" $(RELEASE_DIR)/bench
 
 clean:
 	rm -rf build compile_commands.json

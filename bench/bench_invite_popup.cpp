@@ -19,6 +19,7 @@
 #include "app/desktop/DesktopJavaPart.h"
 #include "bench/support/FrameMeasure.h"
 #include "bench/support/GameScene.h"
+#include "bench/support/GoalTable.h"
 #include "engine/files/DocumentsFolder.h"
 #include "engine/files/FileUtils.h"
 #include "engine/text/TextInputDispatcher.h"
@@ -114,7 +115,14 @@ void BM_InvitePopupSteadyFrame(benchmark::State& state) {
     stage.popup()->OnSelectAllButtonCliked();
     bench_support::drawFrames(2);
     stage.popup()->OnSelectAllButtonCliked();
-    bench_support::measureFrames(state, 10);
+    const bench_support::FrameFigures figures = bench_support::measureFrames(state, 10);
+    const bool met = figures.glThreadCpuMs <= 2.0;
+    bench_support::reportGoal("bench_invite_popup", "5,000 friends' popup, GL thread's CPU a frame",
+                              "<= 2 ms", bench_support::figureText(figures.glThreadCpuMs, "ms"), met,
+                              met ? "" : "+" + bench_support::figureText(figures.glThreadCpuMs - 2.0, "ms"));
+    bench_support::reportGoal("bench_invite_popup", "5,000 friends' popup, allocations a frame", "0",
+                              bench_support::figureText(figures.allocationsPerFrame, "", 1),
+                              figures.allocationsPerFrame == 0.0);
 }
 BENCHMARK(BM_InvitePopupSteadyFrame)->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "LMREngine/Utils/LMRJSONParser.h"
+#include "bench/support/GoalTable.h"
 #include "bench/support/MachineStage.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/DocumentsFolder.h"
@@ -142,7 +143,12 @@ void BM_MachineMaths(benchmark::State& state, const char* name, oxb::GameUtils::
     state.counters["bonus_pct"] = 100 * bonus.value;
     state.counters["hit_pct"] =
         100.0 * static_cast<double>(bench.machine->paidHits) / static_cast<double>(bench.machine->paidSpins);
-    state.counters["spins_per_s"] = static_cast<double>(bench.machine->paidSpins) / seconds;
+    const double spinsPerSecond = static_cast<double>(bench.machine->paidSpins) / seconds;
+    state.counters["spins_per_s"] = spinsPerSecond;
+    bench_support::reportGoal(
+        "bench_machine_maths", std::string(name) + ": test mode's paid spins a second", ">= 1,000,000",
+        bench_support::figureText(spinsPerSecond, "/s", 0), spinsPerSecond >= 1e6,
+        spinsPerSecond >= 1e6 ? "" : bench_support::figureText(1e6 / spinsPerSecond, "x", 1));
 }
 
 void BM_ExpandingWildsMachine(benchmark::State& state, const char* name, oxb::GameUtils::machineTypes type) {

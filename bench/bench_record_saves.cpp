@@ -3,6 +3,8 @@
 // of a frame. Reports the settings file's size.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "LMREngine/Utils/LMRString.h"
 #include "LMREngine/Utils/LMRUserDefaults.h"
 #include "app/desktop/DesktopJavaPart.h"
+#include "bench/support/GoalTable.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/DocumentsFolder.h"
 #include "game/state/User.h"
@@ -46,16 +49,26 @@ void BM_PaidSpinLocalSaves(benchmark::State& state) {
     lumora::LMRFileSaverAdapter::ForgetDocumentsPathForTesting();
     oxb::User* user = bigRecord();
     lumora::LMRNotificationCenter* centre = lumora::LMRNotificationCenter::sharedNotificationCenter();
+    double worstMs = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         user->AddCoins(-500);
         user->SetSpinValues();
         user->AddCoins(1200);
+        worstMs = std::max(
+            worstMs,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         state.PauseTiming();
         // The frame's end: the eleventh save's offsets (no server here) report back.
         centre->ProcessFiredNotifications();
         engine::AutoreleasePool::instance().drain();
         state.ResumeTiming();
     }
+    // What the spin's saves add to its frame, at their worst: the frame's whole budget is 16.7 ms.
+    bench_support::reportGoal("bench_record_saves", "a paid spin's saves on its frame, the worst of the run",
+                              "<= 16.7 ms", bench_support::figureText(worstMs, "ms"), worstMs <= 16.7,
+                              worstMs <= 16.7 ? "" : "+" + bench_support::figureText(worstMs - 16.7, "ms"));
+    state.counters["worst_ms"] = worstMs;
     state.counters["settings_bytes"] =
         static_cast<double>(std::filesystem::file_size(folder / lumora::LMRUserDefaults::kFileName));
     kestrane::KEUserDataManager::GetInstance()->setKEUserObject(nullptr);

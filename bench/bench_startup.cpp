@@ -38,6 +38,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/GoalTable.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -381,6 +383,18 @@ void printSplits() {
             designed, delayed ? "reported, " : "<= ", designed + 30);
         if (!delayed) {
             std::printf("  goals: %s\n", coldMs <= goalMs && paced <= designed + 30 ? "met" : "NOT MET");
+            const bool startMet = coldMs <= goalMs;
+            bench_support::reportGoal(
+                "bench_startup", name + ": cold start to its screen",
+                "<= " + bench_support::figureText(goalMs, "ms", 0),
+                bench_support::figureText(coldMs, "ms", 0), startMet,
+                startMet ? "" : "+" + bench_support::figureText(coldMs - goalMs, "ms", 0));
+            const bool framesMet = paced <= designed + 30;
+            bench_support::reportGoal(
+                "bench_startup", name + ": frames at the 60 Hz pace",
+                "<= " + bench_support::figureText(designed + 30, "frames", 0),
+                bench_support::figureText(paced, "frames", 0), framesMet,
+                framesMet ? "" : "+" + bench_support::figureText(paced - designed - 30, "frames", 0));
         }
         std::printf("  %-56s %9s %7s\n", "part", "wall ms", "frames");
         for (const auto& [part, value] : parts) {

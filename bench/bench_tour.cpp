@@ -27,6 +27,7 @@
 #include "app/host/HostOptions.h"
 #include "app/host/HostScript.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/GoalTable.h"
 #include "game/machines/GameMachineFactory.h"
 #include "game/machines/GenericGlimmerhallMachine.h"
 #include "game/shell/app/GlimmerhallApplication.h"
@@ -120,6 +121,7 @@ std::string stretchedTour(const std::string& path, std::vector<Stop>& stops) {
 
 struct FrameSample {
     double ms = 0;
+    double cpuMs = 0;  // the process's, the rasteriser's threads with the GL thread
     std::uint64_t allocations = 0;
 };
 
@@ -212,6 +214,7 @@ void BM_TourStopsHeld(benchmark::State& state) {
         std::vector<FrameSample> samples;
         samples.reserve(20000);
         Clock::time_point frameStart = Clock::now();
+        double cpuStart = bench_support::processCpuMs();
         std::uint64_t allocationsBefore = bench_support::threadAllocationCount();
         {
             oxb::GlimmerhallApplication game;
@@ -229,9 +232,11 @@ void BM_TourStopsHeld(benchmark::State& state) {
                 glFinish();
                 const Clock::time_point now = Clock::now();
                 const std::uint64_t allocations = bench_support::threadAllocationCount();
+                const double cpu = bench_support::processCpuMs();
                 samples.push_back({std::chrono::duration<double, std::milli>(now - frameStart).count(),
-                                   allocations - allocationsBefore});
+                                   cpu - cpuStart, allocations - allocationsBefore});
                 frameStart = Clock::now();
+                cpuStart = bench_support::processCpuMs();
                 allocationsBefore = bench_support::threadAllocationCount();
             });
             std::ostringstream out;
@@ -244,29 +249,53 @@ void BM_TourStopsHeld(benchmark::State& state) {
         gameServer.stop();
 
         const ScreenLog screens = readScreenLog(folder / "screens.txt");
-        std::printf("\n%-18s %-26s %11s %8s %8s %9s %9s\n", "stop", "screen on top", "frames", "mean ms",
-                    "max ms", "allocs/fr", "max alloc");
+        std::printf("\n%-18s %-26s %11s %8s %8s %8s %9s %9s\n", "stop", "screen on top", "frames", "mean ms",
+                    "max ms", "cpu ms", "allocs/fr", "max alloc");
+        // The worst stop of the lobby, of a spinning machine and of any, by the process's CPU time
+        // a frame (the goal's measure: wall time on a shared machine also counts the waits for a CPU).
+        struct Worst {
+            std::string stop;
+            double cpuMs = -1;
+        } worstLobby, worstSpin, worstAny;
+        int allocatingStops = 0;
+        int measuredStops = 0;
         for (const Stop& stop : stops) {
             const Window window = steadyWindow(screens, stop.frame, samples.size());
             if (window.last < window.first)
                 continue;
             double sum = 0;
+            double cpuSum = 0;
             double worst = 0;
             std::uint64_t allocations = 0;
             std::uint64_t mostAllocations = 0;
             for (std::uint64_t frame = window.first; frame <= window.last; ++frame) {
                 const FrameSample& sample = samples[frame - 1];
                 sum += sample.ms;
+                cpuSum += sample.cpuMs;
                 worst = std::max(worst, sample.ms);
                 allocations += sample.allocations;
                 mostAllocations = std::max(mostAllocations, sample.allocations);
             }
             const auto counted = static_cast<double>(window.last - window.first + 1);
             const std::string span = std::to_string(window.first) + "-" + std::to_string(window.last);
-            std::printf("%-18s %-26s %11s %8.2f %8.2f %9.2f %9llu\n", stop.name.c_str(),
-                        screens.topAt(stop.frame).c_str(), span.c_str(), sum / counted, worst,
-                        static_cast<double>(allocations) / counted,
+            const std::string top = screens.topAt(stop.frame);
+            const double cpuMs = cpuSum / counted;
+            std::printf("%-18s %-26s %11s %8.2f %8.2f %8.2f %9.2f %9llu\n", stop.name.c_str(), top.c_str(),
+                        span.c_str(), sum / counted, worst, cpuMs, static_cast<double>(allocations) / counted,
                         static_cast<unsigned long long>(mostAllocations));
+            state.counters[stop.name + "_cpu_ms"] = cpuMs;
+            ++measuredStops;
+            if (allocations > 0)
+                ++allocatingStops;
+            const auto keep = [&](Worst& into) {
+                if (cpuMs > into.cpuMs)
+                    into = {stop.name, cpuMs};
+            };
+            keep(worstAny);
+            if (top == "MachineSelectionScreen")
+                keep(worstLobby);
+            if (stop.name.size() > 5 && stop.name.compare(stop.name.size() - 5, 5, "-spin") == 0)
+                keep(worstSpin);
             state.counters[stop.name + "_ms"] = sum / counted;
             state.counters[stop.name + "_allocs"] = static_cast<double>(allocations) / counted;
         }
@@ -276,7 +305,22 @@ void BM_TourStopsHeld(benchmark::State& state) {
             std::printf("frames from the launch to %s: %llu\n", name, static_cast<unsigned long long>(frame));
             state.counters[std::string("frames_to_") + name] = static_cast<double>(frame);
         }
-        std::printf("goal: no allocation on a steady frame of any stop\n");
+        constexpr double kFrameGoalMs = 8.0;
+        for (const auto& [subject, worst] :
+             {std::pair<const char*, const Worst*>{"lobby frame, worst stop", &worstLobby},
+              {"spinning machine frame, worst stop", &worstSpin},
+              {"any stop's frame, the worst", &worstAny}}) {
+            if (worst->cpuMs < 0)
+                continue;
+            const bool met = worst->cpuMs <= kFrameGoalMs;
+            bench_support::reportGoal(
+                "bench_tour", std::string(subject) + " (" + worst->stop + "), process CPU", "<= 8 ms",
+                bench_support::figureText(worst->cpuMs, "ms"), met,
+                met ? "" : "+" + bench_support::figureText(worst->cpuMs - kFrameGoalMs, "ms"));
+        }
+        bench_support::reportGoal(
+            "bench_tour", "stops whose steady frames allocate", "0 of " + std::to_string(measuredStops),
+            std::to_string(allocatingStops) + " of " + std::to_string(measuredStops), allocatingStops == 0);
     }
     fs::remove_all(folder);
 }

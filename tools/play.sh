@@ -75,7 +75,10 @@ fi
 
 echo "No display: the headless tour (tools/play-tour.script); screenshots go to $shots"
 status=0
-"$host" --headless --strict-assets --seed 1 --documents "$documents" --screenshot-every 30 --screenshots "$shots" \
+# Only the frames shot are drawn (every 30th and the named ones): the others step the game as drawn
+# ones do, so the pictures are the same and the tour takes a fraction of the time.
+"$host" --headless --strict-assets --seed 1 --documents "$documents" --screenshot-every 30 --draw-every 30 \
+  --screenshots "$shots" \
   ${clock[@]+"${clock[@]}"} --script "$(dirname "$0")/play-tour.script" "$@" || status=$?
 ls "$shots"
 exit "$status"

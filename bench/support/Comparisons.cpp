@@ -1,11 +1,14 @@
 #include "bench/support/Comparisons.h"
 
+#include "bench/support/GoalTable.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string>
 
 namespace bench_support {
 
@@ -61,6 +64,8 @@ private:
 }  // namespace
 
 int runWithComparisons(int argc, char** argv, const std::vector<Comparison>& comparisons) {
+    std::string program = argc > 0 ? argv[0] : "bench";
+    program = program.substr(program.find_last_of('/') + 1);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
@@ -69,6 +74,12 @@ int runWithComparisons(int argc, char** argv, const std::vector<Comparison>& com
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
+    struct Row {
+        std::string subject, goal, figure;
+        bool met;
+        std::string miss;
+    };
+    std::vector<Row> goals;
     bool printedHeading = false;
     for (const Comparison& comparison : comparisons) {
         const double subject = reporter.median(comparison.subject, false);
@@ -90,6 +101,12 @@ int runWithComparisons(int argc, char** argv, const std::vector<Comparison>& com
                     comparison.reference.c_str(), ratio, comparison.byCpuTime ? " " : "*", cpuRatio,
                     comparison.byCpuTime ? "*" : " ", 1 / judged, comparison.maxTimeRatio,
                     judged <= comparison.maxTimeRatio ? "met" : "MISSED");
+        goals.push_back({comparison.subject + " / " + comparison.reference,
+                         "<= " + figureText(comparison.maxTimeRatio, "x"), figureText(judged, "x"),
+                         judged <= comparison.maxTimeRatio,
+                         judged <= comparison.maxTimeRatio
+                             ? std::string()
+                             : "+" + figureText(judged - comparison.maxTimeRatio, "x")});
     }
     if (printedHeading) {
         std::printf("(* the ratio judged; speed is its inverse)\n");
@@ -98,6 +115,8 @@ int runWithComparisons(int argc, char** argv, const std::vector<Comparison>& com
     if (printedHeading && getloadavg(load, 3) == 3) {
         std::printf("load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     }
+    // After the side-by-side table, so the rows of the one-table summary come once each.
+    for (const Row& row : goals) reportGoal(program, row.subject, row.goal, row.figure, row.met, row.miss);
     return 0;
 }
 

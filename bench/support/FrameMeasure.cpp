@@ -1,6 +1,7 @@
 #include "bench/support/FrameMeasure.h"
 
 #include <GLES2/gl2.h>
+#include <time.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,16 @@
 
 namespace bench_support {
 
+namespace {
+
+double cpuMs(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+}  // namespace
+
 std::unique_ptr<engine::HeadlessContext> openHeadlessContext(benchmark::State& state) {
     setenv("EGL_PLATFORM", "surfaceless", 0);
     std::string error;
@@ -27,7 +38,8 @@ std::unique_ptr<engine::HeadlessContext> openHeadlessContext(benchmark::State& s
     return context;
 }
 
-void measureFrames(benchmark::State& state, int warmupFrames, const std::function<void()>& beforeFrame) {
+FrameFigures measureFrames(benchmark::State& state, int warmupFrames,
+                           const std::function<void()>& beforeFrame) {
     engine::Director& director = engine::Director::instance();
     for (int i = 0; i < warmupFrames; ++i) {
         if (beforeFrame) {
@@ -37,6 +49,8 @@ void measureFrames(benchmark::State& state, int warmupFrames, const std::functio
     }
     glFinish();
     const std::uint64_t before = allocationCount();
+    const double threadBefore = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+    const double processBefore = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     std::uint64_t frames = 0;
     {
         const CountedFrames counted;
@@ -50,9 +64,16 @@ void measureFrames(benchmark::State& state, int warmupFrames, const std::functio
         }
     }
     const std::uint64_t allocations = allocationCount() - before;
-    state.counters["allocs_per_frame"] =
-        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    FrameFigures figures;
+    if (frames > 0) {
+        const auto n = static_cast<double>(frames);
+        figures.glThreadCpuMs = (cpuMs(CLOCK_THREAD_CPUTIME_ID) - threadBefore) / n;
+        figures.processCpuMs = (cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processBefore) / n;
+        figures.allocationsPerFrame = static_cast<double>(allocations) / n;
+    }
+    state.counters["allocs_per_frame"] = figures.allocationsPerFrame;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    return figures;
 }
 
 void releaseDrawing() {
