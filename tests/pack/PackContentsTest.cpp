@@ -265,10 +265,9 @@ const Need kNeeds[] = {
     {"Paytable", "Next", "button", "frame", 0},
     {"Paytable", "Back", "button", "frame", 0},
     {"Paytable", "", "obj", "frame", 0},
+    // The scatter is a "symbol" too, with its pay label, so no "scattersymbol" nor its "Text0".
     {"Paytable", "", "symbol", nullptr, 0},
-    {"Paytable", "", "scattersymbol", nullptr, 0},
     {"Paytable", "", "bonussymbol", nullptr, 0},
-    {"Paytable", "Text0", "text", nullptr, 0},
     {"Paytable", "Text1", "text", nullptr, 0},
     {"Paytable", "Text2", "text", nullptr, 0},
     {"Paytable", "Text3", "text", nullptr, 0},

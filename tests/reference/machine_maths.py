@@ -6,6 +6,11 @@ usage:
       a 5-reel, 4-row machine of machine type TYPE (0 to 5), for each line count played
   machine_maths.py transformation FILE BONUS_SHEET LINES...
       the sixteen one-cell reels, with the prize sheet ("id", "bonusMultiplierValue" rows)
+  machine_maths.py table FOLDER BONUS_SHEET BENCH_JSON [--check PAGE]
+      the returns table of the lobby machines at 30 (40) lines: the exact parts worked out here
+      from the machine folders under FOLDER (NAME/SymbolDefinition.json or NAME/NAME.json), the
+      simulated ones read from bench_machine_maths' JSON output; with --check, compares the table
+      with the one in PAGE and fails when they differ or a total leaves the 85-98% band
 
 FILE is a symbol definition ("Reels", "PayTable") or a machine source ("reels", "pays", with //
 comments). Output: one "NAME VALUE" line per figure, figures of a line count after "lines N".
@@ -27,6 +32,7 @@ The rules, as read here (they are written out apart from the game's evaluator on
   holds the bonus symbol equally often, so that the held count alone carries the chances.
 """
 import json
+import math
 import re
 import sys
 from collections import defaultdict
@@ -148,22 +154,22 @@ def line_pays(cells, pays, rows):
     return plain, scatter
 
 
-def reels5(path, machine_type, line_counts):
+def reels5(path, machine_type, line_counts, out=print):
     strips, pays = load(path)
     cells, scatter, bonus = reel_outcomes(strips)
     shows = convolve(scatter)
     spins = 5 * shows.get(3, 0.0) + 10 * shows.get(4, 0.0) + 15 * shows.get(5, 0.0)
-    print("freespin_chance", repr(shows.get(3, 0.0) + shows.get(4, 0.0) + shows.get(5, 0.0)))
-    print("expected_spins", repr(spins))
+    out("freespin_chance", repr(shows.get(3, 0.0) + shows.get(4, 0.0) + shows.get(5, 0.0)))
+    out("expected_spins", repr(spins))
     fire = ice = either = fire_spins = ice_spins = 0.0
     if machine_type >= 3:
         joint = {(0, 0): 1.0}
         for dist in bonus:
-            out = defaultdict(float)
+            summed = defaultdict(float)
             for (f, i), pa in joint.items():
                 for (g, j), pb in dist.items():
-                    out[(f + g, i + j)] += pa * pb
-            joint = out
+                    summed[(f + g, i + j)] += pa * pb
+            joint = summed
         free_spins = {4: 8, 5: 10}
         for (f, i), chance in joint.items():
             if f >= 4:
@@ -174,26 +180,26 @@ def reels5(path, machine_type, line_counts):
                 ice_spins += chance * free_spins.get(i, 12)
             if f >= 4 or i >= 4:
                 either += chance
-    print("fire_chance", repr(fire))
-    print("ice_chance", repr(ice))
-    print("bonus_chance", repr(either))
-    print("fire_spins", repr(fire_spins))
-    print("ice_spins", repr(ice_spins))
+    out("fire_chance", repr(fire))
+    out("ice_chance", repr(ice))
+    out("bonus_chance", repr(either))
+    out("fire_spins", repr(fire_spins))
+    out("ice_spins", repr(ice_spins))
     per_line = [line_pays(cells, pays, rows) for rows in LINES_5X4]
     for lines in line_counts:
         plain = sum(p for p, _ in per_line[:lines])
         scatter_runs = sum(s for _, s in per_line[:lines])
         line_return = plain / lines + 5 * scatter_runs
         award = spins / lines
-        print("lines", lines)
-        print("line_return", repr(line_return))
-        print("scatter_line_return", repr(5 * scatter_runs))
-        print("award_return", repr(award))
+        out("lines", lines)
+        out("line_return", repr(line_return))
+        out("scatter_line_return", repr(5 * scatter_runs))
+        out("award_return", repr(award))
         # Free spins play like paid spins and award more: each spin starts expected_spins more.
-        print("chain_return", repr((line_return + award) / (1.0 - spins)))
+        out("chain_return", repr((line_return + award) / (1.0 - spins)))
 
 
-def transformation(path, sheet_path, line_counts):
+def transformation(path, sheet_path, line_counts, out=print):
     strips, pays = load(path)
     freq = []
     for strip in strips:
@@ -222,7 +228,7 @@ def transformation(path, sheet_path, line_counts):
             total += anyof * pay(pays, mixed, 4)
         per_line.append(total)
     bonus_cells = convolve([{1: f.get(0, 0.0), 0: 1.0 - f.get(0, 0.0)} for f in freq])
-    print("bonus_chance", repr(sum(p for c, p in bonus_cells.items() if c >= 5)))
+    out("bonus_chance", repr(sum(p for c, p in bonus_cells.items() if c >= 5)))
     densities = {round(f.get(0, 0.0), 12) for f in freq}
     if len(densities) == 1:
         with open(sheet_path) as f:
@@ -247,11 +253,134 @@ def transformation(path, sheet_path, line_counts):
             respins[held] = 1.0 + spins
         # A first spin with 16 bonus symbols pays the last step at once, without a respin.
         prize[16], respins[16] = multiplier.get(16, 0), 0.0
-        print("prize_return", repr(sum(bonus_cells.get(c, 0.0) * prize[c] for c in range(5, 17))))
-        print("expected_respins", repr(sum(bonus_cells.get(c, 0.0) * respins[c] for c in range(5, 17))))
+        out("prize_return", repr(sum(bonus_cells.get(c, 0.0) * prize[c] for c in range(5, 17))))
+        out("expected_respins", repr(sum(bonus_cells.get(c, 0.0) * respins[c] for c in range(5, 17))))
     for lines in line_counts:
-        print("lines", lines)
-        print("line_return", repr(sum(per_line[:lines]) / lines))
+        out("lines", lines)
+        out("line_return", repr(sum(per_line[:lines]) / lines))
+
+LOBBY = [  # name, machine type; the order of the lobby
+    ("CREATION", 0), ("COOLDOWN", 1), ("THEBATTLE", 2), ("RUVIROZUV", 3), ("ICEAGE", 4), ("HARMONY", 5),
+    ("TRANSFORMATION", 6),
+]
+BAND = (85.0, 98.0)
+
+
+def figures_of(run, *arguments):
+    """A figures function's output as {section: {name: value}}, the common section under ""."""
+    figures, section = {"": {}}, ""
+
+    def out(name, value):
+        nonlocal section
+        if name == "lines":
+            section = str(value)
+            figures[section] = {}
+        else:
+            figures[section][name] = float(value)
+
+    run(*arguments, out=out)
+    return figures
+
+
+def definition(folder, name):
+    import os
+
+    for path in (os.path.join(folder, name, "SymbolDefinition.json"), os.path.join(folder, name, name + ".json")):
+        if os.path.exists(path):
+            return path
+    sys.exit(f"no symbol definition of {name} under {folder}")
+
+
+def simulated(bench_path):
+    """The bench's counters by "family/machine", the family without its "BM_"."""
+    with open(bench_path) as f:
+        runs = json.load(f)["benchmarks"]
+    out = {}
+    for run in runs:
+        parts = run["name"].split("/")
+        if len(parts) > 1:
+            out[parts[0][3:] + "/" + parts[1]] = run
+    return out
+
+
+FAMILIES = {0: "ExpandingWildsMachine", 1: "ExpandingWildsMachine", 6: "TransformationMachine"}
+
+
+def returns_table(folder, sheet_path, bench_path):
+    """The table's text and, per machine, the test mode's total with its bound and the figures it is
+    held against: (what, test mode's value, its bound, the other value, the other's bound)."""
+    sims = simulated(bench_path)
+    exact = lambda v: f"{100 * v:.2f}"
+    rows, checks = [], {}
+    for name, machine_type in LOBBY:
+        family = FAMILIES.get(machine_type, "ColdWildsMachine")
+        sim = sims.get(family + "/" + name)
+        if sim is None:
+            sys.exit(f"no simulated figures of {name} in {bench_path}")
+        bound = lambda part, run=sim: f"{run[part + '_pct']:.2f} ± {run[part + '_3sigma_pct']:.2f}"
+        path = definition(folder, name)
+        total_sim = (sim["RTP_pct"], sim["RTP_3sigma_pct"])
+        if machine_type == 6:
+            f = figures_of(transformation, path, sheet_path, [40])
+            lines, prize = f["40"]["line_return"], f[""]["prize_return"]
+            cells = [exact(lines), "–", "–", "–", bound("free") + " (respins)", "–", exact(prize)]
+            total, check = bound("RTP"), bound("paid") + " (lines and prize)"
+            checks[name] = [("lines and prize", sim["paid_pct"], sim["paid_3sigma_pct"], 100 * (lines + prize), 0.0)]
+        else:
+            f = figures_of(reels5, path, machine_type, [30])
+            at = f["30"]
+            scatter = at["scatter_line_return"]
+            plain, award = at["line_return"] - scatter, at["award_return"]
+            drawn = plain + scatter + award
+            if machine_type <= 1:
+                # Free spins play and award as paid spins do: the chain is exact.
+                chain = at["chain_return"]
+                cells = [exact(plain), exact(scatter), exact(award), exact(chain - drawn), "–", "–", "–"]
+                total, check = exact(chain), bound("RTP")
+                checks[name] = [("total", *total_sim, 100 * chain, 0.0)]
+            else:
+                play = sims.get("ColdWildsPlay/" + name)
+                if play is None:
+                    sys.exit(f"no figures of {name} by the rules of play in {bench_path}")
+                birds = sim["paid_pct"] - 100 * drawn
+                cells = [exact(plain), exact(scatter), exact(award), bound("free") + " (with respins)",
+                         f"{birds:.2f} ± {sim['paid_3sigma_pct']:.2f}",
+                         bound("bonus") if machine_type >= 3 else "–", "–"]
+                total, check = bound("RTP"), bound("RTP", play) + " (rules of play)"
+                checks[name] = [(part, sim[part + "_pct"], sim[part + "_3sigma_pct"], play[part + "_pct"],
+                                 play[part + "_3sigma_pct"]) for part in ("RTP", "paid", "free", "bonus")]
+        checks[name].append(("band", *total_sim, None, None))
+        rows.append([name] + cells + [total, check, f"{sim['hit_pct']:.1f}", f"{sim['volatility']:.1f}"])
+    head = ["Machine", "Line pays", "Scatter pays", "Free-spin award", "Free spins", "Birds",
+            "Bonus games", "Bonus prize", "Total", "Test mode, against", "Hit rate", "Volatility"]
+    text = "| " + " | ".join(head) + " |\n|" + "---|" * len(head) + "\n"
+    for row in rows:
+        text += "| " + " | ".join(row) + " |\n"
+    return text, checks
+
+
+def table(folder, sheet_path, bench_path, check=None):
+    text, checks = returns_table(folder, sheet_path, bench_path)
+    if check is None:
+        sys.stdout.write(text)
+        return
+    with open(check) as f:
+        page = f.read()
+    failed = False
+    if text not in page:
+        print(f"the table in {check} is not the one the data gives; it should read:\n{text}")
+        failed = True
+    for name, rows in checks.items():
+        for what, value, bound, other, other_bound in rows:
+            if other is None:
+                if value - bound < BAND[0] or value + bound > BAND[1]:
+                    print(f"{name}: {value:.2f} +- {bound:.2f} leaves the {BAND[0]:.0f}-{BAND[1]:.0f}% band")
+                    failed = True
+            elif abs(value - other) > math.hypot(bound, other_bound):
+                print(f"{name}, {what}: the test mode's {value:.3f} is more than three standard errors "
+                      f"({math.hypot(bound, other_bound):.3f}) from {other:.3f}")
+                failed = True
+    sys.exit(1 if failed else 0)
 
 
 def binomial(n, k, p):
@@ -266,5 +395,8 @@ if __name__ == "__main__":
         reels5(sys.argv[2], int(sys.argv[3]), [int(v) for v in sys.argv[4:]])
     elif kind == "transformation":
         transformation(sys.argv[2], sys.argv[3], [int(v) for v in sys.argv[4:]])
+    elif kind == "table":
+        check = sys.argv[6] if len(sys.argv) > 6 and sys.argv[5] == "--check" else None
+        table(sys.argv[2], sys.argv[3], sys.argv[4], check)
     else:
         sys.exit(f"unknown kind {kind}")
