@@ -1,12 +1,14 @@
 // The game's fonts and sounds from the app package: each bitmap font lays out the longest texts the
 // game gives it with a glyph for every character, the TrueType faces draw, and every sound the game
-// plays by name (the numbered ones built from their formats) decodes through SDL_mixer, the win
-// chimes growing with the win.
+// plays by name (the numbered ones built from their formats) decodes through SDL_mixer and sounds
+// designed: shaped, full, unclipped, no bare tone, its loops seamless, its win chimes growing with
+// the win.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,48 @@ TEST(PackSounds, EverySoundResolvesInThePackageAndDecodes) {
     }
     EXPECT_FALSE(log.contains("cannot")) << log.lines().front().text;
     audio.end();
+}
+
+TEST(PackSounds, EverySoundIsShapedFullUnclippedAndNoBareTone) {
+    using testing_support::WaveSamples;
+    const GamePack pack;
+    const Json::Value& records = pack.manifest().root()["sounds"];
+    std::vector<std::string> names = soundNames();
+    names.insert(names.end(), std::begin(kMusic), std::end(kMusic));
+    // The music, and the one effect the game plays looped (under a growing fire wild).
+    std::set<std::string> loops(std::begin(kMusic), std::end(kMusic));
+    loops.insert("wild_fire_loop_n_ice_to_fire_loop.wav");
+    constexpr int kRate = 22050;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const WaveSamples wave = WaveSamples::read(GamePack::folder() + "/" + name);
+        ASSERT_TRUE(wave.ok);
+        EXPECT_EQ(wave.channels, 1);
+        EXPECT_EQ(wave.rate, kRate);
+        EXPECT_EQ(wave.bits, 16);
+        const bool loop = loops.count(name) != 0;
+        EXPECT_EQ(records[name]["loop"].asBool(), loop);
+        EXPECT_GE(records[name]["voices"].asInt(), 2) << "a designed sound, not the stand-in tone";
+
+        const int peak = wave.peak();
+        EXPECT_GT(peak, 32767 * 3 / 10) << "faint or silent";
+        EXPECT_LT(peak, 32767 * 96 / 100) << "clipped";
+        std::size_t loudestAt = 0;
+        const double loudest = wave.loudestWindow(kRate / 20, &loudestAt);
+        EXPECT_LT(wave.strongestPartialShare(loudestAt), 0.8) << "a bare tone";
+        const std::size_t size = wave.samples.size();
+        if (loop) {
+            // No step at the seam, and no fade either side of it: the end runs on into the start.
+            EXPECT_LE(wave.seamStepShare(), 0.5);
+            const double half = wave.loudestWindow(kRate / 2);
+            EXPECT_GT(wave.rms(0, kRate / 2), 0.3 * half);
+            EXPECT_GT(wave.rms(size - kRate / 2, kRate / 2), 0.3 * half);
+        } else {
+            // It starts from silence and dies away to it.
+            EXPECT_LT(std::abs(wave.samples.front()), 300);
+            EXPECT_LT(wave.rms(size - kRate / 100, kRate / 100), 0.1 * loudest);
+        }
+    }
 }
 
 TEST(PackSounds, TheChimeOfABiggerWinIsLongerAndHeardLonger) {
