@@ -171,11 +171,10 @@ TEST_F(LMRMotionTweenTest, PathsAndUnreadableFiles) {
     const std::string upper = writeTemp("UPPER.XML", "<Motion duration=\"2\"/>");
     EXPECT_EQ(load(upper)->GetFrameCount(), 2);
 
-    testing::internal::CaptureStdout();
+    testing_support::LogCapture logs;
     MotionPtr missing = load(kMotionFixtures + "missing.xml");
     MotionPtr broken = load(writeTemp("broken.xml", "<Motion duration=\"3\"><Source x=\"4\""));
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "Parsing failed in LMRMotionTweenParsing failed in LMRMotionTween");
+    EXPECT_EQ(logs.count("Parsing failed in LMRMotionTween"), 2u);
     EXPECT_EQ(missing->GetFrameCount(), 0);
     EXPECT_EQ(broken->GetFrameCount(), 3);  // what was read before the fault stays
     EXPECT_FLOAT_EQ(missing->GetX(0), 0);
@@ -187,15 +186,14 @@ TEST_F(LMRMotionTweenTest, CacheKeepsOneMotionPerName) {
     EXPECT_EQ(cache->GetMotionTweenByName("never loaded"), nullptr);
 
     const std::string name = kMotionFixtures + "coin_spin";
-    testing::internal::CaptureStdout();
+    testing_support::LogCapture logs;
     EXPECT_TRUE(cache->LoadMotionTween(name));
     LMRMotionTween* first = cache->GetMotionTweenByName(name);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetFrameCount(), 6);
     EXPECT_EQ(first->retainCount(), 1);
     EXPECT_TRUE(cache->LoadMotionTween(name));
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "LMRMotionTweenCache: Overwriting an existing tween animation!");
+    EXPECT_EQ(logs.count("LMRMotionTweenCache: Overwriting an existing tween animation!"), 1u);
     LMRMotionTween* second = cache->GetMotionTweenByName(name);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetFrameCount(), 6);

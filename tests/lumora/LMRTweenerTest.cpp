@@ -5,6 +5,7 @@
 
 #include "LMREngine/Display/LMRBasicObject.h"
 #include "LMREngine/Tweens/LMRTweener.h"
+#include "tests/support/LogCapture.h"
 
 using lumora::LMRBasicObject;
 using lumora::LMRTweener;
@@ -99,17 +100,16 @@ TEST_F(LMRTweenerTest, FirstFrameEndingsCallTheFinishMethodOnly) {
 
 TEST_F(LMRTweenerTest, RefusedWhileGlidingAcceptedAfterwards) {
     glide(object, 100, 0, 10);
-    testing::internal::CaptureStdout();
+    testing_support::LogCapture logs;
     glide(object, -50, 0, 2);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nError adding tween...already tweening object\n");
+    EXPECT_EQ(logs.count("Error adding tween...already tweening object"), 1u);
     LMRTweener::UpdateTweens();
     EXPECT_FLOAT_EQ(object->GetCenterX(), 10.0f);  // the first glide goes on unchanged
 
     // The finish method runs while the ended glide is still listed: a new glide of the object is refused.
     recorder.finishAction = [this] { glide(object, 0, 0, 2); };
-    testing::internal::CaptureStdout();
     runToEnd(object);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("already tweening object"), std::string::npos);
+    EXPECT_EQ(logs.count("Error adding tween...already tweening object"), 2u);
     EXPECT_FALSE(LMRTweener::IsTweenActiveForObject(object));
 
     recorder.finishAction = nullptr;

@@ -74,8 +74,19 @@ TEST_F(LayoutScreenTest, ObjectsResolveAcrossSheetsAndReachTheScreen) {
                                                "Shared", "Later", "Background"}));
     EXPECT_EQ(screen->calls, (std::vector<std::string>{"Layout_00/Panel rect 80,40 30x20",
                                                        "Layout_01/Play button 100,40 50x25"}));
-    EXPECT_TRUE(log.contains("ERROR: Layout Object Play could not be found."));
-    EXPECT_TRUE(log.contains("ERROR: Layout Object Missing could not be found."));
+    // A still object without art is an error (a missing asset); a custom object its screen made
+    // nothing of only a trace.
+    auto priorityOf = [&log](const std::string& text) {
+        for (const auto& line : log.lines()) {
+            if (line.text == text)
+                return static_cast<int>(line.priority);
+        }
+        return -1;
+    };
+    EXPECT_EQ(priorityOf("ERROR: Layout Object Play could not be found."),
+              static_cast<int>(engine::LogPriority::Debug));
+    EXPECT_EQ(priorityOf("ERROR: Layout Object Missing could not be found."),
+              static_cast<int>(engine::LogPriority::Error));
     EXPECT_TRUE(log.contains("Number of LayoutOut objects : 7"));
     EXPECT_EQ(screen->displayChildCount(), 7u);
 

@@ -286,13 +286,17 @@ TEST_F(AssetgenPack, ArchivesHoldTheFolderSortedWithFixedTimesAndTheirMd5) {
             "SkinDefinition.json 1980-01-01 00:00:00", "SymbolDefinition.json 1980-01-01 00:00:00"}));
     const std::string md5 = lines.back().substr(4);
     EXPECT_EQ(md5.size(), 32u);
-    EXPECT_EQ(made.output, md5 + "\n");
-    std::ifstream in(zip + ".md5");
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), md5);
+    EXPECT_EQ(made.output, "") << "the hash goes beside the archive, not into the build's output";
+    auto md5Of = [](const std::string& archive) {
+        std::ifstream in(archive + ".md5");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(md5Of(zip), md5);
 
     // The same folder gives the same archive.
     const auto again = runAssetgen({"zip", out + "/FruitMachine", "--out", out + "/again.zip"});
-    EXPECT_EQ(again.output, made.output);
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(md5Of(out + "/again.zip"), md5);
     EXPECT_EQ(testing_support::PackManifest(out + "/archives")
                   .root()["archives"]["FruitMachine.zip"]["md5"]
                   .asString(),

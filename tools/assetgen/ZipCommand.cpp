@@ -107,7 +107,6 @@ int runZip(const CommandLine& line) {
         if (!writeFileAtomically(line.out + ".md5", md5, error)) {
             return false;
         }
-        std::printf("%s\n", md5.c_str());
 
         Manifest manifest(outDir);
         if (!manifest.ok()) {

@@ -41,6 +41,7 @@ const std::vector<std::string>& MissingAssetSigns::LogSigns() {
         "font: cannot read",
         "audio: cannot read",
         "audio: cannot decode",
+        "ERROR: Layout Object %s could not be found.",
         "ERROR: Could not find Layout Object by name %s",
         "ERROR: Could not find Button Object by name %s",
         "ERROR: Could not find GHButton Object by name %s",

@@ -11,9 +11,10 @@ namespace lumora {
 // the pack tests both read them from here.
 //
 // A log sign is the format the code logs, with "%s" where the asset's name goes; a line carries the
-// sign when the pieces between the "%s" appear in it in order. Left out on purpose: "Layout Object
-// %s could not be found." (logged in normal play for custom objects that make nothing) and the
-// release of an unallocated texture (a texture-count fault, watched by the texture-count tests).
+// sign when the pieces between the "%s" appear in it in order, and it counts only at Warn or above:
+// "Layout Object %s could not be found." is an error for a still object without its art and a debug
+// trace for a custom object its screen makes nothing of. Left out on purpose: the release of an
+// unallocated texture (a texture-count fault, watched by the texture-count tests).
 class MissingAssetSigns {
 public:
     static const std::vector<std::string>& LogSigns();

@@ -46,7 +46,7 @@ MissingAssetWatch::MissingAssetWatch() : listener_(new Listener(this)) {
     // A line from another thread may reach the new sink before the old one is stored.
     std::lock_guard<std::mutex> hold(previousMutex_);
     previous_ = engine::setLogSink([this](engine::LogPriority priority, const char* tag, const char* text) {
-        if (MissingAssetSigns::LogSignOf(text) != nullptr) {
+        if (priority >= engine::LogPriority::Warn && MissingAssetSigns::LogSignOf(text) != nullptr) {
             std::string line = text;
             // The framework's lines begin with a line break; the report shows one line each.
             while (!line.empty() && line.front() == '\n') {

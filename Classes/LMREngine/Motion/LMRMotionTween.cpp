@@ -68,8 +68,7 @@ LMRMotionTween* LMRMotionTween::LoadMotionFromFile(const std::string& path) {
     designHeight_ = settings->designHeight;
     parser.setDelegator(this);
     if (!parser.parse(fullPath)) {
-        std::fputs("Parsing failed in LMRMotionTween", stdout);
-        std::fflush(stdout);
+        engine::log(engine::LogPriority::Warn, kTag, "Parsing failed in LMRMotionTween");
     }
     return this;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/platform/Log.h"
+
 namespace lumora {
 
 LMRMotionTweenCache::LMRMotionTweenCache() : motions_(new engine::Dictionary()) {}
@@ -17,8 +19,8 @@ LMRMotionTweenCache* LMRMotionTweenCache::GetInstance() {
 
 bool LMRMotionTweenCache::LoadMotionTween(const std::string& name) {
     if (motions_->hasKey(name)) {
-        std::fputs("LMRMotionTweenCache: Overwriting an existing tween animation!", stdout);
-        std::fflush(stdout);
+        engine::log(engine::LogPriority::Warn, "LMRMotionTweenCache",
+                    "LMRMotionTweenCache: Overwriting an existing tween animation!");
         motions_->removeObjectForKey(name);
     }
     auto* motion = new LMRMotionTween();

@@ -269,8 +269,11 @@ void LMRGameScreen::LayoutScreen(const std::string& path, int sheetCount) {
         } else {
             const std::string name =
                 element != nullptr ? LMRScreenLayout::TextOf(element, "name") : std::string();
-            engine::log(engine::LogPriority::Error, kTag, "ERROR: Layout Object %s could not be found.",
-                        name.c_str());
+            // A still object without its art is a missing asset; a custom object that its screen
+            // keeps to itself or makes nothing of is the screen's choice, a trace for a maintainer.
+            const bool artMissing = element == nullptr || LMRScreenLayout::TextOf(element, "type") == "bo";
+            engine::log(artMissing ? engine::LogPriority::Error : engine::LogPriority::Debug, kTag,
+                        "ERROR: Layout Object %s could not be found.", name.c_str());
         }
     }
     engine::log(engine::LogPriority::Debug, kTag, "%s", "");

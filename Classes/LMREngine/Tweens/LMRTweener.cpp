@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/Array.h"
+#include "engine/platform/Log.h"
 
 namespace lumora {
 namespace {
@@ -45,8 +46,7 @@ void LMRTweener::AddTween(LMRBasicObject* object, float targetX, float targetY, 
         return;
     }
     if (glideOf(object) != nullptr) {
-        std::fputs("\nError adding tween...already tweening object\n", stdout);
-        std::fflush(stdout);
+        engine::log(engine::LogPriority::Warn, "LMRTweener", "Error adding tween...already tweening object");
         return;
     }
     auto* glide = new LMRTween(object, targetX, targetY, divisor, callbackTarget, finishMethod, valueMethod);

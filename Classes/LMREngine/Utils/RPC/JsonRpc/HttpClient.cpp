@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "LMREngine/Utils/Network/NetworkSettings.h"
+#include "engine/platform/Log.h"
 
 using lumora::NetworkSettings;
 
@@ -13,6 +14,8 @@ namespace Json {
 namespace Rpc {
 
 namespace {
+
+constexpr const char* kTag = "HttpClient";
 
 // Network time-outs run on real time, like libcurl's own: not on the engine's (settable) clock.
 std::int64_t nowMs() {
@@ -56,7 +59,7 @@ void HttpClient::Initialize() {
     NetworkSettings::initialiseLibrary();
     curlHandle_ = curl_easy_init();
     if (!curlHandle_) {
-        std::printf("%s\n", curl_easy_strerror(CURLE_FAILED_INIT));
+        engine::log(engine::LogPriority::Warn, kTag, "%s", curl_easy_strerror(CURLE_FAILED_INIT));
         return;
     }
     curl_easy_setopt(curlHandle_, CURLOPT_WRITEFUNCTION, &HttpClient::StaticRecv);
@@ -68,7 +71,7 @@ void HttpClient::Initialize() {
         code = curl_easy_setopt(curlHandle_, CURLOPT_POST, 1L);
     }
     if (code != CURLE_OK) {
-        std::printf("%s\n", curl_easy_strerror(code));
+        engine::log(engine::LogPriority::Warn, kTag, "%s", curl_easy_strerror(code));
         return;
     }
     recvListSize_ = -1;
@@ -85,7 +88,7 @@ void HttpClient::ChangePort(std::uint16_t port) {
     }
     const CURLcode code = curl_easy_setopt(curlHandle_, CURLOPT_PORT, static_cast<long>(port));
     if (code != CURLE_OK) {
-        std::printf("%s\n", curl_easy_strerror(code));
+        engine::log(engine::LogPriority::Warn, kTag, "%s", curl_easy_strerror(code));
     }
 }
 
@@ -107,7 +110,9 @@ int HttpClient::Send(const std::string& data) {
     body_ = format_ == NETSTRING ? std::to_string(data.size()) + ":" + data + "," : data;
 
     curl_easy_setopt(curlHandle_, CURLOPT_NOSIGNAL, 1L);
-    std::printf("\ncurl_easy_setopt(m_curlHandle, CURLOPT_TIMEOUT, timeoutTimer)%d\n", timeoutTimer.load());
+    // Traces for a maintainer, off in play: the standard output is the host's own.
+    engine::log(engine::LogPriority::Debug, kTag,
+                "curl_easy_setopt(m_curlHandle, CURLOPT_TIMEOUT, timeoutTimer)%d", timeoutTimer.load());
     requestTimeout_ = timeoutTimer.load();
     // libcurl holds the hard cap; the sliding per-chunk deadline lives in the progress callback.
     curl_easy_setopt(curlHandle_, CURLOPT_TIMEOUT_MS,
@@ -129,7 +134,7 @@ int HttpClient::Send(const std::string& data) {
             curl_easy_setopt(curlHandle_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_.size()));
     }
     if (code != CURLE_OK) {
-        std::printf("%s\n", curl_easy_strerror(code));
+        engine::log(engine::LogPriority::Warn, kTag, "%s", curl_easy_strerror(code));
         return code;
     }
 
@@ -140,7 +145,7 @@ int HttpClient::Send(const std::string& data) {
     if (code == CURLE_OK) {
         return 0;
     }
-    std::printf("%s\n", curl_easy_strerror(code));
+    engine::log(engine::LogPriority::Warn, kTag, "%s", curl_easy_strerror(code));
     if (code == CURLE_OPERATION_TIMEDOUT) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!gotAnyData_) {
@@ -223,8 +228,8 @@ void HttpClient::StoreRecv(const std::string& chunk) {
     std::lock_guard<std::mutex> lock(mutex_);
     lastChunkTimeMs_ = nowMs();
     gotAnyData_ = true;
-    std::printf(
-        "\nRequest response delay %lld\n",
+    engine::log(
+        engine::LogPriority::Debug, kTag, "Request response delay %lld",
         static_cast<long long>((lastChunkTimeMs_ - sendTimeMs_) / NetworkSettings::millisecondsPerSecond()));
     if (timeOutCountInASession.load() <= kTimeoutCountKeepingRaised) {
         timeoutTimer.store(kNormalTimeoutSeconds);
