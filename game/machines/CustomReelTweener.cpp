@@ -141,29 +141,8 @@ void CustomReelTweener::Draw() {
 }
 
 void CustomReelTweener::UpdateTweenVelocityForReel(int reel, bool stopping) {
-    // The engine's step with the quick-stop factor always 1: quick stop shortens, never speeds up.
-    const float vmax = tweenFactorVelocityMax;
-    const float amax = tweenFactorMaxAcceleration;
-    const float delta = tweenFactorAccelerationDelta;
-    float& v = reelVelocity[reel];
-    float& a = reelAcceleration[reel];
-    if ((reel > 0 && reelAcceleration[reel - 1] <= 0.0f) || stopping) {
-        if (stopping) {
-            if (v > -vmax) {
-                a -= delta * 0.5f;
-                v += a;
-            } else {
-                v = -vmax;
-            }
-        }
-        return;
-    }
-    if (v < vmax) {
-        a = a < amax ? a + delta : amax;
-        v += a;
-    } else {
-        v = vmax;
-    }
+    // Quick stop shortens the strips, never speeds them up.
+    StepTweenVelocity(reel, stopping, 1.0f);
 }
 
 void CustomReelTweener::PruneReelStripsForQuickStop() {

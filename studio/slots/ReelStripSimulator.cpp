@@ -644,7 +644,10 @@ void ReelStripSimulator::PruneReelStripsForQuickStop() {
 }
 
 void ReelStripSimulator::UpdateTweenVelocityForReel(int reel, bool stopping) {
-    const float f = isQuickStop ? 2.0f : 1.0f;
+    StepTweenVelocity(reel, stopping, isQuickStop ? 2.0f : 1.0f);
+}
+
+void ReelStripSimulator::StepTweenVelocity(int reel, bool stopping, float f) {
     const float vmax = tweenFactorVelocityMax;
     const float amax = tweenFactorMaxAcceleration;
     const float delta = tweenFactorAccelerationDelta;

@@ -101,7 +101,11 @@ public:
     virtual void DrawAfterHandlingSymbolAnimation(int reel);
     virtual void ConstructDisplayReels();
     virtual void SetStaticSymbolsToAnimate(int count);
+    // The reel's velocity step, its limits scaled by 2 during a quick stop.
     virtual void UpdateTweenVelocityForReel(int reel, bool stopping);
+    // One step of the reel's velocity and acceleration, every limit scaled by the factor: speeding
+    // up once the reel on its left accelerates, or slowing down towards -vmax while stopping.
+    void StepTweenVelocity(int reel, bool stopping, float factor);
     virtual void DrawAnticipationAnimation(int reel);
     virtual void PruneReelStripsForQuickStop();
     // The sprite key of a symbol part: "N_x" for part repeat when the machine has it, else "N".
