@@ -1,7 +1,6 @@
 #include "game/offers/CrossPromoPopUp.h"
 
 #include "game/state/GameUtils.h"
-#include "studio/services/common/StandInCalls.h"
 #include "studio/services/events/InAppOfferVO.h"
 #include "studio/services/events/LTEMEventVO.h"
 #include "studio/services/events/LTEventManager.h"
@@ -16,7 +15,6 @@ bool contains(const std::string& text, const char* part) {
 }  // namespace
 
 CrossPromoPopUp::CrossPromoPopUp() {
-    kestrane::StandInCalls::Record("CrossPromoPopUp");
     const auto* event = dynamic_cast<const kestrane::LTEMEventVO*>(GameUtils::GetInstance()->crossPromoEvent);
     const kestrane::InAppOfferVO* offer = event != nullptr ? event->getInAppOfferVO() : nullptr;
     if (offer == nullptr || offer->GetAvailabilityType() != kestrane::InAppOfferVO::kCrossPromotion) {

@@ -9,8 +9,7 @@ namespace oxb {
 // The current cross-promotion event's popup (an offer of availability type 3), laid out entirely
 // from its downloaded files; shown once: the game state marks it shown only when it could be laid
 // out, so missing files leave it to the next lobby. "PlayNow" closes it and opens the offer's
-// "gameUrl" outside the game, unchanged. Its opening is also noted in the calls journal
-// ("CrossPromoPopUp"), where the lobby's tests tell which popups its queue opened. GL thread only.
+// "gameUrl" outside the game, unchanged. GL thread only.
 class CrossPromoPopUp : public DownloadedPopUp {
 public:
     CrossPromoPopUp();

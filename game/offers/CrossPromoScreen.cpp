@@ -12,7 +12,6 @@
 #include "game/offers/CrossPromo.h"
 #include "game/shell/base/GHButton.h"
 #include "game/state/GameUtils.h"
-#include "studio/services/common/StandInCalls.h"
 #include "studio/services/gamedata/KEGameDataManager.h"
 #include "studio/services/gamedata/sheets/CrossPromoVO.h"
 #include "studio/services/platform/KEGenericUtils.h"
@@ -37,9 +36,7 @@ float drawingFactor() {
 }
 }  // namespace
 
-CrossPromoScreen::CrossPromoScreen() : tiles_(new engine::Array()) {
-    kestrane::StandInCalls::Record("CrossPromoScreen");
-}
+CrossPromoScreen::CrossPromoScreen() : tiles_(new engine::Array()) {}
 
 CrossPromoScreen::~CrossPromoScreen() {
     engine::assignRetained(tiles_, nullptr);

@@ -12,9 +12,8 @@ class CrossPromo;
 // The more-games popup: the studio's other games from the sheet "CrossPromo" as a row of tiles in a
 // clipped window of the widened shared frame, dragged sideways with a glide that springs back
 // inside its ends. A touch that stays within 20 of where it began opens the tile's game through the
-// device (a store web page's link becomes the store app's own); a longer drag opens nothing. Its
-// opening is also noted in the calls journal ("CrossPromoScreen"), where the HUD's tests tell what
-// its button opened. GL thread only.
+// device (a store web page's link becomes the store app's own); a longer drag opens nothing. GL
+// thread only.
 class CrossPromoScreen : public PopUp {
 public:
     static constexpr const char* kLayout = "CrossPromoScreen";

@@ -22,6 +22,8 @@
 #include "game/offers/BlastParticle.h"
 #include "game/offers/Emerald.h"
 #include "game/offers/FountainCoin.h"
+#include "game/offers/OfferPurchase.h"
+#include "game/offers/PurchaseConfirmationScreen.h"
 #include "game/offers/TweeningParticle.h"
 #include "game/shell/base/GHButton.h"
 #include "game/shell/hud/HUD.h"
@@ -29,6 +31,7 @@
 #include "game/state/GameData.h"
 #include "game/state/GameUtils.h"
 #include "game/state/User.h"
+#include "studio/services/platform/KEGenericUtils.h"
 #include "studio/services/store/KECoinPackageVO.h"
 #include "studio/services/store/KEInAppManager.h"
 #include "studio/services/userdata/KEUserDataManager.h"
@@ -634,6 +637,32 @@ void DailyBonusScreen::ClosePopUp() {
     engine::AudioEngine::instance().playEffect(kCloseSound, false);
     state->setDailyBonusInProgress(false);
     PopUp::ClosePopUp();
+}
+
+void DailyBonusScreen::OnPurchaseCompletion(engine::Object* transaction) {
+    (void)transaction;
+    GameUtils::GetInstance()->setGlobalTouchState(true);
+    kestrane::KEGenericUtils::GetInstance()->HideLoader();
+    const float price = GameData::GetInstance()->GetPackPriceInServer(kPack);
+    if (User* user = User::GetInstance()) {
+        user->SetDailyBonusPurchasedFlag(true);
+        user->SetInGamePurchaseMonetization(price);
+    }
+    auto* confirmation =
+        new PurchaseConfirmationScreen(0, 0, GameData::GetInstance()->GetKRCBonusOfPurchase(price), kPack);
+    // This popup stays under the confirmation until it closes, so the callback finds it.
+    confirmation->SetCallbackTargetAndFunction(this, &DailyBonusScreen::PurchaseConfirmationClosed);
+    lumora::EngineUtils::GetInstance()->screenManager->AddScreen(confirmation);
+}
+
+void DailyBonusScreen::PurchaseConfirmationClosed() {
+    GameUtils::GetInstance()->setDailyBonusActive(true);
+    lumora::EngineUtils::GetInstance()->screenManager->AddScreen(new DailyBonusScreen());
+    ClosePopUp();
+}
+
+void DailyBonusScreen::OnPurchaseFailed(engine::Object* transaction) {
+    OfferPurchase::ReportFailure(transaction, kPack);
 }
 
 }  // namespace oxb

@@ -56,6 +56,13 @@ public:
     void PlayBlastAnimAt(int x, int y);
     void PlayCoinAnim(int x, int y);
     void UpdateZoom(engine::Object* value);
+    // The earlier purchase path's results of the bought game, which nothing delivers today. Bought:
+    // touches on, the loader hidden, the game marked bought, its price counted toward in-game
+    // purchases, and a confirmation of its club points, whose close opens the bought game in place
+    // of this one. Failed: reported to analytics, touches on.
+    void OnPurchaseCompletion(engine::Object* transaction);
+    void OnPurchaseFailed(engine::Object* transaction);
+    void PurchaseConfirmationClosed();
 
     // A table of fewer than eighteen values shuffles what it has (Fisher-Yates on the 48-bit stream)
     // and fills the rest with 0; the values beyond the eighteenth take no part.

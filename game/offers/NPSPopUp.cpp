@@ -2,10 +2,10 @@
 
 #include "game/offers/OfferPurchase.h"
 #include "game/state/GameUtils.h"
-#include "studio/services/common/StandInCalls.h"
 #include "studio/services/events/InAppOfferVO.h"
 #include "studio/services/events/LTEMEventVO.h"
 #include "studio/services/events/LTEventManager.h"
+#include "studio/services/userdata/KEUserDataManager.h"
 
 namespace oxb {
 
@@ -14,7 +14,6 @@ constexpr int kStarterPackType = 1;
 }  // namespace
 
 NPSPopUp::NPSPopUp() {
-    kestrane::StandInCalls::Record("NPSPopUp");
     const kestrane::LTEMEventVO* event = GameUtils::GetInstance()->currentLTEvent;
     const kestrane::InAppOfferVO* offer = event != nullptr ? event->getInAppOfferVO() : nullptr;
     if (offer == nullptr || offer->GetOfferType() != kStarterPackType) {
@@ -39,6 +38,21 @@ void NPSPopUp::BuyOffer() {
     if (!IsClosing()) {
         OfferPurchase::Buy({packName_, coins_, tokens_, kPrefix});
     }
+}
+
+void NPSPopUp::OnGetUserDataCompletion(engine::Object* unused) {
+    (void)unused;
+    OfferPurchase::ConfirmFromRecord(this, {packName_, coins_, tokens_, kPrefix});
+    ClosePopUp();
+}
+
+void NPSPopUp::OnPurchaseCompletion(engine::Object* transaction) {
+    (void)transaction;
+    kestrane::KEUserDataManager::GetInstance()->GetUserDataFromServer();
+}
+
+void NPSPopUp::OnPurchaseFailed(engine::Object* transaction) {
+    OfferPurchase::ReportFailure(transaction, packName_);
 }
 
 }  // namespace oxb

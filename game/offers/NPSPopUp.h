@@ -8,8 +8,7 @@ namespace oxb {
 
 // The starter pack: the current limited-time offer of offer type 1, for a player who never paid, laid out
 // from the art that came with its event. Its buy button buys a marked copy of the offer's store pack, as the
-// other offers do, so the store's own pack keeps no marks. Its opening is also noted in the calls journal
-// ("NPSPopUp"), where the lobby's tests tell which popups its queue opened. GL thread only.
+// other offers do, so the store's own pack keeps no marks. GL thread only.
 class NPSPopUp : public DownloadedPopUp {
 public:
     static constexpr const char* kPrefix = "STARTER_";
@@ -19,6 +18,11 @@ public:
     lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
                                                int w, int h) override;
     void BuyOffer();
+    // The earlier purchase path's results, which nothing delivers today: the record back after a
+    // purchase confirms the offer's amounts in place of this popup; a failure is reported.
+    void OnGetUserDataCompletion(engine::Object* unused);
+    void OnPurchaseCompletion(engine::Object* transaction);
+    void OnPurchaseFailed(engine::Object* transaction);
 
     const std::string& GetOfferText() const { return offerText_; }
     const std::string& GetPriceText() const { return priceText_; }

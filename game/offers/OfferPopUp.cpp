@@ -9,7 +9,6 @@
 #include "game/shell/base/GHButton.h"
 #include "game/state/GameUtils.h"
 #include "game/state/User.h"
-#include "studio/services/common/StandInCalls.h"
 #include "studio/services/events/InAppOfferVO.h"
 #include "studio/services/events/LTEMEventVO.h"
 #include "studio/services/events/LTEventManager.h"
@@ -29,7 +28,6 @@ bool contains(const std::string& text, const char* part) {
 }  // namespace
 
 OfferPopUp::OfferPopUp() {
-    kestrane::StandInCalls::Record("OfferPopUp");
     const kestrane::LTEMEventVO* event = GameUtils::GetInstance()->currentLTEvent;
     const kestrane::InAppOfferVO* offer = event != nullptr ? event->getInAppOfferVO() : nullptr;
     if (offer == nullptr || offer->GetOfferType() != kSpecialOfferType) {
@@ -138,6 +136,22 @@ void OfferPopUp::BuyOffer() {
     if (OfferPurchase::Buy({packName_, coins_, tokens_, kPrefix})) {
         purchaseInProgress_ = true;
     }
+}
+
+void OfferPopUp::OnGetUserDataCompletion(engine::Object* unused) {
+    (void)unused;
+    OfferPurchase::ConfirmFromRecord(this, {packName_, coins_, tokens_, kPrefix});
+    purchaseInProgress_ = false;
+    ClosePopUp();
+}
+
+void OfferPopUp::OnPurchaseCompletion(engine::Object* transaction) {
+    (void)transaction;  // the special offer waits for the record its opener asks for
+}
+
+void OfferPopUp::OnPurchaseFailed(engine::Object* transaction) {
+    OfferPurchase::ReportFailure(transaction, packName_);
+    purchaseInProgress_ = false;
 }
 
 }  // namespace oxb

@@ -15,8 +15,7 @@ namespace oxb {
 // came with its event, priced for the player's rewards-club tier, counting down to its end and
 // closing itself there. Its buy button hands a marked copy of the tier's store pack to the store
 // manager; from the press the countdown and the automatic close wait until the HUD turns touches on
-// again with the purchase's outcome. The back key always closes it. Its opening is also noted in the calls
-// journal ("OfferPopUp"), where the lobby's tests tell which popups its queue opened. GL thread only.
+// again with the purchase's outcome. The back key always closes it. GL thread only.
 class OfferPopUp : public DownloadedPopUp {
 public:
     static constexpr const char* kPrefix = "LTEM_";
@@ -31,6 +30,11 @@ public:
     lumora::LMRBasicObject* CreateCustomObject(engine::String* name, engine::String* type, int x, int y,
                                                int w, int h) override;
     void BuyOffer();
+    // The earlier purchase path's results, which nothing delivers today: the record back after a
+    // purchase confirms the offer's amounts in place of this popup; a failure is reported.
+    void OnGetUserDataCompletion(engine::Object* unused);
+    void OnPurchaseCompletion(engine::Object* transaction);
+    void OnPurchaseFailed(engine::Object* transaction);
 
     const std::string& GetOldValue() const { return oldValue_; }
     const std::string& GetOfferValue() const { return offerValue_; }

@@ -6,10 +6,17 @@
 
 #include "LMREngine/ErrorTracking/KEInhouseErrorTracker.h"
 #include "LMREngine/InApp/InAppHelper.h"
+#include "LMREngine/InApp/InAppPaymentTransaction.h"
 #include "LMREngine/InApp/InAppProduct.h"
+#include "LMREngine/Screens/LMRScreenManager.h"
+#include "LMREngine/Settings/EngineUtils.h"
 #include "LMREngine/Utils/LMRString.h"
+#include "game/analytics/AnalyticManager.h"
+#include "game/offers/PurchaseConfirmationScreen.h"
+#include "game/state/GameData.h"
 #include "game/state/GameUtils.h"
 #include "game/state/User.h"
+#include "studio/services/platform/KEGenericUtils.h"
 #include "studio/services/store/KECoinPackageVO.h"
 #include "studio/services/store/KEInAppManager.h"
 
@@ -68,6 +75,34 @@ bool OfferPurchase::Buy(const Marks& marks) {
     store->BuyProduct(copy);  // the copy belongs to the frame; the store manager holds it on
     GameUtils::GetInstance()->setGlobalTouchState(false);
     return true;
+}
+
+void OfferPurchase::ConfirmFromRecord(PopUp* popup, const Marks& marks) {
+    GameUtils::GetInstance()->setGlobalTouchState(true);
+    kestrane::KEGenericUtils::GetInstance()->HideLoader();
+    GameData* data = GameData::GetInstance();
+    const float price = data->GetPackPriceInServer(marks.packName);
+    if (User* user = User::GetInstance()) {
+        user->SetInAppMonetization(price);
+    }
+    auto* confirmation = new PurchaseConfirmationScreen(LeadingInt(marks.coins), LeadingInt(marks.tokens),
+                                                        data->GetKRCBonusOfPurchase(price), marks.packName);
+    popup->HandCallbackTo(confirmation);
+    lumora::EngineUtils::GetInstance()->screenManager->AddScreen(confirmation);
+}
+
+void OfferPurchase::ReportFailure(engine::Object* transaction, const std::string& packName) {
+    const auto* payment = dynamic_cast<const lumora::InAppPaymentTransaction*>(transaction);
+    char price[32];
+    std::snprintf(price, sizeof price, "%.2f",
+                  static_cast<double>(GameData::GetInstance()->GetPackPriceInServer(packName)));
+    AnalyticManager::LogPurchaseFail(payment != nullptr ? payment->getProductIdentifier() : std::string(),
+                                     payment != nullptr
+                                         ? payment->getTransactionErrorDescription()
+                                         : std::string(lumora::InAppPaymentTransaction::kUnknownError),
+                                     price, packName);
+    GameUtils::GetInstance()->setGlobalTouchState(true);
+    kestrane::KEGenericUtils::GetInstance()->HideLoader();
 }
 
 }  // namespace oxb

@@ -12,9 +12,9 @@
 #include "game/offers/OfferPurchase.h"
 #include "game/shell/base/GHButton.h"
 #include "game/state/User.h"
-#include "studio/services/common/StandInCalls.h"
 #include "studio/services/gamedata/KEGameDataManager.h"
 #include "studio/services/gamedata/sheets/OutOfCoinsVO.h"
+#include "studio/services/userdata/KEUserDataManager.h"
 
 namespace oxb {
 
@@ -41,9 +41,7 @@ lumora::LMRBMFontLabel* makeLabel(const char* font, const std::string& name, con
 }
 }  // namespace
 
-OutOfCoinsScreen::OutOfCoinsScreen(OOCScreenType type) : type_(type) {
-    kestrane::StandInCalls::Record("OutOfCoinsScreen " + std::to_string(static_cast<int>(type_)));
-}
+OutOfCoinsScreen::OutOfCoinsScreen(OOCScreenType type) : type_(type) {}
 
 const char* OutOfCoinsScreen::TitleOf(OOCScreenType type) {
     return type == LowOnCoinsOffer ? "Running out of coins ?" : "You need more coins !";
@@ -150,6 +148,23 @@ void OutOfCoinsScreen::ClosePopUp() {
     }
     AnalyticManager::TrackOOCGUIEvent("close_button");
     PopUp::ClosePopUp();
+}
+
+void OutOfCoinsScreen::OnGetUserDataCompletion(engine::Object* unused) {
+    (void)unused;
+    OfferPurchase::ConfirmFromRecord(this, {packName_, coins_, tokens_, std::string(stemOf(type_)) + "_"});
+    purchaseDone_ = true;
+    // The base's own close: a completed purchase is not the player's press of close.
+    PopUp::ClosePopUp();
+}
+
+void OutOfCoinsScreen::OnPurchaseCompletion(engine::Object* transaction) {
+    (void)transaction;
+    kestrane::KEUserDataManager::GetInstance()->GetUserDataFromServer();
+}
+
+void OutOfCoinsScreen::OnPurchaseFailed(engine::Object* transaction) {
+    OfferPurchase::ReportFailure(transaction, packName_);
 }
 
 }  // namespace oxb

@@ -14,9 +14,7 @@ enum OOCScreenType : int { OutOfCoinsOffer = 0, LowOnCoinsOffer = 1 };
 // in the shared frame with the layout "OutOfCoinsScreen". Its buy button buys a marked copy of the
 // row's pack, as the offer popups do; its daily-scratcher button opens the daily bonus instead.
 // The buy and close presses are reported to analytics. Without any row it leaves at once with its
-// close callback and an error report. Its opening is also noted in the calls journal
-// ("OutOfCoinsScreen <type>"), where the machines' tests tell which offer a short balance opened.
-// GL thread only.
+// close callback and an error report. GL thread only.
 class OutOfCoinsScreen : public PopUp {
 public:
     static constexpr const char* kLayout = "OutOfCoinsScreen";
@@ -39,6 +37,12 @@ public:
     void ClosePopUp() override;
     void PurchaseCoins();
     void PlayBonus();
+    // The earlier purchase path's results, which nothing delivers today, as the offer popups answer
+    // them; the record back after a purchase also marks the purchase done.
+    void OnGetUserDataCompletion(engine::Object* unused);
+    void OnPurchaseCompletion(engine::Object* transaction);
+    void OnPurchaseFailed(engine::Object* transaction);
+    bool IsPurchaseDone() const { return purchaseDone_; }
 
 private:
     // Fills the fields from the situation's row; false when the sheet has no row.
@@ -50,6 +54,7 @@ private:
     std::string tokens_;
     std::string bodyText_;
     std::string offerText_;
+    bool purchaseDone_ = false;
 };
 
 }  // namespace oxb

@@ -7,7 +7,6 @@
 #include "game/shell/base/GHButton.h"
 #include "game/state/GameUtils.h"
 #include "game/state/User.h"
-#include "studio/services/common/StandInCalls.h"
 #include "studio/services/userdata/KEUserDataManager.h"
 
 namespace oxb {
@@ -28,10 +27,7 @@ bool contains(const std::string& text, const char* part) {
 
 PurchaseConfirmationScreen::PurchaseConfirmationScreen(int coins, int tokens, int points,
                                                        const std::string& name)
-    : tokens_(tokens), coins_(coins), points_(points), name_(name) {
-    kestrane::StandInCalls::Record("PurchaseConfirmationScreen " + std::to_string(coins) + " " +
-                                   std::to_string(tokens) + " " + std::to_string(points) + " " + name);
-}
+    : tokens_(tokens), coins_(coins), points_(points), name_(name) {}
 
 void PurchaseConfirmationScreen::LoadContent() {
     PopUp::LoadContent();

@@ -8,9 +8,8 @@ namespace oxb {
 
 // What a completed purchase or an offer-wall reward brought: coins, tokens and rewards-club points.
 // Loading it adds the purchase's club points to the record, or the offer-wall coins (the name
-// kOfferWallName), once; the purchase itself was credited by the HUD before it opened. Its making
-// is also noted in the calls journal ("PurchaseConfirmationScreen 55000 2 10 pack_id"), where the
-// shell's tests read what was confirmed. GL thread only.
+// kOfferWallName), once; the purchase itself was credited by the HUD before it opened. GL thread
+// only.
 class PurchaseConfirmationScreen : public PopUp {
 public:
     static constexpr const char* kOfferWallName = "TAPJOY";

@@ -18,7 +18,6 @@
 #include "game/state/GameData.h"
 #include "game/state/GameUtils.h"
 #include "game/state/User.h"
-#include "studio/services/common/StandInCalls.h"
 #include "studio/services/events/InAppOfferVO.h"
 #include "studio/services/events/LTEMEventVO.h"
 #include "studio/services/events/LTEventManager.h"
@@ -82,7 +81,6 @@ const kestrane::InAppOfferVO* currentOffer() {
 
 PurchaseScreen::PurchaseScreen(cartPanel panel, std::string tag)
     : rows_(new engine::Array()), openingPanel_(panel), tag_(std::move(tag)) {
-    kestrane::StandInCalls::Record("PurchaseScreen " + std::to_string(static_cast<int>(panel)) + " " + tag_);
     places_ = GameData::GetInstance()->GetActiveIAPCount();
     if (places_ > 0) {
         rowPitch_ = static_cast<float>(kColumnHeight / places_);

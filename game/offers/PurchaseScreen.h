@@ -16,9 +16,7 @@ class GHButton;
 // store pack, marked with the offer context, to the store manager, which buys it and has the server
 // validate the receipt. The outcome reaches the HUD, never the store; touches stay off meanwhile,
 // and the store refuses to close in that time. A current limited-time event with a cart of its own
-// lays the store out from the event's resource; a strike-out cart reads its own sheet. Its opening
-// is also noted in the calls journal ("PurchaseScreen <panel> <tag>"), where the shell's tests tell
-// which store an opener asked for. GL thread only.
+// lays the store out from the event's resource; a strike-out cart reads its own sheet. GL thread only.
 class PurchaseScreen : public PopUp {
 public:
     static constexpr const char* kLayout = "PurchaseScreen";

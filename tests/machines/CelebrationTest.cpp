@@ -12,12 +12,12 @@
 #include "game/shell/popups/LevelUpScreen.h"
 #include "game/shell/popups/RateUsScreen.h"
 #include "game/social/ExplicitOGPopUp.h"
-#include "studio/services/common/StandInCalls.h"
 #include "studio/services/events/InAppOfferVO.h"
 #include "studio/services/events/LTEMEventVO.h"
 #include "studio/services/gamedata/sheets/MobileDefaultsVO.h"
 #include "studio/slots/ResultObject.h"
 #include "tests/support/JsonTestHelpers.h"
+#include "tests/support/OpenedScreens.h"
 
 namespace machines_test {
 namespace {
@@ -282,7 +282,7 @@ TEST_F(CelebrationTest, OutOfCoinsOpensTheFittingOffer) {
         bool starterOffer;
         bool cartSwitch;
         const char* message;
-        const char* pushed;  // the stand-in's journal line
+        const char* pushed;  // the screen opened, as OpenedScreens names it
     };
     const Row rows[] = {
         {250, 0, false, false, "Out Of Coins", "OutOfCoinsScreen 0"},
@@ -312,16 +312,12 @@ TEST_F(CelebrationTest, OutOfCoinsOpensTheFittingOffer) {
         ASSERT_NE(defaults, nullptr);
         defaults->showOOCPurchaseCartSpender = row.cartSwitch;
         machine->userCoins = row.balance;
-        kestrane::StandInCalls::Clear();
         const std::string before = testing_support::json(user_->GetModifiedUserDataDictionary());
         const long long coins = user_->getCoins();
+        testing_support::OpenedScreens opened;
         machine->HandleOutOfCoinsFlow();
         EXPECT_EQ(labelText(machine->messageLabel), row.message);
-        std::vector<std::string> opened;
-        for (const auto& call : kestrane::StandInCalls::Calls()) {
-            opened.push_back(call.what);
-        }
-        EXPECT_EQ(opened, std::vector<std::string>{row.pushed});
+        EXPECT_EQ(opened.all(), std::vector<std::string>{row.pushed});
         EXPECT_EQ(machine->userCoins, row.balance);
         EXPECT_EQ(user_->getCoins(), coins);
         EXPECT_EQ(testing_support::json(user_->GetModifiedUserDataDictionary()), before);

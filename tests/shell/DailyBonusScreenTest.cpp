@@ -8,15 +8,18 @@
 #include <vector>
 
 #include "LMREngine/InApp/InAppHelper.h"
+#include "LMREngine/InApp/InAppPaymentTransaction.h"
 #include "LMREngine/InApp/InAppProduct.h"
 #include "LMREngine/Text/LMRBMFontLabel.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Random.h"
 #include "game/offers/DailyBonusScreen.h"
 #include "game/offers/Emerald.h"
+#include "game/offers/PurchaseConfirmationScreen.h"
 #include "game/shell/base/GHButton.h"
 #include "game/social/FBLoginScreen.h"
 #include "tests/shell/HUDTestSupport.h"
+#include "tests/support/AnalyticsRecording.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PythonReference.h"
 #include "tests/support/SocialNetworkTestSupport.h"
@@ -465,6 +468,63 @@ TEST_F(DailyBonusScreenTest, TheWaitingPopupCountsDownAndSellsTheBoughtGame) {
         pick(popup, 4);
         EXPECT_EQ(popup->GetPicks(), 0);
     }
+}
+
+// The bought game's purchase results of the earlier path, delivered to the waiting popup as that
+// path would once BuyNow turned touches off: a failure is reported with the sheet's price and lets
+// touches on; a success marks the game bought, counts its price as an in-game purchase and confirms
+// its club points, and that confirmation's close opens the bought game in this popup's place.
+TEST_F(DailyBonusScreenTest, TheBoughtGamesPurchaseResultsReportOrOpenTheBoughtGame) {
+    testing_support::setHUDSheet("inAppPurchase", R"([{"id":"dailyscratchers","price":2.99,"value":0}])");
+    GameUtils* state = GameUtils::GetInstance();
+    state->setDailyBonusActive(false);
+    state->setNextDailyBonusTime(kNow + 3661);
+    testing_support::AnalyticsRecording analytics;
+    DailyBonusScreen* popup = open();
+    ASSERT_FALSE(popup->isBought());
+
+    state->setGlobalTouchState(false);
+    auto* failure = engine::autoreleased(new lumora::InAppPaymentTransaction());
+    failure->setProductIdentifier("com.kestrane.dailyscratchers");
+    failure->setTransactionErrorDescription("card declined");
+    popup->OnPurchaseFailed(failure);
+    EXPECT_TRUE(state->getGlobalTouchState());
+    EXPECT_EQ(
+        analytics
+            .linesOf(
+                "inhouse Track economy|purchase_dailyscratchers|fail|com.kestrane.dailyscratchers||2.99|")
+            .size(),
+        1u);
+    EXPECT_FALSE(user_->getdailyBonusIsPurchased());
+    EXPECT_EQ(stack()->GetScreenAt(stack()->GetScreenCount() - 1), popup);
+
+    state->setGlobalTouchState(false);
+    const int purchases = user_->getMonetizationCount();
+    const float factor = user_->getMonetizationFactor();
+    popup->OnPurchaseCompletion(nullptr);
+    EXPECT_TRUE(state->getGlobalTouchState());
+    EXPECT_TRUE(user_->getdailyBonusIsPurchased());
+    EXPECT_EQ(user_->getMonetizationCount(), purchases + 1);
+    EXPECT_FLOAT_EQ(user_->getMonetizationFactor(),
+                    factor + oxb::GameData::GetInstance()->GetInGameItemMonetizationFactor() * 2.99f);
+    auto* confirmation =
+        dynamic_cast<oxb::PurchaseConfirmationScreen*>(stack()->GetScreenAt(stack()->GetScreenCount() - 1));
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_EQ(confirmation->getName(), DailyBonusScreen::kPack);
+    EXPECT_EQ(confirmation->getCoins(), 0);
+    EXPECT_EQ(confirmation->getPoints(), oxb::GameData::GetInstance()->GetKRCBonusOfPurchase(2.99f));
+    EXPECT_FALSE(state->getDailyBonusActive()) << "active only once the confirmation has gone";
+    frames(oxb::PopUp::kTweenInUpdates + 1);
+    confirmation->ClosePopUp();
+    frames(oxb::PopUp::kTweenOutUpdates + 3);
+    EXPECT_TRUE(state->getDailyBonusActive());
+    EXPECT_FALSE(testing_support::isStacked(confirmation));
+    EXPECT_TRUE(popup->IsClosing());
+    frames(oxb::PopUp::kTweenOutUpdates + 3);  // it shrinks under the new game
+    EXPECT_FALSE(testing_support::isStacked(popup));
+    auto* bought = dynamic_cast<DailyBonusScreen*>(stack()->GetScreenAt(stack()->GetScreenCount() - 1));
+    ASSERT_NE(bought, nullptr);
+    EXPECT_TRUE(bought->isBought());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/shell/hud/HUDButton.h"
 #include "studio/services/platform/LeanplumAdapter.h"
 #include "tests/shell/HUDTestSupport.h"
+#include "tests/support/OpenedScreens.h"
 #include "tests/support/SocialNetworkTestSupport.h"
 
 namespace {
@@ -20,13 +21,19 @@ namespace {
 using oxb::HUD;
 using testing_support::HUDTest;
 
-// The stand-ins' journal, in order.
-std::vector<std::string> journal() {
-    std::vector<std::string> calls;
-    for (const kestrane::StandInCalls::Call& call : kestrane::StandInCalls::Calls()) {
-        calls.push_back(call.what);
+// The offers and the store opened, with what they were opened with, in order.
+std::vector<std::string> offersOpened(const testing_support::OpenedScreens& opened) {
+    std::vector<std::string> offers;
+    for (const std::string& line : opened.all()) {
+        for (const char* kind : {"PurchaseScreen", "CrossPromo", "DDPopUp", "OfferPopUp", "NPSPopUp",
+                                 "OutOfCoinsScreen", "PurchaseConfirmationScreen"}) {
+            if (line.rfind(kind, 0) == 0) {
+                offers.push_back(line);
+                break;
+            }
+        }
     }
-    return calls;
+    return offers;
 }
 
 // The audio asked of the engine, but the popups' own grow sound.
@@ -51,6 +58,7 @@ protected:
     void start() {
         testing_support::ScreenStackScope::reset();
         kestrane::StandInCalls::Clear();
+        opened_.clear();
         oxb::AnalyticManager::ResetForTesting();
         analytics_->clear();
         // Music playing, so that stopping it shows.
@@ -66,6 +74,8 @@ protected:
                oxb::AnalyticManager::GetTotalSpinsAsString();
     }
     static std::string level() { return oxb::AnalyticManager::GetLevelAsString(); }
+
+    testing_support::OpenedScreens opened_;
 };
 
 TEST_F(HUDActionsTest, EachActionPlaysItsSoundAndPushesItsPopup) {
@@ -190,7 +200,7 @@ TEST_F(HUDActionsTest, EachActionPlaysItsSoundAndPushesItsPopup) {
         (hud()->*c.action)();
         EXPECT_EQ(sounds(), c.sounds);
         EXPECT_EQ(popups(), c.popups);
-        EXPECT_EQ(journal(), c.journal);
+        EXPECT_EQ(offersOpened(opened_), c.journal);
         std::vector<std::string> reported = analytics_->linesOf("inhouse Track");
         for (const std::string& line : analytics_->linesOf("kontagent LogEvent main|"))
             reported.push_back(line);
@@ -216,7 +226,8 @@ TEST_F(HUDActionsTest, HomeLeavesAMachineForANewLobbyAndOnlyStopsTheMusicInTheLo
     hud()->SetCurrentScreen(oxb::ScreenLobby);
     hud()->OnHomeButtonClick();
     EXPECT_EQ(sounds(), (std::vector<std::string>{"playEffect home_button.wav once", "stopMusic"}));
-    EXPECT_TRUE(journal().empty());
+    EXPECT_TRUE(offersOpened(opened_).empty());
+    EXPECT_TRUE(kestrane::StandInCalls::Calls().empty());
     EXPECT_FALSE(transition->IsLoadingSomething());
 
     // In a machine the lobby data is asked and the tap reported before the transition starts.
@@ -258,7 +269,9 @@ TEST_F(HUDActionsTest, TheBackKeyInAMachineActsOnlyWhileHomeShowsFrameZero) {
         start();
         hud()->GetHUDButtonByName("Home")->SetFrame(c.frame);
         hud()->OnBackButtonClick();
-        EXPECT_EQ(journal().size(), c.home ? 1u : 0u) << c.frame;
+        EXPECT_EQ(kestrane::StandInCalls::CallsOf("TournamentsManager::GetLobbyData").size(),
+                  c.home ? 1u : 0u)
+            << c.frame;
         EXPECT_EQ(
             analytics_->linesOf("kontagent LogEvent main|slots_game_action|machine_|button_press|home_button")
                 .size(),
@@ -325,7 +338,7 @@ TEST_F(HUDActionsTest, TheDailyDealIsItsPopupOnlyForTheExactTextTrue) {
         start();
         desktop::DesktopLeanplumManager::setText("ddValues", c.values);
         hud()->OnDDButtonClick();
-        EXPECT_EQ(journal(), std::vector<std::string>{c.opened});
+        EXPECT_EQ(opened_.all(), std::vector<std::string>{c.opened});
         EXPECT_EQ(popups().size(), 1u);
         EXPECT_TRUE(sounds().empty());
     }

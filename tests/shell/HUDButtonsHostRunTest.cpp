@@ -7,6 +7,7 @@
 #include "studio/services/platform/LeanplumAdapter.h"
 #include "tests/shell/GamePackSupport.h"
 #include "tests/shell/HUDTestSupport.h"
+#include "tests/support/OpenedScreens.h"
 #include "tests/support/SocialNetworkTestSupport.h"
 
 namespace {
@@ -129,6 +130,7 @@ TEST_F(HUDButtonsHostRunTest, AMachinesStoreAndHomeThenTheLobbysButtons) {
             R"({"dailyDealActive":true,"dailyDealButtonText":"DEAL"})");
         desktop::DesktopLeanplumManager::setText("ddValues", "");
     }));
+    testing_support::OpenedScreens opened;
     ASSERT_EQ(run.run(), 0) << run.output();
     const HostShot store = run.shot(50);
     ASSERT_TRUE(store.ok());
@@ -139,14 +141,11 @@ TEST_F(HUDButtonsHostRunTest, AMachinesStoreAndHomeThenTheLobbysButtons) {
     EXPECT_TRUE(near(run.shot(260), 445, 295, 255, 128, 0));   // the daily bonus popup
     EXPECT_TRUE(near(run.shot(260), 240, 290, 125, 252, 0));   // its frame tinted its own green
     EXPECT_TRUE(near(run.shot(450), 18, 302, 128, 128, 128));  // every popup closed again
-    std::vector<std::string> opened;
-    for (const auto& call : kestrane::StandInCalls::Calls()) {
-        opened.push_back(call.what);
-    }
     EXPECT_NE(run.document("AnalyticsVendors.log").find(R"("eventName":"home_button")"), std::string::npos);
-    for (const char* call : {"PurchaseScreen 0 ", "TournamentsManager::GetLobbyData", "CrossPromoScreen",
-                             "PurchaseScreen 0 DDC"}) {
-        EXPECT_NE(std::find(opened.begin(), opened.end(), call), opened.end()) << call;
+    // Home brought a new lobby.
+    for (const char* screen :
+         {"PurchaseScreen 0 ", "MachineSelectionScreen", "CrossPromoScreen", "PurchaseScreen 0 DDC"}) {
+        EXPECT_NE(std::find(opened.all().begin(), opened.all().end(), screen), opened.all().end()) << screen;
     }
     // The invitations' popup asked the social network for the friends to invite.
     const auto asked = desktop::DesktopFacebookManager::callNames();
@@ -167,12 +166,9 @@ TEST_F(HUDButtonsHostRunTest, TheBarsStoreClubAndGiftButtonsInTheLobby) {
     // The club enabled (its button not greyed out) but not initialised yet.
     kestrane::KEGameDataManager::GetInstance()->setKRCEnabled(true);
     run.start(hudOver(oxb::ScreenLobby, [](oxb::User*) {}));
+    testing_support::OpenedScreens opened;
     ASSERT_EQ(run.run(), 0) << run.output();
-    std::vector<std::string> opened;
-    for (const auto& call : kestrane::StandInCalls::Calls()) {
-        opened.push_back(call.what);
-    }
-    EXPECT_EQ(opened,
+    EXPECT_EQ(opened.startingWith("PurchaseScreen"),
               (std::vector<std::string>{"PurchaseScreen 1 ", "PurchaseScreen 1 ", "PurchaseScreen 0 "}));
     // The club's reminder, grown: its connect button and its close button; then the status it
     // opened on closing, in its record-points form: its close button and the logo drawn over all.

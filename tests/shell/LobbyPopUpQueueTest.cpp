@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/desktop/DesktopAppLovinManager.h"
-#include "studio/services/common/StandInCalls.h"
 #include "tests/shell/LobbyPopUpsSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/OpenedScreens.h"
 
 namespace {
 
@@ -117,7 +117,6 @@ TEST_F(LobbyPopUpQueueTest, TheSecondEntryOfARunShowsOneInterstitialToAPlayerWho
     welcomeGiven();
     for (const Case& c : cases) {
         SCOPED_TRACE("paid " + std::to_string(c.monetization));
-        kestrane::StandInCalls::Clear();
         desktop::DesktopAppLovinManager::reset();
         oxb::GameUtils::GetInstance()->setLobbyReturnCount(0);
         user_->setMonetizationCount(c.monetization);
@@ -136,6 +135,7 @@ TEST_F(LobbyPopUpQueueTest, TheSecondEntryOfARunShowsOneInterstitialToAPlayerWho
 
 TEST_F(LobbyPopUpQueueTest, ANewPlayerSeesOnlyTheWelcomeEvenWithAStarterPackAndThenTheTutorial) {
     arrive("starter", R"({"offerType": 1})");
+    testing_support::OpenedScreens opened;
     MachineSelectionScreen* lobby = enterLobby();
     EXPECT_FALSE(lobby->getShowStarterPack()) << "the starter pack waits while the welcome is due";
     EXPECT_EQ(topKind(), "WelcomeScreen");
@@ -146,7 +146,7 @@ TEST_F(LobbyPopUpQueueTest, ANewPlayerSeesOnlyTheWelcomeEvenWithAStarterPackAndT
     frames(oxb::PopUp::kTweenOutUpdates + 3);
     EXPECT_EQ(stackKinds(), (std::vector<std::string>{"MachineSelectionScreen", "TutorialScreen 2"}));
     EXPECT_FALSE(lobby->getIsPopUpPending());
-    EXPECT_TRUE(kestrane::StandInCalls::CallsOf("NPSPopUp").empty());
+    EXPECT_TRUE(opened.startingWith("NPSPopUp").empty());
 }
 
 TEST_F(LobbyPopUpQueueTest, EntriesFillTheQueueFromTheRecordTheClubAndTheEvent) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LMREngine/InApp/InAppHelper.h"
+#include "LMREngine/InApp/InAppPaymentTransaction.h"
 #include "LMREngine/Utils/LMRString.h"
 #include "LMREngine/Utils/LMRUserDefaults.h"
 #include "LMREngine/Utils/Network/ServerAddresses.h"
@@ -21,11 +22,13 @@
 #include "game/offers/OfferPopUp.h"
 #include "game/offers/OutOfCoinsScreen.h"
 #include "game/offers/PurchaseConfirmationScreen.h"
+#include "game/state/GameData.h"
 #include "studio/services/rewards/KestraneRewardsClubManager.h"
 #include "studio/services/store/KECoinPackageVO.h"
 #include "studio/services/store/KEInAppManager.h"
 #include "tests/shell/LobbyPopUpsSupport.h"
 #include "tests/shell/OfferArtSupport.h"
+#include "tests/support/AnalyticsRecording.h"
 #include "tests/support/FramePump.h"
 #include "tests/support/LocalGameServer.h"
 #include "tests/support/NotificationLog.h"
@@ -245,6 +248,142 @@ TEST_F(OfferPurchaseTest, TheSpecialOffersCountdownWaitsWhileItsPurchaseIsOut) {
     DesktopInAppBilling::releaseDelayed();
     settle();
     engine::Clock::useSystemTime();
+}
+
+// The buy press and the earlier purchase path's three results of one popup.
+struct PurchaseCalls {
+    oxb::PopUp* popup;
+    std::function<void()> buy;
+    std::function<void(engine::Object*)> failed, completed, recordBack;
+};
+template <typename Popup>
+PurchaseCalls callsOf(Popup* popup, void (Popup::*buy)()) {
+    return {popup, [=] { (popup->*buy)(); }, [=](engine::Object* o) { popup->OnPurchaseFailed(o); },
+            [=](engine::Object* o) { popup->OnPurchaseCompletion(o); },
+            [=](engine::Object* o) { popup->OnGetUserDataCompletion(o); }};
+}
+
+// The earlier purchase path's three results, delivered to each popup in the order that path would,
+// while the store holds a bought receipt: a failure is reported with the pack's sheet price and
+// turns touches on (the special offer's countdown goes on); a completion asks the server for the
+// record again (not the special offer); the record's return puts a confirmation of the offer's
+// amounts in the popup's place, which takes over the opener's callback.
+TEST_F(OfferPurchaseTest, TheEarlierPurchasePathsResultsReportOrConfirmThePopUpsOffer) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::function<PurchaseCalls()> make;
+        const char* pack;
+        const char* price;
+        int coins;
+        int tokens;
+        bool asksForRecord;
+    };
+    const Case cases[] = {
+        {"special offer", [this] { arrive("ltem_special_001", serverSpecialOffer()); },
+         [] { return callsOf(new oxb::OfferPopUp(), &oxb::OfferPopUp::BuyOffer); }, "coins_3", "9.99", 240000,
+         5, false},
+        {"starter pack",
+         [this] {
+             arrive("ltem_starter_001",
+                    R"({"offerType": 1, "npsResourceName": "starter_pack", "npsPackName": "coins_1",)"
+                    R"( "npsCoinValue": 50000, "npsTokenValue": 5, "npsText": "Welcome!"})");
+         },
+         [] { return callsOf(new oxb::NPSPopUp(), &oxb::NPSPopUp::BuyOffer); }, "coins_1", "1.99", 50000, 5,
+         true},
+        {"daily deal", [] {},
+         [] {
+             return callsOf(new oxb::DDPopUp("daily_deal", "coins_1", "25000", "3", "More", "Today"),
+                            &oxb::DDPopUp::BuyOffer);
+         },
+         "coins_1", "1.99", 25000, 3, true},
+        {"out of coins", [] {},
+         [] {
+             return callsOf(new oxb::OutOfCoinsScreen(oxb::OutOfCoinsOffer),
+                            &oxb::OutOfCoinsScreen::PurchaseCoins);
+         },
+         "coins_2", "4.99", 55000, 0, true},
+    };
+    testing_support::AnalyticsRecording analytics;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::ScreenStackScope::reset();
+        push(new testing_support::HUDHostScreen());
+        lumora::LMRUserDefaults::standardUserDefaults()->setLong(static_cast<long>(kNow),
+                                                                 "saleOfferID_ltem_special_001");
+        c.setUp();
+        auto* opener = new testing_support::PopUpOpener();
+        const PurchaseCalls calls = c.make();
+        oxb::PopUp* popup = calls.popup;
+        popup->SetCallbackTargetAndFunction(opener, &testing_support::PopUpOpener::Closed);
+        push(popup);
+        frames(oxb::PopUp::kTweenInUpdates + 1);
+        ASSERT_TRUE(testing_support::isStacked(popup));
+        // The receipt stays with the store while the results arrive.
+        DesktopInAppBilling::scriptOutcomes({DesktopInAppBilling::Outcome::Delay});
+        DesktopInAppBilling::setDelayMilliseconds(60 * 1000);
+        calls.buy();
+        ASSERT_FALSE(oxb::GameUtils::GetInstance()->getGlobalTouchState());
+        auto* special = dynamic_cast<oxb::OfferPopUp*>(popup);
+        ASSERT_TRUE(special == nullptr || special->IsPurchaseInProgress());
+
+        auto* failure = new lumora::InAppPaymentTransaction();
+        failure->setProductIdentifier(std::string("com.kestrane.") + c.pack);
+        failure->setTransactionErrorDescription("card declined");
+        analytics.clear();
+        calls.failed(failure);
+        failure->release();
+        EXPECT_TRUE(oxb::GameUtils::GetInstance()->getGlobalTouchState());
+        EXPECT_TRUE(special == nullptr || !special->IsPurchaseInProgress());
+        EXPECT_EQ(analytics
+                      .linesOf(std::string("inhouse Track economy|purchase_") + c.pack +
+                               "|fail|com.kestrane." + c.pack + "||" + c.price + "|")
+                      .size(),
+                  1u);
+        EXPECT_FALSE(popup->IsClosing()) << "a failure leaves the offer open";
+
+        server_.clearRequests();
+        calls.completed(nullptr);
+        if (c.asksForRecord) {
+            ASSERT_TRUE(testing_support::pumpFramesUntil(
+                [&] { return server_.requests("User.getData").size() == 1u; }));
+        } else {
+            frames(5);
+            EXPECT_EQ(server_.requests("User.getData").size(), 0u);
+        }
+
+        const int purchases = user_->getMonetizationCount();
+        oxb::GameUtils::GetInstance()->setGlobalTouchState(false);
+        calls.recordBack(nullptr);
+        EXPECT_TRUE(oxb::GameUtils::GetInstance()->getGlobalTouchState());
+        EXPECT_EQ(user_->getMonetizationCount(), purchases + 1);
+        EXPECT_TRUE(popup->IsClosing());
+        if (auto* ooc = dynamic_cast<oxb::OutOfCoinsScreen*>(popup)) {
+            EXPECT_TRUE(ooc->IsPurchaseDone());
+            EXPECT_TRUE(
+                analytics.linesOf("kontagent LogEvent main|gui|out_of_coins|out_of_coins|close_button")
+                    .empty())
+                << "a close after a purchase is no press of close";
+        }
+        auto* confirmation = dynamic_cast<oxb::PurchaseConfirmationScreen*>(
+            stack()->GetScreenAt(stack()->GetScreenCount() - 1));
+        ASSERT_NE(confirmation, nullptr);
+        EXPECT_EQ(confirmation->getCoins(), c.coins);
+        EXPECT_EQ(confirmation->getTokens(), c.tokens);
+        EXPECT_EQ(confirmation->getName(), c.pack);
+        EXPECT_EQ(confirmation->getPoints(),
+                  oxb::GameData::GetInstance()->GetKRCBonusOfPurchase(std::stof(c.price)));
+        frames(oxb::PopUp::kTweenOutUpdates + 3);
+        EXPECT_FALSE(testing_support::isStacked(popup));
+        EXPECT_EQ(opener->closed, 0) << "the opener waits for the confirmation";
+        confirmation->ClosePopUp();
+        frames(oxb::PopUp::kTweenOutUpdates + 3);
+        EXPECT_EQ(opener->closed, 1);
+        DesktopInAppBilling::releaseDelayed();
+        settle();
+        testing_support::ScreenStackScope::reset();
+        opener->release();
+    }
 }
 
 }  // namespace

@@ -7,18 +7,15 @@
 #include <vector>
 
 #include "app/desktop/DesktopTapjoyManager.h"
-#include "studio/services/common/StandInCalls.h"
 #include "tests/shell/LobbyPopUpsSupport.h"
+#include "tests/support/OpenedScreens.h"
 
 namespace {
 
 class OfferWallLobbyTest : public testing_support::LobbyPopUpsTest {
 protected:
     std::vector<std::string> confirmations() const {
-        std::vector<std::string> texts;
-        for (const auto& call : kestrane::StandInCalls::CallsOf("PurchaseConfirmationScreen"))
-            texts.push_back(call.what);
-        return texts;
+        return opened_.startingWith("PurchaseConfirmationScreen");
     }
     // The lobby, and the frames in which the Java part's answer arrives and is acted on.
     void enterLobbyAndHearTheWall() {
@@ -26,18 +23,20 @@ protected:
         javaPart_->waitForCallbacks();
         frames(2);
     }
+
+    testing_support::OpenedScreens opened_;
 };
 
 TEST_F(OfferWallLobbyTest, TheLobbysPointsReplyOpensOneConfirmationAndASecondLobbyNone) {
     welcomeGiven();
     desktop::DesktopTapjoyManager::setBalance(250);
-    kestrane::StandInCalls::Clear();
+    opened_.clear();
     enterLobbyAndHearTheWall();
     EXPECT_EQ(confirmations(), (std::vector<std::string>{"PurchaseConfirmationScreen 250 0 0 TAPJOY"}));
     EXPECT_EQ(desktop::DesktopTapjoyManager::balance(), 0);
 
     testing_support::ScreenStackScope::reset();
-    kestrane::StandInCalls::Clear();
+    opened_.clear();
     enterLobbyAndHearTheWall();
     EXPECT_EQ(confirmations(), std::vector<std::string>{});
     std::vector<desktop::RecordedCall> calls = desktop::DesktopTapjoyManager::calls();

@@ -14,13 +14,14 @@
 #include "app/desktop/DesktopTapjoyManager.h"
 #include "game/offers/DailyBonusScreen.h"
 #include "game/offers/PurchaseConfirmationScreen.h"
-#include "game/shell/base/StandInPopUp.h"
+#include "game/shell/base/PopUp.h"
 #include "studio/services/store/KECoinPackageVO.h"
 #include "studio/services/store/KEInAppEvents.h"
 #include "tests/shell/HUDTestSupport.h"
 #include "tests/support/FramePump.h"
 #include "tests/support/LocalGameServer.h"
 #include "tests/support/NotificationLog.h"
+#include "tests/support/OpenedScreens.h"
 
 namespace {
 
@@ -45,27 +46,24 @@ KECoinPackageVO* pack(const std::string& id, float price, int value, const std::
     return vo;  // a pack belongs to the frame it is made in
 }
 
-std::vector<std::string> confirmations() {
-    std::vector<std::string> texts;
-    for (const auto& call : kestrane::StandInCalls::CallsOf("PurchaseConfirmationScreen")) {
-        texts.push_back(call.what);
-    }
-    return texts;
-}
-
 class PurchaseResultsTest : public HUDTest {
 protected:
     void SetUp() override {
         HUDTest::SetUp();
         testing_support::setHUDSheet("superChargedReels", kRigRow);
         hud();  // the observers come with the HUD
-        kestrane::StandInCalls::Clear();
+        opened_.clear();
+    }
+    std::vector<std::string> confirmations() const {
+        return opened_.startingWith("PurchaseConfirmationScreen");
     }
     // Posted as the store does and delivered at the start of the next frame.
     static void post(const std::string& name, engine::Object* object) {
         centre()->postNotification(name, object);
         frames(1);
     }
+
+    testing_support::OpenedScreens opened_;
 };
 
 TEST_F(PurchaseResultsTest, AValidatedPurchaseCreditsTheServersFiguresOrThePacks) {
@@ -94,7 +92,7 @@ TEST_F(PurchaseResultsTest, AValidatedPurchaseCreditsTheServersFiguresOrThePacks
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing_support::ScreenStackScope::reset();
-        kestrane::StandInCalls::Clear();
+        opened_.clear();
         removeHUDPlayerAndReinstall();
         testing_support::setHUDSheet("superChargedReels", kRigRow);
         // Store purchases and in-game items weigh differently, so the two show apart.
@@ -153,10 +151,19 @@ TEST_F(PurchaseResultsTest, WithoutTheRigRowTheRiggedSpinsStayAsTheyWere) {
     EXPECT_EQ(confirmations().size(), 1u);
 }
 
+// A popup with only the shared frame, such as the store or an offer over the machine.
+class FramePopUp : public oxb::PopUp {
+public:
+    void LoadContent() override {
+        PopUp::LoadContent();
+        RevealScreen();
+    }
+};
+
 TEST_F(PurchaseResultsTest, APurchaseClosesEveryPopupAboveTheMachineAndConfirms) {
     push(new testing_support::HUDHostScreen());
-    for (const char* name : {"store", "offer", "survey"}) {
-        push(new oxb::StandInPopUp(name));
+    for (int i = 0; i < 3; ++i) {
+        push(new FramePopUp());
     }
     frames(2);
     post(KEInAppEvents::PurchaseValidatingCompleted(), pack("coins_5k", 1.0f, 5000, "coins"));
@@ -188,7 +195,7 @@ TEST_F(PurchaseResultsTest, AHUDThatWentHearsNoMoreResults) {
     post("TAPJOY_RESPONSE_RECEIVED", engine::String::create("120"));
     post(KEInAppEvents::PurchaseCancelled(), pack("coins_5k", 1.0f, 5000, "coins"));
     EXPECT_EQ(user_->getCoins(), coins);
-    EXPECT_TRUE(kestrane::StandInCalls::Calls().empty());
+    EXPECT_TRUE(opened_.all().empty());
     // A new HUD registers again, once.
     hud();
     post(KEInAppEvents::PurchaseValidatingCompleted(), pack("coins_5k", 1.0f, 5000, "coins"));
@@ -242,7 +249,7 @@ TEST_F(PurchaseResultsTest, OfferWallPointsConfirmOnlyAWholeNumberInTheIntRange)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        kestrane::StandInCalls::Clear();
+        opened_.clear();
         testing_support::ScreenStackScope::reset();
         const long long coins = user_->getCoins();
         post("TAPJOY_RESPONSE_RECEIVED", engine::String::create(c.text));

@@ -14,11 +14,11 @@
 #include "LMREngine/Utils/Network/ServerAddresses.h"
 #include "LMREngine/Utils/RPC/JSONRPCClient.h"
 #include "app/desktop/DesktopInAppBilling.h"
-#include "studio/services/common/StandInCalls.h"
 #include "studio/services/store/KEInAppManager.h"
 #include "tests/shell/GamePackSupport.h"
 #include "tests/shell/HUDTestSupport.h"
 #include "tests/support/LocalGameServer.h"
+#include "tests/support/OpenedScreens.h"
 #include "tests/support/PackManifest.h"
 
 namespace {
@@ -128,6 +128,7 @@ TEST_F(StoreHostRunTest, ABoughtPackIsConfirmedAndACancelledOneBringsTheSurvey) 
         lumora::EngineUtils::GetInstance()->screenManager->AddScreen(new testing_support::HUDHostScreen());
         oxb::HUD::GetInstance()->SetCurrentScreen(oxb::ScreenLobby);
     });
+    testing_support::OpenedScreens opened;
     ASSERT_EQ(run.run(), 0) << run.output();
 
     // The store on its coin panel, the preselected third pack checked; then the tapped second.
@@ -145,9 +146,8 @@ TEST_F(StoreHostRunTest, ABoughtPackIsConfirmedAndACancelledOneBringsTheSurvey) 
     EXPECT_TRUE(shows(confirmed, "PurchaseConfirmationScreen_00/Coins", 180, 165, 40, 36));
     EXPECT_TRUE(shows(confirmed, "PurchaseConfirmationScreen_00/KRC_Logo", 240, 114, 40, 36));
     EXPECT_FALSE(shows(confirmed, "PurchaseScreen_00/BuyButton", buyX, buyY, 100, 26)) << "the store left";
-    EXPECT_EQ(kestrane::StandInCalls::CallsOf("PurchaseConfirmationScreen").size(), 1u);
-    EXPECT_EQ(kestrane::StandInCalls::CallsOf("PurchaseConfirmationScreen").at(0).what,
-              "PurchaseConfirmationScreen 55000 0 49 coins_2");
+    EXPECT_EQ(opened.startingWith("PurchaseConfirmationScreen"),
+              std::vector<std::string>{"PurchaseConfirmationScreen 55000 0 49 coins_2"});
     EXPECT_EQ(server_.requests("InappPurchase.validateGPInAppPurchase").size(), 1u);
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(user->getCoins(), 25000 + 55000);

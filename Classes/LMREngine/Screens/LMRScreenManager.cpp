@@ -46,6 +46,15 @@ LMRScreenManager::~LMRScreenManager() {
     RemoveAllScreens();
 }
 
+static LMRScreenManager::PushWatcher& pushWatcher() {
+    static LMRScreenManager::PushWatcher watcher;
+    return watcher;
+}
+
+void LMRScreenManager::SetPushWatcherForTesting(PushWatcher watcher) {
+    pushWatcher() = std::move(watcher);
+}
+
 void LMRScreenManager::AddScreen(LMRGameScreen* screen) {
     if (screen == nullptr) {
         return;
@@ -53,6 +62,9 @@ void LMRScreenManager::AddScreen(LMRGameScreen* screen) {
     if (loadingDepth_ > 0) {
         deferred_.push_back(screen);
         return;
+    }
+    if (pushWatcher()) {
+        pushWatcher()(*screen);
     }
     if (!screens_.empty()) {
         screens_.back()->SetActive(false);

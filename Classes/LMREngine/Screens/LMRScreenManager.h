@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -32,6 +33,11 @@ public:
     // Takes over the caller's reference. A push made from the LoadContent of a screen being pushed
     // lands above that screen, once its LoadContent has returned.
     void AddScreen(LMRGameScreen* screen);
+    // Sees every screen handed to AddScreen, as it is handed over (before its LoadContent, so also
+    // a screen that leaves at once): the tests' way to tell which screens a flow opened. Unset in
+    // play; empty removes it.
+    using PushWatcher = std::function<void(const LMRGameScreen& screen)>;
+    static void SetPushWatcherForTesting(PushWatcher watcher);
     // Unloads and drops every screen, bottom to top.
     void RemoveAllScreens();
     // At most one screen leaves per frame, and in that frame no screen is updated. During a

@@ -96,6 +96,12 @@ void PopUp::ThrowCallback() {
     }
 }
 
+void PopUp::HandCallbackTo(PopUp* next) {
+    next->SetCallbackTargetAndFunction(callbackTarget_, callbackFunction_);
+    callbackTarget_ = nullptr;
+    callbackFunction_ = nullptr;
+}
+
 void PopUp::PlayPopUpTweenInSound() {
     engine::AudioEngine::instance().playEffect(kTweenInSound, false);
 }

@@ -68,6 +68,8 @@ public:
     void SetScaleFromCenterX(lumora::LMRBasicObject* object, float factor);
     void SetScaleFromCenterY(lumora::LMRBasicObject* object, float factor);
     void ThrowCallback();
+    // The close callback goes to the next popup, which the opener then waits for instead.
+    void HandCallbackTo(PopUp* next);
     // Still growing (scale below 1) or closing.
     bool IsTweening() const { return closing_ || scale_ < 1.0f; }
 
