@@ -4,9 +4,10 @@ JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 TEST_DIR := build/test
 RELEASE_DIR := build/release
+TSAN_DIR := build/tsan
 CMAKE_COMMON := -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: deps configure build test format-check configure-release release play bench clean
+.PHONY: deps configure build test format-check configure-release release play bench bench-smoke tsan clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -39,6 +40,31 @@ bench: release
 	@goals="$(abspath $(RELEASE_DIR))/bench-goals.tsv"; rm -f "$$goals"; \
 	for b in $(RELEASE_DIR)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && GLH_BENCH_GOALS="$$goals" "$$b" || exit 1; done; \
 	bash tools/bench-table.sh "$$goals" $(RELEASE_DIR)/bench
+
+# Each benchmark once, its goals not judged: a benchmark that no longer builds, crashes or fails its
+# own checks fails this. Its output is shown only then.
+bench-smoke: release
+	@mkdir -p $(RELEASE_DIR)/bench-smoke
+	@for b in $(RELEASE_DIR)/bench/bench_*; do \
+	  [ -x "$$b" ] || continue; \
+	  log=$(RELEASE_DIR)/bench-smoke/$$(basename $$b).log; \
+	  if ! "$$b" --benchmark_min_time=0 >"$$log" 2>&1; then cat "$$log"; echo "bench smoke: $$b failed"; exit 1; fi; \
+	done; echo "bench smoke: every benchmark ran"
+
+# The suites whose code runs threads of its own, under ThreadSanitizer: the local server under
+# concurrent clients, the downloads and the RPC client's transfers, the desktop Java part's
+# callback thread, the notification queue, the analytics queues and the record saves. A report
+# from any process (the servers the tests start too) fails it; tools/tsan.supp holds the few
+# reports judged benign, each with its reason.
+TSAN_SUITES := engine_tests lumora_tests kestrane_services_tests oxb_tests server_tests app_tests
+tsan: deps
+	@cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DGLH_TSAN=ON -DGLH_SANITIZE=OFF -DGLH_BENCHMARKS=OFF $(CMAKE_COMMON) >/dev/null
+	@cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_SUITES)
+	@rm -rf $(TSAN_DIR)/reports && mkdir -p $(TSAN_DIR)/reports
+	@cd $(TSAN_DIR) && TSAN_OPTIONS="second_deadlock_stack=1 log_path=$(CURDIR)/$(TSAN_DIR)/reports/tsan suppressions=$(CURDIR)/tools/tsan.supp" \
+	  ctest --output-on-failure --timeout 900 -j $(JOBS) -E '_NOT_BUILT$$'; status=$$?; \
+	  if ls $(CURDIR)/$(TSAN_DIR)/reports/tsan* >/dev/null 2>&1; then cat $(CURDIR)/$(TSAN_DIR)/reports/tsan*; \
+	    echo "ThreadSanitizer: reports above"; exit 1; fi; exit $$status
 
 clean:
 	rm -rf build compile_commands.json

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -113,11 +114,12 @@ private:
     std::unique_ptr<ClubMethods> club_;
     std::unique_ptr<HttpServer> http_;
     std::thread listener_;
-    int port_ = 0;
+    // Written by start() while the first listener already serves requests that read them.
+    std::atomic<int> port_{0};
     int listenSocket_ = -1;
     std::unique_ptr<HttpServer> https_;
     std::thread httpsListener_;
-    int httpsPort_ = 0;
+    std::atomic<int> httpsPort_{0};
     int httpsListenSocket_ = -1;
 
     std::mutex stopMutex_;

@@ -43,24 +43,28 @@ private:
 };
 
 MissingAssetWatch::MissingAssetWatch() : listener_(new Listener(this)) {
-    // A line from another thread may reach the new sink before the old one is stored.
-    std::lock_guard<std::mutex> hold(previousMutex_);
-    previous_ = engine::setLogSink([this](engine::LogPriority priority, const char* tag, const char* text) {
-        if (priority >= engine::LogPriority::Warn && MissingAssetSigns::LogSignOf(text) != nullptr) {
-            std::string line = text;
-            // The framework's lines begin with a line break; the report shows one line each.
-            while (!line.empty() && line.front() == '\n') {
-                line.erase(line.begin());
+    // The log calls its sink holding its own lock, and the sink takes previousMutex_: so the old
+    // sink is stored after the swap, never with both locks held. A line from another thread in
+    // between goes to the standard error stream.
+    engine::LogSink previous =
+        engine::setLogSink([this](engine::LogPriority priority, const char* tag, const char* text) {
+            if (priority >= engine::LogPriority::Warn && MissingAssetSigns::LogSignOf(text) != nullptr) {
+                std::string line = text;
+                // The framework's lines begin with a line break; the report shows one line each.
+                while (!line.empty() && line.front() == '\n') {
+                    line.erase(line.begin());
+                }
+                note(line);
             }
-            note(line);
-        }
-        std::lock_guard<std::mutex> passOn(previousMutex_);
-        if (previous_) {
-            previous_(priority, tag, text);
-        } else {
-            std::fprintf(stderr, "%c/%s: %s\n", engine::logPriorityLetter(priority), tag, text);
-        }
-    });
+            std::lock_guard<std::mutex> passOn(previousMutex_);
+            if (previous_) {
+                previous_(priority, tag, text);
+            } else {
+                std::fprintf(stderr, "%c/%s: %s\n", engine::logPriorityLetter(priority), tag, text);
+            }
+        });
+    std::lock_guard<std::mutex> hold(previousMutex_);
+    previous_ = std::move(previous);
 }
 
 MissingAssetWatch::~MissingAssetWatch() {
