@@ -24,33 +24,37 @@ private:
     std::uint32_t state_;
 };
 
-// A two-pole filter whose cutoff may move every sample.
+// A two-pole filter; a moving cutoff is tuned again every few samples.
 class Biquad {
 public:
     enum class Kind { LowPass, HighPass, BandPass };
 
-    double run(Kind kind, double frequency, double q, double in) {
+    void tune(Kind kind, double frequency, double q) {
         const double w = 2 * kPi * std::clamp(frequency, 20.0, 0.45 * kRate) / kRate;
         const double c = std::cos(w);
         const double alpha = std::sin(w) / (2 * q);
-        double b0, b1, b2;
+        const double a0 = 1 + alpha;
         switch (kind) {
             case Kind::LowPass:
-                b0 = b2 = (1 - c) / 2;
-                b1 = 1 - c;
+                b0_ = b2_ = (1 - c) / 2 / a0;
+                b1_ = (1 - c) / a0;
                 break;
             case Kind::HighPass:
-                b0 = b2 = (1 + c) / 2;
-                b1 = -(1 + c);
+                b0_ = b2_ = (1 + c) / 2 / a0;
+                b1_ = -(1 + c) / a0;
                 break;
             default:
-                b0 = alpha;
-                b1 = 0;
-                b2 = -alpha;
+                b0_ = alpha / a0;
+                b1_ = 0;
+                b2_ = -alpha / a0;
                 break;
         }
-        const double a0 = 1 + alpha;
-        const double out = (b0 * in + b1 * x1_ + b2 * x2_ + 2 * c * y1_ - (1 - alpha) * y2_) / a0;
+        a1_ = -2 * c / a0;
+        a2_ = (1 - alpha) / a0;
+    }
+
+    double run(double in) {
+        const double out = b0_ * in + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
         x2_ = x1_;
         x1_ = in;
         y2_ = y1_;
@@ -59,6 +63,7 @@ public:
     }
 
 private:
+    double b0_ = 0, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
     double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };
 
@@ -80,14 +85,14 @@ public:
             const double out = comb.line[comb.at];
             comb.low = out * 0.7 + comb.low * 0.3;  // damping: the room swallows the highs first
             comb.line[comb.at] = in + comb.low * feedback_;
-            comb.at = (comb.at + 1) % comb.line.size();
+            comb.at = comb.at + 1 == comb.line.size() ? 0 : comb.at + 1;
             sum += out;
         }
         double out = sum / static_cast<double>(combs_.size());
         for (Pass& pass : passes_) {
             const double held = pass.line[pass.at];
             pass.line[pass.at] = out + held * 0.5;
-            pass.at = (pass.at + 1) % pass.line.size();
+            pass.at = pass.at + 1 == pass.line.size() ? 0 : pass.at + 1;
             out = held - out * 0.5;
         }
         return out;
@@ -122,9 +127,21 @@ void renderNote(const SoundVoice& voice, double pitch, double gain, long start, 
                 bool loop, std::vector<double>& mix) {
     const long count = static_cast<long>(mix.size());
     const long samples = static_cast<long>(std::lround((hold + voice.release) * kRate));
-    Biquad low, high, band;
+    const long held = static_cast<long>(std::lround(hold * kRate));
+    // Glide and decays advance by a factor a sample rather than a power each.
+    const double glideStep = held > 0 ? std::pow(voice.glide, 1.0 / held) : 1.0;
+    const double decayStep = voice.decay > 0 ? std::exp(-1 / (voice.decay * kRate)) : 1.0;
+    const bool damped = voice.decay > 0 && voice.damping > 0;
     // A phase per partial: a partial that is no whole multiple would jump where a shared phase wraps.
     std::vector<double> phases(voice.partials.size(), 0.0);
+    std::vector<double> damping(voice.partials.size(), 1.0), dampingSteps(voice.partials.size(), 1.0);
+    for (std::size_t k = 0; damped && k < voice.partials.size(); ++k) {
+        dampingSteps[k] = std::exp(-voice.damping * (voice.partials[k].ratio - 1) / (voice.decay * kRate));
+    }
+    const bool moving = voice.glide != 1 || voice.vibratoDepth > 0 || voice.lowpass[0] != voice.lowpass[1] ||
+                        voice.highpass[0] != voice.highpass[1];
+    Biquad low, high, band;
+    double glided = 1, decayed = 1;
     for (long i = 0; i < samples; ++i) {
         long at = start + i;
         if (loop) {
@@ -132,16 +149,20 @@ void renderNote(const SoundVoice& voice, double pitch, double gain, long start, 
         } else if (at >= count) {
             break;
         }
+        if (decayed < 1e-5) {
+            break;  // 100 dB down: nothing more to hear
+        }
         const double t = i / kRate;
         const double progress = hold > 0 ? std::min(1.0, t / hold) : 1.0;
-        double frequency = pitch * std::pow(voice.glide, progress);
+        double frequency = pitch * glided;
+        if (i < held) {
+            glided *= glideStep;
+        }
         if (voice.vibratoDepth > 0) {
             frequency *= std::pow(2.0, voice.vibratoDepth * std::sin(2 * kPi * voice.vibratoRate * t) / 12);
         }
-        double envelope = voice.attack > 0 ? std::min(1.0, t / voice.attack) : 1.0;
-        if (voice.decay > 0) {
-            envelope *= std::exp(-t / voice.decay);
-        }
+        double envelope = (voice.attack > 0 ? std::min(1.0, t / voice.attack) : 1.0) * decayed;
+        decayed *= decayStep;
         if (t > hold) {
             envelope *= voice.release > 0 ? std::max(0.0, 1 - (t - hold) / voice.release) : 0.0;
         }
@@ -156,25 +177,37 @@ void renderNote(const SoundVoice& voice, double pitch, double gain, long start, 
                 const Partial& partial = voice.partials[k];
                 const double heard = partial.ratio * frequency;
                 // Partials fade out before they fold over the top of the band.
-                double weight =
-                    partial.weight * std::clamp((0.45 * kRate - heard) / (0.05 * kRate), 0.0, 1.0);
-                if (voice.decay > 0 && voice.damping > 0) {
-                    weight *= std::exp(-t * voice.damping * (partial.ratio - 1) / voice.decay);
-                }
+                const double weight = partial.weight * damping[k] *
+                                      std::clamp((0.45 * kRate - heard) / (0.05 * kRate), 0.0, 1.0);
+                damping[k] *= dampingSteps[k];
                 if (weight > 0) {
                     value += weight * std::sin(phases[k]);
                 }
-                phases[k] = std::fmod(phases[k] + 2 * kPi * heard / kRate, 2 * kPi);
+                phases[k] += 2 * kPi * heard / kRate;
+                if (phases[k] >= 2 * kPi) {
+                    phases[k] -= 2 * kPi;
+                }
+            }
+        }
+        if (i == 0 || (moving && i % 16 == 0)) {
+            if (voice.lowpass[0] > 0) {
+                low.tune(Biquad::Kind::LowPass, sweep(voice.lowpass, progress), 0.707);
+            }
+            if (voice.highpass[0] > 0) {
+                high.tune(Biquad::Kind::HighPass, sweep(voice.highpass, progress), 0.707);
+            }
+            if (voice.band > 0) {
+                band.tune(Biquad::Kind::BandPass, frequency, voice.band);
             }
         }
         if (voice.lowpass[0] > 0) {
-            value = low.run(Biquad::Kind::LowPass, sweep(voice.lowpass, progress), 0.707, value);
+            value = low.run(value);
         }
         if (voice.highpass[0] > 0) {
-            value = high.run(Biquad::Kind::HighPass, sweep(voice.highpass, progress), 0.707, value);
+            value = high.run(value);
         }
         if (voice.band > 0) {
-            value = band.run(Biquad::Kind::BandPass, frequency, voice.band, value);
+            value = band.run(value);
         }
         mix[static_cast<std::size_t>(at)] += gain * envelope * value;
     }
