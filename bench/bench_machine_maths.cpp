@@ -86,13 +86,15 @@ public:
     Moments paid, free, bonus, total;
 
     void TestModeUpdate() override {
-        const bool paidSpin = this->freeSpinsRemaining == 0 && this->testSpinsRemaining > 0;
-        if (paidSpin) {
-            CloseRound();
-        }
+        const std::int64_t remaining = this->testSpinsRemaining;
         const std::int64_t won = this->testCoinsWon;
         const std::int64_t freePay = this->testFreeSpinPayout;
         Machine::TestModeUpdate();
+        // A paid spin lowers the count (a machine may start a free respin inside the call).
+        if (this->testSpinsRemaining < remaining) {
+            CloseRound();
+            open_ = true;
+        }
         const double spinWon = static_cast<double>(this->testCoinsWon - won);
         const double spinFree = static_cast<double>(this->testFreeSpinPayout - freePay);
         // The free-spin column holds a free spin's own win and the bonus games' sessions.
@@ -101,7 +103,6 @@ public:
         round_.bonus += spinFree - own;
         round_.free += own;
         round_.paid += spinWon - spinFree;
-        open_ = open_ || paidSpin;
     }
     // The last round, once the run is over.
     void CloseRound() {

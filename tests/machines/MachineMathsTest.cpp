@@ -238,6 +238,16 @@ TEST_F(MachineMathsTest, TransformationFiguresAgreeWithTheReference) {
     EXPECT_LT(figures.lineReturn + figures.prizeReturn, 0.96);
 }
 
+// The returns table of assets/README.md is the one the served folders and the recorded long
+// simulation give, and every lobby machine's total, with its bound, lies inside the 85-98% band.
+TEST_F(MachineMathsTest, TheReturnsTableIsTheOneTheDataGives) {
+    const std::string assets = GLH_ASSETS_DIR;
+    const testing_support::ReferenceResult run = testing_support::runPythonReference(
+        "machine_maths.py", {"table", kPack, kSheets + "TransformationBonus.json",
+                             assets + "/machine-returns.json", "--check", assets + "/README.md"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
 // The rules the machines' code relies on, as a table over the shipped strips and pay tables.
 TEST_F(MachineMathsTest, StripsHoldOnlyTheSymbolsTheirMachineUses) {
     const std::set<int> plain = {0, 1, 2, 3, 4, 5, 6, 7, 8};
@@ -463,7 +473,7 @@ INSTANTIATE_TEST_SUITE_P(Served, ExpandingWildsSimulation,
                          nameOf);
 
 // The cold-wilds machines: birds and held wilds add to their paid spins' line return, so only the
-// run tells the whole return. Bonus games are counted here at the engine's fixed test-mode payout.
+// run tells the whole return. Bonus games count with their simulated sessions (assets/README.md).
 TEST_P(ColdWildsSimulation, TheMachineReturnsWithinItsBand) {
     const SimulatedMachine& c = GetParam();
     constexpr std::int64_t kSpins = 240000;
