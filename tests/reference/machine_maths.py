@@ -323,7 +323,7 @@ def returns_table(folder, sheet_path, bench_path):
         if machine_type == 6:
             f = figures_of(transformation, path, sheet_path, [40])
             lines, prize = f["40"]["line_return"], f[""]["prize_return"]
-            cells = [exact(lines), "–", "–", "–", bound("free") + " (respins)", "–", exact(prize)]
+            cells = [exact(lines), "–", "–", bound("free") + " (respins)", "–", "–", exact(prize)]
             total, check = bound("RTP"), bound("paid") + " (lines and prize)"
             checks[name] = [("lines and prize", sim["paid_pct"], sim["paid_3sigma_pct"], 100 * (lines + prize), 0.0)]
         else:
