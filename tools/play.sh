@@ -3,7 +3,8 @@
 # display exists, otherwise the headless tour of tools/play-tour.script (it taps through the screens
 # and ends with its own quit) on a fresh documents folder, in strict-asset mode, so any missing asset
 # fails it (exit code 3, each missing asset listed), writing screenshots into a folder it names
-# (build/screenshots beside the build folder, or $GLH_PLAY_SHOTS). Extra arguments go to the host.
+# (build/screenshots beside the build folder, or $GLH_PLAY_SHOTS), with the layout audit of every
+# drawn frame in layout-audit.jsonl beside them (or $GLH_PLAY_AUDIT). Extra arguments go to the host.
 set -euo pipefail
 build_dir=${1:-build/release}
 shift || true
@@ -73,12 +74,14 @@ else
   echo "The tour's clocks stand at ${clock[1]}, inside a tournament round's joins"
 fi
 
-echo "No display: the headless tour (tools/play-tour.script); screenshots go to $shots"
+audit=${GLH_PLAY_AUDIT:-"$(dirname "$build_dir")/layout-audit.jsonl"}
+echo "No display: the headless tour (tools/play-tour.script); screenshots go to $shots, the layout audit to $audit"
 status=0
 # Only the frames shot are drawn (every 30th and the named ones): the others step the game as drawn
-# ones do, so the pictures are the same and the tour takes a fraction of the time.
+# ones do, so the pictures are the same and the tour takes a fraction of the time. The layout audit
+# judges the frames drawn.
 "$host" --headless --strict-assets --seed 1 --documents "$documents" --screenshot-every 30 --draw-every 30 \
-  --screenshots "$shots" \
+  --screenshots "$shots" --layout-audit "$audit" \
   ${clock[@]+"${clock[@]}"} --script "$(dirname "$0")/play-tour.script" "$@" || status=$?
 ls "$shots"
 exit "$status"

@@ -29,6 +29,7 @@
 #include "app/host/HostRunRecorder.h"
 #include "app/host/HostScript.h"
 #include "app/host/HostTestScreen.h"
+#include "app/host/LayoutAudit.h"
 #include "app/host/TestScene.h"
 #include "app/host/WindowKeys.h"
 #include "engine/app/Application.h"
@@ -265,6 +266,17 @@ bool playScriptEvent(const ScriptEvent& event, engine::Application& application,
     return true;
 }
 
+// The pack beside the program and the build's served pack, where the build leaves them.
+std::vector<std::string> defaultManifestFolders() {
+    std::error_code failed;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+    if (failed) {
+        return {};
+    }
+    const std::filesystem::path folder = program.parent_path();
+    return {(folder / "pack").string(), (folder.parent_path() / "server" / "served-pack").string()};
+}
+
 // The local social network's session the game finds at launch, as a phone would have it.
 void scriptSocialSession(HostOptions::Social social) {
     using Session = desktop::DesktopFacebookManager::Session;
@@ -289,7 +301,7 @@ GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
                                                  engine::WindowContext* window,
                                                  engine::Application& application, const HostScript& script,
                                                  desktop::DesktopJavaPart& javaPart,
-                                                 HostRunRecorder& recorder) {
+                                                 HostRunRecorder& recorder, LayoutAudit* audit) {
     engine::Director& director = engine::Director::instance();
     const std::vector<ScriptEvent>& events = script.events();
     std::size_t nextEvent = 0;
@@ -352,7 +364,17 @@ GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
             timers.pool->runWorkerPass();
         }
         engine::GLState::setDrawsEnabled(drawn);
+        if (audit && drawn) {
+            audit->beginFrame(frame);
+        }
         director.mainLoop();
+        if (audit && drawn) {
+            lumora::EngineUtils* settings = lumora::EngineUtils::GetInstance();
+            audit->endFrame(HostRunRecorder::screenName(settings->screenManager != nullptr
+                                                            ? settings->screenManager->GetTopScreen()
+                                                            : nullptr),
+                            director.winSize());
+        }
         engine::GLState::setDrawsEnabled(true);
         result.frames = frame;
         if (launcher_ != nullptr) {
@@ -440,6 +462,17 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
             err << "glimmerhall: " << error << "\n";
             return 1;
         }
+    }
+    std::unique_ptr<LayoutAudit> audit;
+    if (!options_.layoutAuditFile.empty()) {
+        audit = std::make_unique<LayoutAudit>();
+        std::string error;
+        if (!audit->open(options_.layoutAuditFile, error)) {
+            err << "glimmerhall: " << error << "\n";
+            return 1;
+        }
+        audit->readManifests(options_.layoutManifestFolders.empty() ? defaultManifestFolders()
+                                                                    : options_.layoutManifestFolders);
     }
     if (!options_.screenshotsFolder.empty()) {
         std::error_code failed;
@@ -537,8 +570,16 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
         err << "glimmerhall: the application did not start\n";
         exitCode = 1;
     } else {
-        result =
-            runFrameLoop(*surface, window.get(), *application, script, *javaPartScope.installed, recorder);
+        result = runFrameLoop(*surface, window.get(), *application, script, *javaPartScope.installed,
+                              recorder, audit.get());
+    }
+    if (audit) {
+        out << "layout audit: " << audit->flaggedFrames() << " flagged frames\n";
+        if (options_.strictLayout && audit->flaggedFrames() > 0) {
+            err << "glimmerhall: layout flags (screen, first frame, kind, label and boxes, frames):\n"
+                << audit->report();
+            exitCode = exitCode == 0 ? 4 : exitCode;
+        }
     }
     if (watch && watch->any()) {
         err << "glimmerhall: missing assets (count, sign):\n" << watch->report();

@@ -24,6 +24,7 @@ class DesktopJavaPart;
 namespace host {
 
 class HostScript;
+class LayoutAudit;
 
 // Starts the engine for the options given and runs the frame loop. Output goes to the given stream
 // so tests can read it.
@@ -73,7 +74,8 @@ private:
     // means headless: the clock advances 1/60 s per frame instead of waiting.
     FrameLoopResult runFrameLoop(engine::RenderContext& surface, engine::WindowContext* window,
                                  engine::Application& application, const HostScript& script,
-                                 desktop::DesktopJavaPart& javaPart, HostRunRecorder& recorder);
+                                 desktop::DesktopJavaPart& javaPart, HostRunRecorder& recorder,
+                                 LayoutAudit* audit);
 
     HostOptions options_;
     std::function<engine::Scene*()> sceneFactory_;

@@ -40,6 +40,16 @@ HostOptions HostOptions::parse(const std::vector<std::string>& arguments) {
             options.headless = true;
         } else if (argument == "--strict-assets") {
             options.strictAssets = true;
+        } else if (argument == "--strict-layout") {
+            options.strictLayout = true;
+        } else if (argument == "--layout-audit") {
+            if (value(text)) {
+                options.layoutAuditFile = text;
+            }
+        } else if (argument == "--layout-manifests") {
+            if (value(text)) {
+                options.layoutManifestFolders.push_back(text);
+            }
         } else if (argument == "--help" || argument == "-h") {
             options.showHelp = true;
         } else if (argument == "--version") {
@@ -162,6 +172,9 @@ HostOptions HostOptions::parse(const std::vector<std::string>& arguments) {
             options.error = "unknown option " + argument;
         }
     }
+    if (options.error.empty() && options.strictLayout && options.layoutAuditFile.empty()) {
+        options.error = "--strict-layout needs --layout-audit FILE";
+    }
     if (options.error.empty() && options.screenshotEvery > 0 && options.screenshotsFolder.empty()) {
         options.error = "--screenshot-every needs --screenshots DIR";
     }
@@ -178,6 +191,7 @@ std::string HostOptions::usage() {
            "                  [--machine NAME [--machine-type T] [--coins N] [--sheets PATH]] [--version]\n"
            "                  [--social none|token|login] [--screen-log FILE] [--until-screen NAME]\n"
            "                  [--startup-report FILE] [--draw-every K]\n"
+           "                  [--layout-audit FILE [--strict-layout] [--layout-manifests DIR]]\n"
            "  --headless            render off-screen (no window), with a fixed 1/60 s frame clock\n"
            "  --documents DIR       the writable documents folder\n"
            "                        (default: $GLH_DOCUMENTS or the user's data folder)\n"
@@ -201,6 +215,13 @@ std::string HostOptions::usage() {
            "                        of sheets, or a folder of NAME.json sheets (server/data/sheets)\n"
            "  --strict-assets       count every missing frame, sheet, font, sound or laid-out object;\n"
            "                        at exit list each with its count and end with exit code 3\n"
+           "  --layout-audit FILE   JSON lines, one per drawn frame: the top screen, each label's and\n"
+           "                        picture's box and the flags (a label outside the surface or its\n"
+           "                        frame, two labels overlapping, a label over painted lettering, a\n"
+           "                        placeholder text)\n"
+           "  --strict-layout       with the audit: list every flag at exit and end with exit code 4\n"
+           "  --layout-manifests DIR  read the pack manifests below DIR (repeatable; default: the\n"
+           "                        pack beside the program and the build's served pack)\n"
            "  --script FILE         replay touches and keys, one event a line:\n"
            "                        FRAME down|move|up|cancel ID X Y [ID X Y ...]   (window pixels, y down)\n"
            "                        FRAME back | background | foreground | offline | online | quit\n"

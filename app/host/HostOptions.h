@@ -52,6 +52,15 @@ struct HostOptions {
     Social social = Social::Kept;
     // Counts the missing-asset signs and, at exit, lists them and ends with exit code 3 when any.
     bool strictAssets = false;
+    // Writes each drawn frame's labels and pictures with what looks wrong in their layout (JSON
+    // lines); empty: no audit, and drawing reports to nobody.
+    std::string layoutAuditFile;
+    // With the audit: a flagged frame ends the run with exit code 4, each flag listed at exit.
+    bool strictLayout = false;
+    // Where the audit reads which frames carry painted lettering and the layouts' object names:
+    // every "pack-manifest.json" below these folders. Empty: the pack beside the program and the
+    // build's served pack.
+    std::vector<std::string> layoutManifestFolders;
     std::string error;  // set when the line cannot be understood
 
     static HostOptions parse(const std::vector<std::string>& arguments);

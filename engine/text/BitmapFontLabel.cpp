@@ -231,6 +231,10 @@ void BitmapFontLabel::layout() {
     const float contentHeight = lineHeight * static_cast<float>(used);
     setContentSize({contentWidth, contentHeight});
 
+    float inkLeft = contentWidth;
+    float inkRight = 0.0f;
+    float inkBottom = contentHeight;
+    float inkTop = 0.0f;
     float shiftFactor = 0.0f;
     if (alignment_ == TextAlignment::Center) {
         shiftFactor = 0.5f;
@@ -260,6 +264,10 @@ void BitmapFontLabel::layout() {
                 const float x1 = x0 + g.rect.size.width;
                 const float y1 = lineTop - g.yOffset;
                 const float y0 = y1 - g.rect.size.height;
+                inkLeft = std::min(inkLeft, x0);
+                inkRight = std::max(inkRight, x1);
+                inkBottom = std::min(inkBottom, y0);
+                inkTop = std::max(inkTop, y1);
                 const float s0 = (g.rect.origin.x + imageOffset_.x) / pageWidth;
                 const float s1 = (g.rect.origin.x + imageOffset_.x + g.rect.size.width) / pageWidth;
                 const float t0 = (g.rect.origin.y + imageOffset_.y) / pageHeight;
@@ -279,6 +287,7 @@ void BitmapFontLabel::layout() {
             batches_.push_back(batch);
         }
     }
+    ink_ = quads_ > 0 ? Rect{{inkLeft, inkBottom}, {inkRight - inkLeft, inkTop - inkBottom}} : Rect{};
 }
 
 void BitmapFontLabel::draw() {

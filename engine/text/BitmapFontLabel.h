@@ -47,6 +47,8 @@ public:
     std::size_t quadCount() const { return quads_; }
     // The laid-out lines.
     std::size_t lineCount() const { return lines_; }
+    // The glyph quads' extent in content coordinates (what the label inks); empty without glyphs.
+    const Rect& inkRect() const { return ink_; }
 
     void draw() override;
 
@@ -91,6 +93,7 @@ private:
     std::vector<Line> lineScratch_;
     std::size_t quads_ = 0;
     std::size_t lines_ = 0;
+    Rect ink_;
     std::uint64_t layoutCount_ = 0;
 };
 

@@ -159,6 +159,11 @@ Size TrueTypeLabel::renderedContentSize() {
     return contentSize();
 }
 
+Rect TrueTypeLabel::inkRect() {
+    renderIfDue();
+    return showing_ ? ink_ : Rect{};
+}
+
 void TrueTypeLabel::renderIfDue() {
     if (dirty_) {
         dirty_ = false;
@@ -169,6 +174,7 @@ void TrueTypeLabel::renderIfDue() {
 void TrueTypeLabel::render() {
     ++renderCount_;
     showing_ = false;
+    ink_ = Rect{};
     if (!faceTried_) {
         faceTried_ = true;
         face_ = FontFace::load(fontFile_);
@@ -213,6 +219,11 @@ void TrueTypeLabel::render() {
     // White coverage, premultiplied (every channel is the alpha); the node's colour tints it.
     pixels_.assign(stride * rows * 4, 0);
     std::vector<std::uint8_t>& rgba = pixels_;
+    // Rows from the top, as the glyphs are written.
+    int inkLeft = width;
+    int inkRight = 0;
+    int inkTopRow = height;
+    int inkBottomRow = 0;
     for (std::size_t row = 0; row < lines.size(); ++row) {
         const Line& line = lines[row];
         float pen = 0.0f;
@@ -232,6 +243,12 @@ void TrueTypeLabel::render() {
             }
             const int left = static_cast<int>(std::lround(pen)) + glyph.left;
             const int glyphTop = baseline - glyph.top;
+            if (glyph.width > 0 && glyph.height > 0) {
+                inkLeft = std::min(inkLeft, std::max(left, 0));
+                inkRight = std::max(inkRight, std::min(left + glyph.width, width));
+                inkTopRow = std::min(inkTopRow, std::max(glyphTop, 0));
+                inkBottomRow = std::max(inkBottomRow, std::min(glyphTop + glyph.height, height));
+            }
             for (int y = 0; y < glyph.height; ++y) {
                 const int targetY = glyphTop + y;
                 if (targetY < 0 || targetY >= height) {
@@ -263,6 +280,10 @@ void TrueTypeLabel::render() {
     }
     showing_ = texture_ != nullptr;
     setContentSize({static_cast<float>(width), static_cast<float>(height)});
+    if (inkRight > inkLeft && inkBottomRow > inkTopRow) {
+        ink_ = Rect{{static_cast<float>(inkLeft), static_cast<float>(height - inkBottomRow)},
+                    {static_cast<float>(inkRight - inkLeft), static_cast<float>(inkBottomRow - inkTopRow)}};
+    }
 }
 
 void TrueTypeLabel::visit() {

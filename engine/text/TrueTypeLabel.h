@@ -51,6 +51,9 @@ public:
     Size textureSize();
     // The content size after rendering when due.
     Size renderedContentSize();
+    // The rendered glyphs' extent in content coordinates (y up, inside the content size), rendering
+    // first when due; empty when nothing is inked.
+    Rect inkRect();
     // How many times the text was rendered; for tests that check rendering happens only on change.
     std::uint64_t renderCount() const { return renderCount_; }
     // The texture the text is rendered into (rendering it first when due), kept while nothing shows
@@ -85,6 +88,7 @@ private:
     Texture2D* texture_ = nullptr;
     bool showing_ = false;  // whether the texture holds the current text
     bool dirty_ = true;
+    Rect ink_;
     // Kept between renderings so that one of a text that fits allocates nothing.
     std::vector<char32_t> points_;
     std::vector<Line> lines_;

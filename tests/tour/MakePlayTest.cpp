@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@ TEST(MakePlay, RunsTheTourHeadlessAndInAnOffscreenWindow) {
     // the loading.
     std::vector<std::string> headless = common;
     headless.push_back("GLH_PLAY_SHOTS=" + folder + "/shots");
+    headless.push_back("GLH_PLAY_AUDIT=" + folder + "/layout-audit.jsonl");
     const long long before = static_cast<long long>(std::time(nullptr));
     const ProgramRun run =
         runProgram("/bin/bash", {GLH_PLAY_SCRIPT, GLH_BUILD_DIR, "--frames", "300"}, headless);
@@ -57,6 +60,24 @@ TEST(MakePlay, RunsTheTourHeadlessAndInAnOffscreenWindow) {
     for (const char* frame : {"frame_000030.png", "frame_000300.png", "loading.png"}) {
         EXPECT_TRUE(fs::exists(folder + "/shots/" + frame)) << frame;
     }
+    // The tour runs with the layout audit: a line for each drawn frame, in order, under its top screen.
+    EXPECT_NE(run.output.find("layout audit: "), std::string::npos) << run.output;
+    std::ifstream audit(folder + "/layout-audit.jsonl");
+    std::vector<Json::Value> lines;
+    for (std::string text; std::getline(audit, text);) {
+        Json::Value line;
+        std::istringstream in(text);
+        Json::CharReaderBuilder reader;
+        std::string errors;
+        ASSERT_TRUE(Json::parseFromStream(reader, in, &line, &errors)) << errors;
+        lines.push_back(line);
+    }
+    ASSERT_FALSE(lines.empty());
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_LT(lines[i - 1]["frame"].asInt(), lines[i]["frame"].asInt()) << i;
+    }
+    EXPECT_EQ(lines.back()["frame"].asInt(), 300);
+    EXPECT_EQ(lines.back()["screen"].asString(), "KELoadingScreen");
 
     // In a window on the off-screen driver, from the user's documents folder (here the test's).
     std::vector<std::string> window = common;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "LMREngine/Display/LMRDrawProbe.h"
 #include "LMREngine/ErrorTracking/KEInhouseErrorTracker.h"
 #include "LMREngine/Geometry/LMRRectangle.h"
 #include "LMREngine/Geometry/LMRVector2.h"
@@ -352,6 +353,9 @@ void LMRBasicObject::Draw() {
     const bool shown = IsVisible() && alpha_ > 0.0f;
     if (shown && drawing) {
         DrawQuad(zoom, colour);
+        if (LMRDrawProbe* probe = LMRDrawProbe::Installed()) {
+            ReportPicture(*probe, zoom);
+        }
     }
     PostDraw();
     if (drawing) {
@@ -367,6 +371,32 @@ void LMRBasicObject::DrawQuad(float zoom, const float colour[4]) {
         LMRCCTexture2D::drawStretchedTextureAtPosition(
             texture_->texture, scaledSourceRect_, drawingOffset_, scaleX_ * zoom, scaleY_ * zoom,
             flippedHorizontally_, flippedVertically_, alpha_, skewed_, skew_, rotatedFrame_, colour);
+    }
+}
+
+void LMRBasicObject::ReportPicture(LMRDrawProbe& probe, float zoom) const {
+    if (texture_ == nullptr || texture_->texture == nullptr) {
+        return;
+    }
+    LMRQuadGeometry quad;
+    LMRCCTexture2D::ComputeQuad(*texture_->texture, *scaledSourceRect_, drawingOffset_->x, drawingOffset_->y,
+                                scaleX_ * zoom, scaleY_ * zoom, flippedHorizontally_, flippedVertically_,
+                                skewed_, skew_, rotatedFrame_, quad);
+    float left = quad.vertices[0], right = left, bottom = quad.vertices[1], top = bottom;
+    for (int corner = 1; corner < 4; ++corner) {
+        left = std::min(left, quad.vertices[corner * 3]);
+        right = std::max(right, quad.vertices[corner * 3]);
+        bottom = std::min(bottom, quad.vertices[corner * 3 + 1]);
+        top = std::max(top, quad.vertices[corner * 3 + 1]);
+    }
+    engine::Rect box;
+    if (!LMRDrawProbe::SurfaceBox({{left, bottom}, {right - left, top - bottom}}, box)) {
+        return;
+    }
+    if (spriteFrame_ != nullptr && spriteFrame_->GetName() != nullptr) {
+        probe.Picture(*this, spriteFrame_->GetName()->text(), box);
+    } else {
+        probe.Picture(*this, texture_->GetName(), box);
     }
 }
 

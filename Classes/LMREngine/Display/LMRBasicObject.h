@@ -9,6 +9,7 @@
 
 namespace lumora {
 
+class LMRDrawProbe;
 class LMRMotionTween;
 class LMRRectangle;
 class LMRSpriteAnimation;
@@ -189,6 +190,8 @@ protected:
     // Draw's quad step, inside the object's transform: the texture's frame at the given zoom and
     // premultiplied colour. Derived objects that draw another quad (masked pictures) replace it.
     virtual void DrawQuad(float zoom, const float colour[4]);
+    // Tells the probe of the quad Draw just drew.
+    void ReportPicture(LMRDrawProbe& probe, float zoom) const;
 
     // Held so that derived objects (masked pictures, labels) can draw their own quads.
     bool reversed_ = false;

@@ -1,5 +1,6 @@
 #include "LMREngine/Text/LMRBMFontLabel.h"
 
+#include "LMREngine/Display/LMRDrawProbe.h"
 #include "LMREngine/Geometry/LMRVector2.h"
 #include "LMREngine/Settings/EngineUtils.h"
 #include "engine/render/GLState.h"
@@ -77,6 +78,16 @@ void LMRBMFontLabel::PostDraw() {
     matrices.pushMatrix();
     matrices.rotate(rotationXAxis_, 1.0f, 0.0f, 0.0f);
     matrices.rotate(rotationYAxis_, 0.0f, 1.0f, 0.0f);
+    if (LMRDrawProbe* probe = LMRDrawProbe::Installed();
+        probe && label_->isVisible() && label_->opacity() > 0) {
+        matrices.pushMatrix();
+        label_->transform();
+        engine::Rect box;
+        if (LMRDrawProbe::SurfaceBox(label_->inkRect(), box)) {
+            probe->Label(*this, label_->string(), box);
+        }
+        matrices.popMatrix();
+    }
     label_->visit();
     matrices.popMatrix();
 }

@@ -1,5 +1,6 @@
 #include "LMREngine/Text/LMRTTFLabel.h"
 
+#include "LMREngine/Display/LMRDrawProbe.h"
 #include "LMREngine/Geometry/LMRVector2.h"
 #include "LMREngine/Settings/EngineUtils.h"
 #include "engine/render/GLState.h"
@@ -52,6 +53,16 @@ void LMRTTFLabel::PostDraw() {
     matrices.rotate(rotationXAxis_, 1.0f, 0.0f, 0.0f);
     matrices.rotate(rotationYAxis_, 0.0f, 1.0f, 0.0f);
     matrices.scale(scaleX_, scaleY_, 1.0f);
+    if (LMRDrawProbe* probe = LMRDrawProbe::Installed();
+        probe && label_->isVisible() && label_->opacity() > 0) {
+        matrices.pushMatrix();
+        label_->transform();
+        engine::Rect box;
+        if (LMRDrawProbe::SurfaceBox(label_->inkRect(), box)) {
+            probe->Label(*this, text_, box);
+        }
+        matrices.popMatrix();
+    }
     label_->visit();
     matrices.popMatrix();
 }
