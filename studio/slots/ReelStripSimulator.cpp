@@ -873,18 +873,33 @@ void ReelStripSimulator::Draw() {
         if (isStopped[reel] && pauseCounter[reel] < kPauseCounterCap) {
             ++pauseCounter[reel];
         }
+        anyMoving = anyMoving || !(isStopped[reel] && pauseCounter[reel] > preAnimationPauseTime);
+    }
+    // A moving strip runs far above and below the window: only the window may show it.
+    if (anyMoving) {
+        lumora::GLUtils::EnableClippingInRect(ReelWindow());
+    }
+    for (int reel = 0; reel < cols; ++reel) {
         if (isStopped[reel] && pauseCounter[reel] > preAnimationPauseTime) {
             reelPositions[reel].y = anchorY;
             DrawAfterHandlingSymbolAnimation(reel);
         } else {
             DrawSpinAnimation(reel);
-            anyMoving = true;
         }
     }
-    // Once a frame, over the reels, rather than once for every moving reel.
+    // Once a frame, over the reels, rather than once for every moving reel; its art frames the
+    // window from outside.
     if (anyMoving) {
+        lumora::GLUtils::DisableClipping();
         HandleAnticipationAnimation();
     }
+}
+
+engine::Rect ReelStripSimulator::ReelWindow() const {
+    const auto cols = static_cast<float>(Columns());
+    const auto rows = static_cast<float>(Rows());
+    return {{anchorX - cellWidth / 2.0f, anchorY - (rows - 0.5f) * cellHeight},
+            {cols * cellWidth, rows * cellHeight}};
 }
 
 void ReelStripSimulator::DrawSpinAnimation(int reel) {

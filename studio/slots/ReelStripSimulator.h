@@ -189,6 +189,8 @@ public:
     const int* GetCurrentGrid() const { return currentGrid; }
     const ReelCell& GetCell(int reel, int row) const { return cells[reel][row]; }
     int GetAboveRepeat(int reel) const { return aboveRepeat[reel]; }
+    // The reels' window in design points (y up): every cell of the grid, and what a moving strip may show.
+    engine::Rect ReelWindow() const;
     float getAnchorX() const { return anchorX; }
     float getAnchorY() const { return anchorY; }
     bool getHasWinAnimation() const { return hasWinAnimation; }
