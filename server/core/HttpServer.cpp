@@ -264,8 +264,12 @@ bool HttpServer::process_and_close_socket(socket_t sock) {
         sock, std::chrono::seconds(read_timeout_sec_) + std::chrono::microseconds(read_timeout_usec_),
         std::chrono::seconds(write_timeout_sec_) + std::chrono::microseconds(write_timeout_usec_));
     // Until the next request's first byte: at most the keep-alive time, and only the grace while the
-    // server is busy. False when none came or the server stops.
-    auto waitForRequest = [&](std::chrono::milliseconds idleLimit) {
+    // server is busy. A connection's first request is given the grace only while the server is
+    // crowded: a burst of clients that connect at once and then each ask is answered whole, while
+    // connections that only idle are still cut before they can take every request thread. False when
+    // none came or the server stops.
+    auto waitForRequest = [&](std::chrono::milliseconds idleLimit, bool first) {
+        const std::size_t busy = first ? guards_.crowdedConnections : guards_.busyConnections;
         if (stream.hasBufferedBytes()) {
             return true;  // a pipelined request, already read
         }
@@ -273,7 +277,7 @@ bool HttpServer::process_and_close_socket(socket_t sock) {
         const auto keepAliveEnd = idleSince + idleLimit;
         while (svr_sock_ != INVALID_SOCKET) {
             auto until = keepAliveEnd;
-            if (connections_.load() > guards_.busyConnections) {
+            if (connections_.load() > busy) {
                 until = std::min(until, idleSince + guards_.busyIdleGrace);
             }
             const auto now = Clock::now();
@@ -294,8 +298,9 @@ bool HttpServer::process_and_close_socket(socket_t sock) {
     if (tls_ != nullptr) {
         // A TLS client sets up its trust before its first byte, which may take longer than the
         // keep-alive time on a loaded machine: the first byte may take as long as a request.
-        if (waitForRequest(std::max(
-                keepAlive, std::chrono::duration_cast<std::chrono::milliseconds>(guards_.requestDeadline)))) {
+        if (waitForRequest(std::max(keepAlive, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                   guards_.requestDeadline)),
+                           true)) {
             firstDeadline = Clock::now() + guards_.requestDeadline;
             ssl = SSL_new(tls_);
             fcntl(sock, F_SETFL, fcntl(sock, F_GETFL) | O_NONBLOCK);
@@ -308,7 +313,12 @@ bool HttpServer::process_and_close_socket(socket_t sock) {
         }
     }
     const bool serving = tls_ == nullptr || firstDeadline.has_value();
-    for (std::size_t left = keep_alive_max_count_; serving && left > 0 && waitForRequest(keepAlive); --left) {
+    const auto firstWait =
+        std::max(keepAlive, std::chrono::duration_cast<std::chrono::milliseconds>(guards_.requestDeadline));
+    bool first = tls_ == nullptr;
+    for (std::size_t left = keep_alive_max_count_;
+         serving && left > 0 && waitForRequest(first ? firstWait : keepAlive, first); --left) {
+        first = false;
         stream.beginRequest(firstDeadline ? *firstDeadline : Clock::now() + guards_.requestDeadline);
         firstDeadline.reset();
         bool closed = false;

@@ -17,7 +17,8 @@ namespace server {
 // held its thread for as long as the client liked. Here a request's headers and body must arrive
 // within the request deadline from its first byte, and while more connections are open than
 // `busyConnections` a connection waiting for its next request is closed after `busyIdleGrace`
-// instead of the keep-alive time.
+// instead of the keep-alive time; a new connection's first request may take the request deadline
+// to begin unless more than `crowdedConnections` are open.
 //
 // With a TLS context the same loop speaks HTTPS: the handshake starts the first request's deadline
 // (a handshake trickled in byte by byte is cut like a trickled request).
@@ -27,6 +28,9 @@ public:
         std::chrono::milliseconds requestDeadline{std::chrono::seconds(5)};
         std::size_t busyConnections = 64;
         std::chrono::milliseconds busyIdleGrace{100};
+        // Past this many open connections even a new one waiting for its first request gets only
+        // the grace.
+        std::size_t crowdedConnections = 768;
     };
 
     explicit HttpServer(Guards guards) : guards_(guards) {}

@@ -52,6 +52,18 @@ std::string nameParam(const RpcParams& params, size_t index) {
     return std::string(cutAtCharacter(*name, kMaxNameBytes));
 }
 
+// A sheet's whole number, cut to the coins a record may hold; 0 for anything else.
+std::int64_t wholeOf(const Json::Value& value) {
+    double number = 0;
+    std::int64_t whole = 0;
+    if (value.isNumeric()) {
+        number = value.asDouble();
+    } else if (value.isString() && parseWholeNumber(value.asString(), whole)) {
+        number = static_cast<double>(whole);
+    }
+    return static_cast<std::int64_t>(std::clamp(number, 0.0, static_cast<double>(kMaxCoins)));
+}
+
 std::int64_t coinsParam(const RpcParams& params, size_t index, const char* what) {
     std::optional<std::string> text = params.text(index);
     std::int64_t value = 0;
@@ -203,7 +215,23 @@ Json::Value TournamentMethods::update(const RpcParams& params) const {
     const std::int64_t now = clock_.nowSeconds();
     Json::Value result(Json::objectValue);
     // Only a running round's players climb; past its end the game fetches the winners.
-    if (!round.runningAt(now) || !store_.update(round.id, userId, won, bet)) {
+    if (!round.runningAt(now)) {
+        result["status"] = "0";
+        return result;
+    }
+    // The spins are played on the client: a report is its word, within what the segment's bets
+    // and the machines' pays allow in the time the player has been in the round.
+    TournamentStore::ReportBounds bounds;
+    const std::int64_t maxBet = wholeOf(rounds.config()["maxBet"]);
+    bounds.maxBetPerSecond = maxBet / kSecondsPerSpin;
+    bounds.maxBetAtJoin = maxBet * kSpinsAtJoin;
+    bounds.maxPayPerBet = kMaxPayPerBet;
+    bounds.now = now;
+    const TournamentStore::Report report = store_.update(round.id, userId, won, bet, bounds);
+    if (report == TournamentStore::Report::OutOfBounds) {
+        invalid("the report is more than the segment's bets and the machines' pays allow");
+    }
+    if (report != TournamentStore::Report::Taken) {
         result["status"] = "0";
         return result;
     }

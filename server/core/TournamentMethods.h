@@ -24,6 +24,12 @@ public:
     Json::Value call(const std::string& method, const RpcParams& params) const;
 
     static constexpr std::int64_t kBasePool = 1000;
+    // The bounds of a report: a spin every kSecondsPerSpin at the segment's "maxBet" at most (and
+    // kSpinsAtJoin spins' worth at once), each paying at most kMaxPayPerBet times its bet, the
+    // largest pay of the machines.
+    static constexpr std::int64_t kSecondsPerSpin = 1;
+    static constexpr std::int64_t kSpinsAtJoin = 50;
+    static constexpr std::int64_t kMaxPayPerBet = 10000;
     // The leader board's rows in a reply.
     static constexpr size_t kListedRows = 3;
 

@@ -1,5 +1,7 @@
 #include "server/core/TournamentStore.h"
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 #include "server/core/SqliteStatement.h"
@@ -42,19 +44,41 @@ void TournamentStore::join(const std::string& round, const std::string& userId, 
     });
 }
 
-bool TournamentStore::update(const std::string& round, const std::string& userId, std::int64_t coinsWon,
-                             std::int64_t coinsBet) {
-    return commits_.write([&](sqlite3* db) {
+TournamentStore::Report TournamentStore::update(const std::string& round, const std::string& userId,
+                                                std::int64_t coinsWon, std::int64_t coinsBet,
+                                                const ReportBounds& bounds) {
+    Report report = Report::NoEntry;
+    commits_.write([&](sqlite3* db) {
+        SqliteStatement select(db,
+                               "SELECT coins_bet, joined_at FROM entries WHERE round = ?1 AND user_id = ?2");
+        select.text(1, round);
+        select.text(2, userId);
+        const int rc = sqlite3_step(select.stmt);
+        checkSqlite(db, rc, "reading a round failed");
+        if (rc != SQLITE_ROW) {
+            return false;
+        }
+        // Wide arithmetic: the bounds are checked, never wrapped.
+        const __int128 betSoFar = static_cast<__int128>(select.integerColumn(0)) + coinsBet;
+        const __int128 seconds = std::max<__int128>(0, bounds.now - select.integerColumn(1));
+        const __int128 maxBet = bounds.maxBetAtJoin + seconds * bounds.maxBetPerSecond;
+        if (coinsBet < 0 || coinsWon < 0 || betSoFar > maxBet ||
+            static_cast<__int128>(coinsWon) > betSoFar * bounds.maxPayPerBet) {
+            report = Report::OutOfBounds;
+            return false;
+        }
         SqliteStatement change(db,
-                               "UPDATE entries SET coins_won = ?3, coins_bet = coins_bet + ?4 "
+                               "UPDATE entries SET coins_won = ?3, coins_bet = ?4 "
                                "WHERE round = ?1 AND user_id = ?2");
         change.text(1, round);
         change.text(2, userId);
         change.integer(3, coinsWon);
-        change.integer(4, coinsBet);
+        change.integer(4, static_cast<std::int64_t>(betSoFar));
         checkSqlite(db, sqlite3_step(change.stmt), "updating a round failed");
-        return sqlite3_changes(db) > 0;
+        report = Report::Taken;
+        return true;
     });
+    return report;
 }
 
 std::vector<TournamentStore::Entry> TournamentStore::entries(const std::string& round) {
@@ -76,11 +100,18 @@ std::vector<TournamentStore::Entry> TournamentStore::entries(const std::string& 
 
 std::int64_t TournamentStore::totalBet(const std::string& round) {
     const SqliteReaders::Lease reader = readers_->lend();
-    SqliteStatement select(reader.db(), "SELECT COALESCE(SUM(coins_bet), 0) FROM entries WHERE round = ?1");
+    // TOTAL sums in floating point, which cannot overflow: a round holding values stored before
+    // reports were bounded still answers, at most the largest whole number.
+    SqliteStatement select(reader.db(), "SELECT TOTAL(MAX(coins_bet, 0)) FROM entries WHERE round = ?1");
     select.text(1, round);
     const int rc = sqlite3_step(select.stmt);
     checkSqlite(reader.db(), rc, "reading a round failed");
-    return rc == SQLITE_ROW ? select.integerColumn(0) : 0;
+    if (rc != SQLITE_ROW) {
+        return 0;
+    }
+    const double total = sqlite3_column_double(select.stmt, 0);
+    constexpr double kLargest = 9.2e18;
+    return total >= kLargest ? static_cast<std::int64_t>(kLargest) : static_cast<std::int64_t>(total);
 }
 
 }  // namespace server

@@ -37,8 +37,19 @@ public:
     // Adds the player to the round, or renames one already in it (coins kept).
     void join(const std::string& round, const std::string& userId, const std::string& name, std::int64_t now);
     // False when the player is not in the round.
-    bool update(const std::string& round, const std::string& userId, std::int64_t coinsWon,
-                std::int64_t coinsBet);
+    // What a report may bring: the most the entry's coins bet may sum to by then, and the most its
+    // coins won may be for each coin bet.
+    struct ReportBounds {
+        std::int64_t maxBetPerSecond = 0;  // from joining
+        std::int64_t maxBetAtJoin = 0;     // a few spins' worth, for the first reports
+        std::int64_t maxPayPerBet = 0;
+        std::int64_t now = 0;
+    };
+    enum class Report { Taken, NoEntry, OutOfBounds };
+    // Replaces the entry's coins won and adds to its coins bet when both stay within the bounds;
+    // nothing changes otherwise.
+    Report update(const std::string& round, const std::string& userId, std::int64_t coinsWon,
+                  std::int64_t coinsBet, const ReportBounds& bounds);
     std::vector<Entry> entries(const std::string& round);
     std::int64_t totalBet(const std::string& round);
 

@@ -280,6 +280,67 @@ TEST(ServerProcessTest, SlowAndIdleClientsDoNotKeepAnotherClientWaiting) {
     EXPECT_EQ(stopWithSigterm(child), 0);
 }
 
+// A burst of clients that all connect first and then each send one call: every call is answered,
+// though the connections outnumber the threads the server keeps.
+TEST(ServerProcessTest, EveryCallOfABurstOfClientsIsAnswered) {
+    constexpr int kClients = 500;
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 4096) {
+        files.rlim_cur = std::min<rlim_t>(4096, files.rlim_max);
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    testing_support::TempDocuments folder;
+    Child child = launch({"--port", "0", "--state", folder.path() + "/state"});
+    ASSERT_GT(child.pid, 0);
+    const std::string first = readLine(child.output, std::chrono::seconds(20));
+    const std::string prefix = "listening on 127.0.0.1:";
+    const int port = first.rfind(prefix, 0) == 0 ? std::atoi(first.c_str() + prefix.size()) : 0;
+    EXPECT_GT(port, 0) << first;
+    std::vector<int> clients;
+    int answered = 0;
+    // No ASSERT from here to the stop: a failed check must not leave the server running.
+    if (port > 0) {
+        for (int i = 0; i < kClients; ++i) {
+            const int fd = connectLoopback(port);
+            if (fd >= 0) {
+                clients.push_back(fd);
+            }
+        }
+        EXPECT_EQ(clients.size(), static_cast<size_t>(kClients));
+        const std::string body =
+            "{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"User.getServerTime\",\"params\":[null]}";
+        const std::string request =
+            "POST /jsonrpc/v1/ HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+            "Content-Type: application/json-rpc\r\nContent-Length: " +
+            std::to_string(body.size()) + "\r\n\r\n" + body;
+        for (const int fd : clients) {
+            send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (const int fd : clients) {
+            std::string reply;
+            char buffer[4096];
+            while (std::chrono::steady_clock::now() < end) {
+                pollfd p{fd, POLLIN, 0};
+                if (poll(&p, 1, 100) <= 0) {
+                    continue;
+                }
+                const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+                if (got <= 0) {
+                    break;
+                }
+                reply.append(buffer, static_cast<size_t>(got));
+            }
+            answered += reply.find("\"time\"") != std::string::npos ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(answered, kClients);
+    for (const int fd : clients) {
+        close(fd);
+    }
+    EXPECT_EQ(stopWithSigterm(child), 0);
+}
+
 TEST(ServerOptionsTest, CommandLine) {
     std::string error;
     auto options = server::ServerOptions::parse(

@@ -5,7 +5,10 @@
 #include <thread>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "server/core/JsonText.h"
+#include "server/core/TournamentMethods.h"
 #include "tests/server/ServerTestFixture.h"
 
 namespace server_tests {
@@ -143,7 +146,7 @@ TEST_F(TournamentMethodsTest, ReportsFromManyPlayersAtOnceAllCountAndEachReplySh
         players.emplace_back([&, p] {
             httplib::Client client("127.0.0.1", port());
             for (int r = 1; r <= kReports; ++r) {
-                const std::string won = std::to_string(1000000 * (p + 1) + r);
+                const std::string won = std::to_string(10000 * (p + 1) + r);
                 Json::Value request(Json::objectValue);
                 request["jsonrpc"] = "2.0";
                 request["id"] = p;
@@ -166,7 +169,7 @@ TEST_F(TournamentMethodsTest, ReportsFromManyPlayersAtOnceAllCountAndEachReplySh
     EXPECT_EQ(lobby["pricePool"].asString(), std::to_string(1000 + kPlayers * kReports * 100 / 10));
     const Json::Value top = update("glh_crowd_0", "1", "0")["data"]["lastPosition"][0];
     EXPECT_EQ(top["userId"].asString(), "glh_crowd_" + std::to_string(kPlayers - 1));
-    EXPECT_EQ(top["coins"].asString(), std::to_string(1000000 * kPlayers + kReports));
+    EXPECT_EQ(top["coins"].asString(), std::to_string(10000 * kPlayers + kReports));
 }
 
 TEST_F(TournamentMethodsTest, BotsFillUpToOneLessThanTheRoundsPlacesAndNeverAsGuest) {
@@ -199,6 +202,61 @@ TEST_F(TournamentMethodsTest, TheLobbySummaryGivesTheJoinWindowsEndOrTheLastWinn
     at(kStart + 1250);
     EXPECT_EQ(closed["winners"],
               result(kWinners, params({"glh_1", "seg_1-" + std::to_string(kRound - 1)}))["data"]["winners"]);
+}
+
+// The spins are the client's, so a report is its word only within what the segment's bets (at most
+// 1000 here) and the machines' largest pay allow in the time since the player joined.
+TEST_F(TournamentMethodsTest, ReportsStayWithinTheSegmentsBetsAndTheLargestPay) {
+    using server::TournamentMethods;
+    at(kStart + 10);
+    join("glh_bold");
+    at(kStart + 110);  // 100 s in the round: at most (50 + 100) spins of 1000
+    const std::int64_t maxBet = 1000 * (TournamentMethods::kSpinsAtJoin + 100);
+    struct Case {
+        const char* why;
+        std::string won, bet;
+    };
+    const Case refused[] = {
+        {"the issue's report", "1000000000000000", "1000000000000000"},
+        {"more bets than spins", "0", std::to_string(maxBet + 1)},
+        {"a win past the largest pay", "10000001", "1000"},
+    };
+    for (const Case& c : refused) {
+        EXPECT_EQ(errorCode(kUpdate, params({"glh_bold", kRoundId, c.won, c.bet})), server::kInvalidParams)
+            << c.why;
+    }
+    const Json::Value lobby = result(kLobby, params({"glh_bold", "seg_1"}))["data"];
+    EXPECT_EQ(lobby["pricePool"].asString(), "1000") << "no refused bet counts";
+    // The edges are taken.
+    EXPECT_EQ(update("glh_bold", std::to_string(TournamentMethods::kMaxPayPerBet * maxBet),
+                     std::to_string(maxBet))["status"]
+                  .asString(),
+              "1");
+    EXPECT_EQ(errorCode(kUpdate, params({"glh_bold", kRoundId, "0", "1"})), server::kInvalidParams)
+        << "the bets are spent";
+    at(kStart + 111);
+    EXPECT_EQ(update("glh_bold", "0", "1000")["status"].asString(), "1") << "a second gives a spin";
+}
+
+// A round holding bets past what any sum holds (stored before reports were bounded) still answers
+// everyone: the pool is summed without overflowing.
+TEST_F(TournamentMethodsTest, ARoundWithHugeStoredBetsStillAnswersEveryone) {
+    at(kStart + 10);
+    join("glh_first");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((stateDir() + "/tournaments.sqlite3").c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);
+    for (int i = 0; i < 3; ++i) {
+        const std::string sql =
+            "INSERT INTO entries (round, user_id, name, coins_won, coins_bet, joined_at) VALUES ('" +
+            kRoundId + "', 'glh_old" + std::to_string(i) + "', 'Old', 0, 9000000000000000000, " +
+            std::to_string(kStart) + ")";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    sqlite3_close(db);
+    EXPECT_EQ(join("glh_second")["status"].asString(), "1");
+    EXPECT_FALSE(result(kLobby, params({"glh_second", "seg_1"}))["data"]["pricePool"].asString().empty());
+    EXPECT_EQ(update("glh_first", "10", "10")["status"].asString(), "1");
 }
 
 TEST_F(TournamentMethodsTest, HostileOrMalformedParametersAreRefused) {
