@@ -11,6 +11,10 @@ std::uint64_t& lastSequence() {
     static std::uint64_t sequence = 0;
     return sequence;
 }
+bool& recording() {
+    static bool started = false;
+    return started;
+}
 std::function<void(const StandInCalls::Call&)>& listener() {
     static std::function<void(const StandInCalls::Call&)> listening;
     return listening;
@@ -18,6 +22,9 @@ std::function<void(const StandInCalls::Call&)>& listener() {
 }  // namespace
 
 void StandInCalls::Record(const std::string& what) {
+    if (!recording()) {
+        return;
+    }
     journal().push_back({++lastSequence(), what});
     if (listener()) {
         // A copy: the listener may record, which can move the journal's storage.
@@ -28,6 +35,7 @@ void StandInCalls::Record(const std::string& what) {
 
 void StandInCalls::SetListener(std::function<void(const Call&)> listening) {
     listener() = std::move(listening);
+    recording() = true;
 }
 
 const std::vector<StandInCalls::Call>& StandInCalls::Calls() {
@@ -56,6 +64,7 @@ std::uint64_t StandInCalls::SequenceOf(const std::string& what) {
 void StandInCalls::Clear() {
     journal().clear();
     listener() = nullptr;
+    recording() = true;
 }
 
 }  // namespace kestrane

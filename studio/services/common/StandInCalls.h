@@ -9,7 +9,8 @@ namespace kestrane {
 
 // What the stand-ins of classes not built yet were asked, in one journal: each call gets the next
 // number of a sequence shared by all of them, so that tests can tell the order of calls made to
-// different classes. GL thread only.
+// different classes. Nothing is kept until a test starts the journal (Clear or SetListener), so in
+// play it stays empty. GL thread only.
 class StandInCalls {
 public:
     struct Call {
@@ -25,10 +26,11 @@ public:
     static std::vector<Call> CallsOf(const std::string& prefix);
     // The sequence number of the first call with exactly this text, 0 when there is none.
     static std::uint64_t SequenceOf(const std::string& what);
-    // Drops the calls and the listener.
+    // Drops the calls and the listener, and starts the journal.
     static void Clear();
     // Runs after each call is recorded, so a test can note what else held at that moment (the
-    // order of the stand-ins' calls among real effects). One listener; empty removes it.
+    // order of the stand-ins' calls among real effects). One listener; empty removes it. Starts the
+    // journal too.
     static void SetListener(std::function<void(const Call&)> listener);
 };
 
