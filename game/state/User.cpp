@@ -260,6 +260,8 @@ void User::SaveUserDataToLocal() {
     SetUserDataDictionary(copy);
     lumora::LMRUserDefaults* settings = lumora::LMRUserDefaults::standardUserDefaults();
     settings->setCCObject(copy, kLocalDataKey);
+    // The unsent offsets are written with the copy that holds them.
+    manager()->KeepPendingOffsets();
     settings->synchronize();
     ++offsetSendCounter_;
     if (offsetSendCounter_ > 10) {

@@ -18,6 +18,10 @@ constexpr size_t kMaxAttributes = 2000;
 constexpr size_t kMaxAttributeNameLength = 128;
 constexpr size_t kMaxAttributeValueLength = 256 * 1024;
 constexpr double kMaxRewardPoints = 1e12;
+// Kept by the server, never written by a client: which orders the record's balances already hold,
+// and the key of a delta.
+constexpr const char* kCreditedOrdersName = "creditedOrders_";
+constexpr const char* kOffsetIdName = "offsetId";
 
 [[noreturn]] void invalid(const std::string& message) {
     throw RpcFailure(kInvalidParams, message);
@@ -180,6 +184,12 @@ Json::Value GameMethods::getData(const RpcParams& params) const {
     for (const Attribute& attribute : store_.attributes(playerId)) {
         item[attribute.name] = attributeValue(attribute);
     }
+    const std::vector<std::string> orders = store_.creditedOrders(playerId);
+    if (!orders.empty()) {
+        Json::Value list(Json::arrayValue);
+        for (const std::string& order : orders) list.append(order);
+        item[kCreditedOrdersName] = attributeValue({kCreditedOrdersName, "S", writeJson(list)});
+    }
     return withData(item);
 }
 
@@ -196,7 +206,8 @@ Json::Value GameMethods::setData(const RpcParams& params) const {
     std::vector<Attribute> attributes;
     for (const std::string& name : item->getMemberNames()) {
         Attribute attribute;
-        if (!isAttributeName(name) || !readAttribute(name, (*item)[name], attribute)) {
+        if (!isAttributeName(name) || name == kCreditedOrdersName ||
+            !readAttribute(name, (*item)[name], attribute)) {
             invalid("attribute " + std::string(cutAtCharacter(name, kMaxAttributeNameLength)) +
                     " is not in attribute form");
         }
@@ -227,8 +238,21 @@ Json::Value GameMethods::setOffsetData(const RpcParams& params) const {
         }
         amounts.emplace_back(name, amount);
     }
+    // A delta with its key counts once however often it comes: the reply to the first may be lost.
+    std::string offsetId;
+    Attribute key;
+    if (offsets->isMember(kOffsetIdName) && readAttribute(kOffsetIdName, (*offsets)[kOffsetIdName], key)) {
+        if (key.type != "S" || key.value.empty() || key.value.size() > kMaxIdLength ||
+            !isPrintable(key.value)) {
+            invalid("the offset id is not acceptable");
+        }
+        offsetId = key.value;
+    }
     Json::Value result(Json::objectValue);
-    for (const auto& [name, amount] : store_.addOffsets(playerId, amounts)) {
+    const PlayerStore::Amounts applied = offsetId.empty()
+                                             ? store_.addOffsets(playerId, amounts)
+                                             : store_.addOffsetsOnce(playerId, offsetId, amounts);
+    for (const auto& [name, amount] : applied) {
         Json::Value tagged(Json::objectValue);
         tagged["N"] = std::to_string(amount);
         result[name] = wrapped(tagged);

@@ -141,6 +141,13 @@ void PlayerStore::createSchema() {
     execute(
         "CREATE TABLE IF NOT EXISTS upload_keys (endpoint TEXT NOT NULL, upload_key TEXT NOT NULL,"
         " reply TEXT NOT NULL, PRIMARY KEY (endpoint, upload_key))");
+    execute(
+        "CREATE TABLE IF NOT EXISTS offset_keys (player_id TEXT NOT NULL, offset_key TEXT NOT NULL,"
+        " applied TEXT NOT NULL, PRIMARY KEY (player_id, offset_key))");
+    execute(
+        "CREATE TABLE IF NOT EXISTS credited_orders (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " player_id TEXT NOT NULL, store TEXT NOT NULL, order_id TEXT NOT NULL, UNIQUE (player_id, store, "
+        "order_id))");
 }
 
 PlayerStore::~PlayerStore() {
@@ -183,35 +190,118 @@ void PlayerStore::writeAttributes(const std::string& playerId, const std::vector
     transaction.commit();
 }
 
-std::vector<std::pair<std::string, std::int64_t>> PlayerStore::addOffsets(
-    const std::string& playerId, const std::vector<std::pair<std::string, std::int64_t>>& amounts) {
-    std::vector<std::pair<std::string, std::int64_t>> applied;
-    offsetCommits_->write([&](sqlite3* db) {
-        for (const auto& [name, amount] : amounts) {
-            Statement select(db, "SELECT value FROM player_attributes WHERE player_id = ?1 AND name = ?2");
-            select.bind(1, playerId).bind(2, name);
-            std::int64_t current = 0;
-            if (select.step()) {
-                std::int64_t stored = 0;
-                if (parseWholeNumber(select.text(0), stored)) {
-                    current = stored;
-                }
+namespace {
+
+// Adds each amount to the player's numeric attribute inside the caller's transaction.
+PlayerStore::Amounts applyOffsets(sqlite3* db, const std::string& playerId,
+                                  const PlayerStore::Amounts& amounts) {
+    PlayerStore::Amounts applied;
+    for (const auto& [name, amount] : amounts) {
+        Statement select(db, "SELECT value FROM player_attributes WHERE player_id = ?1 AND name = ?2");
+        select.bind(1, playerId).bind(2, name);
+        std::int64_t current = 0;
+        if (select.step()) {
+            std::int64_t stored = 0;
+            if (parseWholeNumber(select.text(0), stored)) {
+                current = stored;
             }
-            std::int64_t sum = 0;
-            if (__builtin_add_overflow(current, amount, &sum)) {
-                continue;
-            }
-            Statement upsert(
-                db,
-                "INSERT INTO player_attributes (player_id, name, type, value) VALUES (?1, ?2, 'N', ?3)"
-                " ON CONFLICT (player_id, name) DO UPDATE SET type = 'N', value = excluded.value");
-            upsert.bind(1, playerId).bind(2, name).bind(3, std::to_string(sum));
-            upsert.run();
-            applied.emplace_back(name, amount);
         }
+        std::int64_t sum = 0;
+        if (__builtin_add_overflow(current, amount, &sum)) {
+            continue;
+        }
+        Statement upsert(
+            db,
+            "INSERT INTO player_attributes (player_id, name, type, value) VALUES (?1, ?2, 'N', ?3)"
+            " ON CONFLICT (player_id, name) DO UPDATE SET type = 'N', value = excluded.value");
+        upsert.bind(1, playerId).bind(2, name).bind(3, std::to_string(sum));
+        upsert.run();
+        applied.emplace_back(name, amount);
+    }
+    return applied;
+}
+
+// "name=amount" lines: the applied amounts kept with a delta's key.
+std::string amountsText(const PlayerStore::Amounts& amounts) {
+    std::string text;
+    for (const auto& [name, amount] : amounts) text += name + "=" + std::to_string(amount) + "\n";
+    return text;
+}
+
+PlayerStore::Amounts amountsOf(const std::string& text) {
+    PlayerStore::Amounts amounts;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        const std::size_t equals = line.find('=');
+        std::int64_t amount = 0;
+        if (equals != std::string::npos && parseWholeNumber(line.substr(equals + 1), amount)) {
+            amounts.emplace_back(line.substr(0, equals), amount);
+        }
+        start = end + 1;
+    }
+    return amounts;
+}
+
+}  // namespace
+
+PlayerStore::Amounts PlayerStore::addOffsets(const std::string& playerId, const Amounts& amounts) {
+    Amounts applied;
+    offsetCommits_->write([&](sqlite3* db) {
+        applied = applyOffsets(db, playerId, amounts);
         return true;
     });
     return applied;
+}
+
+PlayerStore::Amounts PlayerStore::addOffsetsOnce(const std::string& playerId, const std::string& offsetKey,
+                                                 const Amounts& amounts) {
+    Amounts applied;
+    offsetCommits_->write([&](sqlite3* db) {
+        Statement known(db, "SELECT applied FROM offset_keys WHERE player_id = ?1 AND offset_key = ?2");
+        known.bind(1, playerId).bind(2, offsetKey);
+        if (known.step()) {
+            applied = amountsOf(known.text(0));
+            return true;
+        }
+        applied = applyOffsets(db, playerId, amounts);
+        Statement keep(db, "INSERT INTO offset_keys (player_id, offset_key, applied) VALUES (?1, ?2, ?3)");
+        keep.bind(1, playerId).bind(2, offsetKey).bind(3, amountsText(applied));
+        keep.run();
+        return true;
+    });
+    return applied;
+}
+
+bool PlayerStore::creditOrder(const std::string& playerId, const std::string& store,
+                              const std::string& orderId, const Amounts& amounts) {
+    bool credited = false;
+    offsetCommits_->write([&](sqlite3* db) {
+        Statement remember(
+            db, "INSERT OR IGNORE INTO credited_orders (player_id, store, order_id) VALUES (?1, ?2, ?3)");
+        remember.bind(1, playerId).bind(2, store).bind(3, orderId);
+        remember.run();
+        credited = sqlite3_changes(db) > 0;
+        if (credited) {
+            applyOffsets(db, playerId, amounts);
+        }
+        return true;
+    });
+    return credited;
+}
+
+std::vector<std::string> PlayerStore::creditedOrders(const std::string& playerId) {
+    const SqliteReaders::Lease reader = readers_->lend();
+    Statement select(reader.db(),
+                     "SELECT order_id FROM (SELECT id, order_id FROM credited_orders WHERE player_id = ?1"
+                     " ORDER BY id DESC LIMIT ?2) ORDER BY id");
+    select.bind(1, playerId).bind(2, static_cast<std::int64_t>(kListedOrders));
+    std::vector<std::string> orders;
+    while (select.step()) orders.push_back(select.text(0));
+    return orders;
 }
 
 bool PlayerStore::copyRecordIfEmpty(const std::string& fromPlayerId, const std::string& toPlayerId) {

@@ -56,8 +56,19 @@ public:
     void writeAttributes(const std::string& playerId, const std::vector<Attribute>& attributes);
     // Adds each amount to the player's numeric attribute of that name (0 when absent) in one
     // transaction; an amount that would overflow is left out. Returns the amounts applied.
-    std::vector<std::pair<std::string, std::int64_t>> addOffsets(
-        const std::string& playerId, const std::vector<std::pair<std::string, std::int64_t>>& amounts);
+    using Amounts = std::vector<std::pair<std::string, std::int64_t>>;
+    Amounts addOffsets(const std::string& playerId, const Amounts& amounts);
+    // The same under the client's key for this delta: a key applied before is not applied again, and
+    // the amounts applied then are returned, so a delta resent after a lost reply counts once.
+    Amounts addOffsetsOnce(const std::string& playerId, const std::string& offsetKey, const Amounts& amounts);
+    // Credits a validated order's amounts to the player once, whichever validation of it asks; true
+    // when this call credited it.
+    bool creditOrder(const std::string& playerId, const std::string& store, const std::string& orderId,
+                     const Amounts& amounts);
+    // The orders credited to the player, the newest last (at most the latest kListedOrders), so a
+    // loaded record tells which orders its balances already hold.
+    static constexpr int kListedOrders = 100;
+    std::vector<std::string> creditedOrders(const std::string& playerId);
     // Copies every attribute of one player to another that has none; false when nothing was copied.
     bool copyRecordIfEmpty(const std::string& fromPlayerId, const std::string& toPlayerId);
 

@@ -154,6 +154,9 @@ Json::Value PurchaseMethods::validate(bool amazon, const RpcParams& params) cons
         // The same player again: its first reply may have been lost, and a paid order must not
         // become worthless.
         if (known->playerId == *playerId && parseJson(known->reply, stored)) {
+            players_.creditOrder(*playerId, store, orderId,
+                                 {{"coins", amount(stored["data"]["bundle"]["coins"])},
+                                  {"tokens", amount(stored["data"]["bundle"]["tokens"])}});
             return stored;
         }
         return failed();
@@ -176,12 +179,14 @@ Json::Value PurchaseMethods::validate(bool amazon, const RpcParams& params) cons
     if (order.playerId != *playerId || !parseJson(order.reply, stored)) {
         return failed();
     }
-    // The game adds the bundle to what it knows the server holds, never as an offset: only the
-    // validation that stored the order credits it.
-    if (storedNow) {
-        players_.addOffsets(*playerId, {{"coins", amount(data["bundle"]["coins"])},
-                                        {"tokens", amount(data["bundle"]["tokens"])}});
-    }
+    // The game adds the bundle to what it knows the server holds, never as an offset. The credit is
+    // kept with the record by the order, so it happens once even when the server stopped between
+    // storing the order and crediting it, and the record's list of credited orders tells the game
+    // whether the balances it loaded already hold this one.
+    players_.creditOrder(*playerId, store, orderId,
+                         {{"coins", amount(stored["data"]["bundle"]["coins"])},
+                          {"tokens", amount(stored["data"]["bundle"]["tokens"])}});
+    (void)storedNow;
     return stored;
 }
 

@@ -2,6 +2,7 @@
 // call sends, what its answer changes, and what every kind of failure reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -706,6 +707,115 @@ TEST_F(UserDataProtocol, TheManagersLocalSaveWaitsForTheSetUpAndKeepsThePendingP
     EXPECT_EQ(server_.requests("User.setRewardPoints").size(), 1u);
     EXPECT_NE(documents_.read(lumora::LMRUserDefaults::kFileName).find("KRC_OFFSET_POINTS"),
               std::string::npos);
+}
+
+// Offsets still unsent when a session ends (a quit, a kill, a delta whose reply was lost after the
+// server applied it) go at the next start, each once, before the record is read; after a further
+// session that plays, the server's record, the local one and a run without the fault agree.
+TEST_F(UserDataProtocol, OffsetsLeftByAnEndedSessionCountOnceAndBothRecordsAgree) {
+    struct Case {
+        const char* name;
+        const char* player;
+        bool lostReply;   // the session's last delta applied, its reply lost
+        bool resendSame;  // and sent again in the same session before it ended
+    };
+    const Case cases[] = {
+        {"nothing lost", "2001", false, false},
+        {"a quit with offsets unsent", "2002", false, false},
+        {"a kill after a lost reply", "2003", true, false},
+        {"a lost reply sent again, then a kill", "2004", true, true},
+    };
+    constexpr int kLoaded = 30000;  // ms: each wait, on a loaded machine
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lumora::LMRUserDefaults* settings = lumora::LMRUserDefaults::standardUserDefaults();
+        settings->setString(c.player, "KE_ID_KEY");
+        // Without a social-network id the record is the bare game id's.
+        const std::string player = c.player;
+        const auto start = [&] {
+            manager()->Reset();
+            manager()->setPreFix("glh_");
+            auto* user = new User();
+            manager()->setKEUserObject(user);
+            user->release();
+            const int loads = log_.count(done(KEParallelLoadingEvents::LoadUserData()));
+            manager()->GetUserDataFromServer();
+            pumpUntil([&] { return log_.count(done(KEParallelLoadingEvents::LoadUserData())) == loads + 1; },
+                      "loaded", kLoaded);
+            user->InitUserData();
+            pumpUntil([] { return !manager()->isSaving(); }, "migration saved", kLoaded);
+            return user;
+        };
+        const auto serverBalance = [&](const char* name) {
+            Json::Value params(Json::arrayValue);
+            params.append(player);
+            return server_.call("User.getData", params)["result"]["data"][name]["N"].asString();
+        };
+
+        User* user = start();
+        for (int spin = 0; spin < 14; ++spin) {  // offsets go with the eleventh save
+            user->AddCoins(spin % 3 == 0 ? -100 : 350);
+            user->AddXP(20);
+        }
+        pumpUntil([] { return !manager()->isSaving(); }, "offsets answered", kLoaded);
+        if (c.lostReply) {
+            server_.addFault("User.setOffsetData", "dropReply");
+            user->SaveOffsetsForceFully();
+            pumpUntil([] { return !manager()->isSaving(); }, "the reply lost", kLoaded);
+            EXPECT_FALSE(manager()->sentOffsetKey().empty());
+            if (c.resendSame) {
+                server_.addFault("User.setOffsetData", "dropReply");
+                user->SaveOffsetsForceFully();
+                pumpUntil([] { return !manager()->isSaving(); }, "lost again", kLoaded);
+            }
+        }
+        if (std::string(c.name) != "nothing lost") {
+            user->AddCoins(1234);  // never sent in this session
+            user->AddXP(5);
+        } else {
+            user->AddCoins(1234);
+            user->AddXP(5);
+            user->SaveOffsetsForceFully();
+            pumpUntil([] { return !manager()->isSaving(); }, "sent", kLoaded);
+        }
+        const long long coins = user->getCoins();
+        const long long xp = user->getXP();
+
+        // The next session reads what the last one left, then plays on.
+        User* next = start();
+        EXPECT_EQ(next->getCoins(), coins);
+        EXPECT_EQ(next->getXP(), xp);
+        for (int spin = 0; spin < 12; ++spin) {
+            next->AddCoins(-50);
+            next->AddXP(10);
+        }
+        next->SaveOffsetsForceFully();
+        pumpUntil([] { return !manager()->isSaving(); }, "played", kLoaded);
+        EXPECT_EQ(next->getCoins(), coins - 600);
+        EXPECT_EQ(serverBalance("coins"), std::to_string(coins - 600));
+        EXPECT_EQ(serverBalance("xp"), std::to_string(xp + 120));
+        // A delta sent more than once went under one key.
+        std::vector<std::string> keys;
+        for (const Json::Value& params : server_.paramsOf("User.setOffsetData")) {
+            if ((params[0].isString() && params[0].asString() == player) ||
+                (params[0].isIntegral() && std::to_string(params[0].asInt64()) == player)) {
+                keys.push_back(params[1]["offsetId"]["Value"]["S"].asString());
+            }
+        }
+        std::vector<std::string> distinct = keys;
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        EXPECT_EQ(keys.size() - distinct.size(), c.lostReply ? (c.resendSame ? 2u : 1u) : 0u);
+    }
+    // The same totals whatever was lost: each case played the same amounts.
+    const auto coinsOf = [&](const char* player) {
+        Json::Value params(Json::arrayValue);
+        params.append(player);
+        return server_.call("User.getData", params)["result"]["data"]["coins"]["N"].asString();
+    };
+    for (const char* player : {"2002", "2003", "2004"}) {
+        EXPECT_EQ(coinsOf(player), coinsOf("2001")) << player;
+    }
 }
 
 }  // namespace

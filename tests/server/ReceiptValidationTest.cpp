@@ -136,6 +136,18 @@ TEST_F(ReceiptValidationTest, AnOrderValidatesOnceCreditsItsPlayerOnceAndItsPlay
     EXPECT_EQ(validate(purchase.request(), "glh_2")["status"].asString(), "fail");
     EXPECT_EQ(recordOf("glh_1"), "20000/0") << "a repeat credits nothing";
     EXPECT_EQ(recordOf("glh_2"), "/");
+    // The record read lists the order its balance holds; a game cannot write that list.
+    Json::Value read(Json::arrayValue);
+    read.append("glh_1");
+    const Json::Value item = result("User.getData", read)["data"];
+    EXPECT_EQ(item["creditedOrders_"]["S"].asString(), "[\"" + purchase.order + "\"]");
+    Json::Value forged(Json::objectValue);
+    forged["creditedOrders_"]["Value"]["S"] = "[]";
+    Json::Value write(Json::arrayValue);
+    write.append("glh_1");
+    write.append(forged);
+    EXPECT_EQ(errorCode("User.setData", write), -32602);
+    EXPECT_EQ(result("User.getData", read)["data"]["creditedOrders_"], item["creditedOrders_"]);
 }
 
 TEST_F(ReceiptValidationTest, TheBundleComesFromTheServersDataWhateverTheClaim) {

@@ -153,6 +153,47 @@ TEST_F(UserMethodsTest, OffsetsAddToTheStoredBalancesAndComeBackAsTheWholeResult
     EXPECT_EQ(data["xp"]["N"].asString(), "9223372036854775807");
 }
 
+// A delta sent again under its key (its first reply lost) is answered as the first was and counts
+// once; another key, or none, is a new delta.
+TEST_F(UserMethodsTest, ADeltaUnderItsKeyCountsOnce) {
+    const auto send = [&](const char* player, const char* key, const char* coins) {
+        Json::Value offsets(Json::objectValue);
+        offsets["coins"] = attribute("N", coins);
+        if (key != nullptr) {
+            offsets["offsetId"] = attribute("S", key);
+        }
+        return result("User.setOffsetData", params({player, offsets}));
+    };
+    const auto coins = [&](const char* player) {
+        return result("User.getData", params({player}))["data"]["coins"]["N"].asString();
+    };
+    EXPECT_EQ(send("glh_8", "k1", "300")["coins"]["Value"]["N"].asString(), "300");
+    EXPECT_EQ(send("glh_8", "k1", "300")["coins"]["Value"]["N"].asString(), "300");
+    EXPECT_EQ(coins("glh_8"), "300");
+    // The same key with other amounts is still the first delta.
+    EXPECT_EQ(send("glh_8", "k1", "999")["coins"]["Value"]["N"].asString(), "300");
+    send("glh_8", "k2", "-50");
+    send("glh_8", nullptr, "7");
+    send("glh_8", nullptr, "7");
+    EXPECT_EQ(coins("glh_8"), "264");
+    // Keys are the player's own.
+    send("glh_9", "k1", "40");
+    EXPECT_EQ(coins("glh_9"), "40");
+    // And outlive the server.
+    stopServer();
+    startServer();
+    send("glh_8", "k2", "-50");
+    EXPECT_EQ(coins("glh_8"), "264");
+
+    Json::Value bad(Json::objectValue);
+    bad["coins"] = attribute("N", "1");
+    for (const std::string& key : {std::string(), std::string(200, 'k'), std::string("a\nb")}) {
+        bad["offsetId"] = attribute("S", key);
+        EXPECT_EQ(errorCode("User.setOffsetData", params({"glh_8", bad})), -32602) << key.size();
+    }
+    EXPECT_EQ(coins("glh_8"), "264");
+}
+
 TEST_F(UserMethodsTest, ServerTimeFollowsTheControlledClock) {
     controlPost("/control/clock", [] {
         Json::Value body;

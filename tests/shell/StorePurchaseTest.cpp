@@ -13,6 +13,7 @@
 #include "LMREngine/InApp/InAppHelper.h"
 #include "LMREngine/InApp/InAppPaymentTransaction.h"
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
+#include "LMREngine/Sequencer/KESequenceController.h"
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "LMREngine/Utils/LMRUserDefaults.h"
 #include "LMREngine/Utils/Network/NetworkSettings.h"
@@ -24,6 +25,7 @@
 #include "engine/base/Base64.h"
 #include "game/state/GameUtils.h"
 #include "game/state/User.h"
+#include "studio/services/loading/KENetworkEvents.h"
 #include "studio/services/store/KECoinPackageVO.h"
 #include "studio/services/store/KEInAppEvents.h"
 #include "studio/services/store/KEInAppManager.h"
@@ -417,6 +419,90 @@ TEST_F(StorePurchaseTest, AGameKilledBetweenReceiptAndReplyCreditsOnceWithTheSam
     lobbyLoad();
     settle();
     EXPECT_EQ(user_->getCoins(), coins + 20000);
+}
+
+// The server credits a validated order to its record; a reply the game never saw leaves that
+// credit in the record the next start reads, and the validation then repeated must not add it again.
+TEST_F(StorePurchaseTest, AValidatedOrderCountsOnceWhicheverSideSawTheReply) {
+    struct Case {
+        const char* name;
+        const char* player;
+        const char* fault;  // on the first validation; "" for none
+    };
+    const Case cases[] = {
+        {"every reply arrives", "3001", ""},
+        {"the reply lost after the server credited", "3002", "dropReply"},
+        {"the connection dropped before the server ran", "3003", "drop"},
+    };
+    user_->retain();  // the fixture's record comes back at the end
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The record as a start reads it from the server.
+        const auto start = [&] {
+            lumora::LMRUserDefaults::standardUserDefaults()->setString(c.player, "KE_ID_KEY");
+            kestrane::KEUserDataManager* data = kestrane::KEUserDataManager::GetInstance();
+            data->Reset();
+            auto* user = new oxb::User();
+            data->setKEUserObject(user);
+            user->release();
+            testing_support::NotificationLog loaded({lumora::KESequenceController::ProcessCompletedEvent()});
+            data->GetUserDataFromServer();
+            ASSERT_TRUE(testing_support::pumpFramesUntil([&] { return !loaded.entries().empty(); }, 30000));
+            user->InitUserData();
+            ASSERT_TRUE(testing_support::pumpFramesUntil([&] { return !data->isSaving(); }, 30000));
+        };
+        const auto serverCoins = [&] {
+            Json::Value params(Json::arrayValue);
+            params.append(c.player);  // without a social-network id, the bare game id
+            return server_.call("User.getData", params)["result"]["data"]["coins"]["N"].asString();
+        };
+        start();
+        openStore();
+        if (*c.fault != '\0') {
+            server_.addFault(kGooglePlayMethod, c.fault);
+        }
+        buy(tablePack("coins_1"));
+
+        // The next start: the record read again, then the store's waiting receipt.
+        KEInAppManager::DropInstanceForTesting();
+        start();
+        openStore();
+        settle();
+        oxb::User* user = oxb::User::GetInstance();
+        ASSERT_NE(user, nullptr);
+        user->SaveOffsetsForceFully();
+        kestrane::KEUserDataManager::GetInstance()->SaveModifiedUserData();
+        ASSERT_TRUE(testing_support::pumpFramesUntil(
+            [] { return !kestrane::KEUserDataManager::GetInstance()->isSaving(); }, 30000));
+        EXPECT_EQ(user->getCoins(), 20000);
+        EXPECT_EQ(serverCoins(), "20000");
+        EXPECT_TRUE(DesktopInAppBilling::unconsumedOrders().empty());
+        EXPECT_EQ(pending(), 0u);
+    }
+    usePlayer("1001");
+    user_->release();
+}
+
+// A validation that found the server down is tried again in the same session as soon as the
+// connection is back, not at the next lobby load or start.
+TEST_F(StorePurchaseTest, AReceiptThatWaitedThroughAnOutageIsValidatedWhenTheConnectionReturns) {
+    openStore();
+    const long long coins = user_->getCoins();
+    ASSERT_EQ(server_.stop(), 0);
+    buy(tablePack("coins_1"));
+    EXPECT_EQ(user_->getCoins(), coins);
+    ASSERT_EQ(pending(), 1u);
+
+    ASSERT_TRUE(server_.start());
+    lumora::ServerAddresses::setGameServerBase(server_.baseUrl());
+    lumora::JSONRPCClient::SetURL(lumora::ServerAddresses::gameServerRPC());
+    lumora::LMRNotificationCenter::sharedNotificationCenter()->postNotification(
+        kestrane::KENetworkEvents::NetworkConnectionGain(), nullptr);
+    deliver();
+    settle();
+    EXPECT_EQ(user_->getCoins(), coins + 20000);
+    EXPECT_EQ(pending(), 0u);
+    EXPECT_EQ(server_.requests(kGooglePlayMethod).size(), 1u);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "studio/services/common/StandInCalls.h"
 #include "studio/services/gamedata/KEGameDataManager.h"
 #include "studio/services/loading/KELoadingEvents.h"
+#include "studio/services/loading/KENetworkEvents.h"
 #include "studio/services/platform/KEGenericUtils.h"
 #include "studio/services/platform/LeanplumAdapter.h"
 #include "studio/services/rewards/KestraneRewardsClubManager.h"
@@ -86,6 +87,26 @@ std::string creditedKey(const std::string& orderId) {
     return std::string(KEInAppManager::kCreditedOrderKeyPrefix) + lumora::MD5::digestString(orderId.c_str());
 }
 
+// The server lists with the record it sends the orders whose coins its balances hold: an order
+// credited before the record was read is in the balance already.
+bool recordHoldsOrder(const std::string& orderId) {
+    KEUserData* user = KEUserDataManager::GetInstance()->getKEUserObject();
+    engine::Dictionary* known = user != nullptr ? user->getParameters() : nullptr;
+    const auto* orders = known != nullptr
+                             ? dynamic_cast<const engine::Array*>(known->objectForKey("creditedOrders"))
+                             : nullptr;
+    if (orders == nullptr || orderId.empty()) {
+        return false;
+    }
+    for (const engine::Object* order : *orders) {
+        const auto* text = dynamic_cast<const engine::String*>(order);
+        if (text != nullptr && text->text() == orderId) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 KEInAppManager* KEInAppManager::GetInstance() {
@@ -105,11 +126,14 @@ void KEInAppManager::DropInstanceForTesting() {
 KEInAppManager::KEInAppManager() : products_(new engine::Dictionary()) {
     centre()->addObserver(this, &KEInAppManager::PurchaseCancelled, InAppHelper::kProductPurchaseCancelled);
     centre()->addObserver(this, &KEInAppManager::PurchaseFailed, InAppHelper::kProductPurchaseFailed);
+    centre()->addObserver(this, &KEInAppManager::ValidateAfterOutage,
+                          KENetworkEvents::NetworkConnectionGain());
 }
 
 KEInAppManager::~KEInAppManager() {
     centre()->removeObserver(this, InAppHelper::kProductPurchaseCancelled);
     centre()->removeObserver(this, InAppHelper::kProductPurchaseFailed);
+    centre()->removeObserver(this, KENetworkEvents::NetworkConnectionGain());
     centre()->removeObserver(this, lumora::LeanplumAdapter::kContentLoadedNotification);
     products_->release();
     engine::assignRetained(currentTransaction_, nullptr);
@@ -218,7 +242,14 @@ void KEInAppManager::ValidatePendingTransaction() {
     engine::log(engine::LogPriority::Info, kTag, "KEInAppManager::CheckForPreviousPurchase");
     InAppHelper* helper = InAppHelper::GetInstance();
     helper->SetValidationFunction(this, &KEInAppManager::ValidatePurchase);
+    validationInstalled_ = true;
     helper->ValidateOnePendingTransaction();
+}
+
+void KEInAppManager::ValidateAfterOutage(engine::Object*) {
+    if (validationInstalled_) {
+        InAppHelper::GetInstance()->ValidateOnePendingTransaction();
+    }
 }
 
 KECoinPackageVO* KEInAppManager::packFor(InAppPaymentTransaction* transaction) {
@@ -365,9 +396,11 @@ void KEInAppManager::ValidationSuccess(engine::Object* result) {
     const Balances now = balances();
     lumora::LMRUserDefaults* settings = lumora::LMRUserDefaults::standardUserDefaults();
     if (textOf(data, "status") == "success" && !orderId.empty() &&
-        settings->haveString(creditedKey(orderId))) {
-        // The server answers a repeat of an order with its first success; it was credited then.
+        (settings->haveString(creditedKey(orderId)) || recordHoldsOrder(orderId))) {
+        // The server answers a repeat of an order with its first success; it was credited then, here
+        // or in the record read since.
         engine::log(engine::LogPriority::Warn, kTag, "an order credited before is only consumed");
+        settings->setBool(true, creditedKey(orderId));
         helper->ValidateProductResponse(true, price);
         forgetPack(orderId);
         endWith(KEInAppEvents::PurchaseValidatingFailed(), pack);

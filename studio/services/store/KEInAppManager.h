@@ -52,6 +52,9 @@ public:
     void BuyProduct(KECoinPackageVO* pack);
     // Each lobby load: validates one receipt that waited (installing the validation first).
     void ValidatePendingTransaction();
+    // The connection is back: a receipt that waited through the outage is validated now, in this
+    // session, once the lobby has installed the validation.
+    void ValidateAfterOutage(engine::Object* unused);
     void ValidatePurchase(lumora::InAppPaymentTransaction* transaction);
     void ValidationSuccess(engine::Object* result);
     void ValidationFailed(engine::Object* payload);
@@ -90,6 +93,7 @@ private:
     void forgetPack(const std::string& orderId);
     void endWith(const std::string& event, KECoinPackageVO* pack);
 
+    bool validationInstalled_ = false;
     int platform_ = -1;
     std::string packageName_;
     int mode_ = 0;

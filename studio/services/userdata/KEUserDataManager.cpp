@@ -6,6 +6,7 @@
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "LMREngine/Utils/LMRString.h"
 #include "LMREngine/Utils/LMRUserDefaults.h"
+#include "LMREngine/Utils/MD5.h"
 #include "LMREngine/Utils/RPC/JSONRPCClient.h"
 #include "engine/base/Array.h"
 #include "engine/platform/Clock.h"
@@ -16,6 +17,9 @@
 #include "studio/services/platform/KEGenericUtils.h"
 #include "studio/services/rewards/KestraneRewardsClubManager.h"
 #include "studio/services/userdata/KEDynamoDBParser.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace kestrane {
 namespace {
@@ -57,6 +61,22 @@ void report(const std::string& tag, const std::string& message) {
     KEInhouseErrorTracker::GetInstance()->TrackErrorMessage(tag, message, "");
 }
 
+long long longOf(const engine::Dictionary* dictionary, const char* key) {
+    const engine::String* text = member(dictionary, key);
+    return text ? std::strtoll(text->text().c_str(), nullptr, 10) : 0;
+}
+
+// The server answered with a JSON-RPC error: it refuses the call, and sending it again changes
+// nothing. Anything else (no network, a time-out, a broken reply) is worth another try.
+bool refusedByServer(const engine::Object* payload) {
+    const auto* text = dynamic_cast<const engine::String*>(payload);
+    if (!text) {
+        return false;
+    }
+    auto* reply = dynamic_cast<engine::Dictionary*>(lumora::LMRJSONParser::ParseData(text->text()));
+    return reply && reply->objectForKey("error") != nullptr;
+}
+
 }  // namespace
 
 KEUserDataManager* KEUserDataManager::GetInstance() {
@@ -67,6 +87,7 @@ KEUserDataManager* KEUserDataManager::GetInstance() {
 KEUserDataManager::KEUserDataManager() {
     gameId_ = settings()->getString(kGameIdKey);
     pendingRewardOffset_ = settings()->getDouble(kRewardOffsetKey);
+    readStoredOffsets();
 }
 
 KEUserDataManager::~KEUserDataManager() {
@@ -228,6 +249,21 @@ void KEUserDataManager::finishPushKey(bool succeeded) {
 // Record load.
 
 void KEUserDataManager::GetUserDataFromServer() {
+    if (flushing_) {
+        return;
+    }
+    // The offsets' reply moves the server-known values the record is about to get anew.
+    if (offsetSaveInFlight_) {
+        loadWaiting_ = true;
+        return;
+    }
+    KeepPendingOffsets();
+    if (!flushStoredOffsets()) {
+        loadRecord();
+    }
+}
+
+void KEUserDataManager::loadRecord() {
     JSONRPCClient::CallServerMethodWithParams(this, &KEUserDataManager::GetUserDataFromServerSuccess, this,
                                               &KEUserDataManager::GetUserDataFromServerFailed, "User.getData",
                                               GetUserIdWithPrefix().c_str(), kEnd);
@@ -511,7 +547,7 @@ void KEUserDataManager::sendDeferredSave() {
 }
 
 void KEUserDataManager::SaveOffsetUserDataToServer(engine::Dictionary* offsets) {
-    if (!offsets) {
+    if (!offsets || flushing_) {
         return;
     }
     // Offsets measured while a changed-fields save is out would count its balances again.
@@ -519,12 +555,33 @@ void KEUserDataManager::SaveOffsetUserDataToServer(engine::Dictionary* offsets) 
         offsetSaveAgain_ = true;
         return;
     }
+    const Amounts amounts = amountsOf(offsets);
+    if (sent_.key.empty()) {
+        freeze(GetUserIdWithPrefix(), amounts);
+    } else if (!(amounts == sent_.amounts)) {
+        // A delta whose answer was lost goes first, as it was; the rest is measured after it.
+        offsetSaveAgain_ = true;
+    }
     offsetSaveInFlight_ = true;
-    const std::string form = lumora::LMRJSONParser::GetJsonString(KEDynamoDBParser::encode(offsets));
+    sendSentDelta(false);
+}
+
+void KEUserDataManager::sendSentDelta(bool flushing) {
+    engine::Dictionary* delta = engine::Dictionary::create();
+    delta->setObject(LMRString::createWithLongLong(sent_.amounts.coins), "coins");
+    delta->setObject(LMRString::createWithLongLong(sent_.amounts.tokens), "tokens");
+    delta->setObject(LMRString::createWithLongLong(sent_.amounts.xp), "xp");
+    delta->setObject(LMRString::createWithString(sent_.key), "offsetId");
+    const std::string form = lumora::LMRJSONParser::GetJsonString(KEDynamoDBParser::encode(delta));
+    if (flushing) {
+        JSONRPCClient::CallServerMethodWithParams(
+            this, &KEUserDataManager::FlushOffsetsSuccess, this, &KEUserDataManager::FlushOffsetsFailed,
+            "User.setOffsetData", sent_.player.c_str(), form.c_str(), kEnd);
+        return;
+    }
     JSONRPCClient::CallServerMethodWithParams(this, &KEUserDataManager::SaveOffsetUserDataToServerSuccess,
                                               this, &KEUserDataManager::SaveOffsetUserDataToServerFailed,
-                                              "User.setOffsetData", GetUserIdWithPrefix().c_str(),
-                                              form.c_str(), kEnd);
+                                              "User.setOffsetData", sent_.player.c_str(), form.c_str(), kEnd);
 }
 
 void KEUserDataManager::SaveOffsetUserDataToServerSuccess(engine::Object* result) {
@@ -534,21 +591,34 @@ void KEUserDataManager::SaveOffsetUserDataToServerSuccess(engine::Object* result
         SaveOffsetUserDataToServerFailed(result);
         return;
     }
-    if (record_) {
+    if (record_ && sent_.player == GetUserIdWithPrefix()) {
         record_->UpdateOffsetUserDataDictionary(KEDynamoDBParser::decodeWithValue(reply));
     }
+    sent_ = SentDelta();
+    storeSentDelta();
     postSaveResult(KELoadingEvents::SaveOffsetDataCallCompleted(), true);
     afterOffsetSave();
 }
 
-void KEUserDataManager::SaveOffsetUserDataToServerFailed(engine::Object*) {
+void KEUserDataManager::SaveOffsetUserDataToServerFailed(engine::Object* payload) {
     report("Save Offset Data Failed", "Save Offset Data Failed for userID : " + GetUserIdWithPrefix());
+    if (refusedByServer(payload)) {
+        // Kept, it would stop every later delta; the difference stays pending and is measured again.
+        sent_ = SentDelta();
+        storeSentDelta();
+    }
     postSaveResult(KELoadingEvents::SaveOffsetDataCallCompleted(), false);
     afterOffsetSave();
 }
 
 void KEUserDataManager::afterOffsetSave() {
     offsetSaveInFlight_ = false;
+    if (loadWaiting_) {
+        loadWaiting_ = false;
+        offsetSaveAgain_ = false;
+        GetUserDataFromServer();
+        return;
+    }
     const bool again = offsetSaveAgain_ && record_;
     offsetSaveAgain_ = false;
     if (again) {
@@ -558,6 +628,130 @@ void KEUserDataManager::afterOffsetSave() {
         saveAgain_ = false;
         sendDeferredSave();
     }
+}
+
+KEUserDataManager::Amounts KEUserDataManager::amountsOf(const engine::Dictionary* offsets) {
+    Amounts amounts;
+    amounts.coins = longOf(offsets, "coins");
+    amounts.tokens = longOf(offsets, "tokens");
+    amounts.xp = longOf(offsets, "xp");
+    return amounts;
+}
+
+void KEUserDataManager::readStoredOffsets() {
+    sent_ = SentDelta();
+    storedPlayer_ = settings()->getString(kPendingOffsetsPlayerKey);
+    storedPending_ = Amounts();
+    std::sscanf(settings()->getString(kPendingOffsetsKey).c_str(), "%lld %lld %lld", &storedPending_.coins,
+                &storedPending_.tokens, &storedPending_.xp);
+    const std::string sent = settings()->getString(kSentOffsetsKey);
+    char key[129] = {};
+    Amounts amounts;
+    if (std::sscanf(sent.c_str(), "%128s %lld %lld %lld", key, &amounts.coins, &amounts.tokens,
+                    &amounts.xp) == 4 &&
+        !storedPlayer_.empty()) {
+        sent_.key = key;
+        sent_.player = storedPlayer_;
+        sent_.amounts = amounts;
+    }
+}
+
+void KEUserDataManager::KeepPendingOffsets() {
+    if (!record_ || !record_->isInitialised() || flushing_) {
+        return;
+    }
+    const std::string player = GetUserIdWithPrefix();
+    // A delta of another player's record still under way keeps the stored state to itself.
+    if (!sent_.key.empty() && sent_.player != player) {
+        return;
+    }
+    storedPlayer_ = player;
+    storedPending_ = amountsOf(record_->GetOffsetUserDataDictionary());
+    settings()->setString(player, kPendingOffsetsPlayerKey);
+    char text[96];
+    std::snprintf(text, sizeof text, "%lld %lld %lld", storedPending_.coins, storedPending_.tokens,
+                  storedPending_.xp);
+    settings()->setString(text, kPendingOffsetsKey);
+}
+
+void KEUserDataManager::storeSentDelta() {
+    if (sent_.key.empty()) {
+        settings()->RemoveObjectForKey(kSentOffsetsKey);
+    } else {
+        char text[256];
+        std::snprintf(text, sizeof text, "%s %lld %lld %lld", sent_.key.c_str(), sent_.amounts.coins,
+                      sent_.amounts.tokens, sent_.amounts.xp);
+        settings()->setString(text, kSentOffsetsKey);
+        settings()->setString(sent_.player, kPendingOffsetsPlayerKey);
+    }
+    KeepPendingOffsets();
+    settings()->synchronize();
+}
+
+void KEUserDataManager::freeze(const std::string& player, const Amounts& amounts) {
+    // Unique per device and delta, and the same in a replayed run.
+    const long serial = settings()->getLong(kOffsetSerialKey) + 1;
+    settings()->setLong(serial, kOffsetSerialKey);
+    const KEGenericUtils* device = KEGenericUtils::GetInstance();
+    const std::string seed = device->GetIdentifierForVendor() + ":" + settings()->getString(kDeviceIdKey) +
+                             ":" + player + ":" + std::to_string(serial);
+    sent_.key = lumora::MD5::digestString(seed.c_str()) + "-" + std::to_string(serial);
+    sent_.player = player;
+    sent_.amounts = amounts;
+    storeSentDelta();
+}
+
+bool KEUserDataManager::flushStoredOffsets() {
+    if (sent_.key.empty() && (storedPending_.zero() || storedPlayer_.empty())) {
+        return false;
+    }
+    if (sent_.key.empty()) {
+        freeze(storedPlayer_, storedPending_);
+    }
+    flushing_ = true;
+    sendSentDelta(true);
+    return true;
+}
+
+void KEUserDataManager::FlushOffsetsSuccess(engine::Object* result) {
+    auto* reply = dynamic_cast<engine::Dictionary*>(result);
+    if (!reply) {
+        FlushOffsetsFailed(result);
+        return;
+    }
+    const Amounts applied = amountsOf(KEDynamoDBParser::decodeWithValue(reply));
+    storedPending_.coins -= applied.coins;
+    storedPending_.tokens -= applied.tokens;
+    storedPending_.xp -= applied.xp;
+    if (!(applied == sent_.amounts)) {
+        // What the server would not take (an overflow) is not offered again.
+        storedPending_ = Amounts();
+    }
+    sent_ = SentDelta();
+    flushing_ = false;
+    settings()->RemoveObjectForKey(kSentOffsetsKey);
+    char text[96];
+    std::snprintf(text, sizeof text, "%lld %lld %lld", storedPending_.coins, storedPending_.tokens,
+                  storedPending_.xp);
+    settings()->setString(text, kPendingOffsetsKey);
+    settings()->synchronize();
+    GetUserDataFromServer();
+}
+
+void KEUserDataManager::FlushOffsetsFailed(engine::Object* payload) {
+    flushing_ = false;
+    if (refusedByServer(payload)) {
+        report("Save Offset Data Failed", "Pending offsets refused for userID : " + sent_.player);
+        sent_ = SentDelta();
+        storedPending_ = Amounts();
+        settings()->RemoveObjectForKey(kSentOffsetsKey);
+        settings()->RemoveObjectForKey(kPendingOffsetsKey);
+        settings()->synchronize();
+        loadRecord();
+        return;
+    }
+    // The record waits for the offsets: read without them, it would lose them.
+    GetUserDataFromServerFailed(payload);
 }
 
 void KEUserDataManager::postSaveResult(const std::string& name, bool succeeded) {
@@ -585,6 +779,7 @@ void KEUserDataManager::SaveUserDataToLocal() {
     record_->SetUserDataDictionary(copy);
     settings()->setCCObject(copy, kLocalDataKey);
     settings()->setDouble(pendingRewardOffset_, kRewardOffsetKey);
+    KeepPendingOffsets();
     settings()->synchronize();
 }
 
@@ -609,6 +804,8 @@ void KEUserDataManager::Reset() {
     serverTimeStepsWaiting_ = 0;
     rewardInFlight_ = rewardQueued_ = false;
     rewardPointsQueued_ = 0.0;
+    flushing_ = loadWaiting_ = false;
+    readStoredOffsets();
 }
 
 }  // namespace kestrane

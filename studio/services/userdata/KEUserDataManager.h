@@ -27,6 +27,14 @@ public:
     static constexpr const char* kDeviceIdKey = "deviceId";
     static constexpr const char* kLocalDataKey = "USER_LOCAL_DATA_KEY";
     static constexpr const char* kRewardOffsetKey = "KRC_OFFSET_POINTS";
+    // Balance offsets not acknowledged yet, kept beside the local copy so that a session that ends
+    // (a quit, a kill) leaves them to the next start: the player they belong to, the whole
+    // difference against the server-known values ("coins tokens xp"), and the delta under way with
+    // its key ("key coins tokens xp"), which goes again under that key until the server answers.
+    static constexpr const char* kPendingOffsetsPlayerKey = "USER_PENDING_OFFSETS_PLAYER";
+    static constexpr const char* kPendingOffsetsKey = "USER_PENDING_OFFSETS";
+    static constexpr const char* kSentOffsetsKey = "USER_SENT_OFFSETS";
+    static constexpr const char* kOffsetSerialKey = "USER_OFFSET_SERIAL";
 
     static KEUserDataManager* GetInstance();
 
@@ -70,6 +78,11 @@ public:
     void SaveModifiedUserData();
     void SaveOffsetUserData();
     void SaveUserDataToLocal();
+    // Writes the record's unacknowledged offsets into the stored settings (the caller synchronises,
+    // with the local copy). Nothing before the record is set up.
+    void KeepPendingOffsets();
+    // The key of the delta under way; empty when none waits for its answer.
+    const std::string& sentOffsetKey() const { return sent_.key; }
     // The record's own push key ("User.setApnsKey" without a loading step).
     void SendPushKey(const std::string& key);
 
@@ -92,12 +105,30 @@ public:
     void SaveUserDataToServerFailed(engine::Object* payload);
     void SaveOffsetUserDataToServerSuccess(engine::Object* result);
     void SaveOffsetUserDataToServerFailed(engine::Object* payload);
+    void FlushOffsetsSuccess(engine::Object* result);
+    void FlushOffsetsFailed(engine::Object* payload);
 
     // Back to a new object's state, with the ids and the reward offset read again from the stored
     // settings. Calls in flight are forgotten. For tests.
     void Reset();
 
 private:
+    struct Amounts {
+        long long coins = 0;
+        long long tokens = 0;
+        long long xp = 0;
+        bool zero() const { return coins == 0 && tokens == 0 && xp == 0; }
+        bool operator==(const Amounts& other) const {
+            return coins == other.coins && tokens == other.tokens && xp == other.xp;
+        }
+    };
+    struct SentDelta {
+        std::string key;  // empty: none
+        std::string player;
+        Amounts amounts;
+    };
+    static Amounts amountsOf(const engine::Dictionary* offsets);
+
     KEUserDataManager();
     ~KEUserDataManager() override;
 
@@ -115,6 +146,15 @@ private:
     void afterOffsetSave();
     void postSaveResult(const std::string& name, bool succeeded);
     void addPlatformAndVersion(engine::Dictionary* record);
+    // The delta under way and the unsent rest, from and to the stored settings.
+    void readStoredOffsets();
+    void storeSentDelta();
+    // Gives the amounts a key of their own and keeps them, on disk, before they leave.
+    void freeze(const std::string& player, const Amounts& amounts);
+    void sendSentDelta(bool flushing);
+    // What the last session left unsent goes before the record is read, so the record read holds it.
+    bool flushStoredOffsets();
+    void loadRecord();
 
     KEUserData* record_ = nullptr;
     std::string prefix_;
@@ -133,6 +173,11 @@ private:
     bool saveAgain_ = false;
     bool offsetSaveInFlight_ = false;
     bool offsetSaveAgain_ = false;
+    SentDelta sent_;
+    Amounts storedPending_;
+    std::string storedPlayer_;
+    bool flushing_ = false;
+    bool loadWaiting_ = false;
     bool pushKeyInFlight_ = false;
     std::string pushKeyInFlightText_;
     int pushKeyStepsWaiting_ = 0;
