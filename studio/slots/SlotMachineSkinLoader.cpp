@@ -1,6 +1,8 @@
 #include "studio/slots/SlotMachineSkinLoader.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "LMREngine/Display/LMRBasicObject.h"
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
@@ -42,6 +44,23 @@ bool flagAt(const engine::Dictionary* dictionary, const char* key) {
 std::string textAt(const engine::Dictionary* dictionary, const char* key) {
     const engine::String* text = stringAt(dictionary, key);
     return text != nullptr ? text->text() : std::string();
+}
+
+// A numeric field outside [-limit, limit] (or [0, limit]), or not finite, described; empty when
+// it is within or not there. Texts that are no number read 0, which is within.
+std::string outOfBounds(const engine::Dictionary* dictionary, const char* key, double limit,
+                        bool signedValue) {
+    const engine::String* text = stringAt(dictionary, key);
+    if (text == nullptr) {
+        return std::string();
+    }
+    const double value = std::strtod(text->text().c_str(), nullptr);
+    const double low = signedValue ? -limit : 0.0;
+    if (std::isfinite(value) && value >= low && value <= limit) {
+        return std::string();
+    }
+    return std::string("\"") + key + "\" " + text->text() + " is outside " +
+           std::to_string(static_cast<long>(low)) + " to " + std::to_string(static_cast<long>(limit));
 }
 
 // "folder/frame.png" -> "folder": the animation a sprite reference belongs to.
@@ -129,7 +148,49 @@ SlotMachineSkinLoader::SlotMachineSkinLoader(const std::string& machineName)
         Refuse(error);
         return;
     }
+    const std::string bounds = BoundsRefusal(dictionary);
+    if (!bounds.empty()) {
+        Refuse(path + ": " + bounds);
+        return;
+    }
     setParsedData(dictionary);
+}
+
+std::string SlotMachineSkinLoader::BoundsRefusal(const engine::Dictionary* skin) {
+    for (const char* key : {"CanvasX", "CanvasY"}) {
+        const std::string refusal = outOfBounds(skin, key, kMaxCanvasSide, false);
+        if (!refusal.empty()) {
+            return refusal;
+        }
+    }
+    const auto* elements = dynamic_cast<const engine::Array*>(skin->objectForKey("DisplayElements"));
+    if (elements == nullptr) {
+        return std::string();
+    }
+    if (elements->count() > kMaxDisplayElements) {
+        return std::to_string(elements->count()) + " display elements, more than " +
+               std::to_string(kMaxDisplayElements);
+    }
+    struct Bound {
+        const char* key;
+        double limit;
+        bool signedValue;
+    };
+    static constexpr Bound kBounds[] = {
+        {"x", kMaxPlacement, true},       {"y", kMaxPlacement, true},  {"width", kMaxPlacement, true},
+        {"height", kMaxPlacement, true},  {"scaleX", kMaxScale, true}, {"scaleY", kMaxScale, true},
+        {"rotation", kMaxRotation, true}, {"alpha", kMaxAlpha, true},
+    };
+    for (std::size_t i = 0; i < elements->count(); ++i) {
+        const auto* element = dynamic_cast<const engine::Dictionary*>(elements->objectAt(i));
+        for (const Bound& bound : kBounds) {
+            const std::string refusal = outOfBounds(element, bound.key, bound.limit, bound.signedValue);
+            if (!refusal.empty()) {
+                return "display element " + std::to_string(i) + ": " + refusal;
+            }
+        }
+    }
+    return std::string();
 }
 
 SlotMachineSkinLoader::~SlotMachineSkinLoader() {

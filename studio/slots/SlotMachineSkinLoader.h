@@ -27,6 +27,17 @@ class SlotMachineSkinLoader : public SlotInteractiveScreen {
 public:
     static constexpr const char* kSkinFileName = "SkinDefinition.json";
     static constexpr const char* kFontName = "BatmanForeverAlternate";
+    // Bounds of a downloaded skin, far above what any machine uses (25 elements on a 960 x 640
+    // canvas): past them the skin is refused rather than built.
+    static constexpr std::size_t kMaxDisplayElements = 1000;
+    static constexpr double kMaxCanvasSide = 8192.0;
+    static constexpr double kMaxPlacement = 20000.0;  // |x|, |y|, width, height
+    static constexpr double kMaxScale = 100.0;
+    static constexpr double kMaxRotation = 3600.0;
+    static constexpr double kMaxAlpha = 1000.0;
+
+    // Why the skin's numbers or elements are out of bounds; empty when they are within them.
+    static std::string BoundsRefusal(const engine::Dictionary* skin);
 
     // Reads and parses the skin file at once.
     explicit SlotMachineSkinLoader(const std::string& machineName);

@@ -153,6 +153,33 @@ TEST(LMRSpriteFrameCache, BadDescriptionsAndEntries) {
     EXPECT_FALSE(log.contains("no_meta-hd.json was already loaded"));
 }
 
+TEST(LMRSpriteFrameCache, ASheetPastItsBoundsIsRefusedAndAddsNothing) {
+    testing_support::DisplayScope scope(false);
+    const auto sheetOf = [](const char* animation, int frames) {
+        std::string text = R"({"meta": {"image": "s.png"}, "frames": [)";
+        for (int i = 0; i < frames; ++i) {
+            text += std::string(i == 0 ? "" : ",") + R"({"filename": ")" + animation + "/" +
+                    std::to_string(i) +
+                    R"(.png", "frame": {"x": 0, "y": 0, "w": 1, "h": 1}, "rotated": false,)" +
+                    R"( "sourceSize": {"w": 1, "h": 1}, "spriteSourceSize": {"x": 0, "y": 0}})";
+        }
+        return text + "]}";
+    };
+    LMRSpriteFrameCache* cache = LMRSpriteFrameCache::GetInstance();
+    ASSERT_NE(cache->AddFramesFromDict(sheetOf("bounded", LMRSpriteFrameCache::kMaxSheetFrames), false),
+              nullptr);
+    EXPECT_EQ(cache->SpriteAnimationByName("bounded")->count(), LMRSpriteFrameCache::kMaxSheetFrames);
+
+    testing_support::LogCapture log;
+    EXPECT_EQ(cache->AddFramesFromDict(sheetOf("past", LMRSpriteFrameCache::kMaxSheetFrames + 1), false),
+              nullptr);
+    EXPECT_EQ(cache->SpriteAnimationByName("past"), nullptr);
+    EXPECT_TRUE(log.contains("sheet refused: 10001 frames, more than 10000"));
+    EXPECT_EQ(cache->AddFramesFromDict(std::string(LMRSpriteFrameCache::kMaxSheetBytes + 1, ' '), false),
+              nullptr);
+    EXPECT_TRUE(log.contains("bytes, more than"));
+}
+
 TEST(LMRSpriteFrameCache, NumbersBeyondAFloatAreHeldToItsRange) {
     testing_support::DisplayScope scope(false);
     const char* description = R"({"meta": {"image": "s.png"}, "frames": [

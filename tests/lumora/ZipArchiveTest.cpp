@@ -133,6 +133,30 @@ TEST_F(ZipExtraction, AnEntryHoldingFewerBytesThanItDeclaresLeavesNoFileAndFails
     }
 }
 
+TEST_F(ZipExtraction, ArchivesPastTheBoundsAreRefusedBeforeTheirDataAreWritten) {
+    // Two names for one stream, data running past the archive's end, and 8 MiB of zeros in a few
+    // KiB: each fails at that entry, leaves only the good first entry and says why.
+    const std::map<std::string, std::string> reasons = {
+        {"overlap", "[ZipArchive] n.bin is damaged: its data overlap another entry's"},
+        {"past-end", "[ZipArchive] m.bin is damaged: its data run past the end of the archive"},
+        {"ratio", "[ZipArchive] m.bin is damaged: the archive unpacks past its bounds"},
+    };
+    const auto archives = referenceArchives("bounds");
+    ASSERT_EQ(archives.size(), reasons.size());
+    for (const std::string& archive : archives) {
+        const std::string kind = fs::path(archive).stem().string();
+        SCOPED_TRACE(kind);
+        const std::string target = documents_.file("out-" + kind);
+        testing_support::LogCapture capture;
+        EXPECT_FALSE(LMRFileSaverAdapter::ExtractFilesIn(archive, target));
+        const std::vector<std::string> kept = kind == "overlap"
+                                                  ? std::vector<std::string>{"first.txt", "m.bin"}
+                                                  : std::vector<std::string>{"first.txt"};
+        EXPECT_EQ(names(target), kept);
+        EXPECT_TRUE(capture.contains(reasons.at(kind)));
+    }
+}
+
 TEST_F(ZipExtraction, ACentralDirectoryEndingBeforeItsCountFails) {
     // The end record's entry count is patched: one more than the directory holds makes the walk
     // to that entry fail on a damaged directory; 0xffff is minizip's unknown count, whose walk ends

@@ -14,6 +14,7 @@
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LumoraDisplay.h"
+#include "tests/support/TempDocuments.h"
 
 namespace {
 
@@ -140,6 +141,42 @@ TEST_F(LayoutScreenTest, FolderEmptyMissingAndInvalidLayouts) {
         EXPECT_TRUE(log.contains(std::string(path) + "_layout_iPhone4.json")) << path;
     }
     other->release();
+}
+
+TEST_F(LayoutScreenTest, ALayoutPastItsBoundsIsRefusedAndLaysOutNothing) {
+    testing_support::TempDocuments folder;
+    engine::FileUtils::setAssetFolders({folder.path()});
+    const auto layoutOf = [](std::size_t objects) {
+        std::string text = R"({"screenName": "Big", "objects": [)";
+        for (std::size_t i = 0; i < objects; ++i) {
+            text += std::string(i == 0 ? "" : ",") +
+                    R"({"name": "o", "type": "rect", "x": 1, "y": 1, "w": 1, "h": 1})";
+        }
+        return text + "]}";
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;  // "" for none
+    };
+    const Case cases[] = {
+        {"at the bound", layoutOf(LMRScreenLayout::kMaxLayoutObjects), ""},
+        {"one object more", layoutOf(LMRScreenLayout::kMaxLayoutObjects + 1), "objects, more than 5000"},
+        {"too many bytes", std::string(LMRScreenLayout::kMaxLayoutBytes + 1, ' '), "bytes, more than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write("Big_layout_iPhone4.json", c.text);
+        testing_support::LogCapture log;
+        CustomScreen* big = new CustomScreen();
+        big->LayoutScreen("Big", 0);
+        EXPECT_EQ(big->calls.size(), *c.reason == '\0' ? LMRScreenLayout::kMaxLayoutObjects : 0u);
+        if (*c.reason != '\0') {
+            EXPECT_TRUE(log.contains("ERROR: Layout file Big_layout_iPhone4.json refused: ")) << c.name;
+            EXPECT_TRUE(log.contains(c.reason));
+        }
+        big->release();
+    }
 }
 
 TEST(LMRScreenLayout, FolderOfPath) {

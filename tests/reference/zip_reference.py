@@ -106,6 +106,49 @@ def write_sizes(out_dir):
         print(path)
 
 
+def write_bounds(out_dir):
+    """Archives past the extractor's bounds, each after a good first entry:
+    overlap: a second central entry pointing at the first's local header and stream (a zip bomb's
+    shape, many names for one stream);
+    past-end: an entry whose compressed size runs past the end of the archive;
+    ratio: 8 MiB of zeros deflated to a few KiB."""
+    path = os.path.join(out_dir, "overlap.zip")
+    with zipfile.ZipFile(path, "w") as archive:
+        archive.writestr("first.txt", b"first\n", zipfile.ZIP_DEFLATED)
+        archive.writestr("m.bin", b"\0" * 4096, zipfile.ZIP_DEFLATED)
+    data = bytearray(open(path, "rb").read())
+    end = bytes(data).rindex(b"PK\x05\x06")
+    count = struct.unpack_from("<H", data, end + 10)[0]
+    directory_offset = struct.unpack_from("<I", data, end + 16)[0]
+    second = bytes(data).index(b"PK\x01\x02", directory_offset + 4)
+    name_length, extra_length, comment_length = struct.unpack_from("<HHH", data, second + 28)
+    entry = bytearray(data[second:second + 46 + name_length + extra_length + comment_length])
+    entry[46:46 + name_length] = b"n.bin"
+    directory = bytes(data[directory_offset:end]) + bytes(entry)
+    tail = bytearray(data[end:])
+    struct.pack_into("<HHII", tail, 8, count + 1, count + 1, len(directory), directory_offset)
+    open(path, "wb").write(bytes(data[:directory_offset]) + directory + bytes(tail))
+    print(path)
+
+    path = os.path.join(out_dir, "past-end.zip")
+    with zipfile.ZipFile(path, "w") as archive:
+        archive.writestr("first.txt", b"first\n", zipfile.ZIP_DEFLATED)
+        info = zipfile.ZipInfo("m.bin", (2020, 1, 1, 0, 0, 0))
+        archive.writestr(info, b"hello")
+    data = bytearray(open(path, "rb").read())
+    central = bytes(data).index(b"PK\x01\x02", bytes(data).index(b"PK\x01\x02") + 4)
+    struct.pack_into("<I", data, info.header_offset + 18, 1 << 30)
+    struct.pack_into("<I", data, central + 20, 1 << 30)
+    open(path, "wb").write(bytes(data))
+    print(path)
+
+    path = os.path.join(out_dir, "ratio.zip")
+    with zipfile.ZipFile(path, "w") as archive:
+        archive.writestr("first.txt", b"first\n", zipfile.ZIP_DEFLATED)
+        archive.writestr("m.bin", b"\0" * (8 << 20), zipfile.ZIP_DEFLATED)
+    print(path)
+
+
 def tree(root):
     lines = []
     for folder, dirs, files in os.walk(root):
@@ -152,6 +195,8 @@ def main():
         write_hostile(sys.argv[2])
     elif command == "sizes":
         write_sizes(sys.argv[2])
+    elif command == "bounds":
+        write_bounds(sys.argv[2])
     elif command == "big":
         big(sys.argv[2], int(sys.argv[3]))
     else:

@@ -14,7 +14,24 @@ using machine_test::RecordingMachine;
 
 namespace {
 
-class MachineSkinTest : public MachineTest {};
+class MachineSkinTest : public MachineTest {
+protected:
+    engine::Dictionary* skinFile() {
+        return static_cast<engine::Dictionary*>(
+            lumora::LMRJSONParser::ParseData(documents_.read("Fixture/SkinDefinition.json")));
+    }
+    // Writes the value under the key of the skin, or of its display element of that index.
+    void damageSkin(const char* key, const char* value, int element = -1) {
+        engine::Dictionary* skin = skinFile();
+        engine::Dictionary* target =
+            element < 0
+                ? skin
+                : static_cast<engine::Dictionary*>(
+                      static_cast<engine::Array*>(skin->objectForKey("DisplayElements"))->objectAt(element));
+        target->setObject(engine::String::create(value), key);
+        documents_.write("Fixture/SkinDefinition.json", lumora::LMRJSONParser::GetJsonString(skin));
+    }
+};
 
 }  // namespace
 
@@ -121,6 +138,20 @@ TEST_F(MachineSkinTest, ARefusedMachineReportsOnceAndLeavesTheScreenBelowOnTop) 
              static_cast<engine::Array*>(definition->objectForKey("Reels"))->removeLastObject();
              documents_.write("Fixture/SymbolDefinition.json",
                               lumora::LMRJSONParser::GetJsonString(definition));
+         }},
+        // Numbers and counts past the skin's bounds, each refused before anything is built from it.
+        {"a canvas of 1e300", "Fixture", [this](const std::string&) { damageSkin("CanvasX", "1e300"); }},
+        {"a negative canvas", "Fixture", [this](const std::string&) { damageSkin("CanvasY", "-640"); }},
+        {"an element at nan", "Fixture", [this](const std::string&) { damageSkin("x", "nan", 0); }},
+        {"an element scaled 1e9", "Fixture", [this](const std::string&) { damageSkin("scaleX", "1e9", 3); }},
+        {"too many elements", "Fixture",
+         [this](const std::string&) {
+             auto* skin = skinFile();
+             auto* elements = static_cast<engine::Array*>(skin->objectForKey("DisplayElements"));
+             while (elements->count() <= kestrane::SlotMachineSkinLoader::kMaxDisplayElements) {
+                 elements->addObject(elements->objectAt(0));
+             }
+             documents_.write("Fixture/SkinDefinition.json", lumora::LMRJSONParser::GetJsonString(skin));
          }},
         {"a name with ..", "../Fixture", [](const std::string&) {}},
         {"a name with a separator", "Fixture/x", [](const std::string&) {}},

@@ -3,9 +3,12 @@
 #include <unzip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <vector>
 
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
@@ -64,6 +67,14 @@ bool ZipArchive::UnzipOpenFile(const std::string& path) {
     if (!zip_) {
         return false;
     }
+    std::error_code error;
+    archiveBytes_ = std::filesystem::file_size(path, error);
+    if (error) {
+        archiveBytes_ = 0;
+    }
+    unpackedBytes_ = 0;
+    overBounds_ = false;
+    ranges_.clear();
     unz_global_info info{};
     if (unzGetGlobalInfo(zip_, &info) == UNZ_OK) {
         engine::log(engine::LogPriority::Debug, kTag, "[ZipArchive] %d entries in the zip file",
@@ -107,6 +118,9 @@ bool ZipArchive::UnzipFileTo(const std::string& folder, bool overwrite) {
         if (!UnpackCurrentEntry(folder, std::move(name), info, overwrite, buffer.data())) {
             result = false;
         }
+        if (overBounds_) {
+            return false;
+        }
     } while ((moved = unzGoToNextFile(zip_)) == UNZ_OK);
     // Anything but the end of the list is a damaged directory: the entries after it were never seen.
     // An entry count of 0xffff is minizip's mark of an unknown count, whose walk can only end this way.
@@ -133,6 +147,14 @@ bool ZipArchive::UnpackCurrentEntry(const std::string& folder, std::string name,
         unzCloseCurrentFile(zip_);
         return false;
     }
+    const std::string refusal = BoundsRefusal(info);
+    if (!refusal.empty()) {
+        engine::log(engine::LogPriority::Error, kTag, "[ZipArchive] %s is damaged: %s", name.c_str(),
+                    refusal.c_str());
+        unzCloseCurrentFile(zip_);
+        overBounds_ = true;
+        return false;
+    }
     const std::string fullPath = folder + "/" + name;
     if (isFolder) {
         LMRFileSaverAdapter::CreateFolderInPath(fullPath);
@@ -149,9 +171,23 @@ bool ZipArchive::UnpackCurrentEntry(const std::string& folder, std::string name,
     int read = 0;
     std::uint64_t length = 0;
     uLong crc = crc32(0L, Z_NULL, 0);
+    // The archive's share of the bounds: what it may still unpack, in all and by its own size.
+    // A small archive may always unpack a mebibyte.
+    const std::uint64_t limit =
+        std::min(kMaxUnpackedBytes, std::max<std::uint64_t>(archiveBytes_ * kMaxRatio, 1u << 20));
+    const std::uint64_t allowed = limit > unpackedBytes_ ? limit - unpackedBytes_ : 0;
     while (copied && (read = unzReadCurrentFile(zip_, buffer, kReadBufferSize)) > 0) {
-        copied = file.write(buffer, static_cast<std::size_t>(read));
         length += static_cast<std::uint64_t>(read);
+        // More than it declares is damage; more than the bounds leave is refused, before writing it.
+        if (length > info.uncompressed_size || length > allowed) {
+            engine::log(
+                engine::LogPriority::Error, kTag, "[ZipArchive] %s is damaged: %s", name.c_str(),
+                length > allowed ? "the archive unpacks past its bounds" : "it holds more than it declares");
+            overBounds_ = length > allowed;
+            unzCloseCurrentFile(zip_);
+            return false;
+        }
+        copied = file.write(buffer, static_cast<std::size_t>(read));
         crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(read));
     }
     if (read < 0) {
@@ -171,11 +207,33 @@ bool ZipArchive::UnpackCurrentEntry(const std::string& folder, std::string name,
                     closed);
         copied = false;
     }
+    unpackedBytes_ += length;
     if (!copied || !file.commit()) {
         return false;  // the file's temp copy goes with it; an existing file keeps its bytes
     }
     LMRFileSaverAdapter::RemoveFromBackupFlag(fullPath);
     return true;
+}
+
+std::string ZipArchive::BoundsRefusal(const unz_file_info64_s& info) {
+    if (info.compressed_size == 0) {
+        return std::string();
+    }
+    // The entry's data start where minizip put the stream after its local header.
+    const std::uint64_t start = unzGetCurrentFileZStreamPos64(zip_);
+    const std::uint64_t end = start + info.compressed_size;
+    if (end < start || end > archiveBytes_) {
+        return "its data run past the end of the archive";
+    }
+    auto next = ranges_.lower_bound(start);
+    if (next != ranges_.end() && next->first < end) {
+        return "its data overlap another entry's";
+    }
+    if (next != ranges_.begin() && std::prev(next)->second > start) {
+        return "its data overlap another entry's";
+    }
+    ranges_.emplace(start, end);
+    return std::string();
 }
 
 }  // namespace lumora

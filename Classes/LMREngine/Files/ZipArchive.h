@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "engine/base/Object.h"
@@ -12,8 +14,16 @@ namespace lumora {
 // the object. Every entry stays inside the target folder; each file is written beside its final
 // place and renamed there only once it holds its declared size and its CRC matches, so a damaged
 // entry leaves no partial file and an existing file keeps its old bytes.
+//
+// Archives come from outside, so their size is bounded: all entries together unpack to at most
+// kMaxUnpackedBytes and to at most kMaxRatio times the archive's own size, and each entry's data
+// must lie inside the archive without overlapping another entry's (the shape of a zip bomb, whose
+// entries share one stream). An entry past a bound is refused and ends the unpacking.
 class ZipArchive : public engine::Object {
 public:
+    static constexpr std::uint64_t kMaxUnpackedBytes = 256ull * 1024 * 1024;
+    static constexpr std::uint64_t kMaxRatio = 100;
+
     ZipArchive() = default;
 
     // Opens the archive at the absolute path; true when it opened.
@@ -36,7 +46,15 @@ private:
     bool UnpackCurrentEntry(const std::string& folder, std::string name, const unz_file_info64_s& info,
                             bool overwrite, char* buffer);
 
+    // Why the open entry's data may not be read; empty when they may.
+    std::string BoundsRefusal(const unz_file_info64_s& info);
+
     void* zip_ = nullptr;
+    std::uint64_t archiveBytes_ = 0;
+    std::uint64_t unpackedBytes_ = 0;
+    bool overBounds_ = false;
+    // The entries' data seen so far, start -> end.
+    std::map<std::uint64_t, std::uint64_t> ranges_;
 };
 
 }  // namespace lumora

@@ -50,9 +50,23 @@ engine::Dictionary* LMRScreenLayout::ReadLayout(const std::string& path) {
                     file.c_str());
         return nullptr;
     }
+    if (text->size() > kMaxLayoutBytes) {
+        engine::log(engine::LogPriority::Error, kTag,
+                    "ERROR: Layout file %s refused: %zu bytes, more than %zu.", file.c_str(), text->size(),
+                    kMaxLayoutBytes);
+        return nullptr;
+    }
     auto* layout = dynamic_cast<engine::Dictionary*>(LMRJSONParser::ParseData(*text));
-    if (layout == nullptr || dynamic_cast<engine::Array*>(layout->objectForKey("objects")) == nullptr) {
+    const auto* objects =
+        layout != nullptr ? dynamic_cast<engine::Array*>(layout->objectForKey("objects")) : nullptr;
+    if (objects == nullptr) {
         engine::log(engine::LogPriority::Error, kTag, "ERROR: Layout file %s is not a layout.", file.c_str());
+        return nullptr;
+    }
+    if (objects->count() > kMaxLayoutObjects) {
+        engine::log(engine::LogPriority::Error, kTag,
+                    "ERROR: Layout file %s refused: %zu objects, more than %zu.", file.c_str(),
+                    objects->count(), kMaxLayoutObjects);
         return nullptr;
     }
     return layout;

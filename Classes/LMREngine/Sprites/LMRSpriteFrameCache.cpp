@@ -80,12 +80,22 @@ void LMRSpriteFrameCache::LoadSpriteFramesFromFile(const std::string& name, bool
 engine::Array* LMRSpriteFrameCache::AddFramesFromDict(const std::string& description, bool noCopy) {
     const float scale = readsHdSheet(noCopy) ? 2.0f : 1.0f;
     engine::Array* names = nullptr;
+    if (description.size() > kMaxSheetBytes) {
+        engine::log(engine::LogPriority::Error, kTag, "sheet refused: %zu bytes, more than %zu",
+                    description.size(), kMaxSheetBytes);
+        return nullptr;
+    }
     try {
         // The parser reads up to the first NUL, as a C text would end there.
         LMRJson::Root root(description.c_str());
         const LMRJson::Object& top = root.getObject();
         const LMRJson::Object& meta = top.getObject("meta");
         const LMRJson::Array& frames = top.getArray("frames");
+        if (frames.childCount() > kMaxSheetFrames) {
+            engine::log(engine::LogPriority::Error, kTag, "sheet refused: %d frames, more than %d",
+                        frames.childCount(), kMaxSheetFrames);
+            return nullptr;
+        }
         const std::string image = meta.getString("image").getValueStr();
         engine::String* textureName = engine::String::create(
             LMRString::replaceString(LMRString::getStringByDeletingPathExtension(image), "-hd", ""));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/base/Array.h"
@@ -17,6 +18,10 @@ class LMRSpriteAnimation;
 class LMRSpriteFrameCache : public engine::Object {
 public:
     static constexpr const char* kDefaultRootFolder = "LMRDefaultRootFolder";
+    // Bounds of a sheet description, far above the pack's (under a hundred frames): past them the
+    // sheet is refused and adds nothing.
+    static constexpr std::size_t kMaxSheetBytes = 16u << 20;
+    static constexpr int kMaxSheetFrames = 10000;
 
     static LMRSpriteFrameCache* GetInstance();
 
