@@ -4,8 +4,9 @@
     assemble_server_data.py --source server/data --out DIR --files GENERATED_DIR...
 
 Copies the text sources of server/data into DIR, the generated files (archives, pictures) of every
-GENERATED_DIR below DIR/files (their manifests and .md5 companions stay out), and writes the MD5 of
-every file the configuration names into its checksum field, as the server fills them at start:
+GENERATED_DIR below DIR/files (their manifests stay out; an archive's .md5 companion, written when
+the pack was built, goes with it, so the server checks the archive against it at start), and writes
+the MD5 of every file the configuration names into its checksum field, as the server fills them:
 machineConfig.json ("machineAssetChecksum", "symbolAssetsChecksum", "imageChecksum", every sheet
 row's "assetsNameChecksum"), events.json ("checksum") and the "CrossPromo" sheet ("checksum").
 The output depends only on the inputs' bytes, so two builds give the same folder.
@@ -25,11 +26,13 @@ def md5_of(path):
         return hashlib.md5(f.read()).hexdigest()
 
 
-def copy_tree(source, target):
+def copy_tree(source, target, companions=False):
     for folder, dirs, files in os.walk(source):
         dirs[:] = sorted(d for d in dirs if not d.startswith('.'))
         for name in sorted(files):
-            if name in LEFT_OUT or name.startswith('.') or name.endswith('.md5') or name.endswith('.partial'):
+            if name in LEFT_OUT or name.startswith('.') or name.endswith('.partial'):
+                continue
+            if name.endswith('.md5') and not (companions and name[:-4] in files):
                 continue
             relative = os.path.relpath(os.path.join(folder, name), source)
             destination = os.path.join(target, relative)
@@ -68,7 +71,7 @@ def main():
     copy_tree(args.source, args.out)
     files = os.path.join(args.out, 'files')
     for generated in args.files:
-        copy_tree(generated, files)
+        copy_tree(generated, files, companions=True)
 
     def machines(config):
         for machine in config.get('machines', []):

@@ -165,6 +165,17 @@ void DataFolder::fillChecksum(Json::Value& row, const char* pathKey, const char*
         return;
     }
     std::string digest = md5HexOfFile(*file);
+    // The checksum written when the pack was built, beside the file, is the one announced: a file
+    // damaged on this disk since must not be announced as good, so the server does not start on it.
+    std::ifstream companion(*file + ".md5", std::ios::binary);
+    std::string built;
+    if (companion && std::getline(companion, built)) {
+        built = built.substr(0, built.find_first_of(" \t\r"));
+        if (built != digest) {
+            throw DataError(*file + " does not match its checksum " + *file + ".md5 (" + built +
+                            ", the file " + digest + ")");
+        }
+    }
     if (!digest.empty()) {
         row[checksumKey] = digest;
     }

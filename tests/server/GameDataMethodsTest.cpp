@@ -360,6 +360,30 @@ TEST_F(CustomDataTest, BrokenDataFilesStopTheStart) {
     EXPECT_THROW(startServer(), server::DataError);
 }
 
+// An archive beside the checksum written when it was built is announced by it, and one that no longer
+// matches it (damaged on this disk, or packed again) stops the start and a reload.
+TEST_F(CustomDataTest, AnArchiveThatDoesNotMatchItsBuiltChecksumStopsTheStart) {
+    writeData("files/machines/creation.zip.md5", "900150983cd24fb0d6963f7d28e17f72\n");
+    controlPost("/control/reload-data", Json::Value(Json::objectValue));
+    EXPECT_EQ(
+        result("GameData.getMachineConfig", params({}))["machines"][0]["machineAssetChecksum"].asString(),
+        "900150983cd24fb0d6963f7d28e17f72");
+
+    writeData("files/machines/creation.zip", "ab");  // cut short
+    httplib::Result refused = client().Post("/control/reload-data", "{}", "application/json");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 500);
+    stopServer();
+    try {
+        startServer();
+        ADD_FAILURE() << "the server started on a damaged archive";
+    } catch (const server::DataError& error) {
+        EXPECT_NE(std::string(error.what()).find("creation.zip does not match its checksum"),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
 // Reading the folder again: maintenance is lifted and a new file's digest is taken while the
 // server runs; a folder that no longer reads is refused and the data stays as it was.
 TEST_F(CustomDataTest, ReloadingTheDataFolderTakesItsNewFilesAndRefusesBrokenOnes) {
