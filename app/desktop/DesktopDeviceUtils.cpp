@@ -26,6 +26,7 @@ constexpr const char* kClass = "com/lumora/lmrjavalib/KEGenericUtils";
 constexpr const char* kTag = "DesktopDeviceUtils";
 constexpr const char* kText = "Ljava/lang/String;";
 constexpr long kProbeTimeoutSeconds = 2;
+constexpr int kSlowProbesBeforeGone = 3;
 
 struct Facts {
     std::string gameVersion = GLH_DESKTOP_VERSION;
@@ -152,12 +153,18 @@ std::string keptDeviceId() {
 
 void runProbe(std::string url, int intervalMilliseconds) {
     std::unique_lock<std::mutex> lock(state().mutex);
+    int slowInRow = 0;
     while (state().probing) {
         const std::uint64_t number = ++state().probesStarted;
         lock.unlock();
-        const bool reached = httpAnswers(url, kProbeTimeoutSeconds);
+        const ProbeAnswer answer = httpProbe(url, kProbeTimeoutSeconds);
         lock.lock();
-        state().lastProbeReached = reached;
+        // A server slower than the probe's time-out may still answer every call: only a run of slow
+        // probes, or one that could not connect, counts it as gone.
+        slowInRow = answer == ProbeAnswer::Slow ? slowInRow + 1 : 0;
+        state().lastProbeReached =
+            answer == ProbeAnswer::Answered ||
+            (answer == ProbeAnswer::Slow && slowInRow < kSlowProbesBeforeGone && state().lastProbeReached);
         state().probesFinished = number;
         state().probeSignal.notify_all();
         state().probeSignal.wait_for(lock, std::chrono::milliseconds(intervalMilliseconds),

@@ -46,4 +46,11 @@ bool httpAnswers(const std::string& url, long timeoutSeconds) {
     return perform(url, timeoutSeconds, false, nullptr) == CURLE_OK;
 }
 
+ProbeAnswer httpProbe(const std::string& url, long timeoutSeconds) {
+    const CURLcode code = perform(url, timeoutSeconds, false, nullptr);
+    return code == CURLE_OK                   ? ProbeAnswer::Answered
+           : code == CURLE_OPERATION_TIMEDOUT ? ProbeAnswer::Slow
+                                              : ProbeAnswer::Unreachable;
+}
+
 }  // namespace desktop

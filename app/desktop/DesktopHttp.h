@@ -10,5 +10,8 @@ namespace desktop {
 std::optional<std::string> httpGet(const std::string& url, long timeoutSeconds);
 // Whether anything answered at the address, whatever its status.
 bool httpAnswers(const std::string& url, long timeoutSeconds);
+// The same, telling an answer slower than the time-out from an address that refused or failed.
+enum class ProbeAnswer { Answered, Slow, Unreachable };
+ProbeAnswer httpProbe(const std::string& url, long timeoutSeconds);
 
 }  // namespace desktop

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "GlimmerhallVersion.h"
@@ -21,6 +22,7 @@
 #include "LMREngine/Timers/LMRTimerPool.h"
 #include "LMREngine/Tweens/LMRTweener.h"
 #include "LMREngine/Tweens/Tweener.h"
+#include "LMREngine/Utils/Network/ServerAddresses.h"
 #include "app/desktop/DesktopDeviceUtils.h"
 #include "app/desktop/DesktopFacebookManager.h"
 #include "app/desktop/DesktopInAppBilling.h"
@@ -383,16 +385,15 @@ GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
         if (!machineRefusal_.empty()) {
             return result;
         }
+        const auto shoot = [&](const std::string& path) {
+            ++(engine::captureFrame(surface, path) ? result.screenshots : result.screenshotsFailed);
+        };
         if (!options_.screenshotsFolder.empty()) {
             for (const ScriptEvent* shot : namedShots) {
-                if (engine::captureFrame(surface, options_.screenshotsFolder + "/" + shot->name + ".png")) {
-                    ++result.screenshots;
-                }
+                shoot(options_.screenshotsFolder + "/" + shot->name + ".png");
             }
             for (const std::string& name : requestedShots_) {
-                if (engine::captureFrame(surface, options_.screenshotsFolder + "/" + name + ".png")) {
-                    ++result.screenshots;
-                }
+                shoot(options_.screenshotsFolder + "/" + name + ".png");
             }
         }
         requestedShots_.clear();
@@ -402,9 +403,7 @@ GameHost::FrameLoopResult GameHost::runFrameLoop(engine::RenderContext& surface,
         if (options_.screenshotEvery > 0 && (frame % options_.screenshotEvery == 0 || last)) {
             char name[64];
             std::snprintf(name, sizeof name, "/frame_%06llu.png", static_cast<unsigned long long>(frame));
-            if (engine::captureFrame(surface, options_.screenshotsFolder + name)) {
-                ++result.screenshots;
-            }
+            shoot(options_.screenshotsFolder + name);
         }
         if (!director.isPaused()) {
             surface.present();
@@ -493,6 +492,19 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
     }
     out << "documents: " << engine::DocumentsFolder::path() << "\n";
     HostDevice::configure();
+    // A signed-in session writes to the rewards club, which refuses every unsigned write: without
+    // the key the session could never reach the lobby, so it does not start.
+    const lumora::DeploymentSettings& deployment = lumora::ServerAddresses::deployment();
+    const bool signedIn =
+        options_.social == HostOptions::Social::Token || options_.social == HostOptions::Social::Login;
+    if (signedIn && !deployment.gameServerBase.empty() && !std::ifstream(deployment.clubKeyFile).good()) {
+        err << "glimmerhall: --social " << (options_.social == HostOptions::Social::Token ? "token" : "login")
+            << " needs the rewards club's key file in GLH_CLUB_KEY_FILE"
+            << (deployment.clubKeyFile.empty() ? std::string(" (unset)")
+                                               : " (" + deployment.clubKeyFile + " cannot be read)")
+            << "\n";
+        return 2;
+    }
     // The desktop stand-in for the app's Java part answers the framework's static calls for this
     // run; whatever was installed before comes back afterwards (tests run several hosts).
     struct JavaPartScope {
@@ -611,6 +623,11 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
             err << "glimmerhall: " << error << "\n";
             exitCode = exitCode != 0 ? exitCode : 1;
         }
+    }
+    if (result.screenshotsFailed > 0) {
+        err << "glimmerhall: " << result.screenshotsFailed << " screenshots could not be written in "
+            << options_.screenshotsFolder << "\n";
+        exitCode = exitCode != 0 ? exitCode : 1;
     }
     out << "frames: " << result.frames << "\n";
     if (!options_.screenshotsFolder.empty()) {

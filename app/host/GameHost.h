@@ -69,6 +69,8 @@ private:
     struct FrameLoopResult {
         std::uint64_t frames = 0;
         std::uint64_t screenshots = 0;
+        // Asked for but not written (a folder that cannot be written): the run fails.
+        std::uint64_t screenshotsFailed = 0;
     };
     // Frames until the count is reached, the script quits or the window closes. A null window
     // means headless: the clock advances 1/60 s per frame instead of waiting.

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "LMREngine/Utils/Network/ServerAddresses.h"
 #include "app/host/GameHost.h"
 #include "app/host/HostOptions.h"
 #include "app/host/HostScript.h"
@@ -370,6 +371,60 @@ TEST(GameHostRun, ABadScriptOrScreenshotFolderStopsBeforeAnyFrame) {
         host::HostOptions::parse({"--headless", "--screenshots", documents.file("file/sub")}));
     EXPECT_EQ(badFolder.run(out, err), 1);
     EXPECT_NE(err.str().find("cannot create the screenshots folder"), std::string::npos) << err.str();
+}
+
+// A screenshot asked for that cannot be written (here its name is taken by a folder, which stops
+// even a root user) fails the run after its frames, saying so.
+TEST(GameHostRun, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    testing_support::TempDocuments documents;
+    std::filesystem::create_directories(documents.file("shots/frame_000003.png"));
+    std::ostringstream out;
+    std::ostringstream err;
+    host::GameHost gameHost(
+        host::HostOptions::parse({"--headless", "--frames", "3", "--documents", documents.path(),
+                                  "--screenshots", documents.file("shots")}));
+    EXPECT_EQ(gameHost.run(out, err), 1);
+    EXPECT_NE(err.str().find("glimmerhall: 1 screenshots could not be written in " + documents.file("shots")),
+              std::string::npos)
+        << err.str();
+}
+
+// A signed-in session against a server needs the rewards club's key: without one it stops at start
+// and says which setting is missing, instead of showing a lost connection for ever.
+TEST(GameHostRun, ASignedInSessionWithoutTheClubKeyStopsAtStart) {
+    testing_support::TempDocuments documents;
+    const lumora::DeploymentSettings saved = lumora::ServerAddresses::deployment();
+    struct Case {
+        const char* social;
+        std::string keyFile;
+        const char* said;  // "" when the run goes on
+    };
+    documents.write("club.key", "0123456789abcdef0123456789abcdef");
+    const Case cases[] = {
+        {"token", "", "--social token needs the rewards club's key file in GLH_CLUB_KEY_FILE (unset)"},
+        {"login", documents.file("missing.key"), "cannot be read"},
+        {"token", documents.file("club.key"), ""},
+        {"none", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.social) + " " + c.keyFile);
+        lumora::DeploymentSettings deployment = saved;
+        deployment.gameServerBase = "http://127.0.0.1:9/";
+        deployment.clubKeyFile = c.keyFile;
+        lumora::ServerAddresses::setDeployment(deployment);
+        std::ostringstream out;
+        std::ostringstream err;
+        host::GameHost gameHost(host::HostOptions::parse(
+            {"--headless", "--frames", "1", "--documents", documents.path(), "--social", c.social}));
+        const int status = gameHost.run(out, err);
+        if (*c.said != '\0') {
+            EXPECT_EQ(status, 2);
+            EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
+        } else {
+            EXPECT_EQ(status, 0) << err.str();
+        }
+    }
+    lumora::ServerAddresses::setDeployment(saved);
 }
 
 // A seeded headless run replays exactly only if work on other threads lands in the same frame

@@ -194,6 +194,13 @@ TEST_F(KEGenericUtilsTest, ConnectivityIsTheSwitchAndTheLastProbeOfTheGameServer
     const int finished = DesktopDeviceUtils::probesFinished();
     EXPECT_TRUE(device()->IsConnectedToNetwork());
     EXPECT_EQ(DesktopDeviceUtils::probesFinished(), finished);
+    // A probe slower than its time-out while the server works does not count it as gone.
+    ASSERT_TRUE(DesktopDeviceUtils::waitForNextProbe());
+    slow["delayMs"] = 2600;
+    server.addFault("/", "delay", 1, slow);
+    ASSERT_TRUE(DesktopDeviceUtils::waitForNextProbe());
+    ASSERT_TRUE(DesktopDeviceUtils::waitForNextProbe());
+    EXPECT_TRUE(device()->IsConnectedToNetwork());
     // The answer stays the last probe's until the next one has finished.
     server.stop();
     ASSERT_TRUE(DesktopDeviceUtils::waitForNextProbe());
