@@ -64,12 +64,20 @@ bool unzip(const fs::path& archive, const fs::path& folder) {
     return done;
 }
 
+// The served folders keep each archive's checksum file beside it; only the archives are unpacked.
+bool isArchive(const fs::directory_entry& entry) {
+    return entry.path().extension() == ".zip";
+}
+
 // The built archives unpacked as the game keeps them: machine folders by machine name, the shared
 // symbol and wild sheets in folders of their own, each event's resources in a folder of its name.
 void unpackBuiltArchives(const fs::path& documents) {
     const fs::path files = fs::path(GLH_SERVER_DATA_DIR) / "files";
     for (const fs::directory_entry& machine : fs::directory_iterator(files / "machines")) {
         for (const fs::directory_entry& archive : fs::directory_iterator(machine.path())) {
+            if (!isArchive(archive)) {
+                continue;
+            }
             EXPECT_TRUE(unzip(archive.path(), documents / machine.path().filename())) << archive.path();
         }
     }
@@ -77,11 +85,17 @@ void unpackBuiltArchives(const fs::path& documents) {
                                                           {"animations/wild", "WildAnimation"}};
     for (const auto& [from, to] : shared) {
         for (const fs::directory_entry& archive : fs::directory_iterator(files / from)) {
+            if (!isArchive(archive)) {
+                continue;
+            }
             EXPECT_TRUE(unzip(archive.path(), documents / to)) << archive.path();
         }
     }
     for (const char* named : {"bonus", "events"}) {
         for (const fs::directory_entry& archive : fs::directory_iterator(files / named)) {
+            if (!isArchive(archive)) {
+                continue;
+            }
             EXPECT_TRUE(unzip(archive.path(), documents / archive.path().stem())) << archive.path();
         }
     }

@@ -125,6 +125,9 @@ TEST(ServedEvents, EveryEventArchiveHoldsThePopupOfItsName) {
     testing_support::TempDocuments documents;
     int archives = 0;
     for (const auto& entry : fs::directory_iterator(kFilesDir + "/events")) {
+        if (entry.path().extension() != ".zip") {
+            continue;  // the archive's checksum file beside it
+        }
         const std::string resource = entry.path().stem().string();
         SCOPED_TRACE(resource);
         ++archives;

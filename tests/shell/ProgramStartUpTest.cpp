@@ -258,8 +258,8 @@ TEST_F(ProgramStartUpTest, AGuestLoadsToTheLoginPromptThenTheLobbyAndComesBackAs
     ASSERT_GT(loading, 0u);
     const HostShot underWay = shot("docs", (loading + 70) / 10 * 10);
     ASSERT_TRUE(underWay.ok());
-    EXPECT_TRUE(rgbNear(underWay.at(190, 440), 224, 96, 32, 8)) << describe(underWay.at(190, 440));
-    EXPECT_TRUE(rgbNear(underWay.at(700, 440), 48, 56, 72, 8)) << describe(underWay.at(700, 440));
+    EXPECT_TRUE(rgbNear(underWay.at(190, 460), 224, 96, 32, 8)) << describe(underWay.at(190, 460));
+    EXPECT_TRUE(rgbNear(underWay.at(700, 460), 48, 56, 72, 8)) << describe(underWay.at(700, 460));
 
     // A second start on the same documents and server: no new game id, the same player.
     server.clearRequests();
