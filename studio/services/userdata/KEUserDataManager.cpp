@@ -607,6 +607,9 @@ void KEUserDataManager::SaveOffsetUserDataToServerFailed(engine::Object* payload
         sent_ = SentDelta();
         storeSentDelta();
     }
+    // The kept delta goes at the next save, not at once: against a server that is down an
+    // immediate resend would fail again every round trip, each failure with its report.
+    offsetSaveAgain_ = false;
     postSaveResult(KELoadingEvents::SaveOffsetDataCallCompleted(), false);
     afterOffsetSave();
 }
