@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -320,8 +321,9 @@ private:
 
 // A scripted run of the game host in this process: headless at 960 x 640, the shell's test package
 // as the app package (no asset folders), the start hook pushing the screens under test, a script of
-// touches and keys, and screenshots every few frames. With GLH_SHELL_SHOTS set, the screenshots
-// are also copied into that folder under the run's name, for looking at them.
+// touches and keys, and screenshots every few frames (in a seeded run the only frames drawn). With
+// GLH_SHELL_SHOTS set, the screenshots are also copied into that folder under the run's name, for looking at
+// them.
 class ShellHostRun {
 public:
     explicit ShellHostRun(std::string name) : name_(std::move(name)) {}
@@ -396,6 +398,14 @@ public:
                                          documents_.file("script.txt"),
                                          "--documents",
                                          documents_.path()};
+        // A seeded run waits for the server's answers each frame: there only the frames shot are
+        // drawn, the others stepping the game as drawn ones do, for a fraction of the time. An
+        // unseeded run's loading takes as many frames as the server's answers take time, and frames
+        // drawn no more would outrun it.
+        const bool seeded = !lockstep_.empty() ||
+                            std::find(arguments_.begin(), arguments_.end(), "--seed") != arguments_.end();
+        if (seeded)
+            line.insert(line.end(), {"--draw-every", std::to_string(screenshotEvery_)});
         line.insert(line.end(), lockstep_.begin(), lockstep_.end());
         line.insert(line.end(), arguments_.begin(), arguments_.end());
         host::GameHost gameHost(host::HostOptions::parse(line));

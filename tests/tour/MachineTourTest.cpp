@@ -169,10 +169,10 @@ TEST_P(MachineTour, EachMachineFromItsTileWithItsFeaturesAndHomeAgainstTheServer
     run.game()
         .package(GLH_GAME_PACKAGE)
         .frames(60000)
+        // Only the stops' frames are drawn, the others step the game as drawn ones do.
         .screenshotEvery(100000)
-        // Every tenth frame and the stops' are drawn, the others step the game as drawn ones do.
         .arguments({"--seed", "1", "--clock-start", std::to_string(kTourClock), "--strict-assets",
-                    "--screen-log", run.documents().file("screens.txt"), "--draw-every", "10"})
+                    "--screen-log", run.documents().file("screens.txt")})
         .hostFrameHook([&driver](std::uint64_t frame, host::GameHost& host) { driver(frame, host); });
     const int code = run.run();
     const std::vector<std::string> screens = screenClasses(run.document("screens.txt"));

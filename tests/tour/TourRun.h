@@ -126,8 +126,8 @@ public:
     TourRun& operator=(const TourRun&) = delete;
 
     // The host on this run's documents with the server's address, seeded, with the tour script
-    // unless the arguments name another; the extra arguments come last. Every tenth frame and the
-    // screenshots' are drawn: the others step the game as drawn ones do, for a fraction of the time.
+    // unless the arguments name another; the extra arguments come last. Only the screenshots' frames
+    // are drawn: the others step the game as drawn ones do, for a fraction of the time.
     ProgramRun play(std::uint32_t seed, std::vector<std::string> extra = {},
                     const std::string& package = {}) {
         ++plays_;
@@ -146,7 +146,7 @@ public:
                                            "--screen-log",
                                            screenLog(),
                                            "--draw-every",
-                                           "10"};
+                                           "100000"};
         bool scripted = false;
         for (const std::string& argument : extra) scripted = scripted || argument == "--script";
         if (!scripted)
