@@ -25,6 +25,7 @@
 #include "engine/base/Base64.h"
 #include "game/state/GameUtils.h"
 #include "game/state/User.h"
+#include "studio/services/loading/KELoadingEvents.h"
 #include "studio/services/loading/KENetworkEvents.h"
 #include "studio/services/store/KECoinPackageVO.h"
 #include "studio/services/store/KEInAppEvents.h"
@@ -423,8 +424,7 @@ TEST_F(StorePurchaseTest, AGameKilledBetweenReceiptAndReplyCreditsOnceWithTheSam
 
 // The server credits a validated order to its record; a reply the game never saw leaves that
 // credit in the record the next start reads, and the validation then repeated must not add it again.
-// Disabled: it passes alone but not yet beside the other store tests run in parallel.
-TEST_F(StorePurchaseTest, DISABLED_AValidatedOrderCountsOnceWhicheverSideSawTheReply) {
+TEST_F(StorePurchaseTest, AValidatedOrderCountsOnceWhicheverSideSawTheReply) {
     struct Case {
         const char* name;
         const char* player;
@@ -446,9 +446,14 @@ TEST_F(StorePurchaseTest, DISABLED_AValidatedOrderCountsOnceWhicheverSideSawTheR
             auto* user = new oxb::User();
             data->setKEUserObject(user);
             user->release();
+            // The record's own step: the reward points the purchase sent complete a loading step too
+            // when their reply comes late, and a record set up before its data came starts from nothing.
             testing_support::NotificationLog loaded({lumora::KESequenceController::ProcessCompletedEvent()});
+            const std::string recordLoaded = lumora::KESequenceController::ProcessCompletedEvent() + ":" +
+                                             kestrane::KEParallelLoadingEvents::LoadUserData();
             data->GetUserDataFromServer();
-            ASSERT_TRUE(testing_support::pumpFramesUntil([&] { return !loaded.entries().empty(); }, 30000));
+            ASSERT_TRUE(
+                testing_support::pumpFramesUntil([&] { return loaded.count(recordLoaded) > 0; }, 30000));
             user->InitUserData();
             ASSERT_TRUE(testing_support::pumpFramesUntil([&] { return !data->isSaving(); }, 30000));
         };
