@@ -3,10 +3,12 @@
 #include <chrono>
 #include <thread>
 
+#include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Utils/MD5.h"
 #include "LMREngine/Utils/Network/NetworkSettings.h"
 #include "game/shell/popups/NoNetworkScreen.h"
 #include "studio/services/downloads/SlotEngineAssetManager.h"
+#include "studio/services/loading/KENetworkEvents.h"
 #include "tests/services/downloads/DownloadTestSupport.h"
 #include "tests/shell/LobbyTileSupport.h"
 #include "tests/support/LocalGameServer.h"
@@ -164,6 +166,42 @@ TEST_F(MachineDownloadTest, FaultsPastTheRetriesEndInDownloadAndTheConnectionLos
         stack()->RemoveAllScreens();
         frames(1);
     }
+}
+
+// An outage outlasting the retries ends the download; the tile starts it again by itself once the
+// connection is back, and the connection-lost popup closes.
+TEST_F(MachineDownloadTest, ADownloadThatGaveUpInAnOutageStartsAgainWhenTheConnectionReturns) {
+    server_->addFault("/machines/GAMMA/skin_GAMMA.zip", "drop", 20);
+    MachineInfo* gamma = tile("GAMMA");
+    ASSERT_EQ(gamma->GetMachineState(), oxb::MachineDownloading);
+    ASSERT_TRUE(followDownload(gamma));
+    ASSERT_EQ(gamma->GetMachineState(), oxb::MachineDownload);
+    const auto topIsConnectionLost = [&] {
+        return dynamic_cast<const oxb::NoNetworkScreen*>(
+                   stack()->GetScreenAt(stack()->GetScreenCount() - 1)) != nullptr;
+    };
+    ASSERT_TRUE(topIsConnectionLost());
+    const int tries = requestsFor("/machines/GAMMA/skin_GAMMA.zip");
+    frames(5);
+    EXPECT_EQ(gamma->GetMachineState(), oxb::MachineDownload);  // nothing more while the network is out
+    EXPECT_EQ(requestsFor("/machines/GAMMA/skin_GAMMA.zip"), tries);
+
+    server_->clearFaults();
+    lumora::LMRNotificationCenter::sharedNotificationCenter()->postNotification(
+        kestrane::KENetworkEvents::NetworkConnectionGain(), nullptr);
+    frames(1);
+    EXPECT_EQ(gamma->GetMachineState(), oxb::MachineDownloading);
+    ASSERT_TRUE(followDownload(gamma));
+    EXPECT_EQ(gamma->GetMachineState(), oxb::MachinePlay);
+    EXPECT_EQ(documents_.read("GAMMA/SkinDefinition.json"), "{\"skin\":\"GAMMA\"}");
+    EXPECT_EQ(requestsFor("/machines/GAMMA/skin_GAMMA.zip"), tries + 1);
+
+    // A later return of the connection starts nothing: the tile asked once.
+    lumora::LMRNotificationCenter::sharedNotificationCenter()->postNotification(
+        kestrane::KENetworkEvents::NetworkConnectionGain(), nullptr);
+    frames(2);
+    EXPECT_EQ(gamma->GetMachineState(), oxb::MachinePlay);
+    EXPECT_EQ(requestsFor("/machines/GAMMA/skin_GAMMA.zip"), tries + 1);
 }
 
 }  // namespace

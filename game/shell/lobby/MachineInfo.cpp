@@ -6,6 +6,7 @@
 #include "LMREngine/ErrorTracking/KEInhouseErrorTracker.h"
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
 #include "LMREngine/Geometry/LMRRectangle.h"
+#include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Screens/LMRScreenManager.h"
 #include "LMREngine/Settings/EngineUtils.h"
 #include "LMREngine/Sprites/LMRSpriteFrame.h"
@@ -25,6 +26,7 @@
 #include "game/state/User.h"
 #include "studio/services/common/TextNumbers.h"
 #include "studio/services/downloads/AssetHolder.h"
+#include "studio/services/loading/KENetworkEvents.h"
 #include "studio/services/platform/KEGenericUtils.h"
 
 namespace oxb {
@@ -136,6 +138,10 @@ MachineInfo::MachineInfo(engine::Dictionary* row)
 }
 
 MachineInfo::~MachineInfo() {
+    if (waitingForConnection_) {
+        lumora::LMRNotificationCenter::sharedNotificationCenter()->removeObserver(
+            this, kestrane::KENetworkEvents::NetworkConnectionGain());
+    }
     if (!iconTexture_.empty()) {
         lumora::LMRTextureCache::UnloadTexture(iconTexture_);
     }
@@ -357,6 +363,7 @@ void MachineInfo::Update() {
             SetStatus(MachineDownload);
             jobs->CloseFailedDownloadAndExtract();
             pushNoNetworkScreen();
+            retryWhenConnected();
         }
     }
     if (!iconAvailable_) {
@@ -503,6 +510,39 @@ int MachineInfo::GetSlotEngineAssetStatus() {
 
 void MachineInfo::pushNoNetworkScreen() {
     lumora::EngineUtils::GetInstance()->screenManager->AddScreen(new NoNetworkScreen());
+}
+
+void MachineInfo::retryWhenConnected() {
+    if (waitingForConnection_) {
+        return;
+    }
+    waitingForConnection_ = true;
+    lumora::LMRNotificationCenter::sharedNotificationCenter()->addObserver(
+        this, &MachineInfo::OnNetworkConnectionGain, kestrane::KENetworkEvents::NetworkConnectionGain());
+}
+
+void MachineInfo::OnNetworkConnectionGain(engine::Object*) {
+    waitingForConnection_ = false;
+    lumora::LMRNotificationCenter::sharedNotificationCenter()->removeObserver(
+        this, kestrane::KENetworkEvents::NetworkConnectionGain());
+    // Only a tile still offering the download: one tapped meanwhile follows its own job.
+    if (state_ != MachineDownload || refused_) {
+        return;
+    }
+    // Not through InitiateDownload: a machine found ready must not open by itself.
+    switch (GetSlotEngineAssetStatus()) {
+        case kestrane::kAssetJobInProgress:
+            StartDownload();
+            break;
+        case kestrane::kAssetJobReady:
+            SetStatus(MachinePlay);
+            break;
+        case kestrane::kAssetJobFailed:
+            retryWhenConnected();
+            break;
+        default:
+            break;  // another machine's job runs; a tap starts this one later
+    }
 }
 
 void MachineInfo::InitiateDownload() {

@@ -23,7 +23,8 @@ using MachineReadyCallback = void (engine::Object::*)(engine::String*);
 // The lobby's record of one configured machine and the tile that shows it: identity, unlock price,
 // required game version and downloadable archives read from one "machines" row; the tile's state;
 // its pictures and labels made from the lobby layout's "machine" objects; one step a frame that
-// follows the machine's asset job and a late icon; the painting. Names that reach documents paths
+// follows the machine's asset job and a late icon; the painting. A download that failed is started
+// again when the network comes back while the tile still offers it. Names that reach documents paths
 // come from the server and must be single plain path segments: a machine whose name or archive
 // names are not is shown as incoming and never downloads or opens. GL thread only.
 class MachineInfo : public engine::Object {
@@ -140,6 +141,9 @@ private:
     engine::Dictionary* describe(engine::String* fileName, engine::String* url, float version,
                                  engine::String* checksum);
     void pushNoNetworkScreen();
+    // A download that gave up while the network was out starts again once it is back.
+    void retryWhenConnected();
+    void OnNetworkConnectionGain(engine::Object* object);
     lumora::LMRBasicObject* stillFrame(const std::string& frame, float x, float y);
     lumora::LMRBasicObject* animation(const std::string& name, float x, float y, float speed, int repeat);
     lumora::LMRBMFontLabel* label(const char* font, const std::string& text, float x, float y, float width);
@@ -170,6 +174,7 @@ private:
     bool unlockedMachine_ = false;
     std::string bonusGames_;
     bool refused_ = false;
+    bool waitingForConnection_ = false;
     engine::Array* additionalAssets_;
     MachineState state_ = MachineLocked;
 
