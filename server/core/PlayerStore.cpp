@@ -277,7 +277,8 @@ PlayerStore::Amounts PlayerStore::addOffsetsOnce(const std::string& playerId, co
 }
 
 bool PlayerStore::creditOrder(const std::string& playerId, const std::string& store,
-                              const std::string& orderId, const Amounts& amounts) {
+                              const std::string& orderId, const Amounts& amounts,
+                              const std::vector<Attribute>& granted) {
     bool credited = false;
     offsetCommits_->write([&](sqlite3* db) {
         Statement remember(
@@ -287,6 +288,18 @@ bool PlayerStore::creditOrder(const std::string& playerId, const std::string& st
         credited = sqlite3_changes(db) > 0;
         if (credited) {
             applyOffsets(db, playerId, amounts);
+            Statement upsert(
+                db,
+                "INSERT INTO player_attributes (player_id, name, type, value) VALUES (?1, ?2, ?3, ?4)"
+                " ON CONFLICT (player_id, name) DO UPDATE SET type = excluded.type, value = excluded.value");
+            for (const Attribute& attribute : granted) {
+                upsert.reset();
+                upsert.bind(1, playerId)
+                    .bind(2, attribute.name)
+                    .bind(3, attribute.type)
+                    .bind(4, attribute.value);
+                upsert.run();
+            }
         }
         return true;
     });

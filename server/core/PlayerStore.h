@@ -61,10 +61,10 @@ public:
     // The same under the client's key for this delta: a key applied before is not applied again, and
     // the amounts applied then are returned, so a delta resent after a lost reply counts once.
     Amounts addOffsetsOnce(const std::string& playerId, const std::string& offsetKey, const Amounts& amounts);
-    // Credits a validated order's amounts to the player once, whichever validation of it asks; true
-    // when this call credited it.
+    // Credits a validated order's amounts to the player once, whichever validation of it asks, and
+    // writes the attributes it also grants in the same transaction; true when this call credited it.
     bool creditOrder(const std::string& playerId, const std::string& store, const std::string& orderId,
-                     const Amounts& amounts);
+                     const Amounts& amounts, const std::vector<Attribute>& granted = {});
     // The orders credited to the player, the newest last (at most the latest kListedOrders), so a
     // loaded record tells which orders its balances already hold.
     static constexpr int kListedOrders = 100;

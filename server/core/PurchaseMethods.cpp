@@ -118,6 +118,23 @@ std::string PurchaseMethods::signature(const std::string& key, const std::string
     return encoded;
 }
 
+void PurchaseMethods::credit(const std::string& playerId, const std::string& store,
+                             const std::string& orderId, const std::string& itemId,
+                             const Json::Value& reply) const {
+    // A bought daily bonus is a game owed to the player: the record holds it, due at once, with the
+    // order's credit, so a reply or a save the game lost does not lose the game.
+    std::vector<Attribute> granted;
+    if (itemId == kDailyBonusItem) {
+        granted = {
+            {"dailyBonusIsPurchased_", "S", "true"},
+            {"lastDailyBonusTime", "N", std::to_string(clock_.nowSeconds() - data_.dailyBonusSeconds())}};
+    }
+    players_.creditOrder(playerId, store, orderId,
+                         {{"coins", amount(reply["data"]["bundle"]["coins"])},
+                          {"tokens", amount(reply["data"]["bundle"]["tokens"])}},
+                         granted);
+}
+
 Json::Value PurchaseMethods::validate(bool amazon, const RpcParams& params) const {
     const std::optional<std::string> playerId = params.text(0);
     const std::optional<Json::Value> request = params.object(1);
@@ -154,9 +171,7 @@ Json::Value PurchaseMethods::validate(bool amazon, const RpcParams& params) cons
         // The same player again: its first reply may have been lost, and a paid order must not
         // become worthless.
         if (known->playerId == *playerId && parseJson(known->reply, stored)) {
-            players_.creditOrder(*playerId, store, orderId,
-                                 {{"coins", amount(stored["data"]["bundle"]["coins"])},
-                                  {"tokens", amount(stored["data"]["bundle"]["tokens"])}});
+            credit(*playerId, store, orderId, itemId, stored);
             return stored;
         }
         return failed();
@@ -183,9 +198,7 @@ Json::Value PurchaseMethods::validate(bool amazon, const RpcParams& params) cons
     // kept with the record by the order, so it happens once even when the server stopped between
     // storing the order and crediting it, and the record's list of credited orders tells the game
     // whether the balances it loaded already hold this one.
-    players_.creditOrder(*playerId, store, orderId,
-                         {{"coins", amount(stored["data"]["bundle"]["coins"])},
-                          {"tokens", amount(stored["data"]["bundle"]["tokens"])}});
+    credit(*playerId, store, orderId, itemId, stored);
     (void)storedNow;
     return stored;
 }

@@ -23,6 +23,8 @@ class PurchaseMethods {
 public:
     static constexpr const char* kGooglePlayPackage = "com.kestrane";
     static constexpr const char* kAmazonPackage = "com.kestrane.glimmerhall";
+    // The pack that buys the daily bonus again.
+    static constexpr const char* kDailyBonusItem = "dailyscratchers";
 
     // An empty key refuses every receipt.
     PurchaseMethods(OrderStore& orders, PlayerStore& players, const DataFolder& data,
@@ -39,6 +41,9 @@ public:
 
 private:
     Json::Value validate(bool amazon, const RpcParams& params) const;
+    // Credits a stored order's bundle to its buyer once.
+    void credit(const std::string& playerId, const std::string& store, const std::string& orderId,
+                const std::string& itemId, const Json::Value& reply) const;
     // "coins" and "tokens" of what the pack, or the offer its bundle names, gives.
     Json::Value bundleFor(const Json::Value& pack, const Json::Value& claim, const std::string& tier) const;
     Json::Value packRow(const std::string& itemId, bool strikeOutFirst) const;

@@ -53,14 +53,21 @@ constexpr const char* kPacks = R"([
  {"id":"coins_1","title":"20,000 Coins","price":1.99,"value":20000,"isOffer":0,"analyticsPrice":1.99,
   "analyticsName":"coins_1","category":"coins","tokens":0,"bundle":{}},
  {"id":"tokens_2","title":"15 Tokens","price":4.99,"value":15,"isOffer":0,"analyticsPrice":4.99,
-  "analyticsName":"tokens_2","category":"zephTokens","tokens":15}])";
+  "analyticsName":"tokens_2","category":"zephTokens","tokens":15},
+ {"id":"dailyscratchers","title":"Daily Bonus Boost","price":2.99,"value":1,"isOffer":0,
+  "analyticsPrice":2.99,"analyticsName":"dailyscratchers","category":"dailyscratchers","tokens":0,
+  "bundle":{}}])";
 
 std::string catalogue(const std::string& package) {
     return R"({"products":[{"productId":")" + package +
            R"(.coins_1","title":"20,000 Coins","price":"1.99",)"
            R"("currency":"USD","description":"coins"},{"productId":")" +
            package +
-           R"(.tokens_2","title":"15 Tokens","price":"4.99","currency":"USD","description":"tokens"}]})";
+           R"(.tokens_2","title":"15 Tokens","price":"4.99","currency":"USD","description":"tokens"},)"
+           R"({"productId":")" +
+           package +
+           R"(.dailyscratchers","title":"Daily Bonus Boost","price":"2.99","currency":"USD",)"
+           R"("description":"daily bonus"}]})";
 }
 
 class StorePurchaseTest : public testing_support::HUDTest {
@@ -135,6 +142,31 @@ protected:
         lumora::NetworkSettings::setMillisecondsPerSecond(1000);
     }
     KECoinPackageVO* tablePack(const std::string& id) { return manager()->GetInAppVOWithOutPackName(id); }
+    // A start of the game for the player: a fresh record read from the server and set up.
+    void startAs(const std::string& player) {
+        lumora::LMRUserDefaults::standardUserDefaults()->setString(player, "KE_ID_KEY");
+        kestrane::KEUserDataManager* data = kestrane::KEUserDataManager::GetInstance();
+        data->Reset();
+        auto* user = new oxb::User();
+        data->setKEUserObject(user);
+        user->release();
+        // The record's own step: the reward points a purchase sent complete a loading step too
+        // when their reply comes late, and a record set up before its data came starts from nothing.
+        testing_support::NotificationLog loaded({lumora::KESequenceController::ProcessCompletedEvent()});
+        const std::string recordLoaded = lumora::KESequenceController::ProcessCompletedEvent() + ":" +
+                                         kestrane::KEParallelLoadingEvents::LoadUserData();
+        data->GetUserDataFromServer();
+        ASSERT_TRUE(testing_support::pumpFramesUntil([&] { return loaded.count(recordLoaded) > 0; }, 30000));
+        user->InitUserData();
+        ASSERT_TRUE(testing_support::pumpFramesUntil([&] { return !data->isSaving(); }, 30000));
+    }
+    // The attribute of the player's record on the server, as its text.
+    std::string serverAttribute(const std::string& player, const char* name) const {
+        Json::Value params(Json::arrayValue);
+        params.append(player);  // without a social-network id, the bare game id
+        const Json::Value attribute = server_.call("User.getData", params)["result"]["data"][name];
+        return attribute.isMember("N") ? attribute["N"].asString() : attribute["S"].asString();
+    }
     // Until touches are back and no validation is out.
     void settle() {
         ASSERT_TRUE(testing_support::pumpFramesUntil([] {
@@ -438,31 +470,7 @@ TEST_F(StorePurchaseTest, AValidatedOrderCountsOnceWhicheverSideSawTheReply) {
     user_->retain();  // the fixture's record comes back at the end
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // The record as a start reads it from the server.
-        const auto start = [&] {
-            lumora::LMRUserDefaults::standardUserDefaults()->setString(c.player, "KE_ID_KEY");
-            kestrane::KEUserDataManager* data = kestrane::KEUserDataManager::GetInstance();
-            data->Reset();
-            auto* user = new oxb::User();
-            data->setKEUserObject(user);
-            user->release();
-            // The record's own step: the reward points the purchase sent complete a loading step too
-            // when their reply comes late, and a record set up before its data came starts from nothing.
-            testing_support::NotificationLog loaded({lumora::KESequenceController::ProcessCompletedEvent()});
-            const std::string recordLoaded = lumora::KESequenceController::ProcessCompletedEvent() + ":" +
-                                             kestrane::KEParallelLoadingEvents::LoadUserData();
-            data->GetUserDataFromServer();
-            ASSERT_TRUE(
-                testing_support::pumpFramesUntil([&] { return loaded.count(recordLoaded) > 0; }, 30000));
-            user->InitUserData();
-            ASSERT_TRUE(testing_support::pumpFramesUntil([&] { return !data->isSaving(); }, 30000));
-        };
-        const auto serverCoins = [&] {
-            Json::Value params(Json::arrayValue);
-            params.append(c.player);  // without a social-network id, the bare game id
-            return server_.call("User.getData", params)["result"]["data"]["coins"]["N"].asString();
-        };
-        start();
+        startAs(c.player);
         openStore();
         if (*c.fault != '\0') {
             server_.addFault(kGooglePlayMethod, c.fault);
@@ -471,7 +479,7 @@ TEST_F(StorePurchaseTest, AValidatedOrderCountsOnceWhicheverSideSawTheReply) {
 
         // The next start: the record read again, then the store's waiting receipt.
         KEInAppManager::DropInstanceForTesting();
-        start();
+        startAs(c.player);
         openStore();
         settle();
         oxb::User* user = oxb::User::GetInstance();
@@ -481,9 +489,63 @@ TEST_F(StorePurchaseTest, AValidatedOrderCountsOnceWhicheverSideSawTheReply) {
         ASSERT_TRUE(testing_support::pumpFramesUntil(
             [] { return !kestrane::KEUserDataManager::GetInstance()->isSaving(); }, 30000));
         EXPECT_EQ(user->getCoins(), 20000);
-        EXPECT_EQ(serverCoins(), "20000");
+        EXPECT_EQ(serverAttribute(c.player, "coins"), "20000");
         EXPECT_TRUE(DesktopInAppBilling::unconsumedOrders().empty());
         EXPECT_EQ(pending(), 0u);
+    }
+    usePlayer("1001");
+    user_->release();
+}
+
+// A bought daily-bonus game is a paid prize: a session that ends before its Collect, whichever
+// reply or save it lost, leaves the bought game offered at the next start.
+TEST_F(StorePurchaseTest, ABoughtDailyBonusGameLeftBeforeCollectIsOfferedAtTheNextStart) {
+    struct Case {
+        const char* name;
+        const char* player;
+        const char* target;  // of the fault in the session that buys; "" for none
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"every reply arrives", "3101", "", ""},
+        {"the validation's reply lost after the server credited", "3102", kGooglePlayMethod, "dropReply"},
+        {"the record's saves lost", "3103", "User.setData", "drop"},
+    };
+    // The server's interval between free games.
+    testing_support::setHUDSheet("mobileDefaults",
+                                 R"([{"id":1,"xpFactor":10,"levelUpBetLimit":250000,"giftingActive":true,)"
+                                 R"("krcEnabled":true,"krcpointsPerDollar":10,"dailyBonusTime":86400}])");
+    user_->retain();  // the fixture's record comes back at the end
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAs(c.player);
+        openStore();
+        oxb::GameUtils::GetInstance()->setDailyBonusActive(false);  // the free game was played
+        if (*c.target != '\0') {
+            server_.addFault(c.target, c.fault, 50);
+        }
+        buy(tablePack("dailyscratchers"));
+        testing_support::pumpFramesFor(200);
+        server_.clearFaults();
+
+        // The next start, with the store's waiting receipt validated as the lobby does.
+        KEInAppManager::DropInstanceForTesting();
+        oxb::GameUtils::GetInstance()->setDailyBonusActive(false);
+        startAs(c.player);
+        openStore();
+        settle();
+        oxb::User* user = oxb::User::GetInstance();
+        ASSERT_NE(user, nullptr);
+        user->GetDailyBonusTimeRemaining();
+        ASSERT_TRUE(testing_support::pumpFramesUntil(
+            [] { return oxb::GameUtils::GetInstance()->getDailyBonusInSync(); }));
+        EXPECT_TRUE(user->getdailyBonusIsPurchased());
+        EXPECT_TRUE(oxb::GameUtils::GetInstance()->getDailyBonusActive());
+        EXPECT_EQ(serverAttribute(c.player, "dailyBonusIsPurchased_"), "true");
+        EXPECT_TRUE(DesktopInAppBilling::unconsumedOrders().empty());
+        EXPECT_EQ(pending(), 0u);
+        lumora::EngineUtils::GetInstance()->screenManager->RemoveAllScreens();
+        testing_support::pumpFramesFor(2);
     }
     usePlayer("1001");
     user_->release();
