@@ -18,6 +18,8 @@ namespace {
 constexpr float kOrientationFactor = 0.0f;
 constexpr float kDrawTiltFactor = 0.0f;
 constexpr float kBorderLayer = 0.4f;
+// The reel displays holding the border sheet now (GL thread only).
+int borderSheetUsers = 0;
 }  // namespace
 
 CustomReelTweener::CustomReelTweener(const std::string& machineFolder) : ReelStripSimulator(machineFolder) {
@@ -78,8 +80,12 @@ void CustomReelTweener::ReleaseBorderShadow() {
         borderShadow_ = nullptr;
     }
     if (borderLoaded_) {
-        lumora::LMRTextureCache::UnloadTexture(kBorderSheet);
-        lumora::LMRSpriteFrameCache::GetInstance()->RemoveSpriteAnimationByName(kBorderSheet, false);
+        // A bonus machine's reels share the sheet with the machine under them, whose border still
+        // draws from its frames: the last one to let go unloads it.
+        if (--borderSheetUsers == 0) {
+            lumora::LMRTextureCache::UnloadTexture(kBorderSheet);
+            lumora::LMRSpriteFrameCache::GetInstance()->RemoveSpriteAnimationByName(kBorderSheet, false);
+        }
         borderLoaded_ = false;
     }
 }
@@ -89,8 +95,10 @@ void CustomReelTweener::LoadContent() {
         tilt = 0.0f;
     }
     ReleaseBorderShadow();
-    lumora::LMRTextureCache::LoadTexture(kBorderSheet, false, "png");
-    lumora::LMRSpriteFrameCache::GetInstance()->LoadSpriteFramesFromFile(kBorderSheet, false);
+    if (borderSheetUsers++ == 0) {
+        lumora::LMRTextureCache::LoadTexture(kBorderSheet, false, "png");
+        lumora::LMRSpriteFrameCache::GetInstance()->LoadSpriteFramesFromFile(kBorderSheet, false);
+    }
     borderLoaded_ = true;
     borderShadow_ = new lumora::LMRBasicObject();
     borderShadow_->LoadFrameWithName(kBorderFrame);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
+#include "LMREngine/Sprites/LMRSpriteFrameCache.h"
 #include "LMREngine/Textures/LMRTextureCache.h"
 #include "engine/textures/Image.h"
 #include "studio/slots/ResultObject.h"
@@ -120,6 +121,28 @@ TEST_F(GameMachineTest, TextureCountsBalanceOverAVisit) {
     EXPECT_EQ(stack()->GetScreenCount(), 0u);
     EXPECT_EQ(textureCount(symbols), 0);
     EXPECT_EQ(textureCount(border), 0);
+}
+
+// A bonus machine's reels over the machine's share its border sheet: the one closing first leaves
+// the frames the other still draws.
+TEST_F(GameMachineTest, TheBorderSheetStaysUntilTheLastReelsLetItGo) {
+    const std::string border = oxb::CustomReelTweener::kBorderSheet;
+    const auto* cache = lumora::LMRSpriteFrameCache::GetInstance();
+    const auto shadow = [] { return engine::String::create(oxb::CustomReelTweener::kBorderFrame); };
+    TestMachine* lower = load();
+    TestMachine* upper = load();
+    ASSERT_EQ(stack()->GetScreenCount(), 2u);
+    upper->ExitScreen();
+    frames(2);
+    ASSERT_EQ(stack()->GetTopScreen(), lower);
+    EXPECT_GT(textureCount(border), 0);
+    EXPECT_TRUE(cache->ContainsSpriteFramesWithName(shadow()));
+    frames(2);  // drawn from them
+    lower->ExitScreen();
+    frames(2);
+    EXPECT_EQ(stack()->GetScreenCount(), 0u);
+    EXPECT_EQ(textureCount(border), 0);
+    EXPECT_FALSE(cache->ContainsSpriteFramesWithName(shadow()));
 }
 
 // At rest after a winning spin every cell shows its evaluated symbol's colour (wilds by their

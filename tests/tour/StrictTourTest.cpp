@@ -72,6 +72,14 @@ const std::vector<std::string> kTourScreens = {
     // special offer.
     "SplashScreen", "KELoadingScreen", "FBLoginScreen", "MachineSelectionScreen", "OfferPopUp",
     "MachineSelectionScreen",
+    // HARMONY's fire bonus and then its ice bonus, each from its title to its win popup and back to
+    // the machine, a line win's popup or a big win's on the way; the level-up the ice bonus's spins
+    // bring; home, where the cross promotion shows.
+    "ZivaDurudMachine", "BonusGameIntro", "FireBonusMachine", "YouWonPopUp", "FireBonusMachine",
+    "YouWonPopUp", "FireBonusMachine", "ZivaDurudMachine", "BonusGameIntro", "IceBonusMachine", "YouWonPopUp",
+    "IceBonusMachine", "BigWinPopUp", "IceBonusMachine", "YouWonPopUp", "IceBonusMachine", "YouWonPopUp",
+    "IceBonusMachine", "ZivaDurudMachine", "LevelUpScreen", "ZivaDurudMachine", "MachineSelectionScreen",
+    "CrossPromoPopUp", "MachineSelectionScreen",
     // Signed in: the game loads again, the club's welcome and status; the invitations; the gifting
     // popup; HARMONY's big win and its share, home (the special offer again).
     "KELoadingScreen", "MachineSelectionScreen", "KRCWelcome", "MachineSelectionScreen", "KRCStatus",
@@ -255,6 +263,10 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
             << machine;
     }
     EXPECT_TRUE(shows(tour.shot("lobby-machines"), layoutSpot(pack, "MachineSelectionScreen", "MoreGames")));
+    // HARMONY before its bonus games and back after each.
+    for (const char* shot : {"harmony-guest", "harmony-after-fire-bonus", "harmony-after-ice-bonus"}) {
+        EXPECT_TRUE(shows(tour.shot(shot), titleSpot(served, docs, "HARMONY"))) << shot;
+    }
     // The guest's club: the reminder's Connect; the status with the logo over its benefits and its buy
     // button, its bar empty (the record's points stand still); the lobby again.
     EXPECT_TRUE(shows(tour.shot("guest-club-reminder"), layoutSpot(pack, "KRCFBReminder", "Connect")));
