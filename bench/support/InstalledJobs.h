@@ -21,6 +21,7 @@ public:
     void CloseFailedDownloadAndExtract() override {}
     void ExtractDirectly(const std::string&, engine::Array*) override {}
     bool IsDownloadingAssetsTo(const std::string&) override { return false; }
+    bool IsCurrentJobDamaged() override { return false; }
 };
 
 }  // namespace bench_support

@@ -68,6 +68,7 @@ public:
     bool IsDownloadingAssetsTo(const std::string& folder) override {
         return status != kestrane::kAssetJobNone && current == folder;
     }
+    bool IsCurrentJobDamaged() override { return false; }
 
     std::map<std::string, int> answers;
     int status = kestrane::kAssetJobNone;

@@ -7,6 +7,7 @@
 #include "LMREngine/Utils/MD5.h"
 #include "LMREngine/Utils/Network/NetworkSettings.h"
 #include "game/shell/popups/NoNetworkScreen.h"
+#include "game/shell/popups/NoticeScreen.h"
 #include "studio/services/downloads/SlotEngineAssetManager.h"
 #include "studio/services/loading/KENetworkEvents.h"
 #include "tests/services/downloads/DownloadTestSupport.h"
@@ -25,7 +26,8 @@ using testing_support::TileScreen;
 // each has a skin and a symbol archive, and all share one wild-animation archive.
 class MachineDownloadTest : public testing_support::ShellTest {
 protected:
-    static constexpr const char* kMachines[] = {"ALPHA", "BETA", "GAMMA", "DELTA"};
+    // EPSILON's skin archive is no zip at all, served with its own checksum.
+    static constexpr const char* kMachines[] = {"ALPHA", "BETA", "GAMMA", "DELTA", "EPSILON"};
 
     void SetUp() override {
         ShellTest::SetUp();
@@ -39,6 +41,9 @@ protected:
                        {{"SkinDefinition.json", "{\"skin\":\"" + lower + "\"}"}});
             addArchive("machines/" + lower + "/sym_" + lower + ".zip",
                        {{"SymbolDefinition.json", "{\"symbols\":\"" + lower + "\"}"}});
+            if (lower == "EPSILON") {
+                data_.addFile("machines/EPSILON/skin_EPSILON.zip", std::string(300, 'x'));
+            }
             rows += std::string(rows.empty() ? "" : ",") + row(machine);
         }
         server_ = std::make_unique<testing_support::LocalGameServer>(data_.path());
@@ -202,6 +207,47 @@ TEST_F(MachineDownloadTest, ADownloadThatGaveUpInAnOutageStartsAgainWhenTheConne
     frames(2);
     EXPECT_EQ(gamma->GetMachineState(), oxb::MachinePlay);
     EXPECT_EQ(requestsFor("/machines/GAMMA/skin_GAMMA.zip"), tries + 1);
+}
+
+// A download that arrives damaged says so with its own notice, not the connection-lost popup, and
+// a returning connection does not fetch it again by itself.
+TEST_F(MachineDownloadTest, ADamagedDownloadSaysSoAndWaitsForATap) {
+    struct Case {
+        const char* machine;
+        const char* fault;  // on the skin archive; "" for none
+    };
+    const Case cases[] = {{"GAMMA", "corrupt"}, {"EPSILON", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.machine);
+        const std::string skin = std::string("/machines/") + c.machine + "/skin_" + c.machine + ".zip";
+        if (*c.fault != '\0') {
+            Json::Value extra(Json::objectValue);
+            extra["bytes"] = 40;
+            server_->addFault(skin, c.fault, 20, extra);
+        }
+        MachineInfo* machine = tile(c.machine);  // a small archive may be fetched and refused at once
+        ASSERT_TRUE(followDownload(machine));
+        EXPECT_EQ(machine->GetMachineState(), oxb::MachineDownload);
+        const auto* notice =
+            dynamic_cast<const oxb::NoticeScreen*>(stack()->GetScreenAt(stack()->GetScreenCount() - 1));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->GetTitle(), "DOWNLOAD FAILED");
+        EXPECT_EQ(notice->GetLine(), "The machine's files arrived damaged.");
+        for (std::size_t i = 0; i < stack()->GetScreenCount(); ++i) {
+            EXPECT_EQ(dynamic_cast<const oxb::NoNetworkScreen*>(stack()->GetScreenAt(i)), nullptr);
+        }
+        EXPECT_FALSE(documents_.exists(std::string(c.machine) + "/SkinDefinition.json"));
+
+        const int tries = requestsFor(skin);
+        lumora::LMRNotificationCenter::sharedNotificationCenter()->postNotification(
+            kestrane::KENetworkEvents::NetworkConnectionGain(), nullptr);
+        frames(3);
+        EXPECT_EQ(machine->GetMachineState(), oxb::MachineDownload);
+        EXPECT_EQ(requestsFor(skin), tries);
+        server_->clearFaults();
+        stack()->RemoveAllScreens();
+        frames(1);
+    }
 }
 
 }  // namespace

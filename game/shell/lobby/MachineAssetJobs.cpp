@@ -24,6 +24,7 @@ public:
     bool IsDownloadingAssetsTo(const std::string& folder) override {
         return SlotEngineAssetManager::IsDownloadingAssetsTo(folder);
     }
+    bool IsCurrentJobDamaged() override { return SlotEngineAssetManager::IsCurrentJobDamaged(); }
 };
 
 ManagerJobs managerJobs;

@@ -19,6 +19,8 @@ public:
     virtual void CloseFailedDownloadAndExtract() = 0;
     virtual void ExtractDirectly(const std::string& folder, engine::Array* assets) = 0;
     virtual bool IsDownloadingAssetsTo(const std::string& folder) = 0;
+    // Whether the current job failed on a damaged archive rather than on the network.
+    virtual bool IsCurrentJobDamaged() = 0;
 
     // The shared asset manager's calls unless a test put its own in place.
     static MachineAssetJobs* Current();

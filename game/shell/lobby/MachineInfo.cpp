@@ -21,6 +21,7 @@
 #include "game/shell/lobby/MachineAssetJobs.h"
 #include "game/shell/lobby/MachineReel.h"
 #include "game/shell/popups/NoNetworkScreen.h"
+#include "game/shell/popups/NoticeScreen.h"
 #include "game/state/GameData.h"
 #include "game/state/GameUtils.h"
 #include "game/state/User.h"
@@ -40,6 +41,9 @@ constexpr float kTileLayer = 1.0f;
 constexpr float kFrameDrop = 50.0f;
 constexpr float kTokenInset = 4.0f;
 constexpr float kIconTouchNarrowing = -10.0f;
+constexpr const char* kDamagedTitle = "DOWNLOAD FAILED";
+constexpr const char* kDamagedLine = "The machine's files arrived damaged.";
+constexpr const char* kDamagedSecondLine = "Tap it to try again later.";
 
 struct StateLook {
     const char* text;
@@ -361,9 +365,16 @@ void MachineInfo::Update() {
             SetStatus(MachinePlay);
         } else if (status == kestrane::kAssetJobFailed) {
             SetStatus(MachineDownload);
+            const bool damaged = jobs->IsCurrentJobDamaged();
             jobs->CloseFailedDownloadAndExtract();
-            pushNoNetworkScreen();
-            retryWhenConnected();
+            if (damaged) {
+                // The network is fine: another fetch now would most likely bring the same bytes.
+                lumora::EngineUtils::GetInstance()->screenManager->AddScreen(
+                    new NoticeScreen(kDamagedTitle, kDamagedLine, kDamagedSecondLine));
+            } else {
+                pushNoNetworkScreen();
+                retryWhenConnected();
+            }
         }
     }
     if (!iconAvailable_) {

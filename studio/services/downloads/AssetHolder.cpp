@@ -225,6 +225,7 @@ void AssetHolder::CompletedProcess(engine::Object* object) {
             engine::log(engine::LogPriority::Error, kTag, "%s: the digest did not match %d times",
                         fileName.c_str(), mismatchCount_);
             downloadFailed_ = true;
+            downloadDamaged_ = true;
             return;
         }
         StartProcess();
@@ -238,6 +239,7 @@ void AssetHolder::CompletedProcess(engine::Object* object) {
                     target.c_str());
         LMRFileSaverAdapter::RemoveFileInDocuments(fileName);
         downloadFailed_ = true;
+        downloadDamaged_ = true;
         return;
     }
     const int toFetch = static_cast<int>(assetsToDownload_->count()) - skippedCount_;

@@ -61,6 +61,9 @@ public:
     virtual void setDownloadCompleted(bool completed) { downloadCompleted_ = completed; }
     virtual bool getDownloadFailed() const { return downloadFailed_; }
     virtual void setDownloadFailed(bool failed) { downloadFailed_ = failed; }
+    // Whether the job failed on an archive that arrived damaged (its digest kept mismatching, or it
+    // did not unpack) rather than on downloads that did not arrive.
+    bool getDownloadDamaged() const { return downloadDamaged_; }
 
     // Worker thread: digest the arrived archive, or note the failure, and post it to the GL thread.
     void DownloadFailed(const std::string& path) override;
@@ -107,6 +110,7 @@ private:
     engine::Array* assetsSkipped_ = nullptr;
     bool downloadCompleted_ = false;
     bool downloadFailed_ = false;
+    bool downloadDamaged_ = false;
 
     float stepShare_ = 0.0f;
     int progress_ = 0;

@@ -103,6 +103,11 @@ void SlotEngineAssetManager::ExtractBundledAssets(const std::string& folder, eng
     sharedSlotEngineAssetManager()->ExtractBundledAssetsPrivate(folder, assets);
 }
 
+bool SlotEngineAssetManager::IsCurrentJobDamaged() {
+    const AssetHolder* job = sharedSlotEngineAssetManager()->assetHolder_;
+    return job && job->getDownloadFailed() && job->getDownloadDamaged();
+}
+
 bool SlotEngineAssetManager::IsDownloadingAssetsTo(const std::string& folder) {
     const AssetHolder* job = sharedSlotEngineAssetManager()->assetHolder_;
     return job && job->getFolderName() == folder;

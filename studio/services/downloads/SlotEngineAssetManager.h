@@ -41,6 +41,8 @@ public:
     // installed ones and records them; deletes the others.
     static void ExtractBundledAssets(const std::string& folder, engine::Array* assets);
     static bool IsDownloadingAssetsTo(const std::string& folder);
+    // Whether the current job failed on a damaged archive (see AssetHolder::getDownloadDamaged).
+    static bool IsCurrentJobDamaged();
 
     virtual engine::Dictionary* getVersionData() const { return versionData_; }
     virtual void setVersionData(engine::Dictionary* versions) {
