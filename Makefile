@@ -41,15 +41,10 @@ bench: release
 	for b in $(RELEASE_DIR)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && GLH_BENCH_GOALS="$$goals" "$$b" || exit 1; done; \
 	bash tools/bench-table.sh "$$goals" $(RELEASE_DIR)/bench
 
-# Each benchmark once, its goals not judged: a benchmark that no longer builds, crashes or fails its
-# own checks fails this. Its output is shown only then.
+# Each benchmark once in its smoke form, JOBS at a time, its goals not judged: a benchmark that no
+# longer builds, crashes or fails its own checks fails this (tools/bench-smoke.sh).
 bench-smoke: release
-	@mkdir -p $(RELEASE_DIR)/bench-smoke
-	@for b in $(RELEASE_DIR)/bench/bench_*; do \
-	  [ -x "$$b" ] || continue; \
-	  log=$(RELEASE_DIR)/bench-smoke/$$(basename $$b).log; \
-	  if ! "$$b" --benchmark_min_time=0 >"$$log" 2>&1; then cat "$$log"; echo "bench smoke: $$b failed"; exit 1; fi; \
-	done; echo "bench smoke: every benchmark ran"
+	@bash tools/bench-smoke.sh $(RELEASE_DIR) $(JOBS)
 
 # The suites whose code runs threads of its own, under ThreadSanitizer: the local server under
 # concurrent clients, the downloads and the RPC client's transfers, the desktop Java part's

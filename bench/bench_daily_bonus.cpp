@@ -16,6 +16,7 @@
 #include "bench/support/FrameMeasure.h"
 #include "bench/support/GameScene.h"
 #include "bench/support/HUDStage.h"
+#include "bench/support/Smoke.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/Director.h"
 #include "game/offers/DailyBonusScreen.h"
@@ -119,6 +120,8 @@ void BM_DailyBonusCelebration(benchmark::State& state) {
 
     bench_support::closeGameScene([] { bench_support::removeHUDPlayer(); });
 }
-BENCHMARK(BM_DailyBonusCelebration)->Unit(benchmark::kMillisecond)->Iterations(360);
+BENCHMARK(BM_DailyBonusCelebration)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench_support::iterations(360));
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "bench/support/FrameMeasure.h"
 #include "bench/support/GameMachineStage.h"
 #include "bench/support/GamePlayer.h"
+#include "bench/support/Smoke.h"
 #include "game/machines/ExpandingWildsMachine.h"
 #include "game/machines/GenericGlimmerhallMachine.h"
 #include "game/state/GameData.h"
@@ -89,7 +90,9 @@ void BM_GameMachineFrameSpinning(benchmark::State& state) {
         bench_support::measureSpinningFrames(state, bench.machine);
     });
 }
-BENCHMARK(BM_GameMachineFrameSpinning)->Unit(benchmark::kMillisecond)->Iterations(2000);
+BENCHMARK(BM_GameMachineFrameSpinning)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench_support::iterations(2000));
 
 void BM_GameMachineFrameCounting(benchmark::State& state) {
     bench_support::runMachineBench<GameMachineBench>(state, false, [&state](GameMachineBench& bench) {
@@ -105,6 +108,8 @@ void BM_GameMachineFrameCounting(benchmark::State& state) {
         });
     });
 }
-BENCHMARK(BM_GameMachineFrameCounting)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_GameMachineFrameCounting)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench_support::iterations(50));
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "bench/support/GameScene.h"
 #include "bench/support/InstalledJobs.h"
 #include "bench/support/LobbyMachines.h"
+#include "bench/support/Smoke.h"
 #include "engine/files/DocumentsFolder.h"
 #include "engine/files/FileUtils.h"
 #include "engine/platform/Clock.h"
@@ -174,7 +175,9 @@ void BM_LobbyQueueShownAndClosed(benchmark::State& state) {
                 : 0.0;
     }
 }
-BENCHMARK(BM_LobbyQueueShownAndClosed)->Iterations(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LobbyQueueShownAndClosed)
+    ->Iterations(bench_support::iterations(800))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LobbyOfferShownWithCountdown(benchmark::State& state) {
     auto context = bench_support::openHeadlessContext(state);
@@ -216,6 +219,8 @@ void BM_LobbyOfferShownWithCountdown(benchmark::State& state) {
         state.counters["countdown_shown"] = lobby->getIsSpecialOfferActive() ? 1.0 : 0.0;
     }
 }
-BENCHMARK(BM_LobbyOfferShownWithCountdown)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LobbyOfferShownWithCountdown)
+    ->Iterations(bench_support::iterations(600))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "bench/support/FrameMeasure.h"
 #include "bench/support/MachineStage.h"
+#include "bench/support/Smoke.h"
 #include "engine/files/DocumentsFolder.h"
 #include "engine/files/FileUtils.h"
 #include "engine/platform/Random.h"
@@ -86,7 +87,9 @@ void BM_MachinePlayedFrameSpinning(benchmark::State& state) {
         bench_support::measureSpinningFrames(state, bench.machine);
     });
 }
-BENCHMARK(BM_MachinePlayedFrameSpinning)->Unit(benchmark::kMillisecond)->Iterations(2000);
+BENCHMARK(BM_MachinePlayedFrameSpinning)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench_support::iterations(2000));
 
 void BM_MachinePlayedFrameShowingResult(benchmark::State& state) {
     bench_support::runMachineBench<MachineBench>(state, false, [&state](MachineBench& bench) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -263,6 +264,9 @@ private:
     bool held_ = false;
 };
 
+// Paid spins of a smoke run (GLH_BENCH_SMOKE set), instead of the test mode's own.
+constexpr std::int64_t kSmokeSpins = 20000;
+
 // The served machine folders and shared art in a scratch documents folder, the bench fixtures'
 // served sheets, a player record, and the machine in test mode on the stack.
 template <typename Machine>
@@ -302,6 +306,10 @@ struct MathsBench : bench_support::MachineStage {
         oxb::GameUtils::GetInstance()->setCurrentMachineType(type);
         kestrane::SlotMachineUtils::GetInstance()->SeedStreams(20261227);
         machine = new Counted<Machine>(name);
+        // `make bench-smoke` only asks that each run go through: a short run, its figures loose.
+        if (std::getenv("GLH_BENCH_SMOKE") != nullptr) {
+            machine->testSpinTotal = kSmokeSpins;
+        }
         addMachine(machine, true);
         csv = root / "documents" / (name + ".csv");
     }

@@ -22,6 +22,7 @@
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/FrameMeasure.h"
 #include "bench/support/GameScene.h"
+#include "bench/support/Smoke.h"
 #include "engine/files/DocumentsFolder.h"
 #include "engine/files/FileUtils.h"
 #include "game/machines/GHMachineLoadingScreen.h"
@@ -150,6 +151,8 @@ void BM_MachineLoadingScreenWhileTexturesLoad(benchmark::State& state) {
     transition->Reset();
     gameState->UnloadMachineLoadingScreen();
 }
-BENCHMARK(BM_MachineLoadingScreenWhileTexturesLoad)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MachineLoadingScreenWhileTexturesLoad)
+    ->Iterations(bench_support::iterations(600))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/FrameMeasure.h"
 #include "bench/support/GameScene.h"
+#include "bench/support/Smoke.h"
 #include "engine/files/FileUtils.h"
 #include "game/machines/popups/BigWinPopUp.h"
 #include "game/machines/popups/YouWonPopUp.h"
@@ -101,6 +102,10 @@ void BM_WinPopUpWithCoins(benchmark::State& state) {
 
     bench_support::closeGameScene([] { lumora::Tweener::RemoveAllTweens(); });
 }
-BENCHMARK(BM_WinPopUpWithCoins)->Arg(0)->Arg(1)->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WinPopUpWithCoins)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(bench_support::iterations(120))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

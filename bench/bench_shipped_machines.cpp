@@ -20,6 +20,7 @@
 #include "bench/support/FrameMeasure.h"
 #include "bench/support/GameScene.h"
 #include "bench/support/LobbyStage.h"
+#include "bench/support/Smoke.h"
 #include "engine/files/DocumentsFolder.h"
 #include "engine/files/FileUtils.h"
 #include "engine/platform/Random.h"
@@ -254,7 +255,7 @@ void BM_ShippedMachine(benchmark::State& state, ShippedMachine shipped, Held hel
         }
     }
     bench_support::measureFrames(state, 20);
-    state.counters["frames"] = kHeldFrames;
+    state.counters["frames"] = static_cast<double>(state.iterations());
     machine->release();
 }
 
@@ -280,7 +281,7 @@ void BM_LobbyAtRest(benchmark::State& state) {
 
 int registerAll() {
     benchmark::RegisterBenchmark("BM_LobbyAtRest", BM_LobbyAtRest)
-        ->Iterations(kHeldFrames)
+        ->Iterations(bench_support::iterations(kHeldFrames))
         ->Unit(benchmark::kMillisecond);
     const struct {
         Held held;
@@ -294,7 +295,7 @@ int registerAll() {
             benchmark::RegisterBenchmark(
                 (std::string("BM_ShippedMachine/") + shipped.name + "/" + held.name).c_str(),
                 BM_ShippedMachine, shipped, held.held)
-                ->Iterations(kHeldFrames)
+                ->Iterations(bench_support::iterations(kHeldFrames))
                 ->Unit(benchmark::kMillisecond);
         }
     }

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "bench/support/GoalTable.h"
+#include "bench/support/Smoke.h"
 
 namespace {
 
@@ -419,31 +420,34 @@ Scenario inWindow(Scenario scenario) {
     return scenario;
 }
 
-BENCHMARK_CAPTURE(BM_ColdStart, guest, kGuest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ColdStart, guest, kGuest)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench_support::iterations(3, 1));
 BENCHMARK_CAPTURE(BM_ColdStart, cached_token, kCachedToken)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(bench_support::iterations(3, 1));
 BENCHMARK_CAPTURE(BM_ColdStart, returning_login, kReturning)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(bench_support::iterations(3, 1));
 BENCHMARK_CAPTURE(BM_ColdStart, guest_delay50, delayed(kGuest))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(bench_support::iterations(2, 1));
 BENCHMARK_CAPTURE(BM_ColdStart, cached_token_delay50, delayed(kCachedToken))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(bench_support::iterations(2, 1));
 BENCHMARK_CAPTURE(BM_ColdStart, returning_login_delay50, delayed(kReturning))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(bench_support::iterations(2, 1));
 BENCHMARK_CAPTURE(BM_ColdStart, cached_token_window, inWindow(kCachedToken))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(bench_support::iterations(2, 1));
 
 }  // namespace
 

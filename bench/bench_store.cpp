@@ -27,6 +27,7 @@
 #include "bench/support/GameScene.h"
 #include "bench/support/InstalledJobs.h"
 #include "bench/support/LobbyMachines.h"
+#include "bench/support/Smoke.h"
 #include "engine/files/DocumentsFolder.h"
 #include "engine/files/FileUtils.h"
 #include "engine/platform/Clock.h"
@@ -142,6 +143,6 @@ void BM_StoreOverTheLobby(benchmark::State& state) {
         state.counters["rows"] = store->getPlaces();
     }
 }
-BENCHMARK(BM_StoreOverTheLobby)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreOverTheLobby)->Iterations(bench_support::iterations(600))->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "app/host/HostScript.h"
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/GoalTable.h"
+#include "bench/support/Smoke.h"
 #include "game/machines/GameMachineFactory.h"
 #include "game/machines/GenericGlimmerhallMachine.h"
 #include "game/shell/app/GlimmerhallApplication.h"
@@ -220,11 +221,26 @@ void BM_TourStopsHeld(benchmark::State& state) {
             oxb::GlimmerhallApplication game;
             // Only the stops' screenshots (and the last frame's): a periodic one would read the
             // frame back inside a hold and count that frame's wait for the rasteriser.
-            host::GameHost gameHost(host::HostOptions::parse(
-                {"--headless", "--seed", "1", "--clock-start", "1798000000", "--documents",
-                 (folder / "docs").string(), "--screen-log", (folder / "screens.txt").string(),
-                 "--screenshots", (folder / "shots").string(), "--screenshot-every", "1000000000", "--script",
-                 (folder / "tour.script").string()}));
+            std::vector<std::string> arguments = {"--headless",
+                                                  "--seed",
+                                                  "1",
+                                                  "--clock-start",
+                                                  "1798000000",
+                                                  "--documents",
+                                                  (folder / "docs").string(),
+                                                  "--screen-log",
+                                                  (folder / "screens.txt").string(),
+                                                  "--screenshots",
+                                                  (folder / "shots").string(),
+                                                  "--screenshot-every",
+                                                  "1000000000",
+                                                  "--script",
+                                                  (folder / "tour.script").string()};
+            // A smoke run plays the tour's first stops only: the launch to the lobby.
+            if (bench_support::smokeRun()) {
+                arguments.insert(arguments.end(), {"--frames", "1500"});
+            }
+            host::GameHost gameHost(host::HostOptions::parse(arguments));
             gameHost.setMachineFactory(&oxb::GameMachineFactory::CreateForHost);
             gameHost.setFrameHook([&](std::uint64_t) {
                 // A software GL draws a flushed frame later, on its own threads: finished here, a

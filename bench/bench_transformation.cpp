@@ -19,6 +19,7 @@
 #include "bench/support/FrameMeasure.h"
 #include "bench/support/GamePlayer.h"
 #include "bench/support/MachineStage.h"
+#include "bench/support/Smoke.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/DocumentsFolder.h"
 #include "engine/files/FileUtils.h"
@@ -133,7 +134,9 @@ void BM_TransformationFrameSpinningUnderThePanel(benchmark::State& state) {
         bench_support::measureSpinningFrames(state, machine);
     });
 }
-BENCHMARK(BM_TransformationFrameSpinningUnderThePanel)->Unit(benchmark::kMillisecond)->Iterations(2000);
+BENCHMARK(BM_TransformationFrameSpinningUnderThePanel)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench_support::iterations(2000));
 
 void BM_TransformationLineChangeLoadingItsSheet(benchmark::State& state) {
     bench_support::runMachineBench<TransformationBench>(state, false, [&state](TransformationBench& bench) {
@@ -158,6 +161,8 @@ void BM_TransformationLineChangeLoadingItsSheet(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_TransformationLineChangeLoadingItsSheet)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_TransformationLineChangeLoadingItsSheet)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench_support::iterations(100));
 
 }  // namespace
