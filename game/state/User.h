@@ -42,6 +42,11 @@ public:
     long long GetPrimaryCurrency() override { return coins_; }
     long long GetSecondaryCurrency() override { return tokens_; }
     long long GetXp() override { return xp_; }
+    void RebaseBalances(const engine::Dictionary* withdrawn, const engine::Dictionary* record) override {
+        RebaseBalance(coins_, "coins", withdrawn, record);
+        RebaseBalance(tokens_, "tokens", withdrawn, record);
+        RebaseBalance(xp_, "xp", withdrawn, record);
+    }
 
     // Balances: each saturates at the limits of its type, then saves locally.
     void AddCoins(long long amount);

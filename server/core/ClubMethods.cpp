@@ -1,5 +1,7 @@
 #include "server/core/ClubMethods.h"
 
+#include <algorithm>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
@@ -101,6 +103,16 @@ std::string ClubMethods::sign(const std::string& joined, const std::string& key)
         hex += kHex[digest[i] & 0xF];
     }
     return hex;
+}
+
+int ClubMethods::tierOf(double points) const {
+    int tier = 0;
+    for (const Json::Value& row : tierData_) {
+        if (row["max_points"].isNumeric() && row["max_points"].asDouble() <= points) {
+            tier = (row["id"].isIntegral() ? row["id"].asInt() : 0) + 1;
+        }
+    }
+    return std::clamp(tier, 0, 4);
 }
 
 Json::Value ClubMethods::tiers() const {

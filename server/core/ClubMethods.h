@@ -32,6 +32,9 @@ public:
 
     // The key file's text without its line end; empty (and a line on stderr) when it holds none.
     static std::string readKeyFile(const std::string& path);
+    // The tier (0-4) of a point total, as the game counts it: one past the last row of the tier table
+    // whose "max_points" the total has reached.
+    int tierOf(double points) const;
     // The signature a write's joined values take with the key.
     static std::string sign(const std::string& joined, const std::string& key);
 

@@ -64,6 +64,15 @@ std::string playerIdParam(const RpcParams& params, size_t index) {
     return *id;
 }
 
+// The amounts a record holds, which offsets move and which stay within 0..PlayerStore::kMaxBalance.
+constexpr const char* kBalances[] = {"coins", "tokens", "xp"};
+
+bool isBalance(const std::string& name) {
+    return std::find(std::begin(kBalances), std::end(kBalances), name) != std::end(kBalances);
+}
+
+constexpr const char* kDailyBonusTime = "lastDailyBonusTime";
+
 bool isAttributeName(const std::string& name) {
     return !name.empty() && name.size() <= kMaxAttributeNameLength && isPrintable(name);
 }
@@ -211,9 +220,35 @@ Json::Value GameMethods::setData(const RpcParams& params) const {
             invalid("attribute " + std::string(cutAtCharacter(name, kMaxAttributeNameLength)) +
                     " is not in attribute form");
         }
+        std::int64_t time = 0;
+        if (name == kDailyBonusTime && !parseWholeNumber(attribute.value, time)) {
+            invalid(name + " must be a whole number of seconds");
+        }
+        std::int64_t balance = 0;
+        if (isBalance(name) &&
+            (!parseWholeNumber(attribute.value, balance) || !PlayerStore::balanceInRange(balance))) {
+            invalid(name + " must be a whole number from 0 to " + std::to_string(PlayerStore::kMaxBalance));
+        }
         attributes.push_back(std::move(attribute));
     }
-    store_.writeAttributes(playerId, attributes);
+    // The daily bonus is timed on the server's clock: a written time never lies ahead of it, nor
+    // before the time stored already, nor (for a record without one) before a bonus due now.
+    const std::int64_t now = clock_.nowSeconds();
+    const std::int64_t dueNow = now - data_.dailyBonusSeconds();
+    store_.writeAttributes(playerId, attributes,
+                           [now, dueNow](Attribute& attribute, const std::optional<std::string>& stored) {
+                               if (attribute.name != kDailyBonusTime) {
+                                   return;
+                               }
+                               std::int64_t written = 0;
+                               std::int64_t floor = dueNow;
+                               if (stored && parseWholeNumber(*stored, floor)) {
+                                   floor = std::min(floor, now);
+                               }
+                               parseWholeNumber(attribute.value, written);
+                               attribute.type = "N";
+                               attribute.value = std::to_string(std::max(floor, std::min(written, now)));
+                           });
     Json::Value data(Json::objectValue);
     for (const Attribute& attribute : attributes) data[attribute.name] = wrapped(attributeValue(attribute));
     return withData(data);
@@ -227,7 +262,7 @@ Json::Value GameMethods::setOffsetData(const RpcParams& params) const {
         invalid("the offsets must be an object");
     }
     std::vector<std::pair<std::string, std::int64_t>> amounts;
-    for (const char* name : {"coins", "tokens", "xp"}) {
+    for (const char* name : kBalances) {
         Attribute attribute;
         std::int64_t amount = 0;
         if (!offsets->isMember(name) || !readAttribute(name, (*offsets)[name], attribute)) {
@@ -334,13 +369,13 @@ Json::Value GameMethods::getDailyBonusTime(const RpcParams& params) const {
     std::int64_t last = 0;
     bool known = false;
     for (const Attribute& attribute : attributes) {
-        if (attribute.name == "lastDailyBonusTime") {
+        if (attribute.name == kDailyBonusTime) {
             known = parseWholeNumber(attribute.value, last);
         }
     }
     std::int64_t remaining = 0;
     if (known) {
-        // The stored time is whatever the client wrote; wide arithmetic keeps extremes from overflowing.
+        // Wide arithmetic keeps the times of records written before the server kept them in range.
         const __int128 due = static_cast<__int128>(last) + data_.dailyBonusSeconds() - clock_.nowSeconds();
         remaining =
             static_cast<std::int64_t>(std::clamp<__int128>(due, 0, std::numeric_limits<std::int64_t>::max()));

@@ -156,18 +156,28 @@ GameServer::GameServer(ServerOptions options) : options_(std::move(options)) {
     data_ = std::make_unique<DataFolder>(options_.dataDir);
     methods_ = std::make_unique<GameMethods>(*store_, *data_, clock_);
     orders_ = std::make_unique<OrderStore>((std::filesystem::path(options_.stateDir) / kOrdersFile).string());
-    purchases_ = std::make_unique<PurchaseMethods>(
-        *orders_, *store_, *data_, clock_,
-        options_.receiptKeyFile.empty() ? std::string()
-                                        : PurchaseMethods::readKeyFile(options_.receiptKeyFile));
-    jackpots_ = std::make_unique<JackpotMethods>(*data_, clock_, options_.stateDir);
-    tournamentStore_ = std::make_unique<TournamentStore>(
-        (std::filesystem::path(options_.stateDir) / kTournamentsFile).string());
-    tournaments_ = std::make_unique<TournamentMethods>(*tournamentStore_, *data_, clock_);
     clubStore_ = std::make_unique<ClubStore>((std::filesystem::path(options_.stateDir) / kClubFile).string());
     club_ = std::make_unique<ClubMethods>(
         *clubStore_, clock_, options_.dataDir,
         options_.clubKeyFile.empty() ? std::string() : ClubMethods::readKeyFile(options_.clubKeyFile));
+    // The club knows a signed-in player by the social-network id; a guest is in no tier.
+    auto clubTier = [this](const std::string& playerId) {
+        const std::string prefix = GameMethods::kPlayerIdPrefix;
+        if (playerId.compare(0, prefix.size(), prefix) != 0) {
+            return 0;
+        }
+        const std::optional<ClubStore::Member> member = clubStore_->member(playerId.substr(prefix.size()));
+        return member ? club_->tierOf(member->points) : 0;
+    };
+    purchases_ = std::make_unique<PurchaseMethods>(
+        *orders_, *store_, *data_, clock_,
+        options_.receiptKeyFile.empty() ? std::string()
+                                        : PurchaseMethods::readKeyFile(options_.receiptKeyFile),
+        clubTier);
+    jackpots_ = std::make_unique<JackpotMethods>(*data_, clock_, options_.stateDir);
+    tournamentStore_ = std::make_unique<TournamentStore>(
+        (std::filesystem::path(options_.stateDir) / kTournamentsFile).string());
+    tournaments_ = std::make_unique<TournamentMethods>(*tournamentStore_, *data_, clock_);
     http_ = makeListener(nullptr, listenSocket_);
     registerRoutes(*http_);
     if (options_.tls()) {
@@ -419,6 +429,8 @@ void GameServer::handleRpc(const httplib::Request& req, httplib::Response& res) 
         answer = rpcResult(call->id, result);
     } catch (const RpcFailure& failure) {
         answer = rpcError(call->id, failure.code, failure.what());
+    } catch (const BalanceRefused& refused) {
+        answer = rpcError(call->id, kInvalidParams, refused.what());
     } catch (const StoreError& error) {
         answer = rpcError(call->id, kInternalError, "storage failed");
     }

@@ -54,4 +54,13 @@ OrderStore::Order OrderStore::remember(const std::string& store, const std::stri
     return find(store, orderId).value_or(order);
 }
 
+std::int64_t OrderStore::countFor(const std::string& playerId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    SqliteStatement select(db_, "SELECT COUNT(*) FROM orders WHERE player_id = ?1");
+    select.text(1, playerId);
+    const int rc = sqlite3_step(select.stmt);
+    checkSqlite(db_, rc, "reading the orders failed");
+    return rc == SQLITE_ROW ? select.integerColumn(0) : 0;
+}
+
 }  // namespace server

@@ -30,6 +30,9 @@ public:
     Order remember(const std::string& store, const std::string& orderId, const std::string& productId,
                    bool isLive, const Order& order, std::int64_t nowSeconds, bool* storedNow = nullptr);
 
+    // The orders validated for a player.
+    std::int64_t countFor(const std::string& playerId);
+
 private:
     std::mutex mutex_;
     sqlite3* db_ = nullptr;

@@ -175,9 +175,18 @@ std::vector<Attribute> PlayerStore::attributes(const std::string& playerId) {
     return result;
 }
 
-void PlayerStore::writeAttributes(const std::string& playerId, const std::vector<Attribute>& attributes) {
+void PlayerStore::writeAttributes(const std::string& playerId, std::vector<Attribute>& attributes,
+                                  const Settle& settle) {
     std::lock_guard<std::mutex> lock(mutex_);
     SqliteTransaction transaction(db_);
+    if (settle) {
+        Statement select(db_, "SELECT value FROM player_attributes WHERE player_id = ?1 AND name = ?2");
+        for (Attribute& attribute : attributes) {
+            select.reset();
+            select.bind(1, playerId).bind(2, attribute.name);
+            settle(attribute, select.step() ? std::optional<std::string>(select.text(0)) : std::nullopt);
+        }
+    }
     Statement upsert(
         db_,
         "INSERT INTO player_attributes (player_id, name, type, value) VALUES (?1, ?2, ?3, ?4)"
@@ -192,10 +201,12 @@ void PlayerStore::writeAttributes(const std::string& playerId, const std::vector
 
 namespace {
 
-// Adds each amount to the player's numeric attribute inside the caller's transaction.
+// Adds each amount to the player's numeric attribute inside the caller's transaction. Every balance
+// is checked before any is written: one that would leave 0..kMaxBalance throws BalanceRefused, and
+// the savepoint it runs in leaves nothing changed.
 PlayerStore::Amounts applyOffsets(sqlite3* db, const std::string& playerId,
                                   const PlayerStore::Amounts& amounts) {
-    PlayerStore::Amounts applied;
+    PlayerStore::Amounts sums;
     for (const auto& [name, amount] : amounts) {
         Statement select(db, "SELECT value FROM player_attributes WHERE player_id = ?1 AND name = ?2");
         select.bind(1, playerId).bind(2, name);
@@ -207,18 +218,20 @@ PlayerStore::Amounts applyOffsets(sqlite3* db, const std::string& playerId,
             }
         }
         std::int64_t sum = 0;
-        if (__builtin_add_overflow(current, amount, &sum)) {
-            continue;
+        if (__builtin_add_overflow(current, amount, &sum) || !PlayerStore::balanceInRange(sum)) {
+            throw BalanceRefused(name + " would leave 0 to " + std::to_string(PlayerStore::kMaxBalance));
         }
+        sums.emplace_back(name, sum);
+    }
+    for (const auto& [name, sum] : sums) {
         Statement upsert(
             db,
             "INSERT INTO player_attributes (player_id, name, type, value) VALUES (?1, ?2, 'N', ?3)"
             " ON CONFLICT (player_id, name) DO UPDATE SET type = 'N', value = excluded.value");
         upsert.bind(1, playerId).bind(2, name).bind(3, std::to_string(sum));
         upsert.run();
-        applied.emplace_back(name, amount);
     }
-    return applied;
+    return amounts;
 }
 
 // "name=amount" lines: the applied amounts kept with a delta's key.

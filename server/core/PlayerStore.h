@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -16,6 +18,11 @@ class SqliteGroupCommit;
 class SqliteReaders;
 
 struct StoreError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// An offset that would take a balance below 0 or past the most a record holds.
+struct BalanceRefused : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
@@ -53,9 +60,20 @@ public:
     PlayerStore& operator=(const PlayerStore&) = delete;
 
     std::vector<Attribute> attributes(const std::string& playerId);
-    void writeAttributes(const std::string& playerId, const std::vector<Attribute>& attributes);
+    // Writes the attributes in one transaction. `settle`, when given, sees each attribute with the
+    // value stored before (nothing when there is none) and may change what is written.
+    using Settle = std::function<void(Attribute& attribute, const std::optional<std::string>& stored)>;
+    void writeAttributes(const std::string& playerId, std::vector<Attribute>& attributes,
+                         const Settle& settle = nullptr);
+
+    // The most coins, tokens or xp a record holds.
+    static constexpr std::int64_t kMaxBalance = 1000000000000000;  // 10^15
+    // Whether a balance (coins, tokens, xp) may stand in a record: 0 to kMaxBalance.
+    static bool balanceInRange(std::int64_t balance) { return balance >= 0 && balance <= kMaxBalance; }
+
     // Adds each amount to the player's numeric attribute of that name (0 when absent) in one
-    // transaction; an amount that would overflow is left out. Returns the amounts applied.
+    // transaction. When any balance would leave 0..kMaxBalance nothing is written and
+    // BalanceRefused is thrown. Returns the amounts applied.
     using Amounts = std::vector<std::pair<std::string, std::int64_t>>;
     Amounts addOffsets(const std::string& playerId, const Amounts& amounts);
     // The same under the client's key for this delta: a key applied before is not applied again, and

@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -57,6 +58,15 @@ std::string text(const Json::Value& object, const char* key) {
 }
 
 // A whole number from a number or a text of digits; 0 otherwise.
+// An event runs while the clock stands between its "startTime" and "endTime" (seconds; 0 for
+// either leaves that side open).
+bool runningAt(const Json::Value& event, std::int64_t now) {
+    const Json::Value& data = event["data"];
+    const std::int64_t start = data["startTime"].isNumeric() ? data["startTime"].asInt64() : 0;
+    const std::int64_t end = data["endTime"].isNumeric() ? data["endTime"].asInt64() : 0;
+    return (start == 0 || now >= start) && (end == 0 || now < end);
+}
+
 long long amount(const Json::Value& value) {
     if (value.isIntegral()) {
         return value.asLargestInt();
@@ -93,8 +103,13 @@ bool startsWith(const std::string& text, const char* prefix) {
 }  // namespace
 
 PurchaseMethods::PurchaseMethods(OrderStore& orders, PlayerStore& players, const DataFolder& data,
-                                 const ServerClock& clock, std::string receiptKey)
-    : orders_(orders), players_(players), data_(data), clock_(clock), receiptKey_(std::move(receiptKey)) {}
+                                 const ServerClock& clock, std::string receiptKey, ClubTier clubTier)
+    : orders_(orders),
+      players_(players),
+      data_(data),
+      clock_(clock),
+      receiptKey_(std::move(receiptKey)),
+      clubTier_(std::move(clubTier)) {}
 
 bool PurchaseMethods::has(const std::string& method) const {
     return method == kGooglePlayMethod || method == kAmazonMethod;
@@ -185,7 +200,7 @@ Json::Value PurchaseMethods::validate(bool amazon, const RpcParams& params) cons
     data["status"] = "success";
     data["amount"] = priceText(pack["price"]);
     data["analyticsValue"] = priceText(pack["price"]);
-    data["bundle"] = bundleFor(pack, (*request)["bundle"], text(*request, "tier"));
+    data["bundle"] = bundleFor(pack, (*request)["bundle"], *playerId);
     bool storedNow = false;
     const OrderStore::Order order =
         orders_.remember(store, orderId, productId, (*request)["isLive"].asBool(),
@@ -233,7 +248,7 @@ Json::Value PurchaseMethods::packRow(const std::string& itemId, bool strikeOutFi
 }
 
 Json::Value PurchaseMethods::bundleFor(const Json::Value& pack, const Json::Value& claim,
-                                       const std::string& tier) const {
+                                       const std::string& playerId) const {
     const std::string category = text(pack, "category");
     const std::string itemId = text(pack, "id");
     const long long value = amount(pack["value"]);
@@ -246,13 +261,24 @@ Json::Value PurchaseMethods::bundleFor(const Json::Value& pack, const Json::Valu
     }
     if (offer == "LTEM_" || offer == "STARTER_") {
         const bool starter = offer == "STARTER_";
+        if (starter && orders_.countFor(playerId) > 0) {
+            std::cerr << "glimmerhall-server: a starter pack for a player who paid before: " << itemId
+                      << " credited as the pack\n";
+            return plain;
+        }
+        const std::int64_t now = clock_.nowSeconds();
+        const std::string tier =
+            "tier" + std::to_string(clubTier_ ? std::clamp(clubTier_(playerId), 0, 4) : 0);
         for (const Json::Value& event : data_.events()) {
+            if (!runningAt(event, now)) {
+                continue;
+            }
             const Json::Value& eventData = event["data"];
             if (starter && text(event, "type") == "newplayeroffer" &&
                 text(eventData, "npsPackName") == itemId) {
                 return coinsAndTokens(amount(eventData["npsCoinValue"]), amount(eventData["npsTokenValue"]));
             }
-            const Json::Value& row = eventData[tier.empty() ? "tier0" : tier];
+            const Json::Value& row = eventData[tier];
             if (!starter && text(event, "type") == "popup" && text(row, "packName") == itemId) {
                 return coinsAndTokens(amount(row["coinValue"]), amount(row["tokenValue"]));
             }
@@ -264,8 +290,10 @@ Json::Value PurchaseMethods::bundleFor(const Json::Value& pack, const Json::Valu
             }
         }
     } else if (offer == "DD_") {
-        const Json::Value deal = remoteContent()["ddValues"];
-        if (text(deal, "singleOfferPack") == itemId) {
+        const Json::Value content = remoteContent();
+        const Json::Value& deal = content["ddValues"];
+        if (content["dailyDealActive"].asBool() && text(deal, "singleOfferActive") == "true" &&
+            text(deal, "singleOfferPack") == itemId) {
             return coinsAndTokens(amount(deal["coins"]), amount(deal["tokens"]));
         }
     } else if (offer.size() > 1 && offer.back() == '_') {

@@ -67,6 +67,23 @@ protected:
         }
         return tags;
     }
+    // Sets the balances of the server's record of a guest's game id, as a direct call.
+    void serverHolds(const std::string& gameId, long long coins, long long tokens, long long xp) const {
+        Json::Value item(Json::objectValue);
+        item["coins"]["N"] = std::to_string(coins);
+        item["tokens"]["N"] = std::to_string(tokens);
+        item["xp"]["N"] = std::to_string(xp);
+        Json::Value params(Json::arrayValue);
+        params.append(gameId);
+        params.append(item);
+        ASSERT_TRUE(server_.call("User.setData", params).isMember("result"));
+    }
+    std::string serverBalance(const std::string& gameId, const char* name) const {
+        Json::Value params(Json::arrayValue);
+        params.append(gameId);
+        return server_.call("User.getData", params)["result"]["data"][name]["N"].asString();
+    }
+
     std::vector<std::string> reports() const {
         std::vector<std::string> kept;
         for (const std::string& entry : log_.entries()) {
@@ -238,6 +255,9 @@ TEST_F(UserDataProtocol, EveryCallItsParametersItsAnswerAndEachFault) {
                                                                        KEUserDataManager::kGameIdKey);
             manager()->Reset();
             loadRecord();
+            // The server holds the balances the record was loaded with, as it would after a load: it
+            // keeps every balance at 0 or more, and the runs' spends would take a record below.
+            serverHolds(kGameId, 800, 5, 100);
             server_.clearFaults();
             server_.setClock(1800000000);
             pumpFor(5);
@@ -569,6 +589,7 @@ TEST_F(UserDataProtocol, DailyBonusTimeTheLocalIntervalAndTheRetriesThatEndAfter
 
 TEST_F(UserDataProtocol, UnlocksKeepTheLoaderCountedAndSendTheSpentTokens) {
     User* user = loadRecord();
+    serverHolds(kGameId, 800, 5, 100);  // the spends stay within what the server holds
     testing_support::setSocialSession(true);
     std::string stories = "[";
     for (int id = 1; id <= 21; ++id) {
@@ -816,6 +837,34 @@ TEST_F(UserDataProtocol, OffsetsLeftByAnEndedSessionCountOnceAndBothRecordsAgree
     for (const char* player : {"2002", "2003", "2004"}) {
         EXPECT_EQ(coinsOf(player), coinsOf("2001")) << player;
     }
+}
+
+TEST_F(UserDataProtocol, ADeltaTheServerRefusesForItsBoundsIsTakenBackAndTheServersBalancesTakenOver) {
+    // The record says 5 tokens; another device spent them on the server, which holds 1.
+    User* user = loadRecord();
+    serverHolds(kGameId, 800, 1, 100);
+    user->AddTokens(-2);
+    user->AddCoins(300);
+    user->SaveOffsetsForceFully();
+    pumpUntil([&] { return user->getTokens() == 1 && !manager()->isSaving(); }, "the server's tokens");
+    // Refused whole: the win went with the spend, and nothing changed on the server.
+    EXPECT_EQ(serverBalance(kGameId, "tokens"), "1");
+    EXPECT_EQ(serverBalance(kGameId, "coins"), "800");
+    EXPECT_EQ(user->getCoins(), 800);
+    EXPECT_EQ(json(user->GetOffsetUserDataDictionary()), R"({"coins":0,"tokens":0,"xp":0})");
+    EXPECT_EQ(errorTags(), std::vector<std::string>{"Save Offset Data Failed"});
+
+    // Play goes on from the server's balances: the next delta is taken, and nothing is refused again.
+    user->AddTokens(-1);
+    user->AddCoins(50);
+    user->SaveOffsetsForceFully();
+    pumpUntil([] { return !manager()->isSaving(); }, "the next delta");
+    EXPECT_EQ(serverBalance(kGameId, "tokens"), "0");
+    EXPECT_EQ(serverBalance(kGameId, "coins"), "850");
+    EXPECT_EQ(user->getTokens(), 0);
+    EXPECT_EQ(user->getCoins(), 850);
+    EXPECT_EQ(errorTags().size(), 1u);
+    EXPECT_EQ(server_.requests("User.setOffsetData").size(), 2u);
 }
 
 }  // namespace

@@ -158,15 +158,17 @@ TEST_F(ReceiptValidationTest, TheBundleComesFromTheServersDataWhateverTheClaim) 
         const char* credited;
     };
     const std::vector<Case> cases = {
+        {"coins_1", "STARTER_", "tier0", "50000/5"},  // before the player's first order
         {"coins_1", nullptr, "tier0", "20000/0"},
         {"tokens_2", nullptr, "tier0", "0/15"},
         {"bundle_1", nullptr, "tier0", "100000/10"},
         {"dailyscratchers", nullptr, "tier0", "0/0"},
         {"coins_strike_2", "strikeOut_", "tier0", "110000/0"},
         {"coins_3", "HH_", "tier0", "120000/0"},
-        {"coins_3", "LTEM_", "tier1", "270000/6"},
+        {"coins_3", "LTEM_", "tier0", "240000/5"},
+        {"coins_3", "LTEM_", "tier4", "240000/5"},  // the player's own club tier counts, not the claim's
         {"coins_3", "LTEM_", "", "240000/5"},
-        {"coins_1", "STARTER_", "tier0", "50000/5"},
+        {"coins_1", "STARTER_", "tier0", "20000/0"},  // a starter pack for a payer: the pack's own
         {"coins_2", "OOC_", "tier0", "55000/0"},
         {"coins_1", "LOC_", "tier0", "20000/0"},
         {"coins_1", "DD_", "tier0", "25000/0"},

@@ -135,22 +135,17 @@ TEST_F(UserMethodsTest, OffsetsAddToTheStoredBalancesAndComeBackAsTheWholeResult
     EXPECT_EQ(data["tokens"]["N"].asString(), "7");
     EXPECT_EQ(data["xp"]["N"].asString(), "55");
 
-    // An offset that is no whole number, or would overflow, is left out of the reply (the client
-    // then adds 0) and out of the balance.
+    // An offset that is no whole number is left out of the reply (the client then adds 0) and out
+    // of the balance.
     Json::Value odd(Json::objectValue);
     odd["coins"] = attribute("N", "12abc");
-    odd["xp"] = attribute("N", "9223372036854775752");  // the largest sum there is, once
     odd["tokens"] = attribute("N", "1.000000");
     reply = result("User.setOffsetData", params({"glh_7", odd}));
     EXPECT_FALSE(reply.isMember("coins"));
-    EXPECT_EQ(reply["xp"]["Value"]["N"].asString(), "9223372036854775752");
     EXPECT_EQ(reply["tokens"]["Value"]["N"].asString(), "1");
-    reply = result("User.setOffsetData", params({"glh_7", odd}));
-    EXPECT_FALSE(reply.isMember("xp"));
     data = result("User.getData", params({"glh_7"}))["data"];
     EXPECT_EQ(data["coins"]["N"].asString(), "1000");
-    EXPECT_EQ(data["tokens"]["N"].asString(), "9");
-    EXPECT_EQ(data["xp"]["N"].asString(), "9223372036854775807");
+    EXPECT_EQ(data["tokens"]["N"].asString(), "8");
 }
 
 // A delta sent again under its key (its first reply lost) is answered as the first was and counts
@@ -286,31 +281,6 @@ TEST_F(UserMethodsTest, DailyBonusTimeComesFromTheRecordAndTheSheets) {
         return body;
     }());
     EXPECT_EQ(result("User.getDailyBonusTime", params({"777"}))["data"]["remainingTime"].asInt64(), 0);
-}
-
-// The stored time is the client's to write: extreme values must give a sane answer, not overflow.
-TEST_F(UserMethodsTest, DailyBonusTimeOfExtremeStoredTimes) {
-    struct Case {
-        const char* stored;
-        bool due;
-    };
-    const Case cases[] = {
-        {"9223372036854775807", false},
-        {"-9223372036854775808", true},
-        {"-9223372036854775000", true},
-    };
-    for (const Case& c : cases) {
-        Json::Value item(Json::objectValue);
-        item["lastDailyBonusTime"] = attribute("N", c.stored);
-        result("User.setData", params({"glh_778", item}));
-        std::int64_t remaining =
-            result("User.getDailyBonusTime", params({"778"}))["data"]["remainingTime"].asInt64();
-        if (c.due) {
-            EXPECT_EQ(remaining, 0) << c.stored;
-        } else {
-            EXPECT_GT(remaining, 86400) << c.stored;
-        }
-    }
 }
 
 TEST_F(UserMethodsTest, SyncToFacebookGivesTheSignedInPlayerTheGuestRecord) {

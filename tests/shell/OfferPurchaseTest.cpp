@@ -151,18 +151,19 @@ TEST_F(OfferPurchaseTest, EachPopUpBuysAMarkedCopyAndTheHUDCreditsTheServersAmou
         long long creditedCoins;
         int creditedTokens;
     };
+    const auto starter = [this] {
+        arrive("ltem_starter_001",
+               R"({"offerType": 1, "npsResourceName": "starter_pack", "npsPackName": "coins_1",)"
+               R"( "npsCoinValue": 50000, "npsTokenValue": 5, "npsText": "Welcome!"})");
+    };
     const Case cases[] = {
+        {"starter pack", starter, [] { return new oxb::NPSPopUp(); }, "coins_1", 50000, "STARTER_", "50000",
+         "5", 50000, 5},
         {"special offer, tier 0", [this] { arrive("ltem_special_001", serverSpecialOffer()); },
          [] { return new oxb::OfferPopUp(); }, "coins_3", 240000, "LTEM_", "240000", "5", 240000, 5},
-        {"starter pack",
-         [this] {
-             arrive("ltem_starter_001",
-                    R"({"offerType": 1, "npsResourceName": "starter_pack", "npsPackName": "coins_1",)"
-                    R"( "npsCoinValue": 50000, "npsTokenValue": 5, "npsText": "Welcome!"})");
-         },
-         [] { return new oxb::NPSPopUp(); }, "coins_1", 50000, "STARTER_", "50000", "5", 50000, 5},
-        {"starter pack again", [] {}, [] { return new oxb::NPSPopUp(); }, "coins_1", 50000, "STARTER_",
-         "50000", "5", 50000, 5},
+        // The player has paid by now: the server credits the pack's own row, not the starter's.
+        {"starter pack again", starter, [] { return new oxb::NPSPopUp(); }, "coins_1", 50000, "STARTER_",
+         "50000", "5", 20000, 0},
         {"daily deal", [] {},
          [] { return new oxb::DDPopUp("daily_deal", "coins_1", "25000", "0", "More", "Today"); }, "coins_1",
          25000, "DD_", "25000", "0", 25000, 0},

@@ -1,5 +1,6 @@
 #include "studio/services/userdata/KEUserData.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "LMREngine/Utils/LMRJSONParser.h"
@@ -305,6 +306,26 @@ void KEUserData::UpdateOffsetUserDataDict(float, const std::string& key,
     const float sum = static_cast<float>(leadingDouble(storedText(getParameters(), key))) +
                       static_cast<float>(leadingDouble(storedText(dictionary, key)));
     getParameters()->setObject(LMRString::createWithFloat(sum), key);
+}
+
+void KEUserData::RebaseBalance(long long& value, const std::string& key, const engine::Dictionary* withdrawn,
+                               const engine::Dictionary* record) {
+    if (withdrawn) {
+        value = std::max(0LL, saturatedDifference(value, leadingLongLong(storedText(withdrawn, key))));
+    }
+    if (record && !storedText(record, key).empty()) {
+        const long long known = leadingLongLong(storedText(getParameters(), key));
+        const long long server = leadingLongLong(storedText(record, key));
+        value = std::max(0LL, saturatedSum(server, saturatedDifference(value, known)));
+        getParameters()->setObject(LMRString::createWithLongLong(server), key);
+    }
+}
+
+void KEUserData::RebaseBalance(int& value, const std::string& key, const engine::Dictionary* withdrawn,
+                               const engine::Dictionary* record) {
+    long long wide = value;
+    RebaseBalance(wide, key, withdrawn, record);
+    value = static_cast<int>(std::min<long long>(wide, std::numeric_limits<int>::max()));
 }
 
 // Change tests.

@@ -36,6 +36,11 @@ public:
     virtual long long GetPrimaryCurrency() = 0;
     virtual long long GetSecondaryCurrency() = 0;
     virtual long long GetXp() = 0;
+    // After the server refused a delta for its bounds: takes the withdrawn amounts (when given) out
+    // of the balances, and moves the server-known balances to the server's record (when given),
+    // keeping the changes made since they were last known. A refused delta thus neither counts nor
+    // stays pending to be refused again.
+    virtual void RebaseBalances(const engine::Dictionary* withdrawn, const engine::Dictionary* record) = 0;
 
     // Takes the record as the server sent it (already decoded). A record without "firstName" is a
     // new player's: "isFreshUser" is stored and the record gets blobVersion 0.
@@ -98,6 +103,11 @@ public:
     void UpdateOffsetUserDataDict(long long value, const std::string& key,
                                   const engine::Dictionary* dictionary);
     void UpdateOffsetUserDataDict(float value, const std::string& key, const engine::Dictionary* dictionary);
+    // One balance of RebaseBalances; it never goes below 0.
+    void RebaseBalance(long long& value, const std::string& key, const engine::Dictionary* withdrawn,
+                       const engine::Dictionary* record);
+    void RebaseBalance(int& value, const std::string& key, const engine::Dictionary* withdrawn,
+                       const engine::Dictionary* record);
 
     // Puts the value into the modified dictionary when it differs from the parameters' value.
     void CheckAndSetModifiedDictionary(bool value, const std::string& key);

@@ -29,6 +29,8 @@ using lumora::LMRString;
 
 constexpr const char* kTag = "KEUserDataManager";
 constexpr const char* kEnd = JSONRPCClient::kEndOfParams;
+// JSON-RPC's code for parameters the server refuses.
+constexpr long long kInvalidParams = -32602;
 
 lumora::LMRUserDefaults* settings() {
     return lumora::LMRUserDefaults::standardUserDefaults();
@@ -75,6 +77,16 @@ bool refusedByServer(const engine::Object* payload) {
     }
     auto* reply = dynamic_cast<engine::Dictionary*>(lumora::LMRJSONParser::ParseData(text->text()));
     return reply && reply->objectForKey("error") != nullptr;
+}
+
+// The server refused the call's parameters: for a well-formed delta naming a player, a balance it
+// would take past the bounds.
+bool refusedForBounds(const engine::Object* payload) {
+    const auto* text = dynamic_cast<const engine::String*>(payload);
+    auto* reply =
+        text ? dynamic_cast<engine::Dictionary*>(lumora::LMRJSONParser::ParseData(text->text())) : nullptr;
+    auto* error = reply ? dynamic_cast<engine::Dictionary*>(reply->objectForKey("error")) : nullptr;
+    return error && longOf(error, "code") == kInvalidParams;
 }
 
 }  // namespace
@@ -499,6 +511,7 @@ void KEUserDataManager::SaveUserDataToServer(engine::Dictionary* record) {
         addPlatformAndVersion(record);
     }
     saveInFlight_ = true;
+    ++savesSent_;
     const std::string form = lumora::LMRJSONParser::GetJsonString(KEDynamoDBParser::encode(record));
     JSONRPCClient::CallServerMethodWithParams(this, &KEUserDataManager::SaveUserDataToServerSuccess, this,
                                               &KEUserDataManager::SaveUserDataToServerFailed, "User.setData",
@@ -567,6 +580,7 @@ void KEUserDataManager::SaveOffsetUserDataToServer(engine::Dictionary* offsets) 
 }
 
 void KEUserDataManager::sendSentDelta(bool flushing) {
+    ++savesSent_;
     engine::Dictionary* delta = engine::Dictionary::create();
     delta->setObject(LMRString::createWithLongLong(sent_.amounts.coins), "coins");
     delta->setObject(LMRString::createWithLongLong(sent_.amounts.tokens), "tokens");
@@ -602,16 +616,59 @@ void KEUserDataManager::SaveOffsetUserDataToServerSuccess(engine::Object* result
 
 void KEUserDataManager::SaveOffsetUserDataToServerFailed(engine::Object* payload) {
     report("Save Offset Data Failed", "Save Offset Data Failed for userID : " + GetUserIdWithPrefix());
+    bool rebase = false;
     if (refusedByServer(payload)) {
+        // A balance past the server's bounds means the server's balances are not the ones this
+        // record knows (another device played the record, say). Pending, the delta would be refused
+        // at every save: it is taken back, and the balances are read from the server.
+        if (refusedForBounds(payload) && record_ && !sent_.player.empty() &&
+            sent_.player == GetUserIdWithPrefix()) {
+            engine::Dictionary* withdrawn = engine::Dictionary::create();
+            withdrawn->setObject(LMRString::createWithLongLong(sent_.amounts.coins), "coins");
+            withdrawn->setObject(LMRString::createWithLongLong(sent_.amounts.tokens), "tokens");
+            withdrawn->setObject(LMRString::createWithLongLong(sent_.amounts.xp), "xp");
+            record_->RebaseBalances(withdrawn, nullptr);
+            rebase = true;
+        }
         // Kept, it would stop every later delta; the difference stays pending and is measured again.
         sent_ = SentDelta();
         storeSentDelta();
+    }
+    if (rebase) {
+        SaveUserDataToLocal();
     }
     // The kept delta goes at the next save, not at once: against a server that is down an
     // immediate resend would fail again every round trip, each failure with its report.
     offsetSaveAgain_ = false;
     postSaveResult(KELoadingEvents::SaveOffsetDataCallCompleted(), false);
     afterOffsetSave();
+    if (rebase) {
+        readServerBalances();
+    }
+}
+
+void KEUserDataManager::readServerBalances() {
+    balancesAskedAt_ = savesSent_;
+    balancesPlayer_ = GetUserIdWithPrefix();
+    JSONRPCClient::CallServerMethodWithParams(this, &KEUserDataManager::ReadServerBalancesSuccess, this,
+                                              &KEUserDataManager::ReadServerBalancesFailed, "User.getData",
+                                              balancesPlayer_.c_str(), kEnd);
+}
+
+void KEUserDataManager::ReadServerBalancesSuccess(engine::Object* result) {
+    engine::Dictionary* item = dataOf(result);
+    // A save sent since may or may not be in what was read: the balances stay as they are, and a
+    // later refusal reads them again.
+    if (!item || !record_ || balancesPlayer_ != GetUserIdWithPrefix() || isSaving() ||
+        savesSent_ != balancesAskedAt_) {
+        return;
+    }
+    record_->RebaseBalances(nullptr, KEDynamoDBParser::decode(item));
+    SaveUserDataToLocal();
+}
+
+void KEUserDataManager::ReadServerBalancesFailed(engine::Object*) {
+    // The withdrawn delta is out already; the balances are read again at the next refusal or load.
 }
 
 void KEUserDataManager::afterOffsetSave() {

@@ -106,6 +106,8 @@ public:
     void SaveOffsetUserDataToServerSuccess(engine::Object* result);
     void SaveOffsetUserDataToServerFailed(engine::Object* payload);
     void FlushOffsetsSuccess(engine::Object* result);
+    void ReadServerBalancesSuccess(engine::Object* result);
+    void ReadServerBalancesFailed(engine::Object* payload);
     void FlushOffsetsFailed(engine::Object* payload);
 
     // Back to a new object's state, with the ids and the reward offset read again from the stored
@@ -155,6 +157,8 @@ private:
     // What the last session left unsent goes before the record is read, so the record read holds it.
     bool flushStoredOffsets();
     void loadRecord();
+    // Reads the record to take the server's balances, after a refused delta.
+    void readServerBalances();
 
     KEUserData* record_ = nullptr;
     std::string prefix_;
@@ -178,6 +182,11 @@ private:
     std::string storedPlayer_;
     bool flushing_ = false;
     bool loadWaiting_ = false;
+    // Saves sent so far, and their count when the balances were asked for: a reply read while
+    // another save went out is not taken.
+    long long savesSent_ = 0;
+    long long balancesAskedAt_ = -1;
+    std::string balancesPlayer_;
     bool pushKeyInFlight_ = false;
     std::string pushKeyInFlightText_;
     int pushKeyStepsWaiting_ = 0;

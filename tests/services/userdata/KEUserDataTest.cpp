@@ -36,6 +36,9 @@ public:
     void UpdateOffsetUserDataDictionary(engine::Dictionary* reply) override {
         UpdateOffsetUserDataDict(coins, "coins", reply);
     }
+    void RebaseBalances(const engine::Dictionary* withdrawn, const engine::Dictionary* record) override {
+        RebaseBalance(coins, "coins", withdrawn, record);
+    }
     engine::Dictionary* GetModifiedUserDataDictionary() override {
         getModifiedDict()->removeAllObjects();
         CheckAndSetModifiedDictionary(flag, "flag");
