@@ -26,6 +26,11 @@ endfunction()
 
 # The DejaVu fonts of fonts-dejavu-core.
 find_path(GLH_DEJAVU_DIR DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu REQUIRED)
+# The faces the generator's art is lettered in (fonts-bebas-neue, fonts-lobster) and the colour
+# emoji its symbol pictures come from (fonts-noto-color-emoji).
+find_file(GLH_DISPLAY_FONT BebasNeue-Regular.otf PATHS /usr/share/fonts/opentype/bebas-neue REQUIRED)
+find_file(GLH_SCRIPT_FONT lobster.otf PATHS /usr/share/fonts/opentype/lobster REQUIRED)
+find_file(GLH_EMOJI_FONT NotoColorEmoji.ttf PATHS /usr/share/fonts/truetype/noto REQUIRED)
 
 # glh_add_shell_fonts(<target> OUTPUT_DIR <folder>)
 # The fonts the shell's popups name, as HD bitmap fonts and one TrueType file, rendered from DejaVu

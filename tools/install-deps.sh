@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libpng-dev libjpeg62-turbo-dev libfreetype-dev libexpat1-dev fonts-dejavu-core
+  libcairo2-dev fonts-bebas-neue fonts-lobster fonts-noto-color-emoji
   libsqlite3-dev libcpp-httplib-dev
   rapidjson-dev
   curl openssl ca-certificates

@@ -91,6 +91,20 @@ Spot spotOf(const testing_support::PackManifest& manifest, const std::string& ob
     return spot;
 }
 
+// The background's own colour, from its sheet, at a window pixel of the 480 x 320 screen.
+Rgb backgroundAt(const testing_support::PackManifest& manifest, int x, int y) {
+    const testing_support::ManifestFrame art = manifest.frame("HostTestScreen_00/Background");
+    for (const Json::Value& entry : manifest.root()["layouts"]["HostTestScreen"]["objects"]) {
+        if (entry["name"].asString() == "Background") {
+            const auto c = manifest.colourOnScreen(art, entry["x"].asInt(), entry["y"].asInt(),
+                                                   entry["w"].asInt(), entry["h"].asInt(), 320, x, y);
+            return {c[0], c[1], c[2]};
+        }
+    }
+    ADD_FAILURE() << "no Background in the layout";
+    return {};
+}
+
 // 70 frames of the test screen at 480 x 320, a screenshot every 5: a tap on its button at frame 10,
 // another at 62 (design points are pixels: the button's centre (240, 120) is (240, 200) from the
 // top; the coin starts at (60, 60), that is (60, 260) from the top). The host's error output, empty
@@ -147,11 +161,12 @@ TEST(GameLayerRun, ATouchOnTheButtonReplacesTheScreenThroughTheFade) {
     EXPECT_TRUE(near(fading.at(button.x, button.y), scaled(button.colour, 0.4f)));
 
     // After the fade (ended at 61) the new screen is clear and takes touches: the coin left its
-    // place, which shows the background again (away from the background's own lettering).
+    // place, which shows the background's own pixels there again, tinted.
     Shot after(documents, 70);
     EXPECT_TRUE(near(after.at(background.x, background.y), nextBackground));
     EXPECT_TRUE(near(after.at(button.x, button.y), button.colour));
-    EXPECT_TRUE(near(after.at(coin.x, coin.y), nextBackground));
+    const Rgb underCoin = backgroundAt(manifest, coin.x, coin.y);
+    EXPECT_TRUE(near(after.at(coin.x, coin.y), {underCoin.r, underCoin.g / 2, underCoin.b * 35 / 100}));
     Shot revealed(documents, 60);
     EXPECT_TRUE(near(revealed.at(coin.x, coin.y), coin.colour));
 }

@@ -918,6 +918,24 @@ TEST_F(PackContents, SheetKeysAndAnimationFoldersAreUniqueAcrossThePack) {
     EXPECT_GT(machineSheets, 7);
 }
 
+// Words on the art are for the player: never a frame's own name, a state word or a frame number;
+// and every frame of some size is drawn with shading, not one flat fill.
+TEST_F(PackContents, PaintedWordsAreForThePlayerAndFramesAreShaded) {
+    std::vector<std::string> manifests = {GamePack::folder()};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(GLH_SERVED_PACK_DIR)) {
+        if (entry.path().filename() == "pack-manifest.json") {
+            manifests.push_back(entry.path().parent_path().string());
+        }
+    }
+    for (const std::string& folder : manifests) {
+        const testing_support::PackManifest manifest(folder);
+        ASSERT_TRUE(manifest.ok()) << folder;
+        for (const std::string& fault : manifest.artFaults()) {
+            ADD_FAILURE() << folder << ": " << fault;
+        }
+    }
+}
+
 TEST_F(PackContents, ThePackageHoldsExactlyTheGeneratedFiles) {
     std::set<std::string> expected;
     for (const std::string& file : pack.manifest().root()["files"].getMemberNames()) {

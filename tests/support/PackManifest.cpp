@@ -1,11 +1,16 @@
 #include "tests/support/PackManifest.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <set>
 #include <sstream>
+
+#include "engine/textures/Image.h"
 
 namespace testing_support {
 
-PackManifest::PackManifest(const std::string& folder) {
+PackManifest::PackManifest(const std::string& folder) : folder_(folder) {
     std::ifstream in(folder + "/pack-manifest.json");
     std::ostringstream text;
     text << in.rdbuf();
@@ -36,12 +41,152 @@ ManifestFrame PackManifest::frame(const std::string& name) const {
             result.probeX = entry["probe"][0].asInt();
             result.probeY = entry["probe"][1].asInt();
             result.probeSize = entry["probe"][2].asInt();
-            result.titled = entry["titled"].asBool();
+            result.text = entry["text"].asString();
+            result.image = sheets[key]["image"].asString();
             result.shape = entry["shape"].asString();
             return result;
         }
     }
     return result;
+}
+
+namespace {
+
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> list;
+    std::string word;
+    for (const char c : text + " ") {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else if (!word.empty()) {
+            list.push_back(word);
+            word.clear();
+        }
+    }
+    return list;
+}
+
+}  // namespace
+
+std::vector<std::string> PackManifest::artFaults(int shades) const {
+    static const std::set<std::string> stateWords = {"enabled", "disabled", "held",     "pressed",
+                                                     "frame",   "normal",   "selected", "highlighted"};
+    std::vector<std::string> faults;
+    const Json::Value& sheets = root_["sheets"];
+    for (const std::string& key : sheets.getMemberNames()) {
+        const Json::Value& sheet = sheets[key];
+        std::ifstream in(folder_ + "/" + sheet["image"].asString(), std::ios::binary);
+        const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        engine::Image image;
+        if (!image.decodePng(reinterpret_cast<const std::uint8_t*>(png.data()), png.size())) {
+            faults.push_back(key + ": the sheet's image does not read");
+            continue;
+        }
+        for (const Json::Value& entry : sheet["frames"]) {
+            const std::string name = entry["name"].asString();
+            const std::string text = entry["text"].asString();
+            // Its own name, as a placeholder would paint it: the whole path, or a part of it written
+            // as an identifier ("BetDown", "spin_button") word for word. A caption may say the same
+            // in words ("PAY TABLE" on "PayTable").
+            std::vector<std::string> own{name};
+            std::string part;
+            for (const char c : name + "/") {
+                if (c != '/') {
+                    part += c;
+                    continue;
+                }
+                bool identifier = false;
+                for (std::size_t i = 1; i < part.size(); ++i) {
+                    const auto k = static_cast<unsigned char>(part[i]);
+                    identifier = identifier || k == '_' ||
+                                 (std::isupper(k) && std::islower(static_cast<unsigned char>(part[i - 1])));
+                }
+                if (identifier) {
+                    own.push_back(part);
+                }
+                part.clear();
+            }
+            for (const std::string& spelled : own) {
+                if (!text.empty() && text.find(spelled) != std::string::npos) {
+                    faults.push_back(name + ": painted \"" + text + "\" holds its own name");
+                }
+            }
+            for (const std::string& w : words(text)) {
+                if (stateWords.count(w)) {
+                    faults.push_back(name + ": painted \"" + text + "\" holds the state word " + w);
+                }
+                if (std::all_of(w.begin(), w.end(), ::isdigit) && name.size() > w.size() &&
+                    name.compare(name.size() - w.size(), w.size(), w) == 0) {
+                    faults.push_back(name + ": painted \"" + text + "\" holds its frame number");
+                }
+            }
+            const int x0 = entry["rect"][0].asInt();
+            const int y0 = entry["rect"][1].asInt();
+            const int w = entry["rect"][2].asInt();
+            const int h = entry["rect"][3].asInt();
+            if (w <= 32 || h <= 32) {
+                continue;
+            }
+            std::set<std::uint32_t> colours;
+            for (int y = y0; y < y0 + h && static_cast<int>(colours.size()) < shades; ++y) {
+                for (int x = x0; x < x0 + w; ++x) {
+                    const std::uint8_t* p =
+                        &image.pixels()[(static_cast<std::size_t>(y) * image.width() + x) * 4];
+                    if (p[3] != 0) {
+                        colours.insert(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]);
+                    }
+                }
+            }
+            if (static_cast<int>(colours.size()) < shades) {
+                faults.push_back(name + ": " + std::to_string(colours.size()) + " colours, a flat fill");
+            }
+        }
+    }
+    return faults;
+}
+
+const std::vector<std::uint8_t>* PackManifest::sheetPixels(const std::string& image, int& width) const {
+    auto known = sheets_.find(image);
+    if (known == sheets_.end()) {
+        std::ifstream in(folder_ + "/" + image, std::ios::binary);
+        const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        engine::Image decoded;
+        std::pair<int, std::vector<std::uint8_t>> entry{0, {}};
+        if (decoded.decodePng(reinterpret_cast<const std::uint8_t*>(png.data()), png.size())) {
+            entry.first = decoded.width();
+            entry.second = decoded.pixels();
+        }
+        known = sheets_.emplace(image, std::move(entry)).first;
+    }
+    width = known->second.first;
+    return known->second.second.empty() ? nullptr : &known->second.second;
+}
+
+std::array<int, 3> PackManifest::colourAt(const ManifestFrame& frame, int x, int y) const {
+    int width = 0;
+    const std::vector<std::uint8_t>* pixels = sheetPixels(frame.image, width);
+    if (pixels == nullptr || x < 0 || y < 0 || x >= frame.width || y >= frame.height) {
+        return {-1, -1, -1};
+    }
+    const std::uint8_t* p = &(*pixels)[(static_cast<std::size_t>(frame.y + y) * width + frame.x + x) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+std::array<int, 3> PackManifest::colourOnScreen(const ManifestFrame& frame, int centreX, int centreY,
+                                                int width, int height, int screenHeight, int x, int y) const {
+    const int px = (x - (centreX - width / 2)) * 2;
+    const int py = (y - (screenHeight - (centreY + height / 2))) * 2;
+    std::array<int, 3> sum{0, 0, 0};
+    for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+        const std::array<int, 3> one = colourAt(frame, px + dx, py + dy);
+        if (one[0] < 0) {
+            return one;
+        }
+        for (int c = 0; c < 3; ++c) {
+            sum[c] += one[c];
+        }
+    }
+    return {(sum[0] + 2) / 4, (sum[1] + 2) / 4, (sum[2] + 2) / 4};
 }
 
 void PackManifest::probeOnScreen(const ManifestFrame& frame, int centreX, int centreY, int width, int height,

@@ -4,7 +4,11 @@
 // frame lies, its colour and its probe square (a spot of only that colour), so tests can find a
 // frame in a sheet or on screen.
 
+#include <array>
+#include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <json/json.h>
 
@@ -15,7 +19,8 @@ struct ManifestFrame {
     int x = 0, y = 0, width = 0, height = 0;  // in the sheet, pixels
     int r = 0, g = 0, b = 0;
     int probeX = 0, probeY = 0, probeSize = 0;  // from the frame's top left, pixels
-    bool titled = false;
+    std::string text;                           // the words painted on it, empty where none
+    std::string image;                          // its sheet's image, below the manifest's folder
     std::string shape;
 };
 
@@ -34,7 +39,24 @@ public:
     static void probeInDesign(const ManifestFrame& frame, float centreX, float centreY, float width,
                               float height, float& x, float& y);
 
+    // The sheet's own colour of a frame at a pixel of the frame (from its top left), or -1s where
+    // the sheet does not read.
+    std::array<int, 3> colourAt(const ManifestFrame& frame, int x, int y) const;
+    // The colour a laid-out object shows at window pixel (x, y) (origin top left) when the screen
+    // fills a window of design size: the mean of the 2 x 2 sheet pixels of that point.
+    std::array<int, 3> colourOnScreen(const ManifestFrame& frame, int centreX, int centreY, int width,
+                                      int height, int screenHeight, int x, int y) const;
+
+    // What is wrong with the art of every sheet frame below the manifest's folder, one line each:
+    // painted words that are the frame's own name, a state word or its number, and frames above
+    // 32 x 32 pixels of one flat colour (fewer than `shades` colours).
+    std::vector<std::string> artFaults(int shades = 16) const;
+
 private:
+    const std::vector<std::uint8_t>* sheetPixels(const std::string& image, int& width) const;
+
+    std::string folder_;
+    mutable std::map<std::string, std::pair<int, std::vector<std::uint8_t>>> sheets_;
     Json::Value root_;
 };
 

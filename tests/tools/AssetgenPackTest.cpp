@@ -242,9 +242,10 @@ TEST_F(AssetgenPack, PicturesHaveTheirSizeProbeAndName) {
         const char* name;
         int width;
         bool jpeg;
+        const char* text;  // the caption, the only words painted
     };
-    for (const Case& c : {Case{"icon_fruit.png", 128, false}, Case{"player_42.png", 100, false},
-                          Case{"friend_7-hd.jpeg", 80, true}}) {
+    for (const Case& c : {Case{"icon_fruit.png", 128, false, ""}, Case{"player_42.png", 100, false, "Ann"},
+                          Case{"friend_7-hd.jpeg", 80, true, ""}}) {
         const std::string name = c.name;
         const int width = c.width;
         SCOPED_TRACE(name);
@@ -256,7 +257,7 @@ TEST_F(AssetgenPack, PicturesHaveTheirSizeProbeAndName) {
         ASSERT_TRUE(image.decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
         EXPECT_EQ(image.width(), width);
         const Json::Value& record = manifest.root()["pictures"][name];
-        EXPECT_TRUE(record["titled"].asBool());
+        EXPECT_EQ(record["text"].asString(), c.text);
         const std::uint8_t* probe =
             &image.pixels()[(static_cast<std::size_t>(record["probe"][1].asInt()) * image.width() +
                              record["probe"][0].asInt()) *

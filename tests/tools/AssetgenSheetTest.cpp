@@ -61,7 +61,7 @@ Pixel pixelAt(const engine::Image& image, int x, int y) {
     return {p[0], p[1], p[2], p[3]};
 }
 
-TEST(AssetgenSheet, FramesLieApartWithTheirProbeBorderAndName) {
+TEST(AssetgenSheet, FramesLieApartWithTheirProbeAndShading) {
     TempFolder out;
     makeFixturePack(out.path);
     const testing_support::PackManifest manifest(out.path);
@@ -110,42 +110,23 @@ TEST(AssetgenSheet, FramesLieApartWithTheirProbeBorderAndName) {
                                    f.y >= o.y + o.height + 1 || o.y >= f.y + f.height + 1;
                 EXPECT_TRUE(apart) << "overlaps frame " << j;
             }
+            // The probe: a square of one opaque colour, the one the manifest gives.
             const Pixel fill{f.r, f.g, f.b, 255};
-            const Pixel border{f.r * 55 / 100, f.g * 55 / 100, f.b * 55 / 100, 255};
+            ASSERT_GE(f.probeSize, 1);
             for (int y = 0; y < f.probeSize; ++y) {
                 for (int x = 0; x < f.probeSize; ++x) {
                     ASSERT_EQ(pixelAt(image, f.x + f.probeX + x, f.y + f.probeY + y), fill) << x << "," << y;
                 }
             }
-            // The border: the first opaque pixel down the middle column, and the left edge of
-            // square frames.
-            int top = 0;
-            while (top < f.height && pixelAt(image, f.x + f.width / 2, f.y + top).a == 0) {
-                ++top;
-            }
-            EXPECT_EQ(pixelAt(image, f.x + f.width / 2, f.y + top), border);
-            EXPECT_EQ(pixelAt(image, f.x + f.width / 2, f.y + top + 1), border);
-            if (f.shape == "rect") {
-                EXPECT_EQ(pixelAt(image, f.x, f.y + f.height / 2), border);
-            }
-            // Lettering: pixels that are neither fill nor border nor clear.
-            int lettering = 0;
-            for (int y = 0; y < f.height; ++y) {
-                for (int x = 0; x < f.width; ++x) {
-                    const Pixel p = pixelAt(image, f.x + x, f.y + y);
-                    lettering += p.a == 255 && !(p == fill) && !(p == border);
-                }
-            }
-            if (f.width >= 80 && f.height >= 40 && f.shape == "rect") {
-                EXPECT_TRUE(f.titled);
-            }
-            if (f.titled) {
-                EXPECT_GT(lettering, 0);
-            }
         }
     }
+    // No painted word is a frame's name, state word or number, and no frame of some size is a flat
+    // fill.
+    for (const std::string& fault : manifest.artFaults()) {
+        ADD_FAILURE() << fault;
+    }
 
-    // The frames of an animation differ: the marker moves.
+    // The frames of an animation differ: its effect moves.
     for (const char* animation : {"Lobby_00/Coin", "Gallery/Spark", "HUD/CoinAnim"}) {
         const auto first = manifest.frame(std::string(animation) + "/00");
         const auto second = manifest.frame(std::string(animation) + "/01");
@@ -165,7 +146,7 @@ TEST(AssetgenSheet, FramesLieApartWithTheirProbeBorderAndName) {
         EXPECT_GT(different, 0) << animation;
     }
 
-    // A frame's window is see-through with the border round it: 100 x 60 pixels in the middle of
+    // A frame's window is see-through with the frame round it: 100 x 60 pixels in the middle of
     // 160 x 120.
     {
         const auto bezel = manifest.frame("Gallery/Bezel");
@@ -173,18 +154,17 @@ TEST(AssetgenSheet, FramesLieApartWithTheirProbeBorderAndName) {
         engine::Image image;
         const std::string png = readFile(fs::path(out.path) / sheets["Gallery"]["image"].asString());
         ASSERT_TRUE(image.decodePng(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
-        const Pixel border{bezel.r * 55 / 100, bezel.g * 55 / 100, bezel.b * 55 / 100, 255};
         for (int x = 30; x < 130; ++x) {
             EXPECT_EQ(pixelAt(image, bezel.x + x, bezel.y + 60).a, 0) << x;
         }
         for (int y = 30; y < 90; ++y) {
             EXPECT_EQ(pixelAt(image, bezel.x + 80, bezel.y + y).a, 0) << y;
         }
-        for (int x : {28, 29, 130, 131}) {
-            EXPECT_EQ(pixelAt(image, bezel.x + x, bezel.y + 60), border) << x;
+        for (int x : {27, 28, 131, 132}) {
+            EXPECT_EQ(pixelAt(image, bezel.x + x, bezel.y + 60).a, 255) << x;
         }
-        for (int y : {28, 29, 90, 91}) {
-            EXPECT_EQ(pixelAt(image, bezel.x + 80, bezel.y + y), border) << y;
+        for (int y : {27, 28, 91, 92}) {
+            EXPECT_EQ(pixelAt(image, bezel.x + 80, bezel.y + y).a, 255) << y;
         }
     }
 
@@ -212,15 +192,16 @@ TEST(AssetgenSheet, FramesLieApartWithTheirProbeBorderAndName) {
     }
 }
 
-// A panel that a screen's texts lie on carries no lettering: only its fill and border, the same
-// probe, and "titled" false; a frame of the same keys otherwise keeps its name and caption.
-TEST(AssetgenSheet, AnUnletteredPanelShowsOnlyItsFillAndBorder) {
+// A panel that a screen's texts lie on carries no lettering and records none; a frame of the same
+// keys otherwise shows its caption (never its name), and a symbol's id is never painted.
+TEST(AssetgenSheet, OnlyACaptionIsPaintedAndTheManifestSaysSo) {
     TempFolder folder;
     const std::string source = folder.path + "/sources/Panels.json";
     writeFile(source, R"({"frames": [
-        {"name": "Panel", "size": [120, 60], "caption": "Offer", "lettering": false},
-        {"name": "Named", "size": [120, 60], "caption": "Offer"},
-        {"name": "Token", "size": [40, 40], "symbol": 7, "lettering": false}]})");
+        {"name": "Panel", "size": [120, 60], "colour": "#3050a0", "caption": "Offer", "lettering": false},
+        {"name": "Named", "size": [120, 60], "colour": "#3050a0", "caption": "Offer"},
+        {"name": "Token", "size": [40, 40], "symbol": 7, "lettering": false},
+        {"name": "Plain", "size": [120, 60], "colour": "#3050a0"}]})");
     const std::string out = folder.path + "/out";
     ASSERT_EQ(runAssetgen({"sheet", source, "--out", out}).exitCode, 0);
     const testing_support::PackManifest manifest(out);
@@ -228,23 +209,27 @@ TEST(AssetgenSheet, AnUnletteredPanelShowsOnlyItsFillAndBorder) {
     engine::Image image;
     const std::string png = readFile(fs::path(out) / manifest.root()["sheets"]["Panels"]["image"].asString());
     ASSERT_TRUE(image.decodePng(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
-    for (const auto& [name, lettered] :
-         {std::pair{"Panels/Panel", false}, {"Panels/Named", true}, {"Panels/Token", false}}) {
+    const auto plain = manifest.frame("Panels/Plain");
+    ASSERT_TRUE(plain.found);
+    for (const auto& [name, text] : {std::pair{"Panels/Panel", ""},
+                                     {"Panels/Named", "Offer"},
+                                     {"Panels/Token", ""},
+                                     {"Panels/Plain", ""}}) {
         SCOPED_TRACE(name);
         const auto f = manifest.frame(name);
         ASSERT_TRUE(f.found);
-        EXPECT_EQ(f.titled, lettered);
-        const Pixel fill{f.r, f.g, f.b, 255};
-        const Pixel border{f.r * 55 / 100, f.g * 55 / 100, f.b * 55 / 100, 255};
-        int lettering = 0;
+        EXPECT_EQ(f.text, text);
+        // The same body as the plain frame wherever nothing is painted over it.
+        if (f.width != plain.width) {
+            continue;
+        }
+        int changed = 0;
         for (int y = 0; y < f.height; ++y) {
             for (int x = 0; x < f.width; ++x) {
-                const Pixel p = pixelAt(image, f.x + x, f.y + y);
-                lettering += p.a == 255 && !(p == fill) && !(p == border);
+                changed += !(pixelAt(image, f.x + x, f.y + y) == pixelAt(image, plain.x + x, plain.y + y));
             }
         }
-        EXPECT_EQ(lettering > 0, lettered) << lettering;
-        EXPECT_EQ(pixelAt(image, f.x + f.probeX, f.y + f.probeY), fill);
+        EXPECT_EQ(changed > 0, *text != '\0') << changed;
     }
 }
 

@@ -12,12 +12,19 @@ bool ArtItem::sameArt(const ArtItem& other) const {
            frameCount == other.frameCount && states == other.states && shape == other.shape &&
            hasColour == other.hasColour && (!hasColour || colour == other.colour) &&
            caption == other.caption && lettered == other.lettered && symbol == other.symbol &&
-           windowWidth == other.windowWidth && windowHeight == other.windowHeight;
+           windowWidth == other.windowWidth && windowHeight == other.windowHeight && look == other.look &&
+           picture == other.picture && pictures == other.pictures && face == other.face;
 }
 
 const std::vector<std::string>& shapeNames() {
     static const std::vector<std::string> names = {"rect",     "round",   "circle",  "diamond", "triangle",
                                                    "pentagon", "hexagon", "octagon", "star",    "cross"};
+    return names;
+}
+
+const std::vector<std::string>& lookNames() {
+    static const std::vector<std::string> names = {"panel", "backdrop", "frame", "glow",
+                                                   "flame", "ice",      "lines", "logo"};
     return names;
 }
 
@@ -83,6 +90,28 @@ void readArtKeys(const SourceFile& source, const Json::Value& value, const std::
     }
     item.caption = source.text(value, "caption", object, "");
     item.symbol = source.integer(value, "symbol", object, -1);
+    item.look = source.text(value, "look", object, "panel");
+    const auto& looks = lookNames();
+    if (std::find(looks.begin(), looks.end(), item.look) == looks.end()) {
+        source.fail(object, "unknown look \"" + item.look + "\"");
+    }
+    item.picture = source.text(value, "picture", object, "");
+    if (value.isMember("pictures")) {
+        const Json::Value& list = value["pictures"];
+        if (!list.isArray() || static_cast<int>(list.size()) != item.frameCount) {
+            source.fail(object, "\"pictures\" must list one picture per frame");
+        }
+        for (const Json::Value& one : list) {
+            if (!one.isString()) {
+                source.fail(object, "\"pictures\" holds something that is not a text");
+            }
+            item.pictures.push_back(one.asString());
+        }
+    }
+    item.face = source.text(value, "face", object, "display");
+    if (item.face != "display" && item.face != "script") {
+        source.fail(object, "\"face\" must be display or script: " + item.face);
+    }
     if (value.isMember("lettering")) {
         const Json::Value& lettering = value["lettering"];
         if (!lettering.isBool()) {

@@ -30,8 +30,12 @@ struct ArtItem {
     std::string shape = "rect";
     bool hasColour = false;
     Rgb colour;
-    std::string caption;  // a second line under the name
-    int symbol = -1;      // a symbol's id, drawn in large digits, or -1
+    std::string caption;                // the words a player reads on it (a button's word, a title), or empty
+    int symbol = -1;                    // a symbol's id (kept for the manifest; never painted), or -1
+    std::string look = "panel";         // how it is drawn: see FramePainter
+    std::string picture;                // a symbol's picture: "letter:K" or an emoji, or empty
+    std::vector<std::string> pictures;  // one picture per frame (a button's states), or empty
+    std::string face = "display";       // the caption's face: "display" or "script"
     // False for a panel that a screen's own texts lie on: its name and caption would show through
     // them, so it carries no lettering.
     bool lettered = true;
@@ -44,7 +48,8 @@ struct ArtItem {
 };
 
 // The art keys of one source object ("size", "frames", "states", "shape", "colour", "caption",
-// "symbol", "window", "lettering"); `animated` says whether the object is an animation. Names are checked.
+// "symbol", "window", "lettering", "look", "picture", "pictures", "face"); `animated` says whether the object
+// is an animation. Names are checked.
 ArtItem readArtItem(const SourceFile& source, const Json::Value& value, const std::string& object,
                     bool animated);
 // The same keys read onto an item whose name and size are already known.
@@ -65,5 +70,7 @@ std::vector<std::string> buttonStates(const SourceFile& source, const Json::Valu
 
 // Every shape a frame can take.
 const std::vector<std::string>& shapeNames();
+// Every look a frame can be drawn in.
+const std::vector<std::string>& lookNames();
 
 }  // namespace assetgen

@@ -9,46 +9,48 @@
 
 namespace assetgen {
 
-// What one placeholder frame shows. Sizes in pixels.
+// What one frame shows. Sizes in pixels.
 struct FrameArt {
     int width = 0;
     int height = 0;
     std::string shape = "rect";
     Rgb colour;
-    std::string title;     // the frame's (or animation's) name
-    std::string detail;    // a second line: state word, frame number or caption
-    bool lettered = true;  // false: neither title nor detail nor digits are drawn
-    int symbol = -1;       // a symbol id drawn large, or -1
-    int step = -1;         // the frame's place in its animation, or -1
-    int steps = 0;         // the animation's frame count
-    int windowWidth = 0;   // a see-through rectangle in the middle, with a border round it; 0 is none
+    std::string look = "panel";  // panel, backdrop, frame, glow, flame, ice, lines, logo
+    std::string picture;         // "letter:<text>" (an ornate card letter) or an emoji, or empty
+    std::string caption;         // the only words painted
+    std::string face = "display";
+    std::string
+        state;  // a button's state word ("disabled", "unlit" or "off" greys it, "held" presses it), or empty
+    bool lettered = true;  // false: no caption
+    // A plain panel (no caption, picture, state or motion) drawn quietly, within a few levels of
+    // its colour: the panels of screens whose own texts and pictures lie on them.
+    bool quiet = true;
+    bool quietCaption = false;  // quiet under a caption too (a downloaded picture with a name on it)
+    int step = -1;              // the frame's place in its animation, or -1
+    int steps = 0;              // the animation's frame count
+    int windowWidth = 0;        // a see-through rectangle in the middle, with a border round it; 0 is none
     int windowHeight = 0;
 };
 
 struct PaintedFrame {
     Canvas canvas;
-    int probeX = 0;  // the probe square, from the frame's top left: only the frame's colour
+    int probeX = 0;  // the probe square, from the frame's top left: one colour only
     int probeY = 0;
     int probeSize = 0;
-    bool titled = false;  // the title was drawn (it is left out below a readable size)
+    Rgb probeColour;   // the colour of the probe square
+    std::string text;  // the words painted on it, empty where none
 };
 
-// A flat shape in the frame's colour with a two-pixel darker border (also round its window, when
-// it has one), its title and detail in DejaVu Sans scaled to fit, an animation's marker moving
-// along the bottom, and a probe square kept clear of all of it.
+// Draws a frame with cairo: shaded shapes (gradients, gloss, bevel and outline), the looks of
+// effects (glows, flames, ice, win lines), symbol pictures (ornate letters in a script face, colour
+// emoji) and captions in a display face with outline and shadow. The probe is the first square of
+// one colour, so a test can find the frame by the sheet's own pixels.
 class FramePainter {
 public:
-    static constexpr int kBorder = 2;
-
     explicit FramePainter(TextPainter& text) : text_(text) {}
     PaintedFrame paint(const FrameArt& art);
 
 private:
-    // Draws the title (and detail or symbol digits) in rows [textTop, textBottom); whether the
-    // title was drawn. `sideReserve` pixels at each end of the lines stay clear.
-    bool drawLines(Canvas& canvas, const std::vector<std::uint8_t>& interior, int textTop, int textBottom,
-                   bool plain, const FrameArt& art, const Rgb& ink, int sideReserve = 0);
-
     TextPainter& text_;
 };
 

@@ -68,9 +68,11 @@ int runPicture(const CommandLine& line) {
                 art.height = item.height;
                 art.shape = item.shape;
                 art.colour = item.hasColour ? item.colour : Palette::colour(Palette::indexFor(title));
-                art.title = title.substr(title.find_last_of('/') + 1);
-                art.detail = item.caption;
-                art.symbol = item.symbol;
+                art.caption = item.caption;
+                art.quietCaption = true;
+                art.look = item.look;
+                art.picture = item.picture;
+                art.face = item.face;
                 art.lettered = item.lettered;
                 art.windowWidth = item.windowWidth;
                 art.windowHeight = item.windowHeight;
@@ -88,16 +90,18 @@ int runPicture(const CommandLine& line) {
                 size.append(item.height);
                 record["size"] = size;
                 Json::Value colour(Json::arrayValue);
-                colour.append(art.colour.r);
-                colour.append(art.colour.g);
-                colour.append(art.colour.b);
+                colour.append(painted.probeColour.r);
+                colour.append(painted.probeColour.g);
+                colour.append(painted.probeColour.b);
                 record["colour"] = colour;
                 Json::Value probe(Json::arrayValue);
                 probe.append(painted.probeX);
                 probe.append(painted.probeY);
                 probe.append(painted.probeSize);
                 record["probe"] = probe;
-                record["titled"] = painted.titled;
+                if (!painted.text.empty()) {
+                    record["text"] = painted.text;
+                }
                 manifest.section("pictures")[relative] = record;
             }
             return true;

@@ -228,20 +228,22 @@ bool SheetBuilder::build(const SheetRequest& request, std::string& error) {
         art.height = frame.height;
         art.shape = item.shape;
         art.colour = frame.colour;
-        art.title = item.name;
-        art.symbol = item.symbol;
+        art.look = item.look;
+        art.picture = item.picture;
+        art.face = item.face;
         art.lettered = item.lettered;
         art.windowWidth = item.windowWidth * 2;
         art.windowHeight = item.windowHeight * 2;
-        art.detail = item.caption;
+        art.caption = item.caption;
         if (frame.step >= 0) {
-            const std::string word = item.states.empty() ? "frame " + std::to_string(frame.step)
-                                                         : item.states[static_cast<std::size_t>(frame.step)];
-            art.detail = item.caption.empty() ? word : item.caption + " " + word;
-            // A button's states are looks, not motion: the marker is for animations.
+            if (!item.pictures.empty()) {
+                art.picture = item.pictures[static_cast<std::size_t>(frame.step)];
+            }
             if (item.states.empty()) {
                 art.step = frame.step;
                 art.steps = item.frameCount;
+            } else {
+                art.state = item.states[static_cast<std::size_t>(frame.step)];
             }
         }
         const PaintedFrame painted = painter.paint(art);
@@ -271,10 +273,12 @@ bool SheetBuilder::build(const SheetRequest& request, std::string& error) {
         Json::Value record(Json::objectValue);
         record["name"] = frame.name;
         record["rect"] = numbers({frame.x, frame.y, frame.width, frame.height});
-        record["colour"] = numbers({frame.colour.r, frame.colour.g, frame.colour.b});
+        record["colour"] = numbers({painted.probeColour.r, painted.probeColour.g, painted.probeColour.b});
         record["probe"] = numbers({painted.probeX, painted.probeY, painted.probeSize});
         record["shape"] = item.shape;
-        record["titled"] = painted.titled;
+        if (!painted.text.empty()) {
+            record["text"] = painted.text;
+        }
         if (item.symbol >= 0) {
             record["symbol"] = item.symbol;
         }
