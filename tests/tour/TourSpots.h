@@ -40,12 +40,16 @@ inline Spot layoutSpot(const testing_support::PackManifest& pack, const std::str
                                                      entry["w"].asInt(), entry["h"].asInt(), 320, x, y);
         spot.x = 2 * x;
         spot.y = 2 * y;
+        // The sheet's own pixel there: the window's pixels are the sheet's (two a design point).
+        const auto own =
+            pack.colourAt(art, spot.x - 2 * (entry["x"].asInt() + shiftX - entry["w"].asInt() / 2),
+                          spot.y - 2 * (320 - (entry["y"].asInt() + entry["h"].asInt() / 2)));
+        spot.r = own[0] < 0 ? art.r : own[0];
+        spot.g = own[0] < 0 ? art.g : own[1];
+        spot.b = own[0] < 0 ? art.b : own[2];
         break;  // the first of its name: a paged layout repeats names page by page
     }
     EXPECT_GE(spot.x, 0) << spot.what << " is not laid out";
-    spot.r = art.r;
-    spot.g = art.g;
-    spot.b = art.b;
     return spot;
 }
 
