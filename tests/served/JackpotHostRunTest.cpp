@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -57,18 +58,26 @@ std::string tap(int frame, float x, float y) {
 
 class JackpotHostRun : public testing::Test {
 protected:
-    // The colour of a frame's probe square, at a layout object's place, on the shot.
+    // The colour of a frame's probe square, at a layout object's place, on the shot; or, where
+    // something else lies over the probe, the sheet's own colour at a point (atX, atY) of the frame,
+    // design points from its top left (y down).
     static bool shows(const testing_support::HostShot& shot, const std::string& frame, float x, float y,
-                      float w, float h) {
+                      float w, float h, float atX = -1, float atY = -1) {
         static const testing_support::PackManifest manifest(GLH_GAME_PACK_DIR);
         const testing_support::ManifestFrame art = manifest.frame(frame);
         EXPECT_TRUE(art.found) << frame;
         float px = 0, py = 0;
         testing_support::PackManifest::probeInDesign(art, x, y, w, h, px, py);
+        std::array<int, 3> colour{art.r, art.g, art.b};
+        if (atX >= 0) {
+            px = x - w / 2 + atX;
+            py = y + h / 2 - atY;
+            colour = manifest.colourAt(art, static_cast<int>(atX * 2), static_cast<int>(atY * 2));
+        }
         const testing_support::Rgba pixel = shot.atDesign(px, py);
-        const bool near =
-            testing_support::rgbNear(pixel, static_cast<std::uint8_t>(art.r),
-                                     static_cast<std::uint8_t>(art.g), static_cast<std::uint8_t>(art.b), 8);
+        const bool near = testing_support::rgbNear(pixel, static_cast<std::uint8_t>(colour[0]),
+                                                   static_cast<std::uint8_t>(colour[1]),
+                                                   static_cast<std::uint8_t>(colour[2]), 8);
         EXPECT_TRUE(near) << frame << " shows " << testing_support::describe(pixel);
         return near;
     }
@@ -158,11 +167,17 @@ TEST_F(JackpotHostRun, TheMeterABotsWinAndAHitPlayedToItsPrize) {
         ASSERT_TRUE(shot(name).ok()) << name;
     }
     shows(shot("info"), "JackpotInfoPopUp_00/InfoPanel", 240, 160, 320, 230);
-    shows(shot("meter"), "ProgressiveJackpot_00/MeterBG", 420, 255, 110, 60);
-    // The bot's win comes with the first poll after the server's clock passed the hour.
+    // The meter's rim on its left, below the qualifying light that covers its corner.
+    shows(shot("meter"), "ProgressiveJackpot_00/MeterBG", 420, 255, 110, 60, 3, 40);
+    // The bot's win comes with the first poll after the server's clock passed the hour: the banner's
+    // glowing band where it was not.
+    float bandX = 0, bandY = 0;
+    testing_support::PackManifest::probeInDesign(
+        testing_support::PackManifest(GLH_GAME_PACK_DIR).frame("ProgressiveJackpot_00/AnnounceBg"), 435, 258,
+        110, 36, bandX, bandY);
     EXPECT_FALSE(testing_support::rgbNear(
-        shot("nobanner").atDesign(435, 258), shot("banner").atDesign(435, 258).r,
-        shot("banner").atDesign(435, 258).g, shot("banner").atDesign(435, 258).b, 8));
+        shot("nobanner").atDesign(bandX, bandY), shot("banner").atDesign(bandX, bandY).r,
+        shot("banner").atDesign(bandX, bandY).g, shot("banner").atDesign(bandX, bandY).b, 8));
     shows(shot("banner"), "ProgressiveJackpot_00/AnnounceBg", 435, 258, 110, 36);
     // The winner screen darkens the machine under its coins.
     const testing_support::Rgba lit = shot("meter").atDesign(428, 40);

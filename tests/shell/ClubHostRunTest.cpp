@@ -281,7 +281,14 @@ TEST_F(ClubHostRunTest, ASignedInPlayerJoinsAndTheLobbyShowsTheWelcomeTheStatusA
     EXPECT_TRUE(shows(status, 170, 192, panel));
     // The tier-up: Gold's module begun (5 %), its pointer and card; no lock over Silver, locks over
     // Platinum and Kestrane.
-    EXPECT_TRUE(shows(tierUp, 222, 150, gold));
+    // Gold's begun part is its bar's first pixels, its light edge: the sheet's own colour there.
+    const testing_support::PackManifest pack(GLH_GAME_PACK_DIR);
+    const testing_support::ManifestFrame goldBar = pack.frame("KRCBasePopUp_00/Gold_Bar");
+    ASSERT_TRUE(goldBar.found);
+    const auto begun = pack.colourAt(goldBar, 2, goldBar.height / 2);
+    EXPECT_TRUE(shotNear(tierUp, 222, 150, static_cast<std::uint8_t>(begun[0]),
+                         static_cast<std::uint8_t>(begun[1]), static_cast<std::uint8_t>(begun[2]), 12))
+        << "Gold's module begun";
     EXPECT_TRUE(shows(tierUp, 186, 150, silver)) << "no Silver lock";
     EXPECT_TRUE(shotNear(tierUp, 240, 167, 90, 60, 170, 12)) << "the Gold pointer";
     EXPECT_TRUE(shows(tierUp, 200, 168, panel)) << "no Silver pointer";

@@ -3,6 +3,7 @@
 // texts read back by their pixels where the art's manifest puts their probe squares.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ struct Spot {
     const char* frame;
     float x, y, w, h;
     bool shown = true;  // false: the layout has it, the popup must not make it
+    // Where the probe square lies under the popup's own texts: a point of the object instead, design
+    // points from its top left (y down), read against the sheet's own colour there.
+    float atX = -1, atY = -1;
 };
 
 struct Case {
@@ -90,7 +94,8 @@ TEST_F(OffersHostRunTest, EachPopUpShowsItsArtButtonsAndTexts) {
          },
          [] { return new oxb::OfferPopUp(); },
          {{"special_offer_00/Panel", 240, 160, 300, 200},
-          {"special_offer_00/CloseX", 370, 240, 24, 24},
+          // The first title's figures run over the close button's lower half.
+          {"special_offer_00/CloseX", 370, 240, 24, 24, true, 16, 6},
           {"special_offer_00/TierArt_0", 150, 170, 60, 60},
           {"special_offer_00/BuyNow", 290, 120, 100, 30},
           {"special_offer_00/Other", 150, 110, 30, 30, false}},
@@ -218,9 +223,16 @@ TEST_F(OffersHostRunTest, EachPopUpShowsItsArtButtonsAndTexts) {
             float x = 0;
             float y = 0;
             PackManifest::probeInDesign(frame, spot.x, spot.y, spot.w, spot.h, x, y);
-            const auto r = static_cast<std::uint8_t>(frame.r);
-            const auto g = static_cast<std::uint8_t>(frame.g);
-            const auto b = static_cast<std::uint8_t>(frame.b);
+            std::array<int, 3> colour{frame.r, frame.g, frame.b};
+            if (spot.atX >= 0) {
+                x = spot.x - spot.w / 2 + spot.atX;
+                y = spot.y + spot.h / 2 - spot.atY;
+                colour =
+                    manifest.colourAt(frame, static_cast<int>(spot.atX * 2), static_cast<int>(spot.atY * 2));
+            }
+            const auto r = static_cast<std::uint8_t>(colour[0]);
+            const auto g = static_cast<std::uint8_t>(colour[1]);
+            const auto b = static_cast<std::uint8_t>(colour[2]);
             if (spot.shown) {
                 EXPECT_TRUE(testing_support::shotNear(shot, x, y, r, g, b));
             } else {

@@ -11,19 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PackManifest.h"
 #include "tests/tour/TourRun.h"
+#include "tests/tour/TourSpots.h"
 
 namespace tour_test {
 namespace {
 
 testing::AssertionResult showsTheGameLogo(const testing_support::HostShot& shot) {
-    // The splash's game logo, once faded in (the pack's "OXB" colour).
-    if (!shot.ok())
-        return testing::AssertionFailure() << "no screenshot";
-    const testing_support::Rgba pixel = shot.at(480, 200);
-    if (testing_support::rgbNear(pixel, 224, 160, 32, 10))
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "the splash shows " << testing_support::describe(pixel);
+    // The splash's game logo, once faded in: the pack's own pixel at the logo's probe.
+    const testing_support::PackManifest pack(GLH_GAME_PACK_DIR);
+    return shows(shot, layoutSpot(pack, "SplashScreen", "OXB"));
 }
 
 TEST(MakePlay, RunsTheTourHeadlessAndInAnOffscreenWindow) {

@@ -204,7 +204,8 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
         {"machine-level-up", layoutSpot(pack, "LevelUpScreen", "Collect", -60)},
         {"machine-spin", titleSpot(served, docs, "CREATION")},
         {"machine-result", titleSpot(served, docs, "CREATION")},
-        {"machine-result", layoutSpot(pack, "HUD", "LevelMeterFire")},
+        // The level meter's frame beyond its fill.
+        {"machine-result", layoutPoint(pack, "HUD", "LevelMeterFire", 60, 10)},
         {"settings", layoutSpot(pack, "SettingsScreen", "Stats")},
         {"stats", layoutSpot(pack, "StatsScreen", "Tab1")},
         // The starter pack, laid out from the art its event downloaded.
@@ -215,7 +216,8 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
         {"daily-bonus", layoutSpot(pack, "DailyBonusScreen", "BuyNow")},
         {"daily-bonus-bought", layoutSpot(pack, "PurchaseConfirmationScreen", "KRC_Logo")},
         {"daily-bonus-win", layoutSpot(pack, "DailyBonusScreen", "EmeraldYouWon")},
-        {"daily-bonus-win", layoutSpot(pack, "DailyBonusScreen", "Collect")},
+        // Collect where the won coins falling over it leave it clear.
+        {"daily-bonus-win", layoutPoint(pack, "DailyBonusScreen", "Collect", 70, 7)},
         {"lobby-collected", layoutSpot(pack, "MachineSelectionScreen", "DailyBonus")},
         // The store opens on its coins with their preselected row; the token tab; later on COOLDOWN
         // the first coin row, tapped, holds the check mark.
@@ -223,7 +225,8 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
         {"store-tokens", layoutSpot(pack, "PurchaseScreen", "TokenTabOpen")},
         {"purchase-tokens", layoutSpot(pack, "PurchaseConfirmationScreen", "Tokens")},
         {"unlock", layoutSpot(pack, "MachineUnlockScreen", "UnlockButton")},
-        {"lobby-unlocked", layoutSpot(pack, "MachineSelectionScreen", "RightArrow")},
+        // The arrow's right, clear of the last tile's glow.
+        {"lobby-unlocked", layoutPoint(pack, "MachineSelectionScreen", "RightArrow", 21, 39)},
         {"cooldown", titleSpot(served, docs, "COOLDOWN")},
         {"cooldown-spin", titleSpot(served, docs, "COOLDOWN")},
         {"cooldown-level-up", layoutSpot(pack, "LevelUpScreen", "Collect", -60)},
@@ -237,7 +240,8 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
         {"thebattle-winners", layoutSpot(pack, "TournamentLeaderBoard", "WinnerBox", 0, "WinnerBox/00")},
         // RUVIROZUV's meter before and after its hit, the hit's winner screen, game and win popup.
         {"ruvirozuv", layoutSpot(pack, "ProgressiveJackpot", "MeterMask")},
-        {"ruvirozuv-winner", layoutSpot(pack, "JackpotWinnerScreen", "JackpotBanner")},
+        // The banner's left arm, clear of the shower of coins.
+        {"ruvirozuv-winner", layoutPoint(pack, "JackpotWinnerScreen", "JackpotBanner", 30, 51)},
         {"ruvirozuv-game", layoutSpot(pack, "JackpotMiniGame", "BoardBG")},
         {"ruvirozuv-picked", layoutSpot(pack, "JackpotMiniGame", "BoardBG")},
         {"ruvirozuv-win", layoutSpot(pack, "JackpotWinPopUp", "WinBG")},

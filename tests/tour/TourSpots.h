@@ -53,6 +53,32 @@ inline Spot layoutSpot(const testing_support::PackManifest& pack, const std::str
     return spot;
 }
 
+// A point of a laid-out object of the game's pack, (dx, dy) design points from its top left (y down),
+// with the sheet's own colour there: for an object whose probe square something else covers at that
+// stop (a meter's fill, a neighbour's glow, a shower of coins).
+inline Spot layoutPoint(const testing_support::PackManifest& pack, const std::string& layout,
+                        const std::string& object, int dx, int dy) {
+    Spot spot;
+    spot.what = layout + "/" + object + " at " + std::to_string(dx) + "," + std::to_string(dy);
+    const testing_support::ManifestFrame art =
+        pack.frame((layout == "HUD" ? layout : layout + "_00") + "/" + object);
+    EXPECT_TRUE(art.found) << spot.what;
+    for (const Json::Value& entry : pack.root()["layouts"][layout]["objects"]) {
+        if (entry["name"].asString() != object)
+            continue;
+        spot.x = 2 * (entry["x"].asInt() - entry["w"].asInt() / 2 + dx);
+        spot.y = 2 * (320 - (entry["y"].asInt() + entry["h"].asInt() / 2) + dy);
+        const auto own = pack.colourAt(art, 2 * dx, 2 * dy);
+        EXPECT_GE(own[0], 0) << spot.what << " lies off its frame";
+        spot.r = own[0];
+        spot.g = own[1];
+        spot.b = own[2];
+        break;
+    }
+    EXPECT_GE(spot.x, 0) << spot.what << " is not laid out";
+    return spot;
+}
+
 // The machine's title, as its skin in the documents folder places it.
 inline Spot titleSpot(const testing_support::PackManifest& served, const std::string& documents,
                       const std::string& machine) {
