@@ -77,13 +77,16 @@ std::vector<Probe> probesOf(const GamePack& pack, const Json::Value& layout) {
     const std::string sheet = layout["sheet"].asString();
     for (const Json::Value& object : layout["objects"]) {
         const std::string art = object["art"].asString();
-        if (art == "none") {
-            continue;
-        }
         const std::string name = sheet + "/" + object["name"].asString();
         const testing_support::ManifestFrame frame =
-            pack.manifest().frame(art == "frame" ? name : name + "/00");
+            pack.manifest().frame(art == "frame" || art == "none" ? name : name + "/00");
+        // An object without art of its own still draws a frame of its name that the sheet holds
+        // for the screen (a selected friend's row).
+        if (art == "none" && !frame.found) {
+            continue;
+        }
         EXPECT_TRUE(frame.found) << name;
+
         Probe probe;
         probe.object = object["name"].asString();
         const int w = object["w"].asInt();
@@ -97,6 +100,12 @@ std::vector<Probe> probesOf(const GamePack& pack, const Json::Value& layout) {
         probe.y = probe.top * 2 - frame.probeY - frame.probeSize / 2;
         probe.colour = {static_cast<std::uint8_t>(frame.r), static_cast<std::uint8_t>(frame.g),
                         static_cast<std::uint8_t>(frame.b), 255};
+        // A frame without a one-colour square (a see-through glow or flame, a hairline) has a
+        // single pixel for a probe, which blending and sampling change: it covers what lies under
+        // it but is no spot to check.
+        if (frame.probeSize < 2) {
+            probe.x = -1;
+        }
         probes.push_back(probe);
     }
     return probes;
