@@ -11,7 +11,7 @@
 #include "game/competition/TournamentTexts.h"
 #include "game/state/GameData.h"
 #include "game/state/User.h"
-#include "studio/services/common/StandInCalls.h"
+#include "studio/services/common/CallWatcher.h"
 #include "studio/services/common/TextNumbers.h"
 #include "studio/services/loading/KENetworkEvents.h"
 #include "studio/services/platform/KEGenericUtils.h"
@@ -19,6 +19,11 @@
 
 namespace oxb {
 namespace {
+
+kestrane::CallWatcher& CallsWatcher() {
+    static kestrane::CallWatcher watcher;
+    return watcher;
+}
 
 constexpr const char* kTag = "TournamentsManager";
 constexpr const char* kSocialPrefix = "glh_";
@@ -106,10 +111,13 @@ void TournamentsManager::StopObservingNetwork() {
 
 // Join.
 
+void TournamentsManager::SetCallWatcherForTesting(kestrane::CallWatcher::Function watcher) {
+    CallsWatcher().Set(std::move(watcher));
+}
+
 void TournamentsManager::JoinTournament(const std::string& userId, int defaultBet) {
-    // The start-up's and the machines' journals of calls keep the manager's place in them.
-    kestrane::StandInCalls::Record("TournamentsManager::JoinTournament " + userId + " " +
-                                   std::to_string(defaultBet));
+    CallsWatcher().Notify(
+        [&] { return "TournamentsManager::JoinTournament " + userId + " " + std::to_string(defaultBet); });
     userId_ = userId;
     std::string name = "Guest";
     User* user = User::GetInstance();
@@ -315,7 +323,7 @@ void TournamentsManager::GetTournamentWinnersFailed(engine::Object*) {
 // Leaving.
 
 void TournamentsManager::ExitUser() {
-    kestrane::StandInCalls::Record("TournamentsManager::ExitUser");
+    CallsWatcher().Notify([] { return std::string("TournamentsManager::ExitUser"); });
     if (!status_) {
         return;
     }
@@ -347,7 +355,7 @@ void TournamentsManager::ExitUserFailed(engine::Object*) {}
 // The lobby's summary.
 
 void TournamentsManager::GetLobbyData() {
-    kestrane::StandInCalls::Record("TournamentsManager::GetLobbyData");
+    CallsWatcher().Notify([] { return std::string("TournamentsManager::GetLobbyData"); });
     if (requestInFlight_ || inTournament_) {
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/Object.h"
+#include "studio/services/common/CallWatcher.h"
 
 namespace lumora {
 class LMRTimer;
@@ -34,6 +35,10 @@ public:
     enum OfflineFailure { kNone = 0, kJoin = 1, kUpdate = 2, kWinners = 3 };
 
     static TournamentsManager* GetInstance();
+    // The join, the leaving and the lobby's refresh as they are asked, answered or not (a refresh
+    // under way or a round joined asks the server nothing), for the tests of when they are asked;
+    // empty in play.
+    static void SetCallWatcherForTesting(kestrane::CallWatcher::Function watcher);
 
     virtual std::string getUserPos() const { return userPos_; }
     virtual void setUserPos(const std::string& value) { userPos_ = value; }

@@ -15,9 +15,9 @@
 #include "game/machines/RandomWildBird.h"
 #include "game/machines/WildFireBirdsController.h"
 #include "game/machines/ZivaDurudMachine.h"
-#include "studio/services/common/StandInCalls.h"
 #include "studio/slots/ResultObject.h"
 #include "tests/machines/GameMachineTestSupport.h"
+#include "tests/support/CallJournal.h"
 
 namespace machines_test {
 
@@ -131,7 +131,7 @@ protected:
         return path;
     }
     static std::size_t calls(const std::string& prefix) {
-        return kestrane::StandInCalls::CallsOf(prefix).size();
+        return testing_support::CallJournal::CallsOf(prefix).size();
     }
 
     // The test-mode half of a played run's agreement: a new `Machine` of the name in test mode from

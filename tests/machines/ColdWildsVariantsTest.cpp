@@ -15,12 +15,12 @@
 namespace machines_test {
 namespace {
 
-using kestrane::StandInCalls;
+using testing_support::CallJournal;
 
 class ColdWildsVariantsTest : public ColdWildsTest {
 protected:
     static std::string lastCall(const std::string& prefix) {
-        const std::vector<StandInCalls::Call> found = StandInCalls::CallsOf(prefix);
+        const std::vector<CallJournal::Call> found = CallJournal::CallsOf(prefix);
         return found.empty() ? std::string() : found.back().what;
     }
     static bool musicCall(const std::string& call) {

@@ -6,9 +6,9 @@
 #include "LMREngine/Text/LMRBMFontLabel.h"
 #include "LMREngine/Textures/LMRTextureCache.h"
 #include "game/machines/CustomEvaluator.h"
-#include "studio/services/common/StandInCalls.h"
 #include "studio/slots/ResultObject.h"
 #include "studio/slots/SlotsButton.h"
+#include "tests/support/CallJournal.h"
 
 namespace machines_test {
 namespace {
@@ -205,7 +205,7 @@ TEST_F(GameMachineTest, ReelStopEffects) {
     oxb::GameUtils::GetInstance()->setCurrentElementType(oxb::GameUtils::ElementFire);
     TestMachine* machine = load();
     clearSounds();
-    kestrane::StandInCalls::Clear();
+    testing_support::CallJournal::Clear();
     const long long xpBefore = user_->getXP();
     script({{"effects"}, {"effects"}});
     machine->SpinButtonAction();
@@ -250,7 +250,7 @@ TEST_F(GameMachineTest, ExperienceSymbolsByElement) {
     for (const Case& c : {Case{oxb::GameUtils::ElementFire, 4}, Case{oxb::GameUtils::ElementIce, 6}}) {
         SCOPED_TRACE(c.element);
         testing_support::ScreenStackScope::reset();
-        kestrane::StandInCalls::Clear();
+        testing_support::CallJournal::Clear();
         oxb::GameUtils::GetInstance()->setCurrentElementType(c.element);
         TestMachine* machine = load();
         const long long xpBefore = user_->getXP();
@@ -265,7 +265,7 @@ TEST_F(GameMachineTest, ExperienceSymbolsByElement) {
 TEST_F(GameMachineTest, BonusMachinesCountLandingsForAchievements) {
     kestrane::SlotMachineUtils::GetInstance()->isBonusMachineActive = true;
     TestMachine* machine = load();
-    kestrane::StandInCalls::Clear();
+    testing_support::CallJournal::Clear();
     // Symbols 0 and 4 land twice in each effects spin: the third spin brings the sixth landing.
     for (int spin = 1; spin <= 4; ++spin) {
         script({{"effects"}});

@@ -23,15 +23,15 @@
 
 namespace {
 
-using kestrane::StandInCalls;
 using oxb::GameUtils;
+using testing_support::CallJournal;
 
 class GlimmerhallApplicationTest : public testing_support::ShellTest {
 protected:
     // The application makes the scene itself, in launch().
     void enterScene() override {}
     void TearDown() override {
-        StandInCalls::SetListener(nullptr);
+        CallJournal::SetListener(nullptr);
         ShellTest::TearDown();
         application_.reset();
         engine::Clock::useSystemTime();
@@ -54,11 +54,11 @@ protected:
                 journal_.push_back(line.substr(0, space) + " | " + probe_());
             }
         });
-        StandInCalls::SetListener(
-            [this](const StandInCalls::Call& call) { journal_.push_back(call.what + " | " + probe_()); });
+        CallJournal::SetListener(
+            [this](const CallJournal::Call& call) { journal_.push_back(call.what + " | " + probe_()); });
     }
     std::vector<std::string> finish() {
-        StandInCalls::SetListener(nullptr);
+        CallJournal::SetListener(nullptr);
         journal_.push_back("after | " + probe_());
         return journal_;
     }

@@ -57,7 +57,7 @@ protected:
     // A fresh start of the journals and the stack.
     void start() {
         testing_support::ScreenStackScope::reset();
-        kestrane::StandInCalls::Clear();
+        testing_support::CallJournal::Clear();
         opened_.clear();
         oxb::AnalyticManager::ResetForTesting();
         analytics_->clear();
@@ -227,14 +227,14 @@ TEST_F(HUDActionsTest, HomeLeavesAMachineForANewLobbyAndOnlyStopsTheMusicInTheLo
     hud()->OnHomeButtonClick();
     EXPECT_EQ(sounds(), (std::vector<std::string>{"playEffect home_button.wav once", "stopMusic"}));
     EXPECT_TRUE(offersOpened(opened_).empty());
-    EXPECT_TRUE(kestrane::StandInCalls::Calls().empty());
+    EXPECT_TRUE(testing_support::CallJournal::Calls().empty());
     EXPECT_FALSE(transition->IsLoadingSomething());
 
     // In a machine the lobby data is asked and the tap reported before the transition starts.
     start();
     std::vector<std::string> calls;
     std::vector<bool> transitionAtCall;
-    kestrane::StandInCalls::SetListener([&](const kestrane::StandInCalls::Call& call) {
+    testing_support::CallJournal::SetListener([&](const testing_support::CallJournal::Call& call) {
         calls.push_back(call.what);
         transitionAtCall.push_back(transition->IsLoadingSomething());
     });
@@ -244,7 +244,7 @@ TEST_F(HUDActionsTest, HomeLeavesAMachineForANewLobbyAndOnlyStopsTheMusicInTheLo
     });
     hud()->SetCurrentScreen(oxb::ScreenMachine);
     hud()->OnHomeButtonClick();
-    kestrane::StandInCalls::SetListener(nullptr);
+    testing_support::CallJournal::SetListener(nullptr);
     analytics_->setListener(nullptr);
     EXPECT_EQ(sounds(), (std::vector<std::string>{"playEffect home_button.wav once", "stopMusic"}));
     // No machine was played: the tap is reported under "machine_" alone.
@@ -269,7 +269,7 @@ TEST_F(HUDActionsTest, TheBackKeyInAMachineActsOnlyWhileHomeShowsFrameZero) {
         start();
         hud()->GetHUDButtonByName("Home")->SetFrame(c.frame);
         hud()->OnBackButtonClick();
-        EXPECT_EQ(kestrane::StandInCalls::CallsOf("TournamentsManager::GetLobbyData").size(),
+        EXPECT_EQ(testing_support::CallJournal::CallsOf("TournamentsManager::GetLobbyData").size(),
                   c.home ? 1u : 0u)
             << c.frame;
         EXPECT_EQ(

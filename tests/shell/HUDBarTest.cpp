@@ -180,19 +180,19 @@ TEST_F(HUDTest, TheBackKeyGoesHomeOnlyWhileHomeIsEnabled) {
     };
     const Case cases[] = {{oxb::ScreenMachine, false, true}, {oxb::ScreenLobby, false, false}};
     for (const Case& c : cases) {
-        kestrane::StandInCalls::Clear();
+        testing_support::CallJournal::Clear();
         hud()->DisableHUD(c.disabled);
         hud()->SetCurrentScreen(c.screen);  // the lobby greys Home out
         hud()->OnBackButtonClick();
-        EXPECT_EQ(kestrane::StandInCalls::SequenceOf("TournamentsManager::GetLobbyData") != 0, c.home)
+        EXPECT_EQ(testing_support::CallJournal::SequenceOf("TournamentsManager::GetLobbyData") != 0, c.home)
             << c.screen;
     }
     // A machine greys its HUD out while the reels spin: the back key does nothing then.
-    kestrane::StandInCalls::Clear();
+    testing_support::CallJournal::Clear();
     hud()->SetCurrentScreen(oxb::ScreenMachine);
     hud()->DisableHUD(true);
     hud()->OnBackButtonClick();
-    EXPECT_EQ(kestrane::StandInCalls::SequenceOf("TournamentsManager::GetLobbyData"), 0u);
+    EXPECT_EQ(testing_support::CallJournal::SequenceOf("TournamentsManager::GetLobbyData"), 0u);
     // The rewards-club reminder's close asks for the status popup on the next update, once.
     hud()->OnKRCFBReminderClose();
     updates(2);

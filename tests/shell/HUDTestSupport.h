@@ -128,7 +128,7 @@ protected:
         oxb::GameUtils::DropInstanceForTesting();
         oxb::AnalyticManager::ResetForTesting();
         analytics_->clear();
-        kestrane::StandInCalls::Clear();
+        testing_support::CallJournal::Clear();
         user_ = installHUDPlayer();
     }
     // The record's level and experience, as a loaded record has them.

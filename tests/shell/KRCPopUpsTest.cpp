@@ -18,9 +18,9 @@
 #include "game/competition/KRCTierUp.h"
 #include "game/competition/KRCWelcome.h"
 #include "game/shell/base/GHButton.h"
-#include "studio/services/common/StandInCalls.h"
 #include "studio/services/platform/KEFacebookEvents.h"
 #include "tests/shell/HUDTestSupport.h"
+#include "tests/support/CallJournal.h"
 #include "tests/support/FramePump.h"
 #include "tests/support/LocalGameServer.h"
 #include "tests/support/SocialNetworkTestSupport.h"
@@ -367,7 +367,7 @@ TEST_F(KRCPopUpsTest, TheReminderSignsInOrAsksForTheEmailAndReloadsOnTheAnswer) 
         testing_support::setSocialSession(c.signedIn);
         kestrane::KEFacebookAdapter::GetInstance()->Reset();
         lumora::LMRUserDefaults::standardUserDefaults()->RemoveObjectForKey(oxb::KRCFBReminder::kLoggedInKey);
-        kestrane::StandInCalls::Clear();
+        testing_support::CallJournal::Clear();
         auto* reminder = show(new oxb::KRCFBReminder());
         growIn(reminder);
         oxb::GHButton* connect = reminder->GetGHButtonByName("Connect");
@@ -386,7 +386,8 @@ TEST_F(KRCPopUpsTest, TheReminderSignsInOrAsksForTheEmailAndReloadsOnTheAnswer) 
         const auto asked = DesktopFacebookManager::callNames();
         EXPECT_EQ(std::count(asked.begin(), asked.end(), "GetUserPermission") > 0, c.asked);
         EXPECT_EQ(std::count(asked.begin(), asked.end(), "OpenSessionWithAllowLoginUI") > 0, c.signsIn);
-        EXPECT_EQ(kestrane::StandInCalls::CallsOf("KELoadingStub::ReloadWith").size(), c.reloads ? 1u : 0u);
+        EXPECT_EQ(testing_support::CallJournal::CallsOf("KELoadingStub::ReloadWith").size(),
+                  c.reloads ? 1u : 0u);
         EXPECT_FALSE(reminder->IsWaitingForPermission());
     }
 }

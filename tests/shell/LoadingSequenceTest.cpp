@@ -307,7 +307,7 @@ TEST_F(LoadingSequenceTest, TheSocialAndRewardsClubStepsFollowThePlayersSession)
         KELoadingScreen::Install();
         stub()->SetDeploymentMode(kestrane::kKEDeploymentMode_PRODUCTION);
         NotificationLog krc({KELoadingEvents::KRCInitFailed()});
-        kestrane::StandInCalls::Clear();
+        testing_support::CallJournal::Clear();
         auto* launch = new LaunchScreen();
         stub()->LoadGame(launch);
         ASSERT_TRUE(framesUntil([&] { return testing_support::isStacked(launch); }));

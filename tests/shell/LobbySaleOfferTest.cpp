@@ -8,8 +8,8 @@
 #include "LMREngine/Text/LMRBMFontLabel.h"
 #include "LMREngine/Utils/LMRUserDefaults.h"
 #include "engine/text/BitmapFontLabel.h"
-#include "studio/services/common/StandInCalls.h"
 #include "tests/shell/LobbyPopUpsSupport.h"
+#include "tests/support/CallJournal.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

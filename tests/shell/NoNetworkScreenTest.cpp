@@ -85,8 +85,8 @@ TEST_F(NoNetworkScreenTest, OneGainClosesTwoStackedCopiesAfterTheirRetries) {
     EXPECT_EQ(retries(), 2);
     // Each retried before it let the collect button go.
     const auto retriesSeen =
-        kestrane::StandInCalls::CallsOf("KELoadingStub::CheckForInternetAndUpdateProcess");
-    const auto released = kestrane::StandInCalls::CallsOf("HUD::setIsCollectButtonActive false");
+        testing_support::CallJournal::CallsOf("KELoadingStub::CheckForInternetAndUpdateProcess");
+    const auto released = testing_support::CallJournal::CallsOf("HUD::setIsCollectButtonActive false");
     ASSERT_EQ(retriesSeen.size(), 2u);
     ASSERT_EQ(released.size(), 2u);
     EXPECT_LT(retriesSeen[0].sequence, released[0].sequence);

@@ -234,13 +234,13 @@ TEST_F(PopUpTest, ClosingLetsTheCollectButtonGoOnceTheLobbyWasReached) {
         SCOPED_TRACE(lobbyReached);
         oxb::HUD::GetInstance()->setIsCollectButtonActive(true);
         oxb::GameUtils::GetInstance()->setIsMainLobbyReached(lobbyReached);
-        kestrane::StandInCalls::Clear();
+        testing_support::CallJournal::Clear();
         CountingPopUp* popup = pushPopUp();
         frames(30);
         popup->ClosePopUp();
         popup->ClosePopUp();
         EXPECT_EQ(oxb::HUD::GetInstance()->getIsCollectButtonActive(), !lobbyReached);
-        EXPECT_EQ(kestrane::StandInCalls::CallsOf("HUD::").size(), lobbyReached ? 1u : 0u);
+        EXPECT_EQ(testing_support::CallJournal::CallsOf("HUD::").size(), lobbyReached ? 1u : 0u);
         testing_support::ScreenStackScope::reset();
     }
 }

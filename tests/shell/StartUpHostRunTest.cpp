@@ -59,8 +59,8 @@ TEST_F(StartUpHostRunTest, SplashFadesThroughLoadingToTheLoginScreenAndItsLaterB
         "890 down 0 560 440\n890 up 0 560 440\n"
         "990 background\n991 foreground\n");
     std::vector<std::string> journal;
-    kestrane::StandInCalls::SetListener(
-        [&journal](const kestrane::StandInCalls::Call& call) { journal.push_back(call.what); });
+    testing_support::CallJournal::SetListener(
+        [&journal](const testing_support::CallJournal::Call& call) { journal.push_back(call.what); });
     // The in-house client's making and sessions, among the stand-ins' calls.
     testing_support::AnalyticsRecording analytics({false});
     analytics.setListener([&journal](const std::string& line) {

@@ -18,9 +18,9 @@
 #include "game/state/GameUtils.h"
 #include "game/state/User.h"
 #include "studio/services/analytics/KestraneAnalyticsManager.h"
-#include "studio/services/common/StandInCalls.h"
 #include "studio/services/platform/KEFacebookAdapter.h"
 #include "studio/services/userdata/KEUserDataManager.h"
+#include "tests/support/CallJournal.h"
 #include "tests/support/ShellTestSupport.h"
 #include "tests/support/SocialNetworkTestSupport.h"
 
@@ -333,7 +333,7 @@ TEST_F(WinPopUpsTest, YouWonOfTheBonusGamesFollowsWithTheirShareOnce) {
     signIn(true);
     for (oxb::YouWonStyle style : {oxb::YouWonFireBonus, oxb::YouWonIceBonus}) {
         for (int round = 0; round < 2; ++round) {
-            kestrane::StandInCalls::Clear();
+            testing_support::CallJournal::Clear();
             YouWonPopUp* popup = push(new YouWonPopUp(800, "bonuswin.wav", style, true));
             framesUntilGrown(popup);
             popup->CollectButtonAction();

@@ -56,7 +56,6 @@
 #include "game/shell/hud/HUD.h"
 #include "game/state/GameUtils.h"
 #include "studio/services/analytics/KestraneAnalyticsManager.h"
-#include "studio/services/common/StandInCalls.h"
 #include "studio/services/gamedata/KEGameDataManager.h"
 #include "studio/services/loading/KELoadingStub.h"
 #include "studio/services/loading/KENetworkManager.h"
@@ -65,6 +64,7 @@
 #include "studio/services/store/KEInAppManager.h"
 #include "studio/services/userdata/KEUserDataManager.h"
 #include "tests/support/AnalyticsRecording.h"
+#include "tests/support/CallJournal.h"
 #include "tests/support/DesktopFilesFixture.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/HostShot.h"
@@ -87,7 +87,7 @@ inline std::vector<std::string> shellAssetFolders() {
 // their journal, the social login, the connectivity poll, the addresses, the sheets, stored
 // settings, the device switches, a paused frame loop or timer pool, and every tween.
 inline void resetShellState() {
-    kestrane::StandInCalls::Clear();
+    testing_support::CallJournal::Clear();
     kestrane::KELoadingStub::GetInstance()->Reset();
     kestrane::KEUserDataManager::GetInstance()->Reset();
     kestrane::KEFacebookAdapter::GetInstance()->Reset();

@@ -45,7 +45,7 @@
 #include "game/social/InviteFriendsPopUp.h"
 #include "game/state/GameData.h"
 #include "game/state/User.h"
-#include "studio/services/common/StandInCalls.h"
+#include "studio/services/common/CallWatcher.h"
 #include "studio/services/common/TextNumbers.h"
 #include "studio/services/gamedata/sheets/SuperChargedReelsVO.h"
 #include "studio/services/platform/KEFacebookAdapter.h"
@@ -60,6 +60,12 @@
 namespace oxb {
 
 namespace {
+
+kestrane::CallWatcher& CallsWatcher() {
+    static kestrane::CallWatcher watcher;
+    return watcher;
+}
+
 constexpr const char* kTag = "HUD";
 constexpr const char* kSmallFont = "AdobeClean-BoldSemiCn_12";
 constexpr const char* kLevelFont = "AdobeClean-BoldSemiCn_15";
@@ -189,8 +195,8 @@ HUD::~HUD() {
     }
 }
 
-void HUD::record(const std::string& call) {
-    kestrane::StandInCalls::Record("HUD::" + call);
+void HUD::SetCallWatcherForTesting(kestrane::CallWatcher::Function watcher) {
+    CallsWatcher().Set(std::move(watcher));
 }
 
 // Layout.
@@ -337,7 +343,8 @@ void HUD::layoutEntry(const std::string& name, int x, int y, int w) {
 
 void HUD::setIsCollectButtonActive(bool active) {
     isCollectButtonActive_ = active;
-    record(std::string("setIsCollectButtonActive ") + (active ? "true" : "false"));
+    CallsWatcher().Notify(
+        [active] { return std::string("HUD::setIsCollectButtonActive ") + (active ? "true" : "false"); });
 }
 
 void HUD::SetDisplayCoins() {

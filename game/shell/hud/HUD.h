@@ -9,6 +9,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/String.h"
 #include "game/state/GameUtils.h"
+#include "studio/services/common/CallWatcher.h"
 
 namespace lumora {
 class LMRBMFontLabel;
@@ -50,6 +51,9 @@ public:
     }
     virtual bool getIsCollectButtonActive() const { return isCollectButtonActive_; }
     virtual void setIsCollectButtonActive(bool active);
+    // Each setIsCollectButtonActive as it is called, for the tests of when a popup lets the button
+    // go; empty in play.
+    static void SetCallWatcherForTesting(kestrane::CallWatcher::Function watcher);
 
     void Update();
     void Draw() override;
@@ -153,7 +157,6 @@ private:
     void updateParticles();
     void updateDailyBonusCountdown();
     void releaseTokenDigits();
-    static void record(const std::string& call);
     static void pushPopUp(lumora::LMRGameScreen* popup);
     void observePurchases();
 

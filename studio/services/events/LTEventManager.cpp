@@ -9,7 +9,7 @@
 #include "engine/base/Array.h"
 #include "engine/base/String.h"
 #include "engine/platform/Log.h"
-#include "studio/services/common/StandInCalls.h"
+#include "studio/services/common/CallWatcher.h"
 #include "studio/services/events/LTEMEventVO.h"
 #include "studio/services/events/LTEMEvents.h"
 #include "studio/services/events/LTEventManagerEvents.h"
@@ -17,6 +17,11 @@
 
 namespace kestrane {
 namespace {
+
+kestrane::CallWatcher& CallsWatcher() {
+    static kestrane::CallWatcher watcher;
+    return watcher;
+}
 
 using lumora::LMRFileSaverAdapter;
 
@@ -58,9 +63,13 @@ void LTEventManager::DetachDownloads() {
     }
 }
 
+void LTEventManager::SetCallWatcherForTesting(CallWatcher::Function watcher) {
+    CallsWatcher().Set(std::move(watcher));
+}
+
 void LTEventManager::InitWithPlatform(const std::string& platform, const std::string& version) {
-    // The start-up's journal of calls keeps the manager's place in it.
-    StandInCalls::Record("LTEventManager::InitWithPlatform " + platform + " " + version);
+    // The start-up's test keeps the manager's place among the loading's steps.
+    CallsWatcher().Notify([&] { return "LTEventManager::InitWithPlatform " + platform + " " + version; });
     // A download of the last load must land nowhere once the folder is emptied.
     DetachDownloads();
     newPlayerOffersAsked_ = false;

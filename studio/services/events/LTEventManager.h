@@ -5,6 +5,7 @@
 
 #include "engine/base/Dictionary.h"
 #include "engine/base/Object.h"
+#include "studio/services/common/CallWatcher.h"
 
 namespace kestrane {
 
@@ -19,6 +20,8 @@ class LTEMEventVO;
 class LTEventManager : public engine::Object {
 public:
     static LTEventManager* GetInstance();
+    // InitWithPlatform as it is called, for the start-up's test of its order; empty in play.
+    static void SetCallWatcherForTesting(CallWatcher::Function watcher);
 
     virtual engine::Dictionary* getEvents() const { return events_; }
     virtual void setEvents(engine::Dictionary* events) { engine::assignRetained(events_, events); }

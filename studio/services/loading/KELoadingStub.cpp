@@ -15,7 +15,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
 #include "studio/services/analytics/KestraneAnalyticsManager.h"
-#include "studio/services/common/StandInCalls.h"
+#include "studio/services/common/CallWatcher.h"
 #include "studio/services/gamedata/KEGameDataManager.h"
 #include "studio/services/loading/KELoadingEvents.h"
 #include "studio/services/loading/KENetworkManager.h"
@@ -38,6 +38,11 @@ constexpr const char* kUserIdKey = "USER_ID_KEY";
 constexpr const char* kDeveloperContact = "loading@glimmerhall.example";
 
 KELoadingStub::LoadingScreenMaker loadingScreenMaker = nullptr;
+
+CallWatcher& CallsWatcher() {
+    static CallWatcher watcher;
+    return watcher;
+}
 
 lumora::KESequenceController* controller() {
     return lumora::KESequenceController::GetInstance();
@@ -81,7 +86,11 @@ void KELoadingStub::setLaunchingScreen(lumora::LMRGameScreen* screen) {
 
 void KELoadingStub::SetDeploymentMode(int mode) {
     deploymentMode_ = mode;
-    StandInCalls::Record("KELoadingStub::SetDeploymentMode " + std::to_string(mode));
+    CallsWatcher().Notify([mode] { return "KELoadingStub::SetDeploymentMode " + std::to_string(mode); });
+}
+
+void KELoadingStub::SetCallWatcherForTesting(CallWatcher::Function watcher) {
+    CallsWatcher().Set(std::move(watcher));
 }
 
 void KELoadingStub::SetLoadingScreenMaker(LoadingScreenMaker maker) {
@@ -91,7 +100,7 @@ void KELoadingStub::SetLoadingScreenMaker(LoadingScreenMaker maker) {
 // The application's life.
 
 void KELoadingStub::ApplicationDidFinishLaunching() {
-    StandInCalls::Record("KELoadingStub::ApplicationDidFinishLaunching");
+    CallsWatcher().Notify([] { return std::string("KELoadingStub::ApplicationDidFinishLaunching"); });
     lumora::JSONRPCClient::NetworkInit();
     analytics()->SetVersion(KEGenericUtils::GetInstance()->GetVersionName());
     analytics()->StartSession();
@@ -99,7 +108,7 @@ void KELoadingStub::ApplicationDidFinishLaunching() {
 }
 
 void KELoadingStub::ApplicationDidEnterBackground() {
-    StandInCalls::Record("KELoadingStub::ApplicationDidEnterBackground");
+    CallsWatcher().Notify([] { return std::string("KELoadingStub::ApplicationDidEnterBackground"); });
     if (gameLoadingCompleted_) {
         KEUserDataManager::GetInstance()->SaveUserDataToLocal();
     }
@@ -111,7 +120,7 @@ void KELoadingStub::ApplicationDidEnterBackground() {
 }
 
 void KELoadingStub::ApplicationWillEnterForeground() {
-    StandInCalls::Record("KELoadingStub::ApplicationWillEnterForeground");
+    CallsWatcher().Notify([] { return std::string("KELoadingStub::ApplicationWillEnterForeground"); });
     lumora::JSONRPCClient::NetworkInit();
     analytics()->StartSession();
     lumora::LMRTimerPool::GetTimerPool()->ResumeTimer();
@@ -138,7 +147,7 @@ void KELoadingStub::ApplicationWillEnterForeground() {
 
 void KELoadingStub::LoadGame(lumora::LMRGameScreen* screen) {
     ++loadRequests_;
-    StandInCalls::Record("KELoadingStub::LoadGame");
+    CallsWatcher().Notify([] { return std::string("KELoadingStub::LoadGame"); });
     if (deploymentMode_ == kKEDeploymentMode_NOT_SET) {
         for (const char* line : {" ---------------------------------------------- ",
                                  "| ERROR : DEPLOYMENT MODE NOT SET              |",
@@ -155,7 +164,7 @@ void KELoadingStub::LoadGame(lumora::LMRGameScreen* screen) {
 
 void KELoadingStub::ReloadWith(lumora::LMRGameScreen* screen) {
     ++reloadRequests_;
-    StandInCalls::Record("KELoadingStub::ReloadWith");
+    CallsWatcher().Notify([] { return std::string("KELoadingStub::ReloadWith"); });
     KestraneRewardsClubManager::GetInstance()->EnableReInit();
     setLaunchingScreen(screen);
     stopEarlierLoading();
@@ -257,7 +266,7 @@ void KELoadingStub::CheckInternet(engine::Object*) {
 
 void KELoadingStub::CheckForInternetAndUpdateProcess() {
     ++internetChecks_;
-    StandInCalls::Record("KELoadingStub::CheckForInternetAndUpdateProcess");
+    CallsWatcher().Notify([] { return std::string("KELoadingStub::CheckForInternetAndUpdateProcess"); });
     if (!waitingForNetwork_) {
         return;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/Object.h"
+#include "studio/services/common/CallWatcher.h"
 #include "studio/services/loading/KEDeploymentMode.h"
 
 namespace lumora {
@@ -43,6 +44,9 @@ public:
     int GetDeploymentMode() const { return deploymentMode_; }
     // The game's loading screen; a new one (owned by the caller) per load.
     static void SetLoadingScreenMaker(LoadingScreenMaker maker);
+    // The application's hooks, the loads and reloads and the network checks as they are called, for
+    // the tests of their order among other effects; empty in play.
+    static void SetCallWatcherForTesting(CallWatcher::Function watcher);
 
     // The application's life, called by the game's application object.
     void ApplicationDidFinishLaunching();

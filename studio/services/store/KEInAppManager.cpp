@@ -15,7 +15,7 @@
 #include "engine/base/Base64.h"
 #include "engine/platform/Log.h"
 #include "studio/services/analytics/KestraneAnalyticsManager.h"
-#include "studio/services/common/StandInCalls.h"
+#include "studio/services/common/CallWatcher.h"
 #include "studio/services/gamedata/KEGameDataManager.h"
 #include "studio/services/loading/KELoadingEvents.h"
 #include "studio/services/loading/KENetworkEvents.h"
@@ -29,6 +29,11 @@
 
 namespace kestrane {
 namespace {
+
+kestrane::CallWatcher& CallsWatcher() {
+    static kestrane::CallWatcher watcher;
+    return watcher;
+}
 
 using lumora::InAppHelper;
 using lumora::InAppPaymentTransaction;
@@ -158,9 +163,15 @@ void KEInAppManager::setCurrentInAppVO(KECoinPackageVO* pack) {
     engine::assignRetained(currentPack_, pack);
 }
 
+void KEInAppManager::SetCallWatcherForTesting(CallWatcher::Function watcher) {
+    CallsWatcher().Set(std::move(watcher));
+}
+
 void KEInAppManager::Initialize(int platform, const std::string& packageWord, int mode, int kontagentMode) {
-    StandInCalls::Record("KEInAppManager::Initialize " + std::to_string(platform) + " " + packageWord + " " +
-                         std::to_string(mode) + " " + std::to_string(kontagentMode));
+    CallsWatcher().Notify([&] {
+        return "KEInAppManager::Initialize " + std::to_string(platform) + " " + packageWord + " " +
+               std::to_string(mode) + " " + std::to_string(kontagentMode);
+    });
     platform_ = platform;
     packageName_ = packageWord + ".";
     mode_ = mode;
@@ -168,7 +179,7 @@ void KEInAppManager::Initialize(int platform, const std::string& packageWord, in
 }
 
 void KEInAppManager::LoadLeanplumPurchasePacks() {
-    StandInCalls::Record("KEInAppManager::LoadLeanplumPurchasePacks");
+    CallsWatcher().Notify([] { return std::string("KEInAppManager::LoadLeanplumPurchasePacks"); });
     centre()->addObserver(this, &KEInAppManager::SetLeanplumPurchasePacks,
                           lumora::LeanplumAdapter::kContentLoadedNotification);
 }
@@ -182,7 +193,7 @@ void KEInAppManager::SetLeanplumPurchasePacks(engine::Object* content) {
 }
 
 void KEInAppManager::LoadProducts() {
-    StandInCalls::Record("KEInAppManager::LoadProducts");
+    CallsWatcher().Notify([] { return std::string("KEInAppManager::LoadProducts"); });
     engine::Array* packs = nullptr;
     if (KEGameDataManager::GetInstance()->isLeanplumEnabled()) {
         engine::log(engine::LogPriority::Debug, kTag, "%s", leanplumInAppData_.c_str());

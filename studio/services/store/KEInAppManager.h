@@ -7,6 +7,7 @@
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Object.h"
+#include "studio/services/common/CallWatcher.h"
 
 namespace lumora {
 class InAppPaymentTransaction;
@@ -37,6 +38,9 @@ public:
     static KEInAppManager* GetInstance();
     // The next GetInstance makes a new manager. For tests.
     static void DropInstanceForTesting();
+    // The start-up's calls (Initialize, the packs' loads) as they come, for the test of their order
+    // among the loading's other steps; empty in play.
+    static void SetCallWatcherForTesting(CallWatcher::Function watcher);
 
     void Initialize(int platform, const std::string& packageWord, int mode, int kontagentMode);
     void LoadLeanplumPurchasePacks();
