@@ -1,5 +1,6 @@
 #include "engine/files/DocumentsFolder.h"
 
+#include "engine/files/AtomicFile.h"
 #include "engine/platform/Log.h"
 
 #include <cstdlib>
@@ -70,6 +71,17 @@ bool DocumentsFolder::ensureExists() {
     const std::filesystem::path folder(path());
     std::filesystem::create_directories(folder, error);
     return !error && std::filesystem::is_directory(folder, error);
+}
+
+bool DocumentsFolder::isWritable() {
+    if (!ensureExists()) {
+        return false;
+    }
+    const std::string probe = path() + "/.write-check";
+    const bool written = AtomicFile::writeWhole(probe, "ok");
+    std::error_code ignored;
+    std::filesystem::remove(probe, ignored);
+    return written;
 }
 
 bool DocumentsFolder::isSafeRelativeName(const std::string& name) {

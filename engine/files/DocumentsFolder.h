@@ -17,6 +17,9 @@ public:
     static std::string defaultPath();
     // Creates the folder and its parents; false when that fails.
     static bool ensureExists();
+    // Whether a file can be written there now: the folder made if missing, a small probe file
+    // written atomically and removed again.
+    static bool isWritable();
 
     // Whether a name that came from outside may be used inside a folder: not empty, not absolute,
     // no ".." component, no NUL byte, and naming more than the folder itself (not "." or "./").

@@ -157,6 +157,9 @@ public:
     virtual void setCrossPromoShown(bool value) { crossPromoShown_ = value; }
     virtual bool getIsCrossPromoActive() const { return isCrossPromoActive_; }
     virtual void setIsCrossPromoActive(bool value) { isCrossPromoActive_ = value; }
+    // Whether the lobby told the player this run that progress cannot be saved, or found it can.
+    bool getSavingChecked() const { return savingChecked_; }
+    void setSavingChecked(bool value) { savingChecked_ = value; }
     virtual bool getIsMainLobbyReached() const { return isMainLobbyReached_; }
     virtual void setIsMainLobbyReached(bool value) { isMainLobbyReached_ = value; }
     virtual int getLobbyReturnCount() const { return lobbyReturnCount_; }
@@ -333,6 +336,7 @@ private:
     bool crossPromoShown_ = true;
     bool isCrossPromoActive_ = false;
     bool isMainLobbyReached_ = false;
+    bool savingChecked_ = false;
     int lobbyReturnCount_ = 0;
     bool defaultBetPopupShown_ = false;
     long long offerExpireTime_ = 0;

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "LMREngine/Screens/LMRLoadingScreen.h"
+#include "LMREngine/Screens/LMRScreenManager.h"
 #include "LMREngine/Settings/EngineUtils.h"
 #include "LMREngine/Text/LMRBMFontLabel.h"
 #include "LMREngine/Utils/LMRUserDefaults.h"
+#include "engine/files/DocumentsFolder.h"
 #include "engine/platform/Clock.h"
 #include "engine/text/BitmapFontLabel.h"
 #include "game/machines/ExpandingWildsMachine.h"
@@ -18,6 +20,7 @@
 #include "game/shell/lobby/MachineInfo.h"
 #include "game/shell/lobby/MachineSelectionScreen.h"
 #include "game/shell/popups/MachineUnlockScreen.h"
+#include "game/shell/popups/NoticeScreen.h"
 #include "game/state/GameData.h"
 #include "game/state/GameUtils.h"
 #include "game/state/User.h"
@@ -442,6 +445,48 @@ TEST_F(LobbyTest, EntriesOfARunDecideTheWelcomeRateUsAndCrossPromotionAndCountTh
     testing_support::ScreenStackScope::reset();
     state->crossPromoEvent = nullptr;
     event->release();
+}
+
+// A documents folder that cannot be written is told to the player once a run, before the other
+// popups; a writable one says nothing.
+TEST_F(LobbyTest, AnUnwritableDocumentsFolderIsToldOnceARun) {
+    configure("PPPPPPP");
+    user_->AddXP(40);  // no welcome due
+    const auto notices = [] {
+        int count = 0;
+        const lumora::LMRScreenManager* stack = lumora::EngineUtils::GetInstance()->screenManager;
+        for (std::size_t i = 0; i < stack->GetScreenCount(); ++i) {
+            count += dynamic_cast<const oxb::NoticeScreen*>(stack->GetScreenAt(i)) != nullptr ? 1 : 0;
+        }
+        return count;
+    };
+    open();
+    frames(2);
+    EXPECT_EQ(notices(), 0);
+    testing_support::ScreenStackScope::reset();
+
+    // A new run whose documents folder lies under a file: nothing can be made there.
+    oxb::GameUtils::GetInstance()->setSavingChecked(false);
+    const std::string writable = engine::DocumentsFolder::path();
+    documents_.write("blocked", "a file, not a folder");
+    engine::DocumentsFolder::setPath(documents_.file("blocked") + "/documents");
+    open();
+    frames(2);
+    ASSERT_EQ(notices(), 1);
+    const lumora::LMRScreenManager* stack = lumora::EngineUtils::GetInstance()->screenManager;
+    const auto* notice =
+        dynamic_cast<const oxb::NoticeScreen*>(stack->GetScreenAt(stack->GetScreenCount() - 1));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->GetTitle(), "CANNOT SAVE");
+    EXPECT_EQ(notice->GetLine(), "Progress cannot be saved on this device.");
+    testing_support::ScreenStackScope::reset();
+
+    // Later lobbies of the run do not tell it again.
+    open();
+    frames(2);
+    EXPECT_EQ(notices(), 0);
+    testing_support::ScreenStackScope::reset();
+    engine::DocumentsFolder::setPath(writable);
 }
 
 // The daily bonus's clock as the record's reply sets it: "Syncing..." until the reply, then the

@@ -34,6 +34,7 @@
 #include "game/shell/hud/HUD.h"
 #include "game/shell/lobby/MachineInfo.h"
 #include "game/shell/popups/MachineUnlockScreen.h"
+#include "game/shell/popups/NoticeScreen.h"
 #include "game/shell/popups/RateUsScreen.h"
 #include "game/shell/popups/TutorialScreen.h"
 #include "game/shell/popups/WelcomeScreen.h"
@@ -318,6 +319,16 @@ void MachineSelectionScreen::decidePopups() {
             defaults->setLong(now + kRateUsDelaySeconds, kRateUsTimeKey);
             defaults->synchronize();
             showRateUs_ = true;
+        }
+    }
+    // Once a run, before the other popups: whatever the player wins will be gone at the next start.
+    if (!state->getSavingChecked()) {
+        state->setSavingChecked(true);
+        if (!engine::DocumentsFolder::isWritable()) {
+            engine::log(engine::LogPriority::Error, kTag, "the documents folder %s cannot be written",
+                        engine::DocumentsFolder::path().c_str());
+            showSavingNotice_ = true;
+            isPopUpPending_ = true;
         }
     }
     if (state->getIsMainLobbyReached()) {
@@ -759,6 +770,14 @@ void pushPopUp(PopUp* popup) {
 void MachineSelectionScreen::ShowNextPopUp() {
     engine::log(engine::LogPriority::Info, kTag, "inside show next");
     PopUp* popup = nullptr;
+    if (showSavingNotice_) {
+        showSavingNotice_ = false;
+        popup = new NoticeScreen("CANNOT SAVE", "Progress cannot be saved on this device.",
+                                 "Check its free storage.");
+        popup->SetCallbackTargetAndFunction(this, &MachineSelectionScreen::SetShowPopUp);
+        pushPopUp(popup);
+        return;
+    }
     if (showWelcome_) {
         showWelcome_ = false;
         GameUtils::GetInstance()->setTutorialActive(true);

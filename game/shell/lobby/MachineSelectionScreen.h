@@ -161,6 +161,7 @@ private:
     bool showWelcome_ = false;
     bool showStarterPack_ = false;
     bool showCrossPromo_ = false;
+    bool showSavingNotice_ = false;
     bool isPopUpPending_ = true;
     bool showKRCWelcome_ = false;
     bool showKRCStatus_ = false;
