@@ -13,18 +13,21 @@ bool ArtItem::sameArt(const ArtItem& other) const {
            hasColour == other.hasColour && (!hasColour || colour == other.colour) &&
            caption == other.caption && lettered == other.lettered && symbol == other.symbol &&
            windowWidth == other.windowWidth && windowHeight == other.windowHeight && look == other.look &&
-           picture == other.picture && pictures == other.pictures && face == other.face;
+           picture == other.picture && pictures == other.pictures && face == other.face &&
+           slice == other.slice;
 }
 
 const std::vector<std::string>& shapeNames() {
-    static const std::vector<std::string> names = {"rect",     "round",   "circle",  "diamond", "triangle",
-                                                   "pentagon", "hexagon", "octagon", "star",    "cross"};
+    static const std::vector<std::string> names = {"rect",     "round",   "circle", "diamond",
+                                                   "triangle", "left",    "right",  "pentagon",
+                                                   "hexagon",  "octagon", "star",   "cross"};
     return names;
 }
 
 const std::vector<std::string>& lookNames() {
-    static const std::vector<std::string> names = {"panel", "backdrop", "frame", "glow",
-                                                   "flame", "ice",      "lines", "logo"};
+    static const std::vector<std::string> names = {"panel", "backdrop", "frame",  "glow", "flame", "ice",
+                                                   "lines", "logo",     "ribbon", "rim",  "burst", "coin",
+                                                   "gem",   "toggle",   "meter",  "badge"};
     return names;
 }
 
@@ -108,9 +111,26 @@ void readArtKeys(const SourceFile& source, const Json::Value& value, const std::
             item.pictures.push_back(one.asString());
         }
     }
+    if (value.isMember("captions")) {
+        const Json::Value& list = value["captions"];
+        if (!list.isArray() || static_cast<int>(list.size()) != item.frameCount) {
+            source.fail(object, "\"captions\" must list one caption per frame");
+        }
+        for (const Json::Value& one : list) {
+            if (!one.isString()) {
+                source.fail(object, "\"captions\" holds something that is not a text");
+            }
+            item.captions.push_back(one.asString());
+        }
+    }
     item.face = source.text(value, "face", object, "display");
     if (item.face != "display" && item.face != "script") {
         source.fail(object, "\"face\" must be display or script: " + item.face);
+    }
+    item.slice = source.text(value, "slice", object, "");
+    static const std::vector<std::string> slices = {"tl", "t", "tr", "l", "c", "r", "bl", "b", "br", "all"};
+    if (item.look == "rim" && std::find(slices.begin(), slices.end(), item.slice) == slices.end()) {
+        source.fail(object, "a \"rim\" names its \"slice\": tl, t, tr, l, c, r, bl, b, br or all");
     }
     if (value.isMember("lettering")) {
         const Json::Value& lettering = value["lettering"];

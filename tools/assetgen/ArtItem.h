@@ -35,7 +35,11 @@ struct ArtItem {
     std::string look = "panel";         // how it is drawn: see FramePainter
     std::string picture;                // a symbol's picture: "letter:K" or an emoji, or empty
     std::vector<std::string> pictures;  // one picture per frame (a button's states), or empty
+    std::vector<std::string> captions;  // one caption per frame (a tag's words per state), or empty
     std::string face = "display";       // the caption's face: "display" or "script"
+    // Which piece of a nine-piece frame a "rim" look is: "tl", "t", "tr", "l", "c", "r", "bl", "b",
+    // "br" (corners, edges stretched along their length, the middle), or empty.
+    std::string slice;
     // False for a panel that a screen's own texts lie on: its name and caption would show through
     // them, so it carries no lettering.
     bool lettered = true;
@@ -48,8 +52,8 @@ struct ArtItem {
 };
 
 // The art keys of one source object ("size", "frames", "states", "shape", "colour", "caption",
-// "symbol", "window", "lettering", "look", "picture", "pictures", "face"); `animated` says whether the object
-// is an animation. Names are checked.
+// "symbol", "window", "lettering", "look", "picture", "pictures", "captions", "face", "slice"); `animated`
+// says whether the object is an animation. Names are checked.
 ArtItem readArtItem(const SourceFile& source, const Json::Value& value, const std::string& object,
                     bool animated);
 // The same keys read onto an item whose name and size are already known.

@@ -112,6 +112,12 @@ std::vector<std::pair<double, double>> outline(const std::string& shape) {
     if (shape == "triangle") {
         return {{0, -1}, {1, 1}, {-1, 1}};
     }
+    if (shape == "left") {
+        return {{-1, 0}, {1, -1}, {1, 1}};
+    }
+    if (shape == "right") {
+        return {{1, 0}, {-1, 1}, {-1, -1}};
+    }
     if (shape == "pentagon") {
         return regular(5, -kPi / 2);
     }
@@ -734,12 +740,25 @@ void logo(cairo_t* cr, const FrameArt& art, const Colour& base, std::string& tex
         letter(cr, face, art.caption, h / 2, w / 2, boxW, boxH, kGoldLight, kGoldDark,
                mix(base, kBlack, 0.8));
     } else {
+        // A large title glows: its outline widened in fading gold behind it.
+        if (h >= 100) {
+            for (int i = 4; i >= 1; --i) {
+                textPath(cr, face, art.caption, w / 2, h / 2, boxW, boxH);
+                source(cr, kGoldLight, 0.12);
+                cairo_set_line_width(cr, h * 0.035 * i);
+                cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+                cairo_stroke(cr);
+            }
+        }
         letter(cr, face, art.caption, w / 2, h / 2, boxW, boxH, kGoldLight, kGoldDark,
                mix(base, kBlack, 0.8));
     }
     cairo_restore(cr);
     text = art.caption;
 }
+
+bool drawnPicture(cairo_t* cr, const std::string& what, double x, double y, double w, double h,
+                  const Colour& base, double turn);
 
 // A symbol's picture over its body: an ornate letter or a colour emoji.
 void picture(cairo_t* cr, const FrameArt& art, const Colour& base) {
@@ -754,7 +773,31 @@ void picture(cairo_t* cr, const FrameArt& art, const Colour& base) {
         }
         return;
     }
-    emoji(cr, art.picture, w / 2, h / 2, std::min(w, h) * 0.8);
+    const double box = std::min(w, h) * 0.8;
+    if (!drawnPicture(cr, art.picture, (w - box) / 2, (h - box) / 2, box, box, base, phase(art))) {
+        emoji(cr, art.picture, w / 2, h / 2, box);
+    }
+}
+
+// A picture above a caption on a squarish frame: in its upper part.
+void abovePicture(cairo_t* cr, const FrameArt& art, const Colour& base) {
+    const double w = art.width;
+    const double h = art.height;
+    const double box = std::min(w * 0.8, h * 0.6);
+    if (!drawnPicture(cr, art.picture, (w - box) / 2, h * 0.36 - box / 2, box, box, base, 0)) {
+        emoji(cr, art.picture, w / 2, h * 0.36, box);
+    }
+}
+
+// A picture beside a caption on a wide button: the picture at the left, in a square box of the
+// button's height.
+void sidePicture(cairo_t* cr, const FrameArt& art, const Colour& base) {
+    const double h = art.height;
+    const double box = h * 0.72;
+    const double x = h * 0.2;
+    if (!drawnPicture(cr, art.picture, x, (h - box) / 2, box, box, base, 0)) {
+        emoji(cr, art.picture, x + box / 2, h / 2, box);
+    }
 }
 
 // A button's caption in the display face, white with a dark edge.
@@ -773,11 +816,668 @@ void caption(cairo_t* cr, const FrameArt& art, const Colour& base, double drop, 
         letter(cr, face, art.caption, h / 2, w / 2 + drop, h * 0.8, w * 0.55, kWhite, mix(base, kWhite, 0.6),
                mix(base, kBlack, 0.7));
     } else {
-        letter(cr, face, art.caption, w / 2, h / 2 + drop, w * 0.78, h * 0.5, kWhite, mix(base, kWhite, 0.6),
-               mix(base, kBlack, 0.7));
+        if (!art.picture.empty() && w < 2 * h) {
+            // Under a picture: a band along the bottom.
+            letter(cr, face, art.caption, w / 2, h * 0.8 + drop, w * 0.84, h * 0.22, kWhite,
+                   mix(base, kWhite, 0.6), mix(base, kBlack, 0.7));
+        } else {
+            // Beside a picture the caption takes the room right of it.
+            const double left = art.picture.empty() ? 0 : h * 0.95;
+            letter(cr, face, art.caption, left + (w - left) / 2, h / 2 + drop, (w - left) * 0.78, h * 0.5,
+                   kWhite, mix(base, kWhite, 0.6), mix(base, kBlack, 0.7));
+        }
     }
     cairo_restore(cr);
     text = art.caption;
+}
+
+// One piece of a popup's nine-piece frame, in greys that the popup's colour tints: a metal rim
+// (dark outer line, bright bevel, a flat band, a groove and an inner lip) whose bands run along
+// the edges and round the corners, so that the pieces meet without a seam however the edges are
+// stretched; the middle is a quiet fill.
+void rim(cairo_t* cr, const FrameArt& art, const Colour& base) {
+    const int w = art.width;
+    const int h = art.height;
+    const std::string& s = art.slice;
+    if (s == "c") {
+        quietBody(cr, art, base);
+        return;
+    }
+    cairo_surface_t* target = cairo_get_target(cr);
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    const bool top = s[0] == 't';
+    const bool bottom = s[0] == 'b';
+    const bool left = s.back() == 'l';
+    const bool right = s.back() == 'r';
+    const bool whole = s == "all";
+    const bool corner = s.size() == 2 && !whole;
+    const double thick = whole             ? std::clamp(std::min(w, h) * 0.07, 10.0, 36.0)
+                         : corner          ? std::min(w, h)
+                         : (top || bottom) ? h
+                                           : w;
+    // The band's grey at a fraction of the rim's thickness from its outer side.
+    auto band = [](double f) {
+        if (f < 0.1)
+            return 0.32;
+        if (f < 0.45)
+            return 1.0 - 0.4 * (f - 0.1);
+        if (f < 0.8)
+            return 0.8;
+        if (f < 0.9)
+            return 0.4;
+        return 0.92;
+    };
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            const double px = x + 0.5;
+            const double py = y + 0.5;
+            double u = 0;      // distance from the outer side
+            double light = 1;  // light from above: top bright, sides less, bottom least
+            double cover = 1;
+            if (whole) {
+                // A whole panel: the rim round its edge, rounded at the corners, and a deep middle.
+                const double cx = std::clamp(px, thick, w - thick);
+                const double cy = std::clamp(py, thick, h - thick);
+                const double d = std::hypot(px - cx, py - cy);
+                if (cx != px && cy != py) {
+                    u = thick - d;
+                    cover = std::clamp(thick - d + 0.5, 0.0, 1.0);
+                    const double up = (cy - py) / std::max(1e-6, d);
+                    light = up > 0 ? 0.9 + 0.1 * up : 0.9 + 0.14 * up;
+                } else {
+                    const double fromTop = py;
+                    const double fromBottom = h - py;
+                    const double fromSide = std::min(px, w - px);
+                    u = std::min({fromTop, fromBottom, fromSide});
+                    light = u == fromTop ? 1.0 : u == fromBottom ? 0.76 : 0.9;
+                }
+                if (u >= thick) {
+                    const double fall = 0.45 - 0.06 * py / h;
+                    const Colour c = mix(base, kBlack, 1 - fall);
+                    const auto channel = [&](double v) {
+                        return static_cast<std::uint32_t>(std::lround(v * 255));
+                    };
+                    row[x] = (255u << 24) | (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
+                    continue;
+                }
+            } else if (corner) {
+                const double ix = left ? w : 0;
+                const double iy = top ? h : 0;
+                const double d = std::hypot(px - ix, py - iy);
+                u = thick - d;
+                cover = std::clamp(thick - d + 0.5, 0.0, 1.0);
+                const double up = std::abs(py - iy) / std::max(1e-6, d);
+                light = top ? 0.9 + 0.1 * up : 0.9 - 0.14 * up;
+            } else if (top || bottom) {
+                u = top ? py : h - py;
+                light = top ? 1.0 : 0.76;
+            } else {
+                u = left ? px : w - px;
+                light = 0.9;
+            }
+            if (cover <= 0) {
+                row[x] = 0;
+                continue;
+            }
+            const double f = std::clamp(u / thick, 0.0, 0.999);
+            const double grey = std::clamp(band(f) * light, 0.0, 1.0);
+            const Colour c{base.r * grey, base.g * grey, base.b * grey};
+            const auto channel = [&](double v) {
+                return static_cast<std::uint32_t>(std::lround(v * 255 * cover));
+            };
+            row[x] = (channel(1) << 24) | (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
+        }
+    }
+    cairo_surface_mark_dirty(target);
+    (void)right;
+}
+
+// A title ribbon: a band with folded tails at both ends, a gold edge and, where given, the caption.
+void ribbon(cairo_t* cr, const FrameArt& art, const Colour& base, std::string& text) {
+    const double w = art.width;
+    const double h = art.height;
+    const double tail = std::min(w * 0.14, h * 0.9);
+    // The tails, darker and lower, with a notch.
+    for (int side = 0; side < 2; ++side) {
+        const double x0 = side == 0 ? 0 : w;
+        const double x1 = side == 0 ? tail * 1.4 : w - tail * 1.4;
+        cairo_move_to(cr, x0, h * 0.3);
+        cairo_line_to(cr, x1, h * 0.3);
+        cairo_line_to(cr, x1, h * 0.98);
+        cairo_line_to(cr, x0, h * 0.98);
+        cairo_line_to(cr, side == 0 ? tail * 0.45 : w - tail * 0.45, h * 0.64);
+        cairo_close_path(cr);
+        source(cr, mix(base, kBlack, 0.45));
+        cairo_fill_preserve(cr);
+        source(cr, mix(base, kBlack, 0.7));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        // The fold: a dark triangle under the band's end.
+        const double xb = side == 0 ? tail : w - tail;
+        cairo_move_to(cr, xb, h * 0.82);
+        cairo_line_to(cr, x1, h * 0.98);
+        cairo_line_to(cr, x1, h * 0.82);
+        cairo_close_path(cr);
+        source(cr, mix(base, kBlack, 0.75));
+        cairo_fill(cr);
+    }
+    // The band.
+    FrameArt band = art;
+    band.shape = "round";
+    cairo_save(cr);
+    cairo_translate(cr, tail, 0);
+    band.width = static_cast<int>(w - 2 * tail);
+    band.height = static_cast<int>(h * 0.84);
+    body(cr, band, base, false);
+    const double line = std::max(1.5, h * 0.04);
+    roundedRect(cr, line * 2, line * 2, band.width - line * 4, band.height - line * 4, band.height / 5.0);
+    source(cr, kGold, 0.85);
+    cairo_set_line_width(cr, line);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    if (!art.lettered || art.caption.empty()) {
+        return;
+    }
+    cairo_font_face_t* face = art.face == "script" ? Faces::get().script() : Faces::get().display();
+    if (face == nullptr) {
+        return;
+    }
+    letter(cr, face, art.caption, w / 2, h * 0.42, (w - 2 * tail) * 0.8, h * 0.5, kWhite, kGoldLight,
+           mix(base, kBlack, 0.75));
+    text = art.caption;
+}
+
+// A celebration's light: a sunburst of rays round a hot middle that turns over an animation's frames,
+// or, in a long thin frame, one ray, bright at its foot (the frame's lower end) and fading to its tip.
+void burst(cairo_t* cr, const FrameArt& art, const Colour& base) {
+    const double w = art.width;
+    const double h = art.height;
+    const Colour hot = mix(base, kWhite, 0.7);
+    if (h > 2 * w || w > 2 * h) {
+        const bool upright = h > w;
+        cairo_save(cr);
+        if (!upright) {
+            cairo_translate(cr, w, 0);
+            cairo_rotate(cr, kPi / 2);
+        }
+        const double rw = upright ? w : h;
+        const double rh = upright ? h : w;
+        cairo_move_to(cr, rw / 2, 0);
+        cairo_line_to(cr, rw, rh);
+        cairo_line_to(cr, 0, rh);
+        cairo_close_path(cr);
+        cairo_pattern_t* fade = cairo_pattern_create_linear(0, rh, 0, 0);
+        const double strength = art.step < 0 ? 1.0 : 0.6 + 0.4 * std::sin(kPi * phase(art));
+        // The foot is solid, the rest fades with the pulse.
+        stop(fade, 0, hot);
+        stop(fade, 0.2, hot);
+        stop(fade, 0.5, base, 0.6 * strength);
+        stop(fade, 1, base, 0);
+        cairo_set_source(cr, fade);
+        cairo_fill(cr);
+        cairo_pattern_destroy(fade);
+        cairo_restore(cr);
+        return;
+    }
+    const double cx = w / 2;
+    const double cy = h / 2;
+    const double reach = std::hypot(w, h) / 2;
+    const int rays = 16;
+    const double turn = phase(art) * 2 * kPi / rays;
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_clip(cr);
+    for (int i = 0; i < rays; ++i) {
+        const double a0 = turn + 2 * kPi * i / rays;
+        const double a1 = a0 + kPi / rays;
+        cairo_move_to(cr, cx, cy);
+        cairo_line_to(cr, cx + std::cos(a0) * reach, cy + std::sin(a0) * reach);
+        cairo_line_to(cr, cx + std::cos(a1) * reach, cy + std::sin(a1) * reach);
+        cairo_close_path(cr);
+    }
+    cairo_pattern_t* light = cairo_pattern_create_radial(cx, cy, 0, cx, cy, std::min(w, h) / 2);
+    stop(light, 0, hot, 0.95);
+    stop(light, 0.6, base, 0.55);
+    stop(light, 1, base, 0);
+    cairo_set_source(cr, light);
+    cairo_fill(cr);
+    cairo_pattern_destroy(light);
+    cairo_pattern_t* core = cairo_pattern_create_radial(cx, cy, 0, cx, cy, std::min(w, h) * 0.3);
+    stop(core, 0, kWhite, 0.9);
+    stop(core, 1, hot, 0);
+    cairo_set_source(cr, core);
+    cairo_paint(cr);
+    cairo_pattern_destroy(core);
+    // Sparkles that twinkle from frame to frame.
+    const int step = std::max(0, art.step);
+    for (int i = 0; i < 10; ++i) {
+        const double a = 2 * kPi * noise(i, 17);
+        const double r = std::min(w, h) * (0.15 + 0.33 * noise(i, 19 + step));
+        const double x = cx + std::cos(a) * r;
+        const double y = cy + std::sin(a) * r;
+        const double s = std::min(w, h) * 0.035 * (0.5 + noise(i, step));
+        cairo_move_to(cr, x - s * 2, y);
+        cairo_line_to(cr, x, y - s * 0.4);
+        cairo_line_to(cr, x + s * 2, y);
+        cairo_line_to(cr, x, y + s * 0.4);
+        cairo_close_path(cr);
+        cairo_move_to(cr, x, y - s * 2);
+        cairo_line_to(cr, x + s * 0.4, y);
+        cairo_line_to(cr, x, y + s * 2);
+        cairo_line_to(cr, x - s * 0.4, y);
+        cairo_close_path(cr);
+        source(cr, kWhite, 0.9);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+// A five-pointed star's path centred on (cx, cy).
+void starPath(cairo_t* cr, double cx, double cy, double r) {
+    for (int i = 0; i < 10; ++i) {
+        const double radius = i % 2 == 0 ? r : r * 0.45;
+        const double angle = -kPi / 2 + kPi * i / 5;
+        const double x = cx + radius * std::cos(angle);
+        const double y = cy + radius * std::sin(angle);
+        i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
+}
+
+// A gold coin in the box (x, y, w, h): a milled rim, a raised face with an embossed star. `turn`
+// (0 to 1) spins it: the face narrows to its edge and widens again.
+void coinIn(cairo_t* cr, double x, double y, double w, double h, double turn) {
+    const double r = std::min(w, h) / 2 * 0.94;
+    const double squeeze = std::max(0.12, std::abs(std::cos(kPi * turn)));
+    const double cx = x + w / 2;
+    const double cy = y + h / 2;
+    const double edge = r * 0.16 * (1 - squeeze);
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    // The edge seen as the coin turns.
+    if (edge > 0.5) {
+        cairo_save(cr);
+        cairo_translate(cr, edge, 0);
+        cairo_scale(cr, squeeze, 1);
+        cairo_arc(cr, 0, 0, r, 0, 2 * kPi);
+        cairo_restore(cr);
+        source(cr, kGoldDark);
+        cairo_fill(cr);
+    }
+    cairo_scale(cr, squeeze, 1);
+    cairo_arc(cr, 0, 0, r, 0, 2 * kPi);
+    cairo_pattern_t* rimPattern = cairo_pattern_create_linear(-r, -r, r, r);
+    stop(rimPattern, 0, kGoldLight);
+    stop(rimPattern, 0.5, kGold);
+    stop(rimPattern, 1, kGoldDark);
+    cairo_set_source(cr, rimPattern);
+    cairo_fill(cr);
+    cairo_pattern_destroy(rimPattern);
+    cairo_arc(cr, 0, 0, r * 0.78, 0, 2 * kPi);
+    cairo_pattern_t* face = cairo_pattern_create_radial(-r * 0.3, -r * 0.3, 0, 0, 0, r);
+    stop(face, 0, {1.0, 0.93, 0.55});
+    stop(face, 0.4, {0.98, 0.72, 0.12});
+    stop(face, 0.75, {0.98, 0.72, 0.12});
+    stop(face, 1, {0.8, 0.5, 0.06});
+    cairo_set_source(cr, face);
+    cairo_fill(cr);
+    cairo_pattern_destroy(face);
+    starPath(cr, r * 0.03, r * 0.04, r * 0.5);
+    source(cr, kGoldDark, 0.7);
+    cairo_fill(cr);
+    starPath(cr, 0, 0, r * 0.5);
+    source(cr, {1.0, 0.88, 0.4});
+    cairo_fill(cr);
+    cairo_arc(cr, 0, 0, r * 0.97, 0, 2 * kPi);
+    source(cr, {0.45, 0.24, 0.02});
+    cairo_set_line_width(cr, std::max(1.0, r * 0.07));
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    // A glint.
+    const double gx = cx - r * 0.4 * squeeze;
+    const double gy = cy - r * 0.45;
+    cairo_pattern_t* glint = cairo_pattern_create_radial(gx, gy, 0, gx, gy, r * 0.35);
+    stop(glint, 0, kWhite, 0.9);
+    stop(glint, 1, kWhite, 0);
+    cairo_set_source(cr, glint);
+    cairo_arc(cr, gx, gy, r * 0.35, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glint);
+}
+
+// A cut gem in the box (x, y, w, h): a table, crown and pavilion facets in shades of its colour, a
+// sparkle that moves with `turn`.
+void gemIn(cairo_t* cr, double x, double y, double w, double h, const Colour& base, double turn) {
+    const double cx = x + w / 2;
+    // The girdle line across, the crown above it, the pavilion to the point below.
+    const double top = y + h * 0.12;
+    const double girdle = y + h * 0.4;
+    const double tip = y + h * 0.95;
+    const double half = w * 0.46;
+    const double table = w * 0.24;
+    auto facet = [&](std::initializer_list<std::pair<double, double>> points, double shade) {
+        bool first = true;
+        for (const auto& [px, py] : points) {
+            first ? cairo_move_to(cr, px, py) : cairo_line_to(cr, px, py);
+            first = false;
+        }
+        cairo_close_path(cr);
+        source(cr, shade >= 0 ? mix(base, kWhite, shade) : mix(base, kBlack, -shade));
+        cairo_fill_preserve(cr);
+        source(cr, mix(base, kWhite, 0.7), 0.6);
+        cairo_set_line_width(cr, std::max(0.8, w * 0.015));
+        cairo_stroke(cr);
+    };
+    facet({{cx - table, top}, {cx + table, top}, {cx + table * 0.6, girdle}, {cx - table * 0.6, girdle}},
+          0.45);
+    facet({{cx - half, girdle}, {cx - table, top}, {cx - table * 0.6, girdle}}, 0.2);
+    facet({{cx + half, girdle}, {cx + table, top}, {cx + table * 0.6, girdle}}, -0.1);
+    facet({{cx - half, girdle}, {cx - table * 0.6, girdle}, {cx, tip}}, -0.05);
+    facet({{cx - table * 0.6, girdle}, {cx + table * 0.6, girdle}, {cx, tip}}, 0.12);
+    facet({{cx + table * 0.6, girdle}, {cx + half, girdle}, {cx, tip}}, -0.4);
+    cairo_move_to(cr, cx - half, girdle);
+    cairo_line_to(cr, cx - table, top);
+    cairo_line_to(cr, cx + table, top);
+    cairo_line_to(cr, cx + half, girdle);
+    cairo_line_to(cr, cx, tip);
+    cairo_close_path(cr);
+    source(cr, mix(base, kBlack, 0.6));
+    cairo_set_line_width(cr, std::max(1.0, w * 0.03));
+    cairo_stroke(cr);
+    // The sparkle.
+    const double sx = cx - table + 2 * table * turn;
+    const double sy = top + (girdle - top) * 0.4;
+    const double s = std::min(w, h) * 0.16;
+    cairo_pattern_t* spark = cairo_pattern_create_radial(sx, sy, 0, sx, sy, s);
+    stop(spark, 0, kWhite, 1);
+    stop(spark, 1, kWhite, 0);
+    cairo_set_source(cr, spark);
+    cairo_move_to(cr, sx - s, sy);
+    cairo_line_to(cr, sx, sy - s * 0.15);
+    cairo_line_to(cr, sx + s, sy);
+    cairo_line_to(cr, sx, sy + s * 0.15);
+    cairo_close_path(cr);
+    cairo_move_to(cr, sx, sy - s);
+    cairo_line_to(cr, sx + s * 0.15, sy);
+    cairo_line_to(cr, sx, sy + s);
+    cairo_line_to(cr, sx - s * 0.15, sy);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_pattern_destroy(spark);
+}
+
+void caption(cairo_t* cr, const FrameArt& art, const Colour& base, double drop, std::string& text);
+
+// A switch: a rounded track with a knob, lit and at the right when on, dark at the left when off.
+// With a caption the button is a panel with the caption at its left and the switch at its right.
+void toggle(cairo_t* cr, const FrameArt& art, const Colour& base, std::string& text) {
+    const bool on = art.state != "off";
+    if (!art.caption.empty() && art.lettered && art.width > 2.2 * art.height) {
+        FrameArt panel = art;
+        panel.state.clear();
+        body(cr, panel, mix(base, kBlack, 0.45), false);
+        FrameArt words = panel;
+        words.width = static_cast<int>(art.width - art.height * 1.7);
+        caption(cr, words, mix(base, kBlack, 0.45), 0, text);
+        FrameArt knob = art;
+        knob.caption.clear();
+        knob.width = static_cast<int>(art.height * 1.5);
+        knob.height = static_cast<int>(art.height * 0.7);
+        cairo_save(cr);
+        cairo_translate(cr, art.width - art.height * 1.65, art.height * 0.15);
+        std::string none;
+        toggle(cr, knob, base, none);
+        cairo_restore(cr);
+        return;
+    }
+    const double w = art.width;
+    const double h = art.height;
+    const double line = std::max(1.5, h * 0.05);
+    roundedRect(cr, line, line, w - 2 * line, h - 2 * line, h / 2);
+    const Colour track = on ? base : mix(base, kBlack, 0.7);
+    cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 0, h);
+    stop(fill, 0, mix(track, kBlack, 0.35));
+    stop(fill, 0.4, track);
+    stop(fill, 0.75, track);
+    stop(fill, 1, mix(track, kWhite, 0.25));
+    cairo_set_source(cr, fill);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(fill);
+    source(cr, mix(base, kBlack, 0.6));
+    cairo_set_line_width(cr, line);
+    cairo_stroke(cr);
+    const double r = h / 2 - line * 2;
+    const double kx = on ? w - h / 2 : h / 2;
+    const double ky = h / 2;
+    cairo_arc(cr, kx + r * 0.08, ky + r * 0.12, r, 0, 2 * kPi);
+    source(cr, kBlack, 0.35);
+    cairo_fill(cr);
+    cairo_arc(cr, kx, ky, r, 0, 2 * kPi);
+    cairo_pattern_t* knob = cairo_pattern_create_radial(kx - r * 0.3, ky - r * 0.4, 0, kx, ky, r);
+    stop(knob, 0, kWhite);
+    stop(knob, 1, {0.72, 0.74, 0.78});
+    cairo_set_source(cr, knob);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(knob);
+    source(cr, {0.35, 0.36, 0.4});
+    cairo_set_line_width(cr, line * 0.7);
+    cairo_stroke(cr);
+}
+
+// A filled bar (a meter cropped to its progress): a glossy tube with slanted stripes.
+void meter(cairo_t* cr, const FrameArt& art, const Colour& colour) {
+    const double w = art.width;
+    const double h = art.height;
+    const Colour base = art.state == "fire"  ? Colour{1.0, 0.5, 0.05}
+                        : art.state == "ice" ? Colour{0.25, 0.7, 1.0}
+                                             : colour;
+    roundedRect(cr, 0, 0, w, h, h / 2);
+    cairo_pattern_t* tube = cairo_pattern_create_linear(0, 0, 0, h);
+    stop(tube, 0, mix(base, kWhite, 0.65));
+    stop(tube, 0.35, base);
+    stop(tube, 0.7, base);
+    stop(tube, 1, mix(base, kBlack, 0.45));
+    cairo_set_source(cr, tube);
+    cairo_fill(cr);
+    cairo_pattern_destroy(tube);
+    cairo_save(cr);
+    roundedRect(cr, 0, 0, w, h, h / 2);
+    cairo_clip(cr);
+    for (double x = -h; x < w + h; x += h * 1.6) {
+        cairo_move_to(cr, x, h);
+        cairo_line_to(cr, x + h * 0.6, h);
+        cairo_line_to(cr, x + h * 1.4, 0);
+        cairo_line_to(cr, x + h * 0.8, 0);
+        cairo_close_path(cr);
+    }
+    source(cr, kWhite, 0.14);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    roundedRect(cr, h * 0.3, h * 0.12, w - h * 0.6, h * 0.22, h * 0.11);
+    source(cr, kWhite, 0.45);
+    cairo_fill(cr);
+}
+
+// A white cross with a dark edge: the close button's mark.
+void crossMark(cairo_t* cr, double cx, double cy, double size) {
+    const double a = size * 0.3;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int pass = 0; pass < 2; ++pass) {
+        cairo_move_to(cr, cx - a, cy - a);
+        cairo_line_to(cr, cx + a, cy + a);
+        cairo_move_to(cr, cx + a, cy - a);
+        cairo_line_to(cr, cx - a, cy + a);
+        source(cr, pass == 0 ? Colour{0.25, 0.04, 0.04} : kWhite);
+        cairo_set_line_width(cr, size * (pass == 0 ? 0.24 : 0.14));
+        cairo_stroke(cr);
+    }
+}
+
+// A tick, white with a dark edge.
+void tickMark(cairo_t* cr, double cx, double cy, double size) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    for (int pass = 0; pass < 2; ++pass) {
+        cairo_move_to(cr, cx - size * 0.32, cy);
+        cairo_line_to(cr, cx - size * 0.08, cy + size * 0.24);
+        cairo_line_to(cr, cx + size * 0.34, cy - size * 0.28);
+        source(cr, pass == 0 ? Colour{0.05, 0.25, 0.08} : kWhite);
+        cairo_set_line_width(cr, size * (pass == 0 ? 0.24 : 0.13));
+        cairo_stroke(cr);
+    }
+}
+
+// A pile of coins, taller for a bigger pack (`count` coins, 1 to 9), in the box.
+void coinPile(cairo_t* cr, double x, double y, double w, double h, int count) {
+    const double d = std::min(w, h) * 0.6;
+    const int n = std::clamp(count, 1, 9);
+    for (int i = 0; i < n; ++i) {
+        const int layer = i < 4 ? 0 : i < 7 ? 1 : 2;
+        const int inLayer = i < 4 ? i : i < 7 ? i - 4 : i - 7;
+        const int perLayer = layer == 0 ? 4 : layer == 1 ? 3 : 2;
+        const double spread = (w - d) / 3;
+        const double cx = x + w / 2 + (inLayer - (perLayer - 1) / 2.0) * spread * 0.8;
+        const double cy = y + h - d / 2 - layer * d * 0.4 - (inLayer % 2) * d * 0.05;
+        coinIn(cr, cx - d / 2, cy - d / 2, d, d, 0);
+    }
+}
+
+// A stack of gems (the tokens), more for a bigger pack.
+void gemStack(cairo_t* cr, double x, double y, double w, double h, int count, const Colour& base) {
+    const int n = std::clamp(count, 1, 6);
+    const double d = std::min(w, h) * (n == 1 ? 0.8 : 0.55);
+    for (int i = 0; i < n; ++i) {
+        const double cx = x + w / 2 + (n == 1 ? 0 : (i % 3 - 1) * d * 0.45);
+        const double cy = y + h - d / 2 - (i / 3) * d * 0.45 - (i % 3 == 1 ? d * 0.12 : 0);
+        gemIn(cr, cx - d / 2, cy - d / 2, d, d, base, 0.3);
+    }
+}
+
+// A drawn picture ("draw:<what>[:<count>]") in the box: a close cross, a tick, a coin, a gem, a
+// pile of coins or a stack of gems.
+bool drawnPicture(cairo_t* cr, const std::string& what, double x, double y, double w, double h,
+                  const Colour& base, double turn) {
+    const std::string prefix = "draw:";
+    if (what.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    std::string name = what.substr(prefix.size());
+    int count = 1;
+    const auto colon = name.find(':');
+    if (colon != std::string::npos) {
+        count = std::atoi(name.c_str() + colon + 1);
+        name = name.substr(0, colon);
+    }
+    const double size = std::min(w, h);
+    // Tokens are blue gems whatever the frame's colour.
+    const Colour token{0.25, 0.63, 0.94};
+    (void)base;
+    if (name == "cross") {
+        crossMark(cr, x + w / 2, y + h / 2, size);
+    } else if (name == "tick") {
+        tickMark(cr, x + w / 2, y + h / 2, size);
+    } else if (name == "coin") {
+        coinIn(cr, x + (w - size) / 2, y + (h - size) / 2, size, size, turn);
+    } else if (name == "gem") {
+        gemIn(cr, x + (w - size) / 2, y + (h - size) / 2, size, size, token, turn);
+    } else if (name == "coins") {
+        coinPile(cr, x, y, w, h, count);
+    } else if (name == "gems") {
+        gemStack(cr, x, y, w, h, count, token);
+    }
+    return true;
+}
+
+// The metal of a tier named by its state word, or the frame's colour.
+Colour metalOf(const std::string& state, const Colour& base) {
+    std::string s = state;
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    // A winner's place wears its medal's metal.
+    if (s == "first")
+        s = "gold";
+    if (s == "second")
+        s = "silver";
+    if (s == "third")
+        s = "bronze";
+    if (s == "bronze")
+        return {0.72, 0.42, 0.2};
+    if (s == "silver")
+        return {0.74, 0.76, 0.8};
+    if (s == "gold")
+        return {0.96, 0.74, 0.18};
+    if (s == "platinum")
+        return {0.62, 0.86, 0.92};
+    if (s == "kestrane")
+        return {0.7, 0.3, 0.85};
+    return base;
+}
+
+// A badge: a medallion in its tier's metal (by its state word) or its colour, a ridged rim, ribbon
+// tails below and its picture in the middle.
+void badge(cairo_t* cr, const FrameArt& art, const Colour& base) {
+    const double w = art.width;
+    const double h = art.height;
+    const Colour metal = metalOf(art.state, base);
+    const double r = std::min(w, h * 0.86) / 2 * 0.92;
+    const double cx = w / 2;
+    const double cy = r + std::max(1.0, h * 0.02);
+    if (h > 1.15 * w || h > 2 * r * 1.1) {
+        for (int side = -1; side <= 1; side += 2) {
+            const double x0 = cx + side * r * 0.2;
+            const double x1 = cx + side * r * 0.75;
+            cairo_move_to(cr, x0, cy);
+            cairo_line_to(cr, x1, cy);
+            cairo_line_to(cr, x1 + side * r * 0.1, h * 0.99);
+            cairo_line_to(cr, (x0 + x1) / 2, h * 0.9);
+            cairo_line_to(cr, x0 - side * r * 0.05, h * 0.99);
+            cairo_close_path(cr);
+            source(cr, side < 0 ? Colour{0.75, 0.12, 0.16} : Colour{0.15, 0.3, 0.75});
+            cairo_fill(cr);
+        }
+    }
+    // The ridged rim: a star of many points.
+    const int ridges = 24;
+    for (int i = 0; i < 2 * ridges; ++i) {
+        const double a = kPi * i / ridges;
+        const double rr = i % 2 == 0 ? r : r * 0.92;
+        i == 0 ? cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a))
+               : cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+    }
+    cairo_close_path(cr);
+    cairo_pattern_t* ring = cairo_pattern_create_linear(cx - r, cy - r, cx + r, cy + r);
+    stop(ring, 0, mix(metal, kWhite, 0.6));
+    stop(ring, 0.5, metal);
+    stop(ring, 1, mix(metal, kBlack, 0.5));
+    cairo_set_source(cr, ring);
+    cairo_fill(cr);
+    cairo_pattern_destroy(ring);
+    cairo_arc(cr, cx, cy, r * 0.76, 0, 2 * kPi);
+    cairo_pattern_t* face = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.35, 0, cx, cy, r * 0.8);
+    stop(face, 0, mix(metal, kWhite, 0.55));
+    stop(face, 0.4, metal);
+    stop(face, 0.8, metal);
+    stop(face, 1, mix(metal, kBlack, 0.35));
+    cairo_set_source(cr, face);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(face);
+    source(cr, mix(metal, kBlack, 0.55));
+    cairo_set_line_width(cr, std::max(1.0, r * 0.06));
+    cairo_stroke(cr);
+    if (!art.picture.empty()) {
+        if (!drawnPicture(cr, art.picture, cx - r * 0.6, cy - r * 0.6, r * 1.2, r * 1.2, metal, 0.3)) {
+            emoji(cr, art.picture, cx, cy, r * 1.1);
+        }
+    } else {
+        starPath(cr, cx + r * 0.03, cy + r * 0.05, r * 0.5);
+        source(cr, mix(metal, kBlack, 0.5), 0.7);
+        cairo_fill(cr);
+        starPath(cr, cx, cy, r * 0.5);
+        source(cr, mix(metal, kWhite, 0.45));
+        cairo_fill(cr);
+    }
 }
 
 // A disabled button: its colours drained towards a light grey.
@@ -865,15 +1565,34 @@ PaintedFrame FramePainter::paint(const FrameArt& art) {
         lines(cr, art, base);
     } else if (art.look == "logo") {
         logo(cr, art, base, result.text);
+    } else if (art.look == "ribbon") {
+        ribbon(cr, art, base, result.text);
+    } else if (art.look == "rim") {
+        rim(cr, art, base);
+    } else if (art.look == "burst") {
+        burst(cr, art, base);
+    } else if (art.look == "coin") {
+        coinIn(cr, 0, 0, w, h, art.step < 0 ? 0 : phase(art));
+    } else if (art.look == "gem") {
+        gemIn(cr, 0, 0, w, h, base, phase(art));
+    } else if (art.look == "toggle") {
+        toggle(cr, art, base, result.text);
+    } else if (art.look == "meter") {
+        meter(cr, art, base);
+    } else if (art.look == "badge") {
+        badge(cr, art, base);
     } else if (art.look == "panel") {
+        const Colour metal = metalOf(art.state, base);
         if (art.quiet && (art.caption.empty() || !art.lettered || art.quietCaption) && art.picture.empty() &&
             art.state.empty() && art.step < 0) {
             quietBody(cr, art, base);
         } else {
-            body(cr, art, held ? mix(base, kBlack, 0.2) : base, held);
+            body(cr, art, held ? mix(metal, kBlack, 0.2) : metal, held);
         }
         if (!art.picture.empty()) {
-            picture(cr, art, base);
+            art.caption.empty() || !art.lettered ? picture(cr, art, base)
+            : w < 2 * h                          ? abovePicture(cr, art, base)
+                                                 : sidePicture(cr, art, base);
         }
         caption(cr, art, base, held ? h * 0.04 : 0, result.text);
         if (art.step >= 0 && art.state.empty()) {

@@ -15,9 +15,12 @@ struct FrameArt {
     int height = 0;
     std::string shape = "rect";
     Rgb colour;
-    std::string look = "panel";  // panel, backdrop, frame, glow, flame, ice, lines, logo
-    std::string picture;         // "letter:<text>" (an ornate card letter) or an emoji, or empty
-    std::string caption;         // the only words painted
+    // panel, backdrop, frame, glow, flame, ice, lines, logo, ribbon, rim, burst, coin, gem, toggle, meter,
+    // badge
+    std::string look = "panel";
+    std::string slice;    // a "rim" look's piece of its nine-piece frame
+    std::string picture;  // "letter:<text>" (an ornate card letter) or an emoji, or empty
+    std::string caption;  // the only words painted
     std::string face = "display";
     std::string
         state;  // a button's state word ("disabled", "unlit" or "off" greys it, "held" presses it), or empty

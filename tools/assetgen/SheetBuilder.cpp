@@ -231,6 +231,7 @@ bool SheetBuilder::build(const SheetRequest& request, std::string& error) {
         art.look = item.look;
         art.picture = item.picture;
         art.face = item.face;
+        art.slice = item.slice;
         art.lettered = item.lettered;
         art.windowWidth = item.windowWidth * 2;
         art.windowHeight = item.windowHeight * 2;
@@ -238,6 +239,9 @@ bool SheetBuilder::build(const SheetRequest& request, std::string& error) {
         if (frame.step >= 0) {
             if (!item.pictures.empty()) {
                 art.picture = item.pictures[static_cast<std::size_t>(frame.step)];
+            }
+            if (!item.captions.empty()) {
+                art.caption = item.captions[static_cast<std::size_t>(frame.step)];
             }
             if (item.states.empty()) {
                 art.step = frame.step;
