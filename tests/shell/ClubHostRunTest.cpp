@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "LMREngine/Screens/LMRScreenManager.h"
 #include "LMREngine/Settings/EngineUtils.h"
@@ -294,7 +295,11 @@ TEST_F(ClubHostRunTest, ASignedInPlayerJoinsAndTheLobbyShowsTheWelcomeTheStatusA
     EXPECT_TRUE(shows(tierUp, 200, 168, panel)) << "no Silver pointer";
     EXPECT_TRUE(shotNear(tierUp, 280, 150, 240, 210, 40, 12)) << "Platinum's lock";
     EXPECT_TRUE(shotNear(tierUp, 320, 150, 170, 80, 200, 12)) << "Kestrane's lock";
-    EXPECT_TRUE(shotNear(tierUp, 240, 110, 30, 45, 100, 12)) << "the card on Gold's frame";
+    const auto card = testing_support::PackManifest(GLH_GAME_PACK_DIR)
+                          .objectColour("KRCTierUp", "Card", "KRCTierUp_00/Card/02", 240, 110);
+    EXPECT_TRUE(shotNear(tierUp, 240, 110, static_cast<std::uint8_t>(card[0]),
+                         static_cast<std::uint8_t>(card[1]), static_cast<std::uint8_t>(card[2]), 12))
+        << "the card on Gold's frame";
 }
 
 TEST_F(ClubHostRunTest, AGuestsClubButtonOpensTheReminderWhoseConnectSignsInAndTheClubStarts) {
@@ -343,8 +348,16 @@ TEST_F(ClubHostRunTest, AGuestsClubButtonOpensTheReminderWhoseConnectSignsInAndT
 
     const HostShot reminder(second.documents().file("shots/KRCFBReminder.png"));
     ASSERT_TRUE(reminder.ok());
-    EXPECT_TRUE(shotNear(reminder, 200, 95, 59, 89, 152));     // Connect
-    EXPECT_TRUE(shotNear(reminder, 388, 248, 250, 160, 190));  // its close button
+    // Connect and its close button, as the pack's own sheet pixels there.
+    const testing_support::PackManifest pack(GLH_GAME_PACK_DIR);
+    for (const auto& [object, x, y] : {std::tuple{"Connect", 200, 95}, {"CloseButton", 388, 248}}) {
+        const auto own =
+            pack.objectColour("KRCFBReminder", object, std::string("KRCFBReminder_00/") + object, x, y);
+        EXPECT_TRUE(shotNear(reminder, static_cast<float>(x), static_cast<float>(y),
+                             static_cast<std::uint8_t>(own[0]), static_cast<std::uint8_t>(own[1]),
+                             static_cast<std::uint8_t>(own[2]), 12))
+            << object;
+    }
     const HostShot welcome(second.documents().file("shots/KRCWelcome.png"));
     ASSERT_TRUE(welcome.ok());
     EXPECT_TRUE(shotNear(welcome, 142, 150, 160, 96, 48, 30)) << "a new member's Bronze module at 5 %";

@@ -8,6 +8,7 @@
 #include "tests/shell/GamePackSupport.h"
 #include "tests/shell/HUDTestSupport.h"
 #include "tests/support/OpenedScreens.h"
+#include "tests/support/PackManifest.h"
 #include "tests/support/SocialNetworkTestSupport.h"
 
 namespace {
@@ -172,14 +173,22 @@ TEST_F(HUDButtonsHostRunTest, TheBarsStoreClubAndGiftButtonsInTheLobby) {
               (std::vector<std::string>{"PurchaseScreen 1 ", "PurchaseScreen 1 ", "PurchaseScreen 0 "}));
     // The club's reminder, grown: its connect button and its close button; then the status it
     // opened on closing, in its record-points form: its close button and the logo drawn over all.
+    // Each as the pack's own sheet pixels there.
+    const testing_support::PackManifest pack(GLH_GAME_PACK_DIR);
+    const auto shows = [&](const HostShot& shot, const char* layout, const char* object, int x, int y) {
+        const auto own = pack.objectColour(layout, object, std::string(layout) + "_00/" + object, x, y);
+        return near(shot, static_cast<float>(x), static_cast<float>(y), static_cast<std::uint8_t>(own[0]),
+                    static_cast<std::uint8_t>(own[1]), static_cast<std::uint8_t>(own[2]))
+               << layout << "/" << object;
+    };
     const HostShot reminder = run.shot(220);
     ASSERT_TRUE(reminder.ok());
-    EXPECT_TRUE(near(reminder, 200, 95, 59, 89, 152));
-    EXPECT_TRUE(near(reminder, 388, 248, 250, 160, 190));
+    EXPECT_TRUE(shows(reminder, "KRCFBReminder", "Connect", 200, 95));
+    EXPECT_TRUE(shows(reminder, "KRCFBReminder", "CloseButton", 388, 248));
     const HostShot status = run.shot(270);
     ASSERT_TRUE(status.ok());
-    EXPECT_TRUE(near(status, 405, 272, 250, 160, 190));
-    EXPECT_TRUE(near(status, 240, 272, 220, 60, 160));
+    EXPECT_TRUE(shows(status, "KRCBasePopUp", "CloseButton", 405, 272));
+    EXPECT_TRUE(shows(status, "KRCBasePopUp", "Logo", 240, 272));
     const HostShot login = run.shot(350);
     EXPECT_TRUE(near(login, 200, 100, 0, 255, 255));  // the login screen's button over the game
     const HostShot after = run.shot(420);

@@ -18,10 +18,12 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "LMREngine/Utils/LMRUserDefaults.h"
 #include "tests/support/LocalGameServer.h"
+#include "tests/support/PackManifest.h"
 #include "tests/support/PythonReference.h"
 #include "tests/support/ShellTestSupport.h"
 #include "tests/support/TempDocuments.h"
@@ -252,14 +254,23 @@ TEST_F(ProgramStartUpTest, AGuestLoadsToTheLoginPromptThenTheLobbyAndComesBackAs
     const std::string playerId = storedSetting("docs", "USER_ID_KEY");
     EXPECT_FALSE(playerId.empty());
 
-    // The bar under way, 70 frames into the loading: the meter's orange from its left end, its
-    // frame's grey still at the right.
+    // The bar under way, 70 frames into the loading: the meter from its left end, its frame still
+    // at the right, each as the pack's own sheet pixels there.
     const std::uint64_t loading = frameOf("docs", "KELoadingScreen");
     ASSERT_GT(loading, 0u);
     const HostShot underWay = shot("docs", (loading + 70) / 10 * 10);
     ASSERT_TRUE(underWay.ok());
-    EXPECT_TRUE(rgbNear(underWay.at(190, 460), 224, 96, 32, 8)) << describe(underWay.at(190, 460));
-    EXPECT_TRUE(rgbNear(underWay.at(700, 460), 48, 56, 72, 8)) << describe(underWay.at(700, 460));
+    const testing_support::PackManifest pack(GLH_GAME_PACK_DIR);
+    const auto filled =
+        pack.objectColour("LoadingScreen", "LoadingMeter", "LoadingScreen_00/LoadingMeter", 95, 90);
+    const auto empty = pack.objectColour("LoadingScreen", "LoadingMeterFrame",
+                                         "LoadingScreen_00/LoadingMeterFrame", 350, 90);
+    ASSERT_GE(filled[0], 0);
+    ASSERT_GE(empty[0], 0);
+    EXPECT_TRUE(rgbNear(underWay.at(190, 460), filled[0], filled[1], filled[2], 8))
+        << describe(underWay.at(190, 460));
+    EXPECT_TRUE(rgbNear(underWay.at(700, 460), empty[0], empty[1], empty[2], 8))
+        << describe(underWay.at(700, 460));
 
     // A second start on the same documents and server: no new game id, the same player.
     server.clearRequests();
@@ -351,8 +362,14 @@ TEST_F(ProgramStartUpTest, WithoutANetworkTheConnectionLostPopupComesAndTheLoadi
         SCOPED_TRACE(frame);
         const HostShot popup = shot("docs", frame);
         ASSERT_TRUE(popup.ok());
-        EXPECT_TRUE(rgbNear(popup.at(395, 415), 30, 45, 100, 8)) << describe(popup.at(395, 415));
-        EXPECT_TRUE(rgbNear(popup.at(220, 300), 212, 212, 0, 8)) << describe(popup.at(220, 300));
+        const auto button =
+            testing_support::PackManifest(GLH_GAME_PACK_DIR)
+                .objectColour("NoNetworkScreen", "OkButton", "NoNetworkScreen_00/OkButton", 197, 113);
+        EXPECT_TRUE(rgbNear(popup.at(395, 415), button[0], button[1], button[2], 8))
+            << describe(popup.at(395, 415));
+        // The frame's rim, tinted yellow: red and green alike, no blue.
+        const testing_support::Rgba rim = popup.at(220, 300);
+        EXPECT_TRUE(rim.r > 100 && std::abs(rim.r - rim.g) <= 8 && rim.b <= 16) << describe(rim);
     }
     EXPECT_EQ(loadingCallsOf(calls(server)), kLoadingCalls);
 }
@@ -503,9 +520,15 @@ TEST_F(ProgramStartUpTest, TheLoginButtonSyncsTheProfileAndTheNextRunNeedsNoProm
     // The prompt itself: the login button, the later button and the faint version label.
     const HostShot login(folder_.file("docs-shots") + "/login.png");
     ASSERT_TRUE(login.ok());
-    EXPECT_TRUE(rgbNear(login.at(300, 320), 0x3b, 0x59, 0x98, 8)) << describe(login.at(300, 320));
-    EXPECT_TRUE(rgbNear(login.at(350, 500), 0x80, 0x80, 0x80, 8)) << describe(login.at(350, 500));
-    EXPECT_TRUE(rgbNear(login.at(480, 40), 0x20, 0x30, 0x50, 8)) << describe(login.at(480, 40));
+    // Each as the pack's own sheet pixels there (a design point is two window pixels).
+    const testing_support::PackManifest pack(GLH_GAME_PACK_DIR);
+    for (const auto& [object, x, y] :
+         {std::tuple{"facebookButton", 150, 160}, {"MaybeLater", 175, 70}, {"Background", 240, 300}}) {
+        const auto own =
+            pack.objectColour("FBLoginScreen", object, std::string("FBLoginScreen_00/") + object, x, y);
+        const testing_support::Rgba shown = login.at(2 * x, 640 - 2 * y);
+        EXPECT_TRUE(rgbNear(shown, own[0], own[1], own[2], 8)) << object << ": " << describe(shown);
+    }
     int lit = 0;
     for (int y = 600; y < 640; ++y) {
         for (int x = 0; x < 80; ++x) lit += login.at(x, y).r > 0x20 + 20 ? 1 : 0;

@@ -189,6 +189,18 @@ std::array<int, 3> PackManifest::colourOnScreen(const ManifestFrame& frame, int 
     return {(sum[0] + 2) / 4, (sum[1] + 2) / 4, (sum[2] + 2) / 4};
 }
 
+std::array<int, 3> PackManifest::objectColour(const std::string& layout, const std::string& object,
+                                              const std::string& frame, int x, int y) const {
+    const ManifestFrame art = this->frame(frame);
+    for (const Json::Value& entry : root_["layouts"][layout]["objects"]) {
+        if (art.found && entry["name"].asString() == object) {
+            return colourOnScreen(art, entry["x"].asInt(), entry["y"].asInt(), entry["w"].asInt(),
+                                  entry["h"].asInt(), 320, x, 320 - y);
+        }
+    }
+    return {-1, -1, -1};
+}
+
 void PackManifest::probeOnScreen(const ManifestFrame& frame, int centreX, int centreY, int width, int height,
                                  int screenHeight, int& x, int& y) {
     // Sheet pixels are half a point each (HD art).

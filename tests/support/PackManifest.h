@@ -46,6 +46,10 @@ public:
     // fills a window of design size: the mean of the 2 x 2 sheet pixels of that point.
     std::array<int, 3> colourOnScreen(const ManifestFrame& frame, int centreX, int centreY, int width,
                                       int height, int screenHeight, int x, int y) const;
+    // The same for the first object of that name in a layout of the manifest, shown with `frame`,
+    // at design point (x, y), y up; -1s where the object or the frame is not there.
+    std::array<int, 3> objectColour(const std::string& layout, const std::string& object,
+                                    const std::string& frame, int x, int y) const;
 
     // What is wrong with the art of every sheet frame below the manifest's folder, one line each:
     // painted words that are the frame's own name, a state word or its number, and frames above
