@@ -978,6 +978,13 @@ void ribbon(cairo_t* cr, const FrameArt& art, const Colour& base, std::string& t
     cairo_set_line_width(cr, line);
     cairo_stroke(cr);
     cairo_restore(cr);
+    if (!art.picture.empty() && (art.caption.empty() || !art.lettered)) {
+        // An emblem in the middle of the band.
+        const double box = h * 0.62;
+        if (!drawnPicture(cr, art.picture, (w - box) / 2, h * 0.42 - box / 2, box, box, base, 0.3)) {
+            emoji(cr, art.picture, w / 2, h * 0.42, box);
+        }
+    }
     if (!art.lettered || art.caption.empty()) {
         return;
     }
