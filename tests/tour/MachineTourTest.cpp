@@ -197,7 +197,7 @@ TEST_P(MachineTour, EachMachineFromItsTileWithItsFeaturesAndHomeAgainstTheServer
             EXPECT_TRUE(shows(shot, layoutSpot(pack, stop.kind.substr(9),
                                                stop.machine == "RUVIROZUV" ? "JackpotArt" : "PageArt")));
         } else if (stop.kind == "lobby") {
-            EXPECT_TRUE(shows(shot, layoutSpot(pack, "MachineSelectionScreen", "MoreGames")));
+            EXPECT_TRUE(shows(shot, layoutPoint(pack, "MachineSelectionScreen", "MoreGames", 8, 19)));
         } else if (stop.kind.rfind("bonus ", 0) == 0) {
             // The bar's pip of the multiplier in play, at full size.
             std::istringstream words(stop.kind.substr(6));

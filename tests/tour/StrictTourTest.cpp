@@ -216,17 +216,18 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
         {"daily-bonus", layoutSpot(pack, "DailyBonusScreen", "BuyNow")},
         {"daily-bonus-bought", layoutSpot(pack, "PurchaseConfirmationScreen", "KRC_Logo")},
         {"daily-bonus-win", layoutSpot(pack, "DailyBonusScreen", "EmeraldYouWon")},
-        // Collect where the won coins falling over it leave it clear.
-        {"daily-bonus-win", layoutPoint(pack, "DailyBonusScreen", "Collect", 70, 7)},
-        {"lobby-collected", layoutSpot(pack, "MachineSelectionScreen", "DailyBonus")},
+        // Collect right of its caption, where the won coins falling over it leave it clear.
+        {"daily-bonus-win", layoutPoint(pack, "DailyBonusScreen", "Collect", 84, 14)},
+        // The daily bonus button left of its picture.
+        {"lobby-collected", layoutPoint(pack, "MachineSelectionScreen", "DailyBonus", 10, 17)},
         // The store opens on its coins with their preselected row; the token tab; later on COOLDOWN
         // the first coin row, tapped, holds the check mark.
         {"store", layoutSpot(pack, "PurchaseScreen", "CoinTabOpen")},
         {"store-tokens", layoutSpot(pack, "PurchaseScreen", "TokenTabOpen")},
         {"purchase-tokens", layoutSpot(pack, "PurchaseConfirmationScreen", "Tokens")},
         {"unlock", layoutSpot(pack, "MachineUnlockScreen", "UnlockButton")},
-        // The arrow's right, clear of the last tile's glow.
-        {"lobby-unlocked", layoutPoint(pack, "MachineSelectionScreen", "RightArrow", 21, 39)},
+        // The arrow towards its point, clear of the last tile's glow.
+        {"lobby-unlocked", layoutPoint(pack, "MachineSelectionScreen", "RightArrow", 21, 24)},
         {"cooldown", titleSpot(served, docs, "COOLDOWN")},
         {"cooldown-spin", titleSpot(served, docs, "COOLDOWN")},
         {"cooldown-level-up", layoutSpot(pack, "LevelUpScreen", "Collect", -60)},
@@ -248,7 +249,7 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
         {"ruvirozuv-after", layoutSpot(pack, "ProgressiveJackpot", "MeterMask")},
         {"out-of-coins", layoutSpot(pack, "OutOfCoinsScreen", "BuyNow")},
         {"lobby-special-offer", layoutSpot(special, "special_offer", "BuyNow")},
-        {"lobby-offers-closed", layoutSpot(pack, "MachineSelectionScreen", "MoreGames")},
+        {"lobby-offers-closed", layoutPoint(pack, "MachineSelectionScreen", "MoreGames", 8, 19)},
     };
     for (const auto& stop : stops) {
         EXPECT_TRUE(shows(tour.shot(stop.shot), stop.spot)) << stop.shot;
@@ -266,7 +267,8 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
         EXPECT_TRUE(shows(tour.shot(lowered(machine) + "-spin"), titleSpot(served, docs, machine)))
             << machine;
     }
-    EXPECT_TRUE(shows(tour.shot("lobby-machines"), layoutSpot(pack, "MachineSelectionScreen", "MoreGames")));
+    EXPECT_TRUE(
+        shows(tour.shot("lobby-machines"), layoutPoint(pack, "MachineSelectionScreen", "MoreGames", 8, 19)));
     // HARMONY before its bonus games and back after each.
     for (const char* shot : {"harmony-guest", "harmony-after-fire-bonus", "harmony-after-ice-bonus"}) {
         EXPECT_TRUE(shows(tour.shot(shot), titleSpot(served, docs, "HARMONY"))) << shot;
@@ -277,8 +279,8 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
     EXPECT_TRUE(shows(tour.shot("guest-club-status"), layoutSpot(pack, "KRCBasePopUp", "Logo")));
     EXPECT_TRUE(shows(tour.shot("guest-club-status"), layoutSpot(pack, "KRCStatus", "tab2_Buy")));
     EXPECT_FALSE(shows(tour.shot("guest-club-status"), layoutSpot(pack, "KRCStatus", "tab2_Bar_0")));
-    EXPECT_TRUE(
-        shows(tour.shot("lobby-guest-club"), layoutSpot(pack, "MachineSelectionScreen", "MoreGames")));
+    EXPECT_TRUE(shows(tour.shot("lobby-guest-club"),
+                      layoutPoint(pack, "MachineSelectionScreen", "MoreGames", 8, 19)));
     // Signed in: the club's popups, the lobby with Invite where Login was, the invitations (the send
     // button at full opacity only once friends are chosen), the gifting popup (its send button at
     // half opacity took the tap and stayed) and the lobby again; HARMONY's big win, its share popup
