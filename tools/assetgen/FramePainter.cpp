@@ -603,6 +603,11 @@ void flame(cairo_t* cr, const FrameArt& art) {
             cairo_pattern_destroy(heat);
         }
     }
+    // The white-hot core at the foot, one solid colour.
+    const double core = std::min(w, h) * 0.12;
+    cairo_arc(cr, w / 2, h * 0.98 - core, core, 0, 2 * kPi);
+    source(cr, {1.0, 0.93, 0.62});
+    cairo_fill(cr);
     // Embers rising.
     for (int i = 0; i < 8; ++i) {
         const double x = noise(i, 11) * w;
