@@ -97,6 +97,10 @@ void GLState::blendDefault() {
     blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+bool GLState::blendIsDefault() {
+    return blendSource_ == GL_ONE && blendDestination_ == GL_ONE_MINUS_SRC_ALPHA;
+}
+
 void GLState::enableScissor(int x, int y, int width, int height) {
     scissorEnabled_ = true;
     scissorBox_ = {x, y, width, height};

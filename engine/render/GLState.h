@@ -41,6 +41,7 @@ public:
     static void blendFunc(unsigned source, unsigned destination);
     // GL_ONE, GL_ONE_MINUS_SRC_ALPHA: textures hold premultiplied alpha.
     static void blendDefault();
+    static bool blendIsDefault();
 
     static void enableScissor(int x, int y, int width, int height);
     static void disableScissor();

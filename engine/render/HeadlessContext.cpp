@@ -3,8 +3,10 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/platform/Log.h"
 
@@ -23,6 +25,20 @@ EGLDisplay openSurfacelessDisplay() {
     // Without the extension entry point, plain eglGetDisplay honours EGL_PLATFORM.
     setenv("EGL_PLATFORM", "surfaceless", 0);
     return eglGetDisplay(EGL_DEFAULT_DISPLAY);
+}
+
+bool hasExtension(const char* name) {
+    const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!all) {
+        return false;
+    }
+    const std::size_t length = std::strlen(name);
+    for (const char* at = std::strstr(all, name); at; at = std::strstr(at + length, name)) {
+        if ((at == all || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -84,16 +100,34 @@ bool HeadlessContext::init(int width, int height, std::string& error) {
 
     width_ = width;
     height_ = height;
-    glGenTextures(1, &colorTexture_);
-    glBindTexture(GL_TEXTURE_2D, colorTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    // A BGRA surface where the driver can render to one: Mesa's software rasteriser fills flat
+    // colours on its fast path only into BGRA. Read-backs ask for RGBA either way.
     glGenFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    bool complete = false;
+    for (const GLenum format : {static_cast<GLenum>(GL_BGRA_EXT), static_cast<GLenum>(GL_RGBA)}) {
+        if (format == GL_BGRA_EXT && !hasExtension("GL_EXT_texture_format_BGRA8888")) {
+            continue;
+        }
+        if (colorTexture_) {
+            glDeleteTextures(1, &colorTexture_);
+            colorTexture_ = 0;
+        }
+        glGenTextures(1, &colorTexture_);
+        glBindTexture(GL_TEXTURE_2D, colorTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_, 0);
+        if (glGetError() == GL_NO_ERROR &&
+            glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            complete = true;
+            break;
+        }
+    }
+    if (!complete) {
         error = "framebuffer incomplete";
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Object.h"
@@ -42,14 +43,28 @@ public:
     void setShaderProgram(ShaderProgram* program);
 
     void setAntiAliased(bool linear);
+    bool antiAliased() const { return linear_; }
+
+    // Whether every texel of the rectangle (texture pixels, rows from the top, clipped to the
+    // texture) has full alpha in the pixels last uploaded; false for an empty rectangle. A texture
+    // drawn into on the GPU (a render target) is uploaded clear, so it never counts as opaque.
+    bool isOpaque(int x, int y, int width, int height) const;
 
     // Draws one quad as a triangle strip with this texture's program and the current MVP:
     // four vertices of (x, y, z), four texture coordinates (s, t), four colours (r, g, b, a).
+    // A quad of opaque colours sampling only opaque texels with the standard program is drawn
+    // without blending, which gives the same pixels and costs a software rasteriser half the fill.
     void drawQuad(const float positions[12], const float texCoords[8], const float colors[16]) const;
     // The whole texture with its lower-left corner at the point, untinted.
     void drawAtPoint(float x, float y) const;
 
 private:
+    void recordOpacity(const std::uint8_t* rgba);
+    bool scanOpaque(int x0, int y0, int x1, int y1) const;
+    // True when the standard program's quad with these coordinates and colours covers opaque
+    // texels only, with opaque colours, under the default blending.
+    bool drawsOpaque(const float texCoords[8], const float colors[16]) const;
+
     unsigned name_ = 0;
     unsigned pixelsWide_ = 0;
     unsigned pixelsHigh_ = 0;
@@ -57,6 +72,17 @@ private:
     float maxT_ = 1.0f;
     Size contentSize_;
     ShaderProgram* shaderProgram_ = nullptr;
+    bool linear_ = true;
+    // A bit per texel, set for full alpha; rows of opaqueWords_ words, from the top.
+    std::vector<std::uint64_t> opaqueBits_;
+    unsigned opaqueWords_ = 0;
+    // The last answers of isOpaque, by rectangle: a frame asks the same ones again.
+    struct OpacityAnswer {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool opaque = false;
+    };
+    static constexpr unsigned kOpacityAnswers = 16;
+    mutable OpacityAnswer answers_[kOpacityAnswers];
 };
 
 }  // namespace engine

@@ -1,8 +1,12 @@
 // Textures, sprites and blending read back from a headless surface.
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
+
+#include <algorithm>
 #include <vector>
 
+#include "engine/render/GLState.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
@@ -99,6 +103,85 @@ TEST(TexturedQuad, TintOpacityAndBlendingOverWhatIsBelow) {
     // one × src + (1 − 0.5) × dst: (128, 128, 0) + (0, 0, 127)
     EXPECT_TRUE(rgbNear(gl.pixel(24, 24), 128, 128, 127)) << describe(gl.pixel(24, 24));
     EXPECT_TRUE(rgbNear(gl.pixel(8, 8), 128, 128, 255)) << describe(gl.pixel(8, 8));
+}
+
+TEST(TexturedQuad, OpaqueRegionsAreFoundTexelExactAcrossWordsAndAfterAReplacement) {
+    HeadlessGL gl(8, 8);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    // 130 x 3, opaque but for the texels (100, 1) and (129, 2): rows span three 64-texel words.
+    const int wide = 130;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(wide) * 3 * 4, 255);
+    const auto clearAt = [&](int x, int y) { rgba[(static_cast<std::size_t>(y) * wide + x) * 4 + 3] = 254; };
+    clearAt(100, 1);
+    clearAt(129, 2);
+    engine::Texture2D* texture =
+        engine::autoreleased(engine::Texture2D::createWithRGBA(rgba.data(), wide, 3));
+    const struct {
+        int x, y, width, height;
+        bool opaque;
+    } cases[] = {
+        {0, 0, 130, 1, true},  {0, 0, 130, 2, false}, {0, 1, 100, 2, true},   {101, 0, 28, 3, true},
+        {0, 0, 129, 2, false}, {64, 0, 64, 3, false}, {64, 0, 36, 3, true},   {100, 1, 1, 1, false},
+        {0, 2, 129, 1, true},  {128, 2, 2, 1, false}, {-9, -9, 20, 11, true}, {130, 0, 5, 1, false},
+        {5, 0, 0, 3, false},
+    };
+    for (const auto& c : cases) {
+        // Twice: the second answer comes from what the first found.
+        for (int ask = 0; ask < 2; ++ask) {
+            EXPECT_EQ(texture->isOpaque(c.x, c.y, c.width, c.height), c.opaque)
+                << c.x << ", " << c.y << " " << c.width << " x " << c.height;
+        }
+    }
+    std::fill(rgba.begin(), rgba.end(), 255);
+    ASSERT_TRUE(texture->replaceRGBA(rgba.data(), wide, 3));
+    EXPECT_TRUE(texture->isOpaque(0, 0, wide, 3));
+}
+
+TEST(TexturedQuad, OpaqueQuadsDrawTheSamePixelsAndAFilterReachingATranslucentTexelStillBlends) {
+    HeadlessGL gl(32, 32);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    const std::vector<std::uint8_t> red(4 * 4, 255);
+    std::vector<std::uint8_t> pair = {0, 255, 0, 255, 0, 0, 0, 0};  // opaque green, then clear
+    engine::Texture2D* background = engine::autoreleased(engine::Texture2D::createWithRGBA(red.data(), 2, 2));
+    engine::Texture2D* greenAndClear =
+        engine::autoreleased(engine::Texture2D::createWithRGBA(pair.data(), 2, 1));
+
+    engine::Scene* scene = engine::Scene::create();
+    engine::Sprite* under = engine::Sprite::createWithTexture(background);
+    under->setScale(16.0f);
+    under->setPosition(16.0f, 16.0f);
+    under->setColor(255, 0, 0);
+    scene->addChild(under);
+    // The green texel alone, 16 x 16: sharp, it covers opaque texels only; smooth, its right edge
+    // filters in the clear texel beside it and must blend with the red below.
+    engine::Sprite* sharp = engine::Sprite::createWithTexture(greenAndClear);
+    sharp->setTextureRect({{0.0f, 0.0f}, {1.0f, 1.0f}});
+    sharp->setScale(16.0f);
+    sharp->setPosition(8.0f, 24.0f);
+    scene->addChild(sharp);
+    engine::Texture2D* smoothPair =
+        engine::autoreleased(engine::Texture2D::createWithRGBA(pair.data(), 2, 1));
+    engine::Sprite* smooth = engine::Sprite::createWithTexture(smoothPair);
+    smooth->setTextureRect({{0.0f, 0.0f}, {1.0f, 1.0f}});
+    smooth->setScale(16.0f);
+    smooth->setPosition(8.0f, 8.0f);
+    scene->addChild(smooth);
+    greenAndClear->setAntiAliased(false);
+
+    engine::Director::instance().runWithScene(scene);
+    gl.pumpFrames();
+    for (int x = 0; x < 16; ++x) {
+        EXPECT_TRUE(rgbNear(gl.pixel(x, 24), 0, 255, 0, 0)) << x << ": " << describe(gl.pixel(x, 24));
+    }
+    EXPECT_TRUE(rgbNear(gl.pixel(20, 24), 255, 0, 0, 0)) << describe(gl.pixel(20, 24));
+    // The smooth quad's last column: half green, half clear, over red.
+    const testing_support::Rgba edge = gl.pixel(15, 8);
+    EXPECT_GT(edge.r, 60) << describe(edge);
+    EXPECT_GT(edge.g, 60) << describe(edge);
+    EXPECT_TRUE(rgbNear(gl.pixel(4, 8), 0, 255, 0, 2)) << describe(gl.pixel(4, 8));
+    // The default blending is back for whatever draws next.
+    EXPECT_TRUE(engine::GLState::blendIsDefault());
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
 }
 
 TEST(TexturedQuad, PngFromTheImageLoaderKeepsColoursAndPremultipliesAlpha) {
