@@ -374,11 +374,18 @@ void InviteFriendsPopUp::DrawPopUp() {
     settle(listScroll_, listSpeed_, listArea_, listCount_);
     settle(chipsScroll_, chipsSpeed_, chipsArea_, chipsCount_);
 
+    // A row two pitches past its column's window shows nothing of itself there: drawing only the
+    // others keeps a list of thousands of friends to the few rows in view.
+    const auto within = [](float y, const float clip[4]) {
+        return !(y < clip[1] - 2.0f * kRowPitch || y > clip[1] + clip[3] + 2.0f * kRowPitch);
+    };
     lumora::GLUtils::EnableClippingInRect(kListClip[0], kListClip[1], kListClip[2], kListClip[3]);
     int listed = 0;
     for (engine::Object* item : *rows_) {
         auto* row = static_cast<NonPlayerObj*>(item);
-        row->Draw();
+        if (within(row->GetListY(), kListClip)) {
+            row->Draw();
+        }
         row->SetPositons(
             static_cast<int>(listFirstY_ - kRowPitch * static_cast<float>(listed) - listScroll_));
         if (row->getIsfriendOnList() && !row->getFriendSelected()) {
@@ -391,7 +398,9 @@ void InviteFriendsPopUp::DrawPopUp() {
     int chips = 0;
     for (engine::Object* item : *rows_) {
         auto* row = static_cast<NonPlayerObj*>(item);
-        row->DrawSelectedObjects();
+        if (within(row->GetChipY(), kChipsClip)) {
+            row->DrawSelectedObjects();
+        }
         row->SetSelectedFriendPositons(
             static_cast<int>(chipsFirstY_ - kRowPitch * static_cast<float>(chips) - chipsScroll_));
         if (row->getFriendSelected()) {

@@ -54,6 +54,11 @@ void NonPlayerObj::SetNonPlayerObjects(const std::string& framePath, const std::
     part->SetTexture(lumora::LMRTextureCache::GetTextureWithName(part->GetTextureName()));
     part->SetCenter(x, y);
     part->SetName(kind);
+    if (kind == "NonPlayerCheckBox") {
+        listY_ = y;
+    } else if (kind == "selectedFriendPos") {
+        chipY_ = y;
+    }
     if (kind == "NonPlayerCheckMark") {
         part->SetVisible(friendSelected_);
     }
@@ -130,12 +135,14 @@ void NonPlayerObj::setOriginY(lumora::LMRBMFontLabel* label, float y) {
 }
 
 void NonPlayerObj::SetSearchedListFriend(float y) {
+    listY_ = y;
     setCentreY(checkBox_, y);
     setCentreY(checkMark_, y);
     setOriginY(nonPlayerName_, y);
 }
 
 void NonPlayerObj::SetSelectPlayer(float y) {
+    chipY_ = y;
     setCentreY(selectedFriendPos_, y);
     setOriginY(selectedFriendName_, y);
     setCentreY(deleteMark_, y);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 
 #include "LMREngine/Display/LMRBasicObject.h"
@@ -67,6 +68,10 @@ public:
     void SetSelectedFriendPositons(int y) { SetSelectPlayer(static_cast<float>(y)); }
     void SetSelectPlayer(float y);
 
+    // The vertical centres last given to the list parts and the chip's (NaN before any).
+    float GetListY() const { return listY_; }
+    float GetChipY() const { return chipY_; }
+
     // The list parts while the row is on the list and not selected.
     void Draw() override;
     // The chip's parts while the row is selected.
@@ -87,6 +92,8 @@ private:
     lumora::LMRBMFontLabel* selectedFriendName_ = nullptr;
     bool friendSelected_ = false;
     bool isFriendOnList_ = true;
+    float listY_ = std::numeric_limits<float>::quiet_NaN();
+    float chipY_ = std::numeric_limits<float>::quiet_NaN();
     std::string nonPlayerId_;
     std::string nonPlayerFriendName_;
     std::string lowerCaseName_;

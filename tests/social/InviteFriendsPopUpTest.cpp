@@ -4,9 +4,11 @@
 // the list's order, and the send button following the chosen friends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "LMREngine/Display/LMRDrawProbe.h"
 #include "LMREngine/Text/LMRTextFieldTTF.h"
 #include "game/shell/base/GHButton.h"
 #include "game/social/InviteFriendsPopUp.h"
@@ -226,6 +228,64 @@ TEST_F(InviteFriendsPopUpTest, WithoutInvitableFriendsTheColumnsStayEmptyAndNoth
     popup->OnSendButtonCliked();
     EXPECT_FALSE(popup->IsClosing());
     frames(30);  // both columns settle with nothing in them
+}
+
+// The labels drawn in a frame, as the layout audit hears them.
+class DrawnLabels : public lumora::LMRDrawProbe {
+public:
+    void Picture(const lumora::LMRBasicObject&, const std::string&, const engine::Rect&) override {}
+    void Label(const lumora::LMRBasicObject&, const std::string& text, const engine::Rect&) override {
+        texts.push_back(text);
+    }
+    bool has(const std::string& text) const {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+    std::vector<std::string> texts;
+};
+
+TEST_F(InviteFriendsPopUpTest, ALongListDrawsTheRowsInItsWindowWhereverItIsScrolled) {
+    std::string fixture = R"({"profile":{"id":"100"},"friends":[)";
+    for (int i = 0; i < 12; ++i) {
+        fixture += (i ? "," : "") + std::string(R"({"id":"3)") + std::to_string(10 + i) +
+                   R"(","name":"Friend )" + std::to_string(i) + R"(","plays":false})";
+    }
+    ASSERT_TRUE(desktop::DesktopFacebookManager::setFixture(fixture + "]}"));
+    InviteFriendsPopUp* popup = openInvite();
+    ASSERT_EQ(popup->GetRowCount(), 12u);
+    DrawnLabels drawn;
+    lumora::LMRDrawProbe::Install(&drawn);
+    frames(1);
+    // The window shows the first four rows (and part of the fifth).
+    for (int i = 0; i <= 3; ++i) {
+        EXPECT_TRUE(drawn.has("Friend " + std::to_string(i))) << i;
+    }
+    EXPECT_FALSE(drawn.has("Friend 6"));
+    EXPECT_FALSE(drawn.has("Friend 11"));
+
+    // Flung up again and again, the list comes to rest at its end: the last rows are in the window.
+    for (int fling = 0; fling < 6; ++fling) {
+        press(kBoxX, 100);
+        drag(kBoxX, 120);
+        lift(kBoxX, 120);
+        frames(20);
+    }
+    frames(200);
+    EXPECT_NEAR(popup->GetListScroll(), 124.0f - 30.0f * 12.0f, 1.0f);
+    drawn.texts.clear();
+    frames(1);
+    lumora::LMRDrawProbe::Install(nullptr);
+    for (int i = 8; i <= 11; ++i) {
+        EXPECT_TRUE(drawn.has("Friend " + std::to_string(i))) << i;
+    }
+    EXPECT_FALSE(drawn.has("Friend 0"));
+    // A chosen friend's chip is drawn in the chips' column.
+    tap(kBoxX, rowY(11) - popup->GetListScroll());
+    ASSERT_EQ(chosen(popup), std::vector<std::string>{"Friend 11"});
+    drawn.texts.clear();
+    lumora::LMRDrawProbe::Install(&drawn);
+    frames(1);
+    lumora::LMRDrawProbe::Install(nullptr);
+    EXPECT_TRUE(drawn.has("Friend 11"));
 }
 
 }  // namespace
