@@ -56,22 +56,6 @@ T* rowAt(engine::Array* objects, std::size_t index) {
 // The row just before the first whose threshold lies above the balance; -1 before the first row.
 int segmentIndex(engine::Array* rows, long long balance);
 
-// Every value object of a sheet, as the typed class.
-template <typename T>
-std::vector<T*> rowsOf(engine::Array* objects) {
-    std::vector<T*> rows;
-    rows.reserve(objects->count());
-    for (engine::Object* object : *objects) {
-        rows.push_back(static_cast<T*>(object));
-    }
-    return rows;
-}
-
-template <typename T>
-std::vector<T*> sheet(const char* name) {
-    return rowsOf<T>(KEGameDataManager::GetVOArray<T>(name));
-}
-
 int segmentIndex(engine::Array* rows, long long balance) {
     int below = 0;
     for (const engine::Object* object : *rows) {
@@ -170,11 +154,11 @@ GameData::~GameData() {
     leanplumPurchasePacks_->release();
     emptyBetRange_->release();
     superseded_->release();
-    for (KeptSheet* kept : {&rigRows_, &botRows_, &tournamentRows_}) {
-        if (kept->objects) {
-            kept->objects->release();
+    for (auto& kept : keptSheets_) {
+        if (kept.second.objects) {
+            kept.second.objects->release();
         }
-        engine::assignRetained(kept->sheet, nullptr);
+        engine::assignRetained(kept.second.sheet, nullptr);
     }
 }
 
@@ -204,6 +188,15 @@ engine::Array* GameData::keptObjects(const std::string& sheetName, KeptSheet& ke
     kept.objects = KEGameDataManager::GetVOArray<T>(current);
     kept.objects->retain();
     return kept.objects;
+}
+
+template <typename T>
+GameData::Rows<T> GameData::rows(const char* sheetName) {
+    auto kept = keptSheets_.find(std::string_view(sheetName));
+    if (kept == keptSheets_.end()) {
+        kept = keptSheets_.emplace(sheetName, KeptSheet{}).first;
+    }
+    return {keptObjects<T>(kept->first, kept->second)};
 }
 
 const kestrane::MobileDefaultsVO* GameData::defaults() const {
@@ -269,7 +262,7 @@ engine::Array* GameData::GetBetAmountsforBalance(long long balance) {
 // Levels.
 
 int GameData::GetLevelFromXP(long long xp) {
-    const auto levels = sheet<kestrane::RuinRateVO>("ruinRate");
+    const auto levels = rows<kestrane::RuinRateVO>("ruinRate");
     if (levels.empty()) {
         return 1;
     }
@@ -282,12 +275,12 @@ int GameData::GetLevelFromXP(long long xp) {
 }
 
 bool GameData::IsLevelMax(long long xp) {
-    const auto levels = sheet<kestrane::RuinRateVO>("ruinRate");
+    const auto levels = rows<kestrane::RuinRateVO>("ruinRate");
     return !levels.empty() && xp > levels.back()->xpRequired;
 }
 
 long long GameData::GetXPLimitOfLevel(int level) {
-    for (const kestrane::RuinRateVO* row : sheet<kestrane::RuinRateVO>("ruinRate")) {
+    for (const kestrane::RuinRateVO* row : rows<kestrane::RuinRateVO>("ruinRate")) {
         if (row->id == level) {
             return row->xpRequired;
         }
@@ -296,7 +289,7 @@ long long GameData::GetXPLimitOfLevel(int level) {
 }
 
 int GameData::GetLevelBonusOfLevel(int level) {
-    for (const kestrane::RuinRateVO* row : sheet<kestrane::RuinRateVO>("ruinRate")) {
+    for (const kestrane::RuinRateVO* row : rows<kestrane::RuinRateVO>("ruinRate")) {
         if (row->id == level - 1) {
             return row->levelUpBonus;
         }
@@ -305,7 +298,7 @@ int GameData::GetLevelBonusOfLevel(int level) {
 }
 
 int GameData::GetTokenBonusOfLevel(int level) {
-    for (const kestrane::RuinRateVO* row : sheet<kestrane::RuinRateVO>("ruinRate")) {
+    for (const kestrane::RuinRateVO* row : rows<kestrane::RuinRateVO>("ruinRate")) {
         if (row->id == level - 1) {
             return row->zephTokenAwarded;
         }
@@ -323,7 +316,7 @@ engine::Array* GameData::GetDailyBonusValues(int level) {
         User* user = User::GetInstance();
         const int days = user ? user->GetProgressiveBonusDaysCount() : 0;
         for (const kestrane::ProgressiveBonusVO* row :
-             sheet<kestrane::ProgressiveBonusVO>("progressiveBonus")) {
+             rows<kestrane::ProgressiveBonusVO>("progressiveBonus")) {
             if (row->dayCount == days) {
                 extra = row->value;
                 break;
@@ -367,7 +360,7 @@ engine::Array* GameData::GetPurchasedDailyBonusValues() {
 
 engine::Array* GameData::GetInstantMoneyValues() {
     auto* values = new engine::Array();
-    for (const kestrane::InstantMoneyVO* row : sheet<kestrane::InstantMoneyVO>("InstantMoney")) {
+    for (const kestrane::InstantMoneyVO* row : rows<kestrane::InstantMoneyVO>("InstantMoney")) {
         values->addObject(LMRString::createWithInt(row->value));
     }
     return values;
@@ -381,7 +374,7 @@ float GameData::GetPackPriceInServer(const std::string& packId) {
 }
 
 kestrane::InAppPurchaseVO* GameData::GetPackByName(const std::string& packId) {
-    for (kestrane::InAppPurchaseVO* row : sheet<kestrane::InAppPurchaseVO>("inAppPurchase")) {
+    for (kestrane::InAppPurchaseVO* row : rows<kestrane::InAppPurchaseVO>("inAppPurchase")) {
         if (row->id == packId) {
             return row;
         }
@@ -391,7 +384,7 @@ kestrane::InAppPurchaseVO* GameData::GetPackByName(const std::string& packId) {
 
 engine::Array* GameData::GetInAppCoinPacks() {
     auto* values = new engine::Array();
-    for (const kestrane::InAppPurchaseVO* row : sheet<kestrane::InAppPurchaseVO>("inAppPurchase")) {
+    for (const kestrane::InAppPurchaseVO* row : rows<kestrane::InAppPurchaseVO>("inAppPurchase")) {
         values->addObject(LMRString::createWithLongLong(row->value));
     }
     return values;
@@ -399,7 +392,7 @@ engine::Array* GameData::GetInAppCoinPacks() {
 
 engine::Array* GameData::GetAnalyticsLoggingPrice() {
     auto* values = new engine::Array();
-    for (const kestrane::InAppPurchaseVO* row : sheet<kestrane::InAppPurchaseVO>("inAppPurchase")) {
+    for (const kestrane::InAppPurchaseVO* row : rows<kestrane::InAppPurchaseVO>("inAppPurchase")) {
         values->addObject(LMRString::createWithFloat(row->analyticsPrice));
     }
     return values;
@@ -410,7 +403,9 @@ engine::Array* GameData::GetAnalyticsLoggingPrice() {
 namespace {
 
 float segmentation(const char* action, float kestrane::UserSegmentationVO::*column) {
-    for (const kestrane::UserSegmentationVO* row : sheet<kestrane::UserSegmentationVO>("userSegmentation")) {
+    for (const engine::Object* object :
+         *KEGameDataManager::GetVOArray<kestrane::UserSegmentationVO>("userSegmentation")) {
+        const auto* row = static_cast<const kestrane::UserSegmentationVO*>(object);
         if (row->userAction == action) {
             return row->*column;
         }
@@ -447,8 +442,7 @@ float GameData::GetPublishViralityFactor() {
 // Outcome steering.
 
 kestrane::SuperChargedReelsVO* GameData::getRigValues(const std::string& machineName, int rigPosition) {
-    engine::Array* rows = keptObjects<kestrane::SuperChargedReelsVO>("superChargedReels", rigRows_);
-    for (kestrane::SuperChargedReelsVO* row : rowsOf<kestrane::SuperChargedReelsVO>(rows)) {
+    for (kestrane::SuperChargedReelsVO* row : rows<kestrane::SuperChargedReelsVO>("superChargedReels")) {
         if (row->machineName == machineName && row->rigPosition == rigPosition) {
             return row;
         }
@@ -568,7 +562,7 @@ bool GameData::IsKRCEnabled() {
 
 int GameData::GetKRCBonusForCurrentTier(int points) {
     const int tier = kestrane::KestraneRewardsClubManager::GetInstance()->GetTier();
-    for (const kestrane::KRCBenefitsVO* row : sheet<kestrane::KRCBenefitsVO>("KRCBenefits")) {
+    for (const kestrane::KRCBenefitsVO* row : rows<kestrane::KRCBenefitsVO>("KRCBenefits")) {
         if (row->benefit != "krcPointsBonus") {
             continue;
         }
@@ -581,7 +575,7 @@ int GameData::GetKRCBonusForCurrentTier(int points) {
 }
 
 int GameData::GetKRCBonusOfLevel(int level) {
-    for (const kestrane::RuinRateVO* row : sheet<kestrane::RuinRateVO>("ruinRate")) {
+    for (const kestrane::RuinRateVO* row : rows<kestrane::RuinRateVO>("ruinRate")) {
         if (row->id == level - 1) {
             return GetKRCBonusForCurrentTier(row->krcPoints);
         }
@@ -620,7 +614,7 @@ std::string GameData::GetKRCBenefitForTier(const std::string& benefit, const std
 std::string GameData::GetUserTournamentSegment() {
     const User* user = User::GetInstance();
     const long long coins = user ? user->getCoins() : 0;
-    const auto segments = sheet<kestrane::TournamentSegmentationVO>("tournamentSegmentation");
+    const auto segments = rows<kestrane::TournamentSegmentationVO>("tournamentSegmentation");
     for (const kestrane::TournamentSegmentationVO* row : segments) {
         if (row->balHigherBound > coins) {
             return row->id;
@@ -630,9 +624,8 @@ std::string GameData::GetUserTournamentSegment() {
 }
 
 int GameData::TournamentConfigMinDuration() {
-    engine::Array* rows = keptObjects<kestrane::TournamentConfigVO>("tournamentConfig", tournamentRows_);
     const std::string segment = GetUserTournamentSegment();
-    for (const kestrane::TournamentConfigVO* row : rowsOf<kestrane::TournamentConfigVO>(rows)) {
+    for (const kestrane::TournamentConfigVO* row : rows<kestrane::TournamentConfigVO>("tournamentConfig")) {
         if (row->id == segment) {
             return static_cast<int>(row->maxDuration - row->minDuration);
         }
@@ -641,8 +634,7 @@ int GameData::TournamentConfigMinDuration() {
 }
 
 kestrane::BotUsersVO* GameData::GetBotForID(const std::string& botId) {
-    engine::Array* rows = keptObjects<kestrane::BotUsersVO>("botUsers", botRows_);
-    for (kestrane::BotUsersVO* row : rowsOf<kestrane::BotUsersVO>(rows)) {
+    for (kestrane::BotUsersVO* row : rows<kestrane::BotUsersVO>("botUsers")) {
         if (row->id == botId) {
             return row;
         }
@@ -653,7 +645,7 @@ kestrane::BotUsersVO* GameData::GetBotForID(const std::string& botId) {
 // Achievements and social posts.
 
 std::string GameData::GetAchievementDescription(const std::string& achievementId) {
-    for (const kestrane::AchievementsVO* row : sheet<kestrane::AchievementsVO>("achievements")) {
+    for (const kestrane::AchievementsVO* row : rows<kestrane::AchievementsVO>("achievements")) {
         if (row->id == achievementId) {
             return row->achievementName;
         }

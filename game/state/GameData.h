@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
@@ -152,6 +156,27 @@ private:
     float tierFactor(const std::string& benefit);
     template <typename T>
     engine::Array* keptObjects(const std::string& sheetName, KeptSheet& kept);
+    // A sheet's rows as its value objects, made once for each version of the sheet: look-ups run
+    // every frame (the lobby's tournament button, the HUD's level) and made them a frame each.
+    template <typename T>
+    struct Rows {
+        const engine::Array* objects;
+        struct Iterator {
+            std::vector<engine::Object*>::const_iterator at;
+            T* operator*() const { return static_cast<T*>(*at); }
+            Iterator& operator++() {
+                ++at;
+                return *this;
+            }
+            bool operator!=(const Iterator& other) const { return at != other.at; }
+        };
+        Iterator begin() const { return {objects->begin()}; }
+        Iterator end() const { return {objects->end()}; }
+        bool empty() const { return objects->count() == 0; }
+        T* back() const { return static_cast<T*>(objects->objectAt(objects->count() - 1)); }
+    };
+    template <typename T>
+    Rows<T> rows(const char* sheetName);
 
     engine::Dictionary* gameData_;
     engine::Dictionary* machineConfig_;
@@ -163,9 +188,7 @@ private:
     engine::Array* emptyBetRange_;
     bool betFallbackReported_ = false;
     engine::Array* superseded_;  // value-object arrays of sheets since reloaded
-    KeptSheet rigRows_;
-    KeptSheet botRows_;
-    KeptSheet tournamentRows_;
+    std::map<std::string, KeptSheet, std::less<>> keptSheets_;
 };
 
 }  // namespace oxb
