@@ -1098,8 +1098,10 @@ const std::string& GenericGlimmerhallMachine::GetLineSplitText() {
         line < 0 || line >= kestrane::SlotLimits::kMaxLines) {
         lineSplitText_ = kLineWin;
     } else {
-        lineSplitText_ = std::string(kLineWin) + " " +
-                         GameUtils::FormatNumberWithComma(reelStripSimulator->GetWinLinePay(line));
+        // Built in place: the text keeps its storage from line to line as the win lines cycle.
+        lineSplitText_.assign(kLineWin);
+        lineSplitText_ += ' ';
+        lineSplitText_ += GameUtils::FormatNumberWithComma(reelStripSimulator->GetWinLinePay(line));
     }
     return lineSplitText_;
 }
