@@ -23,6 +23,9 @@ void NonPlayerObj::setNonPlayerFriendName(const std::string& name) {
 
 void NonPlayerObj::SetNonPlayerObjects(const std::string& framePath, const std::string& kind, float x,
                                        float y, float w) {
+    // A new part takes the next placement, whatever the last one was.
+    listPlaced_ = false;
+    chipPlaced_ = false;
     if (kind == "NonPlayerName" || kind == "selectedFriendName") {
         auto* label = new lumora::LMRBMFontLabel(kNameFont, w, 0);
         label->SetColor(0.4f, 0.44f, 0.4f, 1.0f);
@@ -135,6 +138,11 @@ void NonPlayerObj::setOriginY(lumora::LMRBMFontLabel* label, float y) {
 }
 
 void NonPlayerObj::SetSearchedListFriend(float y) {
+    // The popup places every row every frame: a row whose place holds leaves its parts as they are.
+    if (listPlaced_ && y == listY_) {
+        return;
+    }
+    listPlaced_ = true;
     listY_ = y;
     setCentreY(checkBox_, y);
     setCentreY(checkMark_, y);
@@ -142,6 +150,10 @@ void NonPlayerObj::SetSearchedListFriend(float y) {
 }
 
 void NonPlayerObj::SetSelectPlayer(float y) {
+    if (chipPlaced_ && y == chipY_) {
+        return;
+    }
+    chipPlaced_ = true;
     chipY_ = y;
     setCentreY(selectedFriendPos_, y);
     setOriginY(selectedFriendName_, y);

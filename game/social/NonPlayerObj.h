@@ -94,6 +94,8 @@ private:
     bool isFriendOnList_ = true;
     float listY_ = std::numeric_limits<float>::quiet_NaN();
     float chipY_ = std::numeric_limits<float>::quiet_NaN();
+    bool listPlaced_ = false;
+    bool chipPlaced_ = false;
     std::string nonPlayerId_;
     std::string nonPlayerFriendName_;
     std::string lowerCaseName_;
