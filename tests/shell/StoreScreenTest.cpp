@@ -25,6 +25,7 @@
 #include "tests/shell/HUDTestSupport.h"
 #include "tests/shell/LobbyPopUpsSupport.h"
 #include "tests/support/FramePump.h"
+#include "tests/support/PackManifest.h"
 
 namespace {
 
@@ -346,10 +347,19 @@ TEST_F(StoreScreenTest, PanelsSwitchTheirTabsAndTwoPreselectedRowsBothShowTheirC
     shoot("store-coins");
     readBack();
     const engine::Point statusAt = layoutPlace("StatusFrame");
-    // The store's own background (flat #1a2040) between the tabs and the first row, and the club's
-    // status over it on the coin panel.
-    EXPECT_TRUE(testing_support::rgbNear(designPixel(240, 240), 26, 32, 64, 8));
-    EXPECT_FALSE(testing_support::rgbNear(designPixel(statusAt.x, statusAt.y), 26, 32, 64, 8));
+    // The store's own background between the tabs and the first row, and the club's status over
+    // it on the coin panel, each against the background sheet's own pixels there.
+    const testing_support::PackManifest pack(GLH_GAME_PACK_DIR);
+    const auto background = [&pack](float x, float y) {
+        return pack.objectColour("PurchaseScreen", "StoreBackground", "PurchaseScreen_00/StoreBackground",
+                                 static_cast<int>(x), static_cast<int>(y));
+    };
+    const auto between = background(240, 240);
+    ASSERT_GE(between[0], 0) << "no StoreBackground in the pack's store layout";
+    EXPECT_TRUE(testing_support::rgbNear(designPixel(240, 240), between[0], between[1], between[2], 8));
+    const auto underStatus = background(statusAt.x, statusAt.y);
+    EXPECT_FALSE(testing_support::rgbNear(designPixel(statusAt.x, statusAt.y), underStatus[0], underStatus[1],
+                                          underStatus[2], 8));
 
     struct Step {
         const char* tab;
