@@ -43,6 +43,20 @@ void source(cairo_t* cr, const Colour& c, double alpha = 1) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
 }
 
+// The path of a four-pointed sparkle centred at (x, y), its points r out and its waist r * waist.
+void sparklePath(cairo_t* cr, double x, double y, double r, double waist) {
+    cairo_move_to(cr, x - r, y);
+    cairo_line_to(cr, x, y - r * waist);
+    cairo_line_to(cr, x + r, y);
+    cairo_line_to(cr, x, y + r * waist);
+    cairo_close_path(cr);
+    cairo_move_to(cr, x, y - r);
+    cairo_line_to(cr, x + r * waist, y);
+    cairo_line_to(cr, x, y + r);
+    cairo_line_to(cr, x - r * waist, y);
+    cairo_close_path(cr);
+}
+
 // The faces of the display captions, the script titles and card letters, and the colour emoji:
 // loaded once per run.
 class Faces {
@@ -652,16 +666,7 @@ void ice(cairo_t* cr, const FrameArt& art) {
     stop(glint, 0, kWhite, 1);
     stop(glint, 1, kWhite, 0);
     cairo_set_source(cr, glint);
-    cairo_move_to(cr, gx - r, gy);
-    cairo_line_to(cr, gx, gy - r * 0.12);
-    cairo_line_to(cr, gx + r, gy);
-    cairo_line_to(cr, gx, gy + r * 0.12);
-    cairo_close_path(cr);
-    cairo_move_to(cr, gx, gy - r);
-    cairo_line_to(cr, gx + r * 0.12, gy);
-    cairo_line_to(cr, gx, gy + r);
-    cairo_line_to(cr, gx - r * 0.12, gy);
-    cairo_close_path(cr);
+    sparklePath(cr, gx, gy, r, 0.12);
     cairo_fill(cr);
     cairo_arc(cr, gx, gy, r * 0.5, 0, 2 * kPi);
     cairo_fill(cr);
@@ -1207,16 +1212,7 @@ void gemIn(cairo_t* cr, double x, double y, double w, double h, const Colour& ba
     stop(spark, 0, kWhite, 1);
     stop(spark, 1, kWhite, 0);
     cairo_set_source(cr, spark);
-    cairo_move_to(cr, sx - s, sy);
-    cairo_line_to(cr, sx, sy - s * 0.15);
-    cairo_line_to(cr, sx + s, sy);
-    cairo_line_to(cr, sx, sy + s * 0.15);
-    cairo_close_path(cr);
-    cairo_move_to(cr, sx, sy - s);
-    cairo_line_to(cr, sx + s * 0.15, sy);
-    cairo_line_to(cr, sx, sy + s);
-    cairo_line_to(cr, sx - s * 0.15, sy);
-    cairo_close_path(cr);
+    sparklePath(cr, sx, sy, s, 0.15);
     cairo_fill(cr);
     cairo_pattern_destroy(spark);
 }
