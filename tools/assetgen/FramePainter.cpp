@@ -43,6 +43,19 @@ void source(cairo_t* cr, const Colour& c, double alpha = 1) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
 }
 
+// Fills the current path (or paints the clip) with a pattern made for it, then lets the pattern go.
+void fillWith(cairo_t* cr, cairo_pattern_t* pattern) {
+    cairo_set_source(cr, pattern);
+    cairo_fill(cr);
+    cairo_pattern_destroy(pattern);
+}
+
+void paintWith(cairo_t* cr, cairo_pattern_t* pattern) {
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+    cairo_pattern_destroy(pattern);
+}
+
 // The path of a four-pointed sparkle centred at (x, y), its points r out and its waist r * waist.
 void sparklePath(cairo_t* cr, double x, double y, double r, double waist) {
     cairo_move_to(cr, x - r, y);
@@ -237,9 +250,7 @@ void quietBody(cairo_t* cr, const FrameArt& art, const Colour& fill) {
     stop(fall, 0.5, kWhite, 0);
     stop(fall, 0.5, kBlack, 0);
     stop(fall, 1, kBlack, 0.025);
-    cairo_set_source(cr, fall);
-    cairo_fill(cr);
-    cairo_pattern_destroy(fall);
+    fillWith(cr, fall);
     cairo_restore(cr);
     // A faint light edge inside a darker outline.
     shapePath(cr, art.shape, w, h, line * 1.5);
@@ -274,9 +285,7 @@ void body(cairo_t* cr, const FrameArt& art, const Colour& fill, bool pressed) {
     cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, h);
     stop(shade, 0.7, kBlack, 0);
     stop(shade, 1, pressed ? kWhite : kBlack, pressed ? 0.15 : 0.35);
-    cairo_set_source(cr, shade);
-    cairo_fill(cr);
-    cairo_pattern_destroy(shade);
+    fillWith(cr, shade);
     cairo_restore(cr);
     // The bevel: a light edge fading downwards inside a darker outline.
     shapePath(cr, art.shape, w, h, line * 1.5);
@@ -335,9 +344,7 @@ void letter(cairo_t* cr, cairo_font_face_t* face, const std::string& text, doubl
     cairo_pattern_t* fill = cairo_pattern_create_linear(0, cy - h / 2, 0, cy + h / 2);
     stop(fill, 0, top);
     stop(fill, 1, bottom);
-    cairo_set_source(cr, fill);
-    cairo_fill(cr);
-    cairo_pattern_destroy(fill);
+    fillWith(cr, fill);
 }
 
 // The first code point of UTF-8 text.
@@ -422,9 +429,7 @@ void shine(cairo_t* cr, const FrameArt& art) {
     stop(band, 0, kWhite, 0);
     stop(band, 0.5, kWhite, 0.55);
     stop(band, 1, kWhite, 0);
-    cairo_set_source(cr, band);
-    cairo_paint(cr);
-    cairo_pattern_destroy(band);
+    paintWith(cr, band);
     cairo_restore(cr);
     // The pulse: a glow round the edge that swells and fades.
     const double pulse = std::sin(kPi * t);
@@ -443,16 +448,12 @@ void backdrop(cairo_t* cr, const FrameArt& art, const Colour& base) {
     cairo_pattern_t* light = cairo_pattern_create_radial(w / 2, 0, 0, w / 2, 0, h * 0.35);
     stop(light, 0, kWhite, 0.3);
     stop(light, 1, kWhite, 0);
-    cairo_set_source(cr, light);
-    cairo_paint(cr);
-    cairo_pattern_destroy(light);
+    paintWith(cr, light);
     const double reach = std::hypot(w, h) / 2;
     cairo_pattern_t* rim = cairo_pattern_create_radial(w / 2, h / 2, reach * 0.55, w / 2, h / 2, reach);
     stop(rim, 0, kBlack, 0);
     stop(rim, 1, kBlack, 0.6);
-    cairo_set_source(cr, rim);
-    cairo_paint(cr);
-    cairo_pattern_destroy(rim);
+    paintWith(cr, rim);
     // Rays fanning out from below, faint.
     cairo_save(cr);
     for (int i = 0; i < 14; ++i) {
@@ -467,9 +468,7 @@ void backdrop(cairo_t* cr, const FrameArt& art, const Colour& base) {
         cairo_pattern_create_radial(w / 2, h * 1.1, reach * 0.2, w / 2, h * 1.1, reach * 1.1);
     stop(rays, 0, kWhite, 0.12);
     stop(rays, 0.6, kWhite, 0);
-    cairo_set_source(cr, rays);
-    cairo_fill(cr);
-    cairo_pattern_destroy(rays);
+    fillWith(cr, rays);
     cairo_restore(cr);
 }
 
@@ -485,9 +484,7 @@ void reelFrame(cairo_t* cr, const FrameArt& art, const Colour& base) {
     stop(metal, 0.5, mix(base, kBlack, 0.3));
     stop(metal, 0.75, mix(base, kWhite, 0.3));
     stop(metal, 1, mix(base, kBlack, 0.5));
-    cairo_set_source(cr, metal);
-    cairo_fill(cr);
-    cairo_pattern_destroy(metal);
+    fillWith(cr, metal);
     roundedRect(cr, 1, 1, w - 2, h - 2, r);
     source(cr, mix(base, kBlack, 0.6));
     cairo_set_line_width(cr, 2);
@@ -517,9 +514,7 @@ void reelFrame(cairo_t* cr, const FrameArt& art, const Colour& base) {
     cairo_pattern_t* depth = cairo_pattern_create_linear(0, ring, 0, ring * 3);
     stop(depth, 0, kBlack, 0.6);
     stop(depth, 1, kBlack, 0);
-    cairo_set_source(cr, depth);
-    cairo_paint(cr);
-    cairo_pattern_destroy(depth);
+    paintWith(cr, depth);
     cairo_restore(cr);
 }
 
@@ -539,9 +534,7 @@ void glow(cairo_t* cr, const FrameArt& art, const Colour& base) {
         stop(beam, 0.5, hot, strength);
         stop(beam, 0.7, base, 0.7 * strength);
         stop(beam, 1, base, 0);
-        cairo_set_source(cr, beam);
-        cairo_paint(cr);
-        cairo_pattern_destroy(beam);
+        paintWith(cr, beam);
         // Sparks along the beam, moving with the frames.
         const double length = across ? h : w;
         const double thick = across ? w : h;
@@ -612,9 +605,7 @@ void flame(cairo_t* cr, const FrameArt& art) {
                 stop(heat, 0.5, {1.0, 0.92, 0.45}, 0.9);
                 stop(heat, 1, {1.0, 0.6, 0.1}, 0);
             }
-            cairo_set_source(cr, heat);
-            cairo_fill(cr);
-            cairo_pattern_destroy(heat);
+            fillWith(cr, heat);
         }
     }
     // The white-hot core at the foot, one solid colour.
@@ -1033,9 +1024,7 @@ void burst(cairo_t* cr, const FrameArt& art, const Colour& base) {
         stop(fade, 0.2, hot);
         stop(fade, 0.5, base, 0.6 * strength);
         stop(fade, 1, base, 0);
-        cairo_set_source(cr, fade);
-        cairo_fill(cr);
-        cairo_pattern_destroy(fade);
+        fillWith(cr, fade);
         cairo_restore(cr);
         return;
     }
@@ -1059,15 +1048,11 @@ void burst(cairo_t* cr, const FrameArt& art, const Colour& base) {
     stop(light, 0, hot, 0.95);
     stop(light, 0.6, base, 0.55);
     stop(light, 1, base, 0);
-    cairo_set_source(cr, light);
-    cairo_fill(cr);
-    cairo_pattern_destroy(light);
+    fillWith(cr, light);
     cairo_pattern_t* core = cairo_pattern_create_radial(cx, cy, 0, cx, cy, std::min(w, h) * 0.3);
     stop(core, 0, kWhite, 0.9);
     stop(core, 1, hot, 0);
-    cairo_set_source(cr, core);
-    cairo_paint(cr);
-    cairo_pattern_destroy(core);
+    paintWith(cr, core);
     // Sparkles that twinkle from frame to frame.
     const int step = std::max(0, art.step);
     for (int i = 0; i < 10; ++i) {
@@ -1130,18 +1115,14 @@ void coinIn(cairo_t* cr, double x, double y, double w, double h, double turn) {
     stop(rimPattern, 0, kGoldLight);
     stop(rimPattern, 0.5, kGold);
     stop(rimPattern, 1, kGoldDark);
-    cairo_set_source(cr, rimPattern);
-    cairo_fill(cr);
-    cairo_pattern_destroy(rimPattern);
+    fillWith(cr, rimPattern);
     cairo_arc(cr, 0, 0, r * 0.78, 0, 2 * kPi);
     cairo_pattern_t* face = cairo_pattern_create_radial(-r * 0.3, -r * 0.3, 0, 0, 0, r);
     stop(face, 0, {1.0, 0.93, 0.55});
     stop(face, 0.4, {0.98, 0.72, 0.12});
     stop(face, 0.75, {0.98, 0.72, 0.12});
     stop(face, 1, {0.8, 0.5, 0.06});
-    cairo_set_source(cr, face);
-    cairo_fill(cr);
-    cairo_pattern_destroy(face);
+    fillWith(cr, face);
     starPath(cr, r * 0.03, r * 0.04, r * 0.5);
     source(cr, kGoldDark, 0.7);
     cairo_fill(cr);
@@ -1288,9 +1269,7 @@ void meter(cairo_t* cr, const FrameArt& art, const Colour& colour) {
     stop(tube, 0.35, base);
     stop(tube, 0.7, base);
     stop(tube, 1, mix(base, kBlack, 0.45));
-    cairo_set_source(cr, tube);
-    cairo_fill(cr);
-    cairo_pattern_destroy(tube);
+    fillWith(cr, tube);
     cairo_save(cr);
     roundedRect(cr, 0, 0, w, h, h / 2);
     cairo_clip(cr);
@@ -1459,9 +1438,7 @@ void badge(cairo_t* cr, const FrameArt& art, const Colour& base) {
     stop(ring, 0, mix(metal, kWhite, 0.6));
     stop(ring, 0.5, metal);
     stop(ring, 1, mix(metal, kBlack, 0.5));
-    cairo_set_source(cr, ring);
-    cairo_fill(cr);
-    cairo_pattern_destroy(ring);
+    fillWith(cr, ring);
     cairo_arc(cr, cx, cy, r * 0.76, 0, 2 * kPi);
     cairo_pattern_t* face = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.35, 0, cx, cy, r * 0.8);
     stop(face, 0, mix(metal, kWhite, 0.55));
