@@ -549,6 +549,7 @@ std::vector<Named> namedFrames() {
         {"HUD/ParticleFire", 0},
         {"HUD/ParticleIce", 0},
         {"Achievements/Shade", 0},
+        {"Achievements/Banner", 0},
         {"Border/BorderShadow", 0},
         {"PopUp_00/solid1", 0},
         {"PopUp_00/solid2", 0},

@@ -4,6 +4,7 @@
 // the build tree ("pack-screens/<screen>.png") for a look.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -100,11 +101,21 @@ std::vector<Probe> probesOf(const GamePack& pack, const Json::Value& layout) {
         probe.y = probe.top * 2 - frame.probeY - frame.probeSize / 2;
         probe.colour = {static_cast<std::uint8_t>(frame.r), static_cast<std::uint8_t>(frame.g),
                         static_cast<std::uint8_t>(frame.b), 255};
-        // A frame without a one-colour square (a see-through glow or flame, a hairline) has a
-        // single pixel for a probe, which blending and sampling change: it covers what lies under
-        // it but is no spot to check.
+        // A frame without a one-colour square (a shaded mark, a hairline) has a single pixel for a
+        // probe, which blending and sampling change: it is checked at an opaque pixel amid
+        // neighbours of its colour instead; one with none (a see-through glow or flame) covers
+        // what lies under it but is no spot to check.
         if (frame.probeSize < 2) {
-            probe.x = -1;
+            int x = 0, y = 0;
+            std::array<int, 3> steady{};
+            if (pack.manifest().steadyPixel(frame, x, y, steady)) {
+                probe.x = probe.left * 2 + x;
+                probe.y = probe.top * 2 - 1 - y;
+                probe.colour = {static_cast<std::uint8_t>(steady[0]), static_cast<std::uint8_t>(steady[1]),
+                                static_cast<std::uint8_t>(steady[2]), 255};
+            } else {
+                probe.x = -1;
+            }
         }
         probes.push_back(probe);
     }

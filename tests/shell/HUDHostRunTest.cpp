@@ -83,7 +83,7 @@ TEST_F(HUDHostRunTest, TheToastInPlace) {
     testing_support::removeHUDPlayer();
     const HostShot shot = run.shot(20);
     ASSERT_TRUE(shot.ok());
-    // The panel's pieces tinted yellow, the achievement's picture, all at their shown places.
+    // The banner tinted yellow to its corners, the achievement's picture, all at their shown places.
     for (const auto& [x, y] :
          std::vector<std::pair<float, float>>{{284, 300}, {466, 300}, {466, 274}, {284, 274}}) {
         EXPECT_TRUE(near(shot, x, y, 255, 255, 0)) << x << "," << y;

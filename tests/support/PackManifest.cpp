@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -85,6 +86,7 @@ std::vector<std::string> PackManifest::artFaults(int shades) const {
         for (const Json::Value& entry : sheet["frames"]) {
             const std::string name = entry["name"].asString();
             const std::string text = entry["text"].asString();
+            const bool ownText = entry["ownText"].asBool();
             // Its own name, as a placeholder would paint it: the whole path, or a part of it written
             // as an identifier ("BetDown", "spin_button") word for word. A caption may say the same
             // in words ("PAY TABLE" on "PayTable").
@@ -115,7 +117,10 @@ std::vector<std::string> PackManifest::artFaults(int shades) const {
                 if (stateWords.count(w)) {
                     faults.push_back(name + ": painted \"" + text + "\" holds the state word " + w);
                 }
-                if (std::all_of(w.begin(), w.end(), ::isdigit) && name.size() > w.size() &&
+                // A number the source gave this frame itself (a counter's digit "HUD/Numbers/03"
+                // showing 3) is what the frame is; one painted on every frame, or by the painter
+                // on its own, is a placeholder's frame number.
+                if (!ownText && std::all_of(w.begin(), w.end(), ::isdigit) && name.size() > w.size() &&
                     name.compare(name.size() - w.size(), w.size(), w) == 0) {
                     faults.push_back(name + ": painted \"" + text + "\" holds its frame number");
                 }
@@ -170,6 +175,41 @@ std::array<int, 3> PackManifest::colourAt(const ManifestFrame& frame, int x, int
     }
     const std::uint8_t* p = &(*pixels)[(static_cast<std::size_t>(frame.y + y) * width + frame.x + x) * 4];
     return {p[0], p[1], p[2]};
+}
+
+bool PackManifest::steadyPixel(const ManifestFrame& frame, int& x, int& y, std::array<int, 3>& colour) const {
+    int width = 0;
+    const std::vector<std::uint8_t>* pixels = sheetPixels(frame.image, width);
+    if (pixels == nullptr) {
+        return false;
+    }
+    const auto at = [&](int px, int py) {
+        return &(*pixels)[(static_cast<std::size_t>(frame.y + py) * width + frame.x + px) * 4];
+    };
+    // The opaque pixel amid opaque neighbours that differ from it least: drawn one texel a window
+    // pixel it shows as it is, and a sampling a little off still mixes only opaque pixels close to it.
+    int best = 256;
+    for (int py = 1; py + 1 < frame.height; ++py) {
+        for (int px = 1; px + 1 < frame.width; ++px) {
+            const std::uint8_t* centre = at(px, py);
+            int spread = 0;
+            for (int dy = -1; dy <= 1 && spread < best; ++dy) {
+                for (int dx = -1; dx <= 1 && spread < best; ++dx) {
+                    const std::uint8_t* p = at(px + dx, py + dy);
+                    spread = p[3] != 255 ? 256
+                                         : std::max({spread, std::abs(p[0] - centre[0]),
+                                                     std::abs(p[1] - centre[1]), std::abs(p[2] - centre[2])});
+                }
+            }
+            if (spread < best) {
+                best = spread;
+                x = px;
+                y = py;
+                colour = {centre[0], centre[1], centre[2]};
+            }
+        }
+    }
+    return best < 256;
 }
 
 std::array<int, 3> PackManifest::colourOnScreen(const ManifestFrame& frame, int centreX, int centreY,

@@ -42,6 +42,10 @@ public:
     // The sheet's own colour of a frame at a pixel of the frame (from its top left), or -1s where
     // the sheet does not read.
     std::array<int, 3> colourAt(const ManifestFrame& frame, int x, int y) const;
+    // The pixel of the frame (from its top left) that is opaque amid opaque neighbours nearest its
+    // colour, so that drawing and sampling leave it as the sheet has it, and its colour; false where
+    // the frame has none (a see-through glow). For frames too thin or shaded for a one-colour probe.
+    bool steadyPixel(const ManifestFrame& frame, int& x, int& y, std::array<int, 3>& colour) const;
     // The colour a laid-out object shows at window pixel (x, y) (origin top left) when the screen
     // fills a window of design size: the mean of the 2 x 2 sheet pixels of that point.
     std::array<int, 3> colourOnScreen(const ManifestFrame& frame, int centreX, int centreY, int width,
@@ -52,7 +56,8 @@ public:
                                     const std::string& frame, int x, int y) const;
 
     // What is wrong with the art of every sheet frame below the manifest's folder, one line each:
-    // painted words that are the frame's own name, a state word or its number, and frames above
+    // painted words that are the frame's own name, a state word or its number (unless the source
+    // gave that frame its own caption, "ownText"), and frames above
     // 32 x 32 pixels of one flat colour (fewer than `shades` colours).
     std::vector<std::string> artFaults(int shades = 16) const;
 

@@ -233,6 +233,46 @@ TEST(AssetgenSheet, OnlyACaptionIsPaintedAndTheManifestSaysSo) {
     }
 }
 
+// Lettering alone: a counter's digits, each frame showing its own, pass the manifest's check while
+// a number painted on every frame of an animation is still a frame number there; a title aligned
+// left starts at the frame's left and leaves its right end clear.
+TEST(AssetgenSheet, ACountersDigitsAreTheirFramesOwnWordsAndTitlesStandLeft) {
+    TempFolder folder;
+    const std::string source = folder.path + "/sources/Marks.json";
+    writeFile(source, R"({"frames": [
+        {"name": "Title", "size": [120, 16], "look": "lettering", "align": "left", "caption": "FREE SPINS"}],
+      "animations": [
+        {"name": "Digits", "size": [8, 12], "frames": 3, "look": "lettering", "captions": ["0", "1", "2"]},
+        {"name": "Count", "size": [20, 12], "frames": 3, "caption": "2"}]})");
+    const std::string out = folder.path + "/out";
+    ASSERT_EQ(runAssetgen({"sheet", source, "--out", out}).exitCode, 0);
+    const testing_support::PackManifest manifest(out);
+    ASSERT_TRUE(manifest.ok());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(manifest.frame("Marks/Digits/0" + std::to_string(i)).text, std::to_string(i));
+    }
+    EXPECT_EQ(manifest.artFaults(),
+              (std::vector<std::string>{"Marks/Count/02: painted \"2\" holds its frame number"}));
+
+    const auto title = manifest.frame("Marks/Title");
+    ASSERT_TRUE(title.found);
+    EXPECT_EQ(title.text, "FREE SPINS");
+    engine::Image image;
+    const std::string png = readFile(fs::path(out) / manifest.root()["sheets"]["Marks"]["image"].asString());
+    ASSERT_TRUE(image.decodePng(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
+    auto inked = [&](int x0, int x1) {
+        int count = 0;
+        for (int y = 0; y < title.height; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                count += pixelAt(image, title.x + x, title.y + y).a != 0;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(inked(0, title.width / 4), 0);
+    EXPECT_EQ(inked(title.width * 3 / 4, title.width), 0);
+}
+
 TEST(AssetgenSheet, RerunsGiveTheSameBytesAndAChangedSourceOnlyItsOwn) {
     TempFolder first;
     TempFolder second;

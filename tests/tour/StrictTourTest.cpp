@@ -207,7 +207,8 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
         // The level meter's frame beyond its fill.
         {"machine-result", layoutPoint(pack, "HUD", "LevelMeterFire", 60, 10)},
         {"settings", layoutSpot(pack, "SettingsScreen", "Stats")},
-        {"stats", layoutSpot(pack, "StatsScreen", "Tab1")},
+        // The first row's right end, clear of its title and the value.
+        {"stats", layoutPoint(pack, "StatsScreen", "Tab1", 130, 7)},
         // The starter pack, laid out from the art its event downloaded.
         {"lobby", layoutSpot(starter, "starter_pack", "BuyButton")},
         {"lobby-cross-promotion", layoutSpot(promotion, "bingo_promo", "PlayNow")},

@@ -13,8 +13,8 @@ bool ArtItem::sameArt(const ArtItem& other) const {
            hasColour == other.hasColour && (!hasColour || colour == other.colour) &&
            caption == other.caption && lettered == other.lettered && symbol == other.symbol &&
            windowWidth == other.windowWidth && windowHeight == other.windowHeight && look == other.look &&
-           picture == other.picture && pictures == other.pictures && face == other.face &&
-           slice == other.slice;
+           picture == other.picture && pictures == other.pictures && captions == other.captions &&
+           face == other.face && align == other.align && slice == other.slice;
 }
 
 const std::vector<std::string>& shapeNames() {
@@ -25,9 +25,9 @@ const std::vector<std::string>& shapeNames() {
 }
 
 const std::vector<std::string>& lookNames() {
-    static const std::vector<std::string> names = {"panel", "backdrop", "frame",  "glow", "flame", "ice",
-                                                   "lines", "logo",     "ribbon", "rim",  "burst", "coin",
-                                                   "gem",   "toggle",   "meter",  "badge"};
+    static const std::vector<std::string> names = {"panel", "backdrop", "frame",  "glow",  "flame",    "ice",
+                                                   "lines", "logo",     "ribbon", "rim",   "burst",    "coin",
+                                                   "gem",   "toggle",   "meter",  "badge", "lettering"};
     return names;
 }
 
@@ -126,6 +126,10 @@ void readArtKeys(const SourceFile& source, const Json::Value& value, const std::
     item.face = source.text(value, "face", object, "display");
     if (item.face != "display" && item.face != "script") {
         source.fail(object, "\"face\" must be display or script: " + item.face);
+    }
+    item.align = source.text(value, "align", object, "centre");
+    if (item.align != "centre" && item.align != "left") {
+        source.fail(object, "\"align\" must be centre or left: " + item.align);
     }
     item.slice = source.text(value, "slice", object, "");
     static const std::vector<std::string> slices = {"tl", "t", "tr", "l", "c", "r", "bl", "b", "br", "all"};

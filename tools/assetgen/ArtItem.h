@@ -37,6 +37,7 @@ struct ArtItem {
     std::vector<std::string> pictures;  // one picture per frame (a button's states), or empty
     std::vector<std::string> captions;  // one caption per frame (a tag's words per state), or empty
     std::string face = "display";       // the caption's face: "display" or "script"
+    std::string align = "centre";       // where a "lettering" caption stands: "centre" or "left"
     // Which piece of a nine-piece frame a "rim" look is: "tl", "t", "tr", "l", "c", "r", "bl", "b",
     // "br" (corners, edges stretched along their length, the middle), or empty.
     std::string slice;
@@ -52,7 +53,8 @@ struct ArtItem {
 };
 
 // The art keys of one source object ("size", "frames", "states", "shape", "colour", "caption",
-// "symbol", "window", "lettering", "look", "picture", "pictures", "captions", "face", "slice"); `animated`
+// "symbol", "window", "lettering", "look", "picture", "pictures", "captions", "face", "align",
+// "slice"); `animated`
 // says whether the object is an animation. Names are checked.
 ArtItem readArtItem(const SourceFile& source, const Json::Value& value, const std::string& object,
                     bool animated);

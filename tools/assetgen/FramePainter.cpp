@@ -801,6 +801,27 @@ void sidePicture(cairo_t* cr, const FrameArt& art, const Colour& base) {
     }
 }
 
+// A downloaded picture's subject (a machine's icon): its picture on a soft light in the middle,
+// below a band along the top that stays the ground's colour (where a tile's title bar meets it),
+// above the caption's band.
+void iconPicture(cairo_t* cr, const FrameArt& art, const Colour& base) {
+    const double w = art.width;
+    const double h = art.height;
+    const double cx = w / 2;
+    const double cy = h * 0.48;
+    const double r = std::min(w, h) * 0.3;
+    cairo_pattern_t* light = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+    stop(light, 0, mix(base, kWhite, 0.7), 0.75);
+    stop(light, 0.6, mix(base, kWhite, 0.4), 0.3);
+    stop(light, 1, base, 0);
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    fillWith(cr, light);
+    const double box = std::min(w, h) * 0.42;
+    if (!drawnPicture(cr, art.picture, cx - box / 2, cy - box / 2, box, box, base, 0)) {
+        emoji(cr, art.picture, cx, cy, box);
+    }
+}
+
 // A button's caption in the display face, white with a dark edge.
 void caption(cairo_t* cr, const FrameArt& art, const Colour& base, double drop, std::string& text) {
     cairo_font_face_t* face = art.face == "script" ? Faces::get().script() : Faces::get().display();
@@ -1524,6 +1545,35 @@ void findProbe(PaintedFrame& result, int w, int h) {
 
 }  // namespace
 
+// A caption alone on a clear ground, as large as the frame holds: a counter's digit, a row's title
+// beside the value a screen writes. Light lettering with a dark edge and a shadow, left-aligned
+// when asked so that the titles of a column start on one line.
+void lettering(cairo_t* cr, const FrameArt& art, const Colour& base, std::string& text) {
+    cairo_font_face_t* face = art.face == "script" ? Faces::get().script() : Faces::get().display();
+    if (face == nullptr || art.caption.empty() || !art.lettered) {
+        return;
+    }
+    const double w = art.width;
+    const double h = art.height;
+    const double pad = std::max(1.0, h * 0.08);
+    const double boxW = w - 2 * pad;
+    const double boxH = h * 0.78;
+    double cx = w / 2;
+    if (art.align == "left") {
+        const double size = textPath(cr, face, art.caption, 0, 0, boxW, boxH);
+        cairo_new_path(cr);
+        if (size <= 0) {
+            return;
+        }
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, art.caption.c_str(), &e);
+        cx = pad + e.width / 2;
+    }
+    letter(cr, face, art.caption, cx, h / 2, boxW, boxH, mix(base, kWhite, 0.85), base,
+           mix(base, kBlack, 0.8));
+    text = art.caption;
+}
+
 PaintedFrame FramePainter::paint(const FrameArt& art) {
     (void)text_;
     PaintedFrame result;
@@ -1566,15 +1616,20 @@ PaintedFrame FramePainter::paint(const FrameArt& art) {
         meter(cr, art, base);
     } else if (art.look == "badge") {
         badge(cr, art, base);
+    } else if (art.look == "lettering") {
+        lettering(cr, art, base, result.text);
     } else if (art.look == "panel") {
         const Colour metal = metalOf(art.state, base);
-        if (art.quiet && (art.caption.empty() || !art.lettered || art.quietCaption) && art.picture.empty() &&
-            art.state.empty() && art.step < 0) {
+        const bool quietPicture = art.quietCaption && !art.picture.empty();
+        if (art.quiet && (art.caption.empty() || !art.lettered || art.quietCaption) &&
+            (art.picture.empty() || quietPicture) && art.state.empty() && art.step < 0) {
             quietBody(cr, art, base);
         } else {
             body(cr, art, held ? mix(metal, kBlack, 0.2) : metal, held);
         }
-        if (!art.picture.empty()) {
+        if (quietPicture) {
+            iconPicture(cr, art, base);
+        } else if (!art.picture.empty()) {
             art.caption.empty() || !art.lettered ? picture(cr, art, base)
             : w < 2 * h                          ? abovePicture(cr, art, base)
                                                  : sidePicture(cr, art, base);

@@ -16,12 +16,13 @@ struct FrameArt {
     std::string shape = "rect";
     Rgb colour;
     // panel, backdrop, frame, glow, flame, ice, lines, logo, ribbon, rim, burst, coin, gem, toggle, meter,
-    // badge
+    // badge, lettering
     std::string look = "panel";
     std::string slice;    // a "rim" look's piece of its nine-piece frame
     std::string picture;  // "letter:<text>" (an ornate card letter) or an emoji, or empty
     std::string caption;  // the only words painted
     std::string face = "display";
+    std::string align = "centre";  // a "lettering" caption's place: "centre" or "left"
     std::string
         state;  // a button's state word ("disabled", "unlit" or "off" greys it, "held" presses it), or empty
     bool lettered = true;  // false: no caption

@@ -73,6 +73,7 @@ int runPicture(const CommandLine& line) {
                 art.look = item.look;
                 art.picture = item.picture;
                 art.face = item.face;
+                art.align = item.align;
                 art.slice = item.slice;
                 art.lettered = item.lettered;
                 art.windowWidth = item.windowWidth;

@@ -231,6 +231,7 @@ bool SheetBuilder::build(const SheetRequest& request, std::string& error) {
         art.look = item.look;
         art.picture = item.picture;
         art.face = item.face;
+        art.align = item.align;
         art.slice = item.slice;
         art.lettered = item.lettered;
         art.windowWidth = item.windowWidth * 2;
@@ -282,6 +283,10 @@ bool SheetBuilder::build(const SheetRequest& request, std::string& error) {
         record["shape"] = item.shape;
         if (!painted.text.empty()) {
             record["text"] = painted.text;
+            // A word the source gave this very frame (a digit of a counter), not one painted on all.
+            if (!item.captions.empty()) {
+                record["ownText"] = true;
+            }
         }
         if (item.symbol >= 0) {
             record["symbol"] = item.symbol;

@@ -9,20 +9,15 @@
 namespace oxb {
 
 namespace {
-constexpr const char* kPanelSheet = "PopUp_00";
 constexpr const char* kIconSheet = "Achievements";
 constexpr const char* kFont = "AdobeClean-BoldSemiCn_15";
 constexpr const char* kSound = "achievement.wav";
-
-struct PanelPiece {
-    const char* frame;
-    float x, y, scaleX;
-};
-constexpr PanelPiece kPieces[] = {
-    {"PopUp_00/solid1", 284, 300, 1.0f}, {"PopUp_00/solid3", 466, 300, 1.0f},
-    {"PopUp_00/solid9", 466, 274, 1.0f}, {"PopUp_00/solid7", 284, 274, 1.0f},
-    {"PopUp_00/solid2", 375, 300, 1.7f}, {"PopUp_00/solid8", 375, 274, 1.7f},
-};
+// One banner in the badges' sheet where the six pieces of the popup frame once stood (274..476 by
+// 264..310): those pieces are a rim's corners and edges, hollow without the frame's middle, and at
+// the toast's places they do not meet. The banner spans the same row, tinted yellow as they were.
+constexpr const char* kBannerFrame = "Achievements/Banner";
+constexpr float kBannerX = 378.0f;
+constexpr float kBannerY = 287.0f;
 
 lumora::LMRBasicObject* stillFrame(const std::string& frame, float x, float y) {
     auto* object = new lumora::LMRBasicObject();
@@ -34,42 +29,27 @@ lumora::LMRBasicObject* stillFrame(const std::string& frame, float x, float y) {
 }  // namespace
 
 AchievementScreen::AchievementScreen() {
-    for (const char* sheet : {kPanelSheet, kIconSheet}) {
-        lumora::LMRTextureCache::LoadTexture(sheet, false, "png");
-        lumora::LMRSpriteFrameCache::GetInstance()->LoadSpriteFramesFromFile(sheet, false);
-    }
+    lumora::LMRTextureCache::LoadTexture(kIconSheet, false, "png");
+    lumora::LMRSpriteFrameCache::GetInstance()->LoadSpriteFramesFromFile(kIconSheet, false);
     nameLabel_ = new lumora::LMRBMFontLabel(kFont, 140.0f, 1);
     nameLabel_->SetOrigin({400.0f, 287.0f});
     nameLabel_->SetText("");
-    for (int i = 0; i < kPanelPieces; ++i) {
-        const PanelPiece& piece = kPieces[i];
-        panel_[i] = stillFrame(piece.frame, piece.x, piece.y);
-        panel_[i]->SetColorWith(1.0f, 1.0f, 0.0f);
-        if (piece.scaleX != 1.0f) {
-            panel_[i]->SetScaleX(piece.scaleX);
-            panel_[i]->SetCenter(piece.x, piece.y);
-        }
-    }
+    banner_ = stillFrame(kBannerFrame, kBannerX, kBannerY);
+    banner_->SetColorWith(1.0f, 1.0f, 0.0f);
     icon_ = stillFrame(std::string(kIconSheet) + "/ach_000", 300.0f, 287.0f);
     icon_->SetScaleFromCenter(0.5f);
     moveBy(kHiddenOffset);
 }
 
 AchievementScreen::~AchievementScreen() {
-    for (lumora::LMRBasicObject*& piece : panel_) {
-        engine::assignRetained(piece, nullptr);
-    }
+    engine::assignRetained(banner_, nullptr);
     engine::assignRetained(icon_, nullptr);
     engine::assignRetained(nameLabel_, nullptr);
-    for (const char* sheet : {kPanelSheet, kIconSheet}) {
-        lumora::LMRTextureCache::UnloadTexture(sheet);
-    }
+    lumora::LMRTextureCache::UnloadTexture(kIconSheet);
 }
 
 void AchievementScreen::moveBy(float dy) {
-    for (lumora::LMRBasicObject* piece : panel_) {
-        piece->MoveY(dy);
-    }
+    banner_->MoveY(dy);
     icon_->MoveY(dy);
     nameLabel_->MoveY(dy);
 }
@@ -111,9 +91,7 @@ void AchievementScreen::Draw() {
     if (!achievementScreenActive_) {
         return;
     }
-    for (lumora::LMRBasicObject* piece : panel_) {
-        piece->Draw();
-    }
+    banner_->Draw();
     icon_->Draw();
     nameLabel_->Draw();
 }

@@ -11,7 +11,7 @@ class LMRBMFontLabel;
 
 namespace oxb {
 
-// The achievement toast: a yellow-tinted panel with the achievement's icon and name that slides
+// The achievement toast: a yellow-tinted banner with the achievement's icon and name that slides
 // down into view over 14 updates, rests for 120 and slides back over 14. Owned and driven by the
 // HUD; made once and reused. GL thread only.
 class AchievementScreen : public engine::Object {
@@ -35,13 +35,10 @@ public:
     int frameCount() const { return frameCount_; }
 
 private:
-    static constexpr int kPanelPieces = 6;
-
     void moveBy(float dy);
 
     lumora::LMRBMFontLabel* nameLabel_ = nullptr;
-    // Top left, top right, bottom right, bottom left, top middle, bottom middle: the drawing order.
-    lumora::LMRBasicObject* panel_[kPanelPieces] = {};
+    lumora::LMRBasicObject* banner_ = nullptr;
     lumora::LMRBasicObject* icon_ = nullptr;
     bool achievementScreenActive_ = false;
     bool isSlidingIn_ = false;
