@@ -255,10 +255,18 @@ TEST_F(ClubHostRunTest, ASignedInPlayerJoinsAndTheLobbyShowsTheWelcomeTheStatusA
     const HostShot tierUp(second.documents().file("shots/KRCTierUp.png"));
     ASSERT_TRUE(welcome.ok() && status.ok() && tierUp.ok());
     // Colours of the game's own art as these shots show them.
-    constexpr std::uint8_t panel[] = {28, 24, 48}, bronze[] = {160, 96, 48}, silver[] = {176, 176, 192},
-                           gold[] = {224, 176, 32};
+    constexpr std::uint8_t bronze[] = {160, 96, 48}, silver[] = {176, 176, 192}, gold[] = {224, 176, 32};
     const auto shows = [](const HostShot& shot, float x, float y, const std::uint8_t* c, int tolerance = 12) {
         return shotNear(shot, x, y, c[0], c[1], c[2], tolerance);
+    };
+    // The club's panel where nothing lies over it: the sheet's own pixels of its shaded middle
+    // there (the welcome and tier-up show "ClubPanel", the status "StatusPanel").
+    const testing_support::PackManifest pack(GLH_GAME_PACK_DIR);
+    const auto showsPanel = [&](const HostShot& shot, const char* object, int x, int y) {
+        const auto own =
+            pack.objectColour("KRCBasePopUp", object, std::string("KRCBasePopUp_00/") + object, x, y);
+        return shotNear(shot, static_cast<float>(x), static_cast<float>(y), static_cast<std::uint8_t>(own[0]),
+                        static_cast<std::uint8_t>(own[1]), static_cast<std::uint8_t>(own[2]), 12);
     };
     // The welcome: Bronze's module whole, Silver's nearly, Gold's empty; the pointer over Silver only.
     EXPECT_TRUE(shows(welcome, 145, 150, bronze));
@@ -266,24 +274,23 @@ TEST_F(ClubHostRunTest, ASignedInPlayerJoinsAndTheLobbyShowsTheWelcomeTheStatusA
     EXPECT_TRUE(shows(welcome, 216, 150, silver));
     EXPECT_FALSE(shows(welcome, 226, 150, gold, 40));
     EXPECT_TRUE(shotNear(welcome, 200, 166, 240, 130, 20, 12)) << "the Silver pointer";
-    EXPECT_TRUE(shows(welcome, 160, 168, panel)) << "no pointer over Bronze";
-    EXPECT_TRUE(shows(welcome, 240, 168, panel)) << "no pointer over Gold";
+    EXPECT_TRUE(showsPanel(welcome, "ClubPanel", 160, 168)) << "no pointer over Bronze";
+    EXPECT_TRUE(showsPanel(welcome, "ClubPanel", 240, 168)) << "no pointer over Gold";
     // The status on its benefits tab: its bar under the tiers' columns the same way, the pointer
     // over Silver's column only.
     EXPECT_TRUE(shows(status, 156, 200, bronze));
     EXPECT_TRUE(shows(status, 242, 200, silver));
-    EXPECT_TRUE(shows(status, 282, 200, panel)) << "Gold's module empty";
+    EXPECT_TRUE(showsPanel(status, "StatusPanel", 282, 200)) << "Gold's module empty";
     const testing_support::ManifestFrame pointer =
         testing_support::PackManifest(GLH_GAME_PACK_DIR).frame("KRCStatus_00/tab2_Pointer_Silver");
     ASSERT_TRUE(pointer.found);
     EXPECT_TRUE(shotNear(status, 226, 192, static_cast<std::uint8_t>(pointer.r),
                          static_cast<std::uint8_t>(pointer.g), static_cast<std::uint8_t>(pointer.b), 12))
         << "the Silver pointer";
-    EXPECT_TRUE(shows(status, 170, 192, panel));
+    EXPECT_TRUE(showsPanel(status, "StatusPanel", 170, 192));
     // The tier-up: Gold's module begun (5 %), its pointer and card; no lock over Silver, locks over
     // Platinum and Kestrane.
     // Gold's begun part is its bar's first pixels, its light edge: the sheet's own colour there.
-    const testing_support::PackManifest pack(GLH_GAME_PACK_DIR);
     const testing_support::ManifestFrame goldBar = pack.frame("KRCBasePopUp_00/Gold_Bar");
     ASSERT_TRUE(goldBar.found);
     const auto begun = pack.colourAt(goldBar, 2, goldBar.height / 2);
@@ -292,9 +299,15 @@ TEST_F(ClubHostRunTest, ASignedInPlayerJoinsAndTheLobbyShowsTheWelcomeTheStatusA
         << "Gold's module begun";
     EXPECT_TRUE(shows(tierUp, 186, 150, silver)) << "no Silver lock";
     EXPECT_TRUE(shotNear(tierUp, 240, 167, 90, 60, 170, 12)) << "the Gold pointer";
-    EXPECT_TRUE(shows(tierUp, 200, 168, panel)) << "no Silver pointer";
-    EXPECT_TRUE(shotNear(tierUp, 280, 150, 240, 210, 40, 12)) << "Platinum's lock";
-    EXPECT_TRUE(shotNear(tierUp, 320, 150, 170, 80, 200, 12)) << "Kestrane's lock";
+    EXPECT_TRUE(showsPanel(tierUp, "ClubPanel", 200, 168)) << "no Silver pointer";
+    // The padlocks' gold body, left of the keyhole.
+    for (const auto& [lock, x] : {std::pair{"PlatinumLock", 280}, {"KestraneLock", 320}}) {
+        const auto own =
+            pack.objectColour("KRCTierUp", lock, std::string("KRCTierUp_00/") + lock, x - 2, 149);
+        EXPECT_TRUE(shotNear(tierUp, static_cast<float>(x - 2), 149, static_cast<std::uint8_t>(own[0]),
+                             static_cast<std::uint8_t>(own[1]), static_cast<std::uint8_t>(own[2]), 12))
+            << lock;
+    }
     const auto card = testing_support::PackManifest(GLH_GAME_PACK_DIR)
                           .objectColour("KRCTierUp", "Card", "KRCTierUp_00/Card/02", 240, 110);
     EXPECT_TRUE(shotNear(tierUp, 240, 110, static_cast<std::uint8_t>(card[0]),
@@ -361,9 +374,15 @@ TEST_F(ClubHostRunTest, AGuestsClubButtonOpensTheReminderWhoseConnectSignsInAndT
     const HostShot welcome(second.documents().file("shots/KRCWelcome.png"));
     ASSERT_TRUE(welcome.ok());
     EXPECT_TRUE(shotNear(welcome, 142, 150, 160, 96, 48, 30)) << "a new member's Bronze module at 5 %";
-    EXPECT_TRUE(shotNear(welcome, 145, 150, 28, 24, 48, 12)) << "and no more of it";
+    const auto panel = [&](int x, int y) {
+        const auto own = pack.objectColour("KRCBasePopUp", "ClubPanel", "KRCBasePopUp_00/ClubPanel", x, y);
+        return shotNear(welcome, static_cast<float>(x), static_cast<float>(y),
+                        static_cast<std::uint8_t>(own[0]), static_cast<std::uint8_t>(own[1]),
+                        static_cast<std::uint8_t>(own[2]), 12);
+    };
+    EXPECT_TRUE(panel(145, 150)) << "and no more of it";
     EXPECT_TRUE(shotNear(welcome, 160, 166, 128, 128, 140, 12)) << "the Bronze pointer";
-    EXPECT_TRUE(shotNear(welcome, 200, 166, 28, 24, 48, 12)) << "no Silver pointer";
+    EXPECT_TRUE(panel(200, 166)) << "no Silver pointer";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/LocalGameServer.h"
+#include "tests/support/PackManifest.h"
 #include "tests/support/PythonReference.h"
 #include "tests/support/ShellTestSupport.h"
 #include "tests/support/TempDocuments.h"
@@ -24,15 +25,19 @@ using testing_support::describe;
 using testing_support::HostShot;
 using testing_support::rgbNear;
 
-// The icons' colours at y 110, just under their title bar.
 struct Colour {
     std::uint8_t r, g, b;
 };
-constexpr Colour kCreation{40, 160, 70};
-constexpr Colour kCoolDown{90, 60, 170};
-constexpr Colour kTheBattle{40, 190, 230};
-constexpr Colour kRuvirozuv{150, 210, 60};
 constexpr Colour kBackdrop{20, 40, 80};
+
+// A served icon's own colour where the lobby shows it at y 110, just under the tile's title bar:
+// its ground along the top, the picture's probe in the served pictures' manifest.
+Colour iconColour(const char* machine) {
+    const testing_support::PackManifest served(GLH_SERVED_PACK_DIR "/pictures");
+    const Json::Value& colour = served.root()["pictures"][std::string("icons/") + machine + ".png"]["colour"];
+    return {static_cast<std::uint8_t>(colour[0].asInt()), static_cast<std::uint8_t>(colour[1].asInt()),
+            static_cast<std::uint8_t>(colour[2].asInt())};
+}
 
 class LobbyHostRunTest : public testing::Test {
 protected:
@@ -134,21 +139,25 @@ TEST_F(LobbyHostRunTest, DragSnapArrowAndATapOnAReadyTileOpenItsMachine) {
     const HostShot machine = shot("second", "machine");
     ASSERT_TRUE(rest.ok() && midDrag.ok() && snapped.ok() && arrow.ok() && home.ok() && loading.ok() &&
                 machine.ok());
+    const Colour creation = iconColour("creation");
+    const Colour coolDown = iconColour("cooldown");
+    const Colour theBattle = iconColour("thebattle");
+    const Colour ruvirozuv = iconColour("ruvirozuv");
     // At rest on the first tile; CREATION reaches to x 285, COOLDOWN starts at 345.
-    EXPECT_TRUE(shows(rest, 200, 110, kCreation));
-    EXPECT_TRUE(shows(rest, 470, 110, kCoolDown));
+    EXPECT_TRUE(shows(rest, 200, 110, creation));
+    EXPECT_TRUE(shows(rest, 470, 110, coolDown));
     // Mid-drag the strip follows the finger, 120 pixels: the gap between the two, then COOLDOWN.
     EXPECT_TRUE(shows(midDrag, 200, 110, kBackdrop));
-    EXPECT_TRUE(shows(midDrag, 250, 110, kCoolDown));
+    EXPECT_TRUE(shows(midDrag, 250, 110, coolDown));
     // Snapped one tile on, and the arrow one more.
-    EXPECT_TRUE(shows(snapped, 160, 110, kCoolDown));
-    EXPECT_TRUE(shows(snapped, 470, 110, kTheBattle));
-    EXPECT_TRUE(shows(arrow, 160, 110, kTheBattle));
-    EXPECT_TRUE(shows(arrow, 470, 110, kRuvirozuv));
-    EXPECT_TRUE(shows(home, 160, 110, kCreation));
+    EXPECT_TRUE(shows(snapped, 160, 110, coolDown));
+    EXPECT_TRUE(shows(snapped, 470, 110, theBattle));
+    EXPECT_TRUE(shows(arrow, 160, 110, theBattle));
+    EXPECT_TRUE(shows(arrow, 470, 110, ruvirozuv));
+    EXPECT_TRUE(shows(home, 160, 110, creation));
     // The machine loading screen shows CREATION's icon on its backdrop; the machine comes with the
     // HUD in its machine form, whose home button is red (dimmed by the bet popup).
-    EXPECT_TRUE(shows(loading, 480, 140, kCreation));
+    EXPECT_TRUE(shows(loading, 480, 140, creation));
     EXPECT_TRUE(shows(loading, 480, 20, kBackdrop));
     const testing_support::Rgba homeButton = machine.at(50, 36);
     EXPECT_GT(homeButton.r, 2 * homeButton.g) << describe(homeButton);
