@@ -801,22 +801,22 @@ void sidePicture(cairo_t* cr, const FrameArt& art, const Colour& base) {
     }
 }
 
-// A downloaded picture's subject (a machine's icon): its picture on a soft light in the middle,
-// below a band along the top that stays the ground's colour (where a tile's title bar meets it),
-// above the caption's band.
+// A downloaded picture's subject (a machine's icon): its picture on a soft light in its upper
+// middle, below a band along the top that stays the ground's colour (where a tile's title bar
+// meets it) and above the lower part that a tile's miniature reels cover.
 void iconPicture(cairo_t* cr, const FrameArt& art, const Colour& base) {
     const double w = art.width;
     const double h = art.height;
     const double cx = w / 2;
-    const double cy = h * 0.48;
-    const double r = std::min(w, h) * 0.3;
+    const double cy = h * 0.44;
+    const double r = std::min(w, h) * 0.28;
     cairo_pattern_t* light = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
     stop(light, 0, mix(base, kWhite, 0.7), 0.75);
     stop(light, 0.6, mix(base, kWhite, 0.4), 0.3);
     stop(light, 1, base, 0);
     cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
     fillWith(cr, light);
-    const double box = std::min(w, h) * 0.42;
+    const double box = std::min(w, h) * 0.44;
     if (!drawnPicture(cr, art.picture, cx - box / 2, cy - box / 2, box, box, base, 0)) {
         emoji(cr, art.picture, cx, cy, box);
     }
