@@ -16,6 +16,7 @@ unsigned GLState::blendSource_ = kUnknown;
 unsigned GLState::blendDestination_ = kUnknown;
 bool GLState::scissorEnabled_ = false;
 ScissorBox GLState::scissorBox_;
+ScissorBox GLState::viewport_;
 bool GLState::drawsEnabled_ = true;
 
 void GLState::useProgram(unsigned program) {
@@ -111,6 +112,11 @@ void GLState::enableScissor(int x, int y, int width, int height) {
 void GLState::disableScissor() {
     scissorEnabled_ = false;
     glDisable(GL_SCISSOR_TEST);
+}
+
+void GLState::setViewport(int x, int y, int width, int height) {
+    viewport_ = {x, y, width, height};
+    glViewport(x, y, width, height);
 }
 
 void GLState::invalidate() {

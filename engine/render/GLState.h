@@ -48,6 +48,11 @@ public:
     static bool scissorEnabled() { return scissorEnabled_; }
     static ScissorBox scissorBox() { return scissorBox_; }
 
+    // The viewport, recorded by every engine path that sets it, so that a draw can tell where its
+    // quad lands in pixels without asking GL. All zero until one is set.
+    static void setViewport(int x, int y, int width, int height);
+    static ScissorBox viewport() { return viewport_; }
+
     static void invalidate();
 
     // Off, the frame's draw calls stop short of GL and the frame's clear and flush are skipped, while
@@ -64,6 +69,7 @@ private:
     static unsigned blendDestination_;
     static bool scissorEnabled_;
     static ScissorBox scissorBox_;
+    static ScissorBox viewport_;
     static bool drawsEnabled_;
 };
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/platform/Log.h"
+#include "engine/render/GLState.h"
 
 namespace engine {
 namespace {
@@ -131,7 +132,7 @@ bool HeadlessContext::init(int width, int height, std::string& error) {
         error = "framebuffer incomplete";
         return false;
     }
-    glViewport(0, 0, width, height);
+    GLState::setViewport(0, 0, width, height);
     return true;
 }
 
@@ -163,7 +164,7 @@ void HeadlessContext::makeCurrent() {
 
 void HeadlessContext::bindSurface() {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glViewport(0, 0, width_, height_);
+    GLState::setViewport(0, 0, width_, height_);
 }
 
 }  // namespace engine

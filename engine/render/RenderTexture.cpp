@@ -81,7 +81,7 @@ void RenderTexture::begin() {
         GLState::disableScissor();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glViewport(0, 0, width_, height_);
+    GLState::setViewport(0, 0, width_, height_);
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
@@ -96,7 +96,8 @@ void RenderTexture::end() {
     }
     active_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer_));
-    glViewport(previousViewport_[0], previousViewport_[1], previousViewport_[2], previousViewport_[3]);
+    GLState::setViewport(previousViewport_[0], previousViewport_[1], previousViewport_[2],
+                         previousViewport_[3]);
     if (previousScissorEnabled_) {
         GLState::enableScissor(previousScissorBox_.x, previousScissorBox_.y, previousScissorBox_.width,
                                previousScissorBox_.height);

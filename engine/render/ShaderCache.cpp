@@ -3,6 +3,7 @@
 namespace engine {
 
 const char* const kShaderPositionTextureColor = "ShaderPositionTextureColor";
+const char* const kShaderPositionTexture = "ShaderPositionTexture";
 const char* const kShaderPositionColor = "ShaderPositionColor";
 const char* const kShaderPositionUColor = "ShaderPositionUColor";
 
@@ -38,6 +39,36 @@ uniform sampler2D u_texture;
 void main()
 {
     gl_FragColor = v_fragmentColor * texture2D(u_texture, v_texCoord);
+}
+)";
+
+const char* const kPositionTextureVert = R"(
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+uniform mat4 u_MVPMatrix;
+#ifdef GL_ES
+varying mediump vec2 v_texCoord;
+#else
+varying vec2 v_texCoord;
+#endif
+void main()
+{
+    gl_Position = u_MVPMatrix * a_position;
+    v_texCoord = a_texCoord;
+}
+)";
+
+// The texel unmultiplied: Mesa's software rasteriser shades this on its 8-bit linear path,
+// which a colour from the vertices keeps it off.
+const char* const kPositionTextureFrag = R"(
+#ifdef GL_ES
+precision lowp float;
+#endif
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main()
+{
+    gl_FragColor = texture2D(u_texture, v_texCoord);
 }
 )";
 
@@ -108,6 +139,7 @@ void ShaderCache::loadDefaults() {
         const char* vertex;
         const char* fragment;
     } defaults[] = {{kShaderPositionTextureColor, kPositionTextureColorVert, kPositionTextureColorFrag},
+                    {kShaderPositionTexture, kPositionTextureVert, kPositionTextureFrag},
                     {kShaderPositionColor, kPositionColorVert, kPositionColorFrag},
                     {kShaderPositionUColor, kPositionUColorVert, kPositionColorFrag}};
     for (const auto& entry : defaults) {
@@ -118,6 +150,7 @@ void ShaderCache::loadDefaults() {
         }
     }
     positionTextureColor_ = static_cast<ShaderProgram*>(programs_->objectForKey(kShaderPositionTextureColor));
+    positionTexture_ = static_cast<ShaderProgram*>(programs_->objectForKey(kShaderPositionTexture));
     positionColor_ = static_cast<ShaderProgram*>(programs_->objectForKey(kShaderPositionColor));
     positionUColor_ = static_cast<ShaderProgram*>(programs_->objectForKey(kShaderPositionUColor));
 }
@@ -127,6 +160,13 @@ ShaderProgram* ShaderCache::positionTextureColor() {
         loadDefaults();
     }
     return positionTextureColor_;
+}
+
+ShaderProgram* ShaderCache::positionTexture() {
+    if (!programs_) {
+        loadDefaults();
+    }
+    return positionTexture_;
 }
 
 ShaderProgram* ShaderCache::positionColor() {
@@ -156,6 +196,7 @@ void ShaderCache::addProgram(ShaderProgram* program, const std::string& key) {
     }
     programs_->setObject(program, key);
     positionTextureColor_ = static_cast<ShaderProgram*>(programs_->objectForKey(kShaderPositionTextureColor));
+    positionTexture_ = static_cast<ShaderProgram*>(programs_->objectForKey(kShaderPositionTexture));
     positionColor_ = static_cast<ShaderProgram*>(programs_->objectForKey(kShaderPositionColor));
     positionUColor_ = static_cast<ShaderProgram*>(programs_->objectForKey(kShaderPositionUColor));
 }
@@ -165,6 +206,7 @@ void ShaderCache::purge() {
         programs_->release();
         programs_ = nullptr;
         positionTextureColor_ = nullptr;
+        positionTexture_ = nullptr;
         positionColor_ = nullptr;
         positionUColor_ = nullptr;
     }

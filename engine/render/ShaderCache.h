@@ -8,6 +8,7 @@
 namespace engine {
 
 extern const char* const kShaderPositionTextureColor;  // textured quads: v_fragmentColor × texel
+extern const char* const kShaderPositionTexture;       // untinted textured quads: the texel alone
 extern const char* const kShaderPositionColor;         // a colour per vertex
 extern const char* const kShaderPositionUColor;        // primitives: one colour and point size as uniforms
 
@@ -27,6 +28,7 @@ public:
     void addProgram(ShaderProgram* program, const std::string& key);
     // The standard programs without a key lookup, for per-frame drawing.
     ShaderProgram* positionTextureColor();
+    ShaderProgram* positionTexture();
     ShaderProgram* positionColor();
     ShaderProgram* positionUColor();
     // Drops every program; standard ones are made again on next use.
@@ -38,6 +40,7 @@ private:
 
     Dictionary* programs_ = nullptr;
     ShaderProgram* positionTextureColor_ = nullptr;
+    ShaderProgram* positionTexture_ = nullptr;
     ShaderProgram* positionColor_ = nullptr;
     ShaderProgram* positionUColor_ = nullptr;
 };

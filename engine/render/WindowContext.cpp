@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "engine/platform/Log.h"
+#include "engine/render/GLState.h"
 #include "engine/text/WindowKeyboard.h"
 
 namespace engine {
@@ -75,7 +76,7 @@ int WindowContext::height() const {
 
 void WindowContext::bindSurface() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width(), height());
+    GLState::setViewport(0, 0, width(), height());
 }
 
 void WindowContext::present() {

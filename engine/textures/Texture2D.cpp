@@ -7,6 +7,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/render/GLState.h"
+#include "engine/render/MatrixStack.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/textures/Image.h"
 
@@ -148,7 +149,7 @@ bool Texture2D::isOpaque(int x, int y, int width, int height) const {
     return answer.opaque;
 }
 
-bool Texture2D::drawsOpaque(const float texCoords[8], const float colors[16]) const {
+bool Texture2D::drawsOpaque(const float texCoords[8], const float colors[16], bool nearest) const {
     if (!GLState::blendIsDefault() || shaderProgram_ != ShaderCache::instance().positionTextureColor()) {
         return false;
     }
@@ -165,8 +166,8 @@ bool Texture2D::drawsOpaque(const float texCoords[8], const float colors[16]) co
         maxT = std::max(maxT, texCoords[corner * 2 + 1]);
     }
     // The texels the quad's pixels can sample: with linear filtering up to half a texel beyond
-    // the coordinates' span.
-    const float reach = linear_ ? 0.5f : 0.0f;
+    // the coordinates' span (a frame's transparent border in its sheet).
+    const float reach = nearest ? 0.0f : 0.5f;
     const float wide = static_cast<float>(pixelsWide_);
     const float high = static_cast<float>(pixelsHigh_);
     if (!(minS >= -1.0f && maxS <= 2.0f && minT >= -1.0f && maxT <= 2.0f)) {
@@ -181,21 +182,104 @@ bool Texture2D::drawsOpaque(const float texCoords[8], const float colors[16]) co
     return isOpaque(x0, y0, std::max(x1 - x0, 1), std::max(y1 - y0, 1));
 }
 
+namespace {
+
+bool untinted(const float colors[16]) {
+    for (int i = 0; i < 16; ++i) {
+        if (colors[i] != 1.0f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool nearWhole(float value) {
+    return std::fabs(value - std::round(value)) < 1e-3f;
+}
+
+}  // namespace
+
+bool Texture2D::mapsTexelForPixel(const float positions[12], const float texCoords[8]) const {
+    // The strip's corners: 0 bottom left, 1 bottom right, 2 top left, 3 top right.
+    const bool rectangle = positions[3] == positions[9] && positions[4] == positions[1] &&
+                           positions[6] == positions[0] && positions[7] == positions[10] &&
+                           positions[2] == positions[5] && positions[2] == positions[8] &&
+                           positions[2] == positions[11];
+    const bool texelRectangle = texCoords[2] == texCoords[6] && texCoords[3] == texCoords[1] &&
+                                texCoords[4] == texCoords[0] && texCoords[5] == texCoords[7];
+    if (!rectangle || !texelRectangle) {
+        return false;
+    }
+    const ScissorBox viewport = GLState::viewport();
+    const Matrix4 mvp = MatrixStack::instance().modelViewProjection();
+    const float* m = mvp.m;
+    // Only a scale and a move in x and y, with w left at 1.
+    if (m[1] != 0.0f || m[4] != 0.0f || m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f ||
+        viewport.width <= 0 || viewport.height <= 0) {
+        return false;
+    }
+    const float z = positions[2];
+    const auto pixelX = [&](float x) {
+        return (m[0] * x + m[8] * z + m[12] + 1.0f) * 0.5f * static_cast<float>(viewport.width) +
+               static_cast<float>(viewport.x);
+    };
+    const auto pixelY = [&](float y) {
+        return (m[5] * y + m[9] * z + m[13] + 1.0f) * 0.5f * static_cast<float>(viewport.height) +
+               static_cast<float>(viewport.y);
+    };
+    const float x0 = pixelX(positions[0]), x1 = pixelX(positions[9]);
+    const float y0 = pixelY(positions[1]), y1 = pixelY(positions[10]);
+    const float s0 = texCoords[0] * static_cast<float>(pixelsWide_);
+    const float s1 = texCoords[6] * static_cast<float>(pixelsWide_);
+    const float t0 = texCoords[1] * static_cast<float>(pixelsHigh_);
+    const float t1 = texCoords[7] * static_cast<float>(pixelsHigh_);
+    const float wide = std::fabs(x1 - x0), high = std::fabs(y1 - y0);
+    return wide >= 1.0f && high >= 1.0f && nearWhole(x0) && nearWhole(y0) && nearWhole(x1) && nearWhole(y1) &&
+           nearWhole(s0) && nearWhole(t0) && std::fabs(wide - std::fabs(s1 - s0)) < 1e-3f &&
+           std::fabs(high - std::fabs(t1 - t0)) < 1e-3f;
+}
+
+void Texture2D::sampleNearest(bool nearest) const {
+    if (nearest == sampledNearest_) {
+        return;
+    }
+    sampledNearest_ = nearest;
+    GLState::bindTexture2D(name_);
+    const GLint filter = nearest || !linear_ ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
 void Texture2D::drawQuad(const float positions[12], const float texCoords[8], const float colors[16]) const {
     if (!shaderProgram_ || !GLState::drawsEnabled()) {
         return;
     }
-    const bool opaque = drawsOpaque(texCoords, colors);
+    ShaderCache& shaders = ShaderCache::instance();
+    const bool standard = shaderProgram_ == shaders.positionTextureColor();
+    // Other programs may sample beside the quad's texel (an outline, a blur): they keep the filter.
+    const bool nearest = !linear_ || (standard && mapsTexelForPixel(positions, texCoords));
+    if (linear_) {
+        sampleNearest(nearest);
+    }
+    const bool opaque = drawsOpaque(texCoords, colors, nearest);
     if (opaque) {
         GLState::blendFunc(GL_ONE, GL_ZERO);
     }
-    shaderProgram_->use();
-    shaderProgram_->setUniformsForBuiltins();
+    ShaderProgram* program = shaderProgram_;
+    if (standard && untinted(colors) && shaders.positionTexture()) {
+        program = shaders.positionTexture();
+    }
+    program->use();
+    program->setUniformsForBuiltins();
     GLState::bindTexture2D(name_);
-    GLState::enableVertexAttribs(kVertexAttribFlagPosColorTex);
     glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, 0, positions);
     glVertexAttribPointer(kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
-    glVertexAttribPointer(kVertexAttribColor, 4, GL_FLOAT, GL_FALSE, 0, colors);
+    if (program == shaderProgram_) {
+        GLState::enableVertexAttribs(kVertexAttribFlagPosColorTex);
+        glVertexAttribPointer(kVertexAttribColor, 4, GL_FLOAT, GL_FALSE, 0, colors);
+    } else {
+        GLState::enableVertexAttribs(kVertexAttribFlagPosition | kVertexAttribFlagTexCoord);
+    }
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     if (opaque) {
         GLState::blendDefault();
@@ -213,6 +297,7 @@ void Texture2D::drawAtPoint(float x, float y) const {
 
 void Texture2D::setAntiAliased(bool linear) {
     linear_ = linear;
+    sampledNearest_ = !linear;
     GLState::bindTexture2D(name_);
     const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);

@@ -54,6 +54,8 @@ public:
     // four vertices of (x, y, z), four texture coordinates (s, t), four colours (r, g, b, a).
     // A quad of opaque colours sampling only opaque texels with the standard program is drawn
     // without blending, which gives the same pixels and costs a software rasteriser half the fill.
+    // The standard program's untinted quads are drawn with the texel-only program, and a quad that
+    // lands texel for pixel is sampled nearest: the same pixels again, at less fill.
     void drawQuad(const float positions[12], const float texCoords[8], const float colors[16]) const;
     // The whole texture with its lower-left corner at the point, untinted.
     void drawAtPoint(float x, float y) const;
@@ -62,8 +64,14 @@ private:
     void recordOpacity(const std::uint8_t* rgba);
     bool scanOpaque(int x0, int y0, int x1, int y1) const;
     // True when the standard program's quad with these coordinates and colours covers opaque
-    // texels only, with opaque colours, under the default blending.
-    bool drawsOpaque(const float texCoords[8], const float colors[16]) const;
+    // texels only, with opaque colours, under the default blending; `nearest` when it is sampled so.
+    bool drawsOpaque(const float texCoords[8], const float colors[16], bool nearest) const;
+    // True when the quad, under the current MVP and viewport, covers whole pixels each sampling
+    // one texel at its centre (an axis-aligned rectangle at whole pixels and texels, one texel a
+    // pixel, mirrored or not): linear filtering then reads exactly the texel nearest filtering does.
+    bool mapsTexelForPixel(const float positions[12], const float texCoords[8]) const;
+    // Sets the texture's filter to nearest or back to its own (antiAliased) one, when it changes.
+    void sampleNearest(bool nearest) const;
 
     unsigned name_ = 0;
     unsigned pixelsWide_ = 0;
@@ -73,6 +81,8 @@ private:
     Size contentSize_;
     ShaderProgram* shaderProgram_ = nullptr;
     bool linear_ = true;
+    // The filter GL has now: nearest while a texel-for-pixel quad of a linear texture is drawn.
+    mutable bool sampledNearest_ = false;
     // A bit per texel, set for full alpha; rows of opaqueWords_ words, from the top.
     std::vector<std::uint64_t> opaqueBits_;
     unsigned opaqueWords_ = 0;

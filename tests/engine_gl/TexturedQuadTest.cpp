@@ -184,6 +184,83 @@ TEST(TexturedQuad, OpaqueQuadsDrawTheSamePixelsAndAFilterReachingATranslucentTex
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
 }
 
+// Each drawn quad of a 4 x 4 picture of distinct texels, half of them translucent (premultiplied
+// as the engine uploads images), over the cleared black: at whole pixels, one texel a pixel, every
+// pixel is its texel exactly, mirrored or not, untinted or tinted; moved half a pixel or scaled,
+// the smooth filter still blends neighbours, in the same frame as the sharp copies.
+TEST(TexturedQuad, ATexelForPixelQuadShowsEachTexelExactlyAndAMovedOrScaledOneStaysFiltered) {
+    HeadlessGL gl(96, 32);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < 16; ++i) {
+        const std::uint8_t alpha = i % 2 ? 255 : 128;
+        const auto channel = [&](int value) { return static_cast<std::uint8_t>(value * alpha / 255); };
+        rgba.insert(rgba.end(), {channel(i * 16), channel(255 - i * 16), channel((i * 67) % 256), alpha});
+    }
+    engine::Texture2D* texture = engine::autoreleased(engine::Texture2D::createWithRGBA(rgba.data(), 4, 4));
+    const auto texel = [&](int column, int row) {
+        const std::size_t at = static_cast<std::size_t>(row * 4 + column) * 4;
+        return std::vector<std::uint8_t>{rgba[at], rgba[at + 1], rgba[at + 2]};
+    };
+    const struct {
+        const char* name;
+        float x, y, scale;
+        bool flip;
+        std::uint8_t tint;  // red channel of the tint; 255 untinted
+        bool exact;
+    } cases[] = {
+        {"whole pixels", 8, 8, 1, false, 255, true},
+        {"mirrored", 24, 8, 1, true, 255, true},
+        {"tinted", 40, 8, 1, false, 128, true},
+        {"half a pixel over", 56.5f, 8, 1, false, 255, false},
+        {"twice the size", 80, 16, 2, false, 255, false},
+    };
+    engine::Scene* scene = engine::Scene::create();
+    for (const auto& c : cases) {
+        engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
+        sprite->setPosition(c.x, c.y);
+        sprite->setScale(c.scale);
+        sprite->setFlipX(c.flip);
+        sprite->setColor(c.tint, 255, 255);
+        scene->addChild(sprite);
+    }
+    engine::Director::instance().runWithScene(scene);
+    gl.pumpFrames();
+
+    for (const auto& c : cases) {
+        const int left = static_cast<int>(c.x - 2 * c.scale + 0.5f);
+        const int bottom = static_cast<int>(c.y - 2 * c.scale);
+        if (c.exact) {
+            for (int row = 0; row < 4; ++row) {
+                for (int column = 0; column < 4; ++column) {
+                    // Image rows run downward; the surface's y runs up.
+                    const testing_support::Rgba seen = gl.pixel(left + column, bottom + 3 - row);
+                    const std::vector<std::uint8_t> want = texel(c.flip ? 3 - column : column, row);
+                    const int red = want[0] * c.tint / 255;
+                    EXPECT_TRUE(rgbNear(seen, static_cast<std::uint8_t>(red), want[1], want[2], 1))
+                        << c.name << " texel (" << column << ", " << row << "): " << describe(seen);
+                }
+            }
+            continue;
+        }
+        // Filtered: somewhere inside, a pixel that is none of the texels.
+        bool blended = false;
+        const int side = static_cast<int>(4 * c.scale);
+        for (int y = bottom + 1; y < bottom + side - 1 && !blended; ++y) {
+            for (int x = left + 1; x < left + side - 1 && !blended; ++x) {
+                const testing_support::Rgba seen = gl.pixel(x, y);
+                bool isTexel = false;
+                for (int i = 0; i < 16 && !isTexel; ++i) {
+                    const std::vector<std::uint8_t> want = texel(i % 4, i / 4);
+                    isTexel = rgbNear(seen, want[0], want[1], want[2], 1);
+                }
+                blended = !isTexel;
+            }
+        }
+        EXPECT_TRUE(blended) << c.name << ": every pixel is a texel, so the quad was not filtered";
+    }
+}
+
 TEST(TexturedQuad, PngFromTheImageLoaderKeepsColoursAndPremultipliesAlpha) {
     // Written with libpng, read back with libpng: the encoder and decoder agree, and loading
     // premultiplies.
