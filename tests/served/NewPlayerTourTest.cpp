@@ -29,7 +29,7 @@ constexpr Spot kLogin{850, 600};       // the lobby's login button, under the po
 constexpr Spot kFirstTile{50, 330};    // CREATION's tile frame
 constexpr Spot kSecondTile{360, 330};  // COOLDOWN's
 constexpr Spot kMeter{520, 22};        // the HUD's level meter in a machine
-constexpr Spot kTokens{690, 36};       // the HUD's token display
+constexpr Spot kTokens{644, 36};       // the HUD's token display: its gem (the digits have clear gaps)
 constexpr Spot kSpin{840, 560};        // the tutorial's spin button
 
 int brightness(const testing_support::Rgba& pixel) {
