@@ -167,8 +167,19 @@ TEST_F(JackpotHostRun, TheMeterABotsWinAndAHitPlayedToItsPrize) {
         ASSERT_TRUE(shot(name).ok()) << name;
     }
     shows(shot("info"), "JackpotInfoPopUp_00/InfoPanel", 240, 160, 320, 230);
-    // The meter's rim on its left, below the qualifying light that covers its corner.
-    shows(shot("meter"), "ProgressiveJackpot_00/MeterBG", 420, 255, 110, 60, 3, 40);
+    // The meter's rim on its left, below the qualifying light that covers its corner, where the
+    // pack lays the meter out.
+    const Json::Value meterBg = [] {
+        const testing_support::PackManifest pack(GLH_GAME_PACK_DIR);
+        for (const Json::Value& entry : pack.root()["layouts"]["ProgressiveJackpot"]["objects"]) {
+            if (entry["name"].asString() == "MeterBG")
+                return entry;
+        }
+        return Json::Value();
+    }();
+    ASSERT_TRUE(meterBg.isObject());
+    shows(shot("meter"), "ProgressiveJackpot_00/MeterBG", meterBg["x"].asFloat(), meterBg["y"].asFloat(),
+          meterBg["w"].asFloat(), meterBg["h"].asFloat(), 2, meterBg["h"].asFloat() - 18);
     // The bot's win comes with the first poll after the server's clock passed the hour: the banner's
     // glowing band where it was not.
     float bandX = 0, bandY = 0;

@@ -13,9 +13,9 @@ inline void layOutJackpotMeter(oxb::ProgressiveJackpot* meter) {
         const char* name;
         const char* type;
         int x, y, w, h;
-    } parts[] = {{"MeterBG", "bg", 420, 255, 110, 60},      {"Needle", "obj", 420, 250, 6, 40},
-                 {"MeterMask", "mask", 420, 242, 100, 24},  {"Amount", "rect", 420, 232, 200, 16},
-                 {"QualifyLight", "btn", 372, 272, 14, 14}, {"TierIndicator", "tier", 468, 272, 18, 18}};
+    } parts[] = {{"MeterBG", "bg", 438, 250, 84, 56},       {"Needle", "obj", 438, 246, 6, 36},
+                 {"MeterMask", "mask", 438, 238, 76, 22},   {"Amount", "rect", 438, 229, 200, 16},
+                 {"QualifyLight", "btn", 405, 268, 14, 14}, {"TierIndicator", "tier", 470, 268, 18, 18}};
     for (const auto& p : parts) {
         meter->CreateCustomObject(std::string("ProgressiveJackpot_00/") + p.name, p.type, p.x, p.y, p.w, p.h);
     }

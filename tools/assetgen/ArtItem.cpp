@@ -25,9 +25,9 @@ const std::vector<std::string>& shapeNames() {
 }
 
 const std::vector<std::string>& lookNames() {
-    static const std::vector<std::string> names = {"panel", "backdrop", "frame",  "glow",  "flame",    "ice",
-                                                   "lines", "logo",     "ribbon", "rim",   "burst",    "coin",
-                                                   "gem",   "toggle",   "meter",  "badge", "lettering"};
+    static const std::vector<std::string> names = {
+        "panel", "backdrop", "frame", "glow",   "flame", "ice",   "lines",     "logo",  "ribbon", "rim",
+        "burst", "coin",     "gem",   "toggle", "meter", "badge", "lettering", "gauge", "column", "shadow"};
     return names;
 }
 

@@ -333,6 +333,8 @@ void letter(cairo_t* cr, cairo_font_face_t* face, const std::string& text, doubl
     textPath(cr, face, text, cx, cy, w, h);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
     cairo_set_line_width(cr, line * 2);
+    // Round joins: a mitred one runs out in spikes at the letters' sharp corners.
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke_preserve(cr);
     cairo_fill(cr);
     cairo_restore(cr);
@@ -1309,6 +1311,108 @@ void meter(cairo_t* cr, const FrameArt& art, const Colour& colour) {
     cairo_fill(cr);
 }
 
+// A gauge's case: a metal case round a glass slot that the gauge's fill, drawn under it, shows
+// through; the slot's sides are shaded like a tube, a highlight runs down its glass and rivets
+// hold the case at both ends.
+void gauge(cairo_t* cr, const FrameArt& art, const Colour& base) {
+    const double w = art.width;
+    const double h = art.height;
+    FrameArt casing = art;
+    casing.shape = "round";
+    body(cr, casing, base, false);
+    const double slotW = w * 0.64;
+    const double slotH = h - w * 0.4;
+    const double sx = (w - slotW) / 2;
+    const double sy = (h - slotH) / 2;
+    // A dark groove round the slot, then the slot itself cut clear.
+    roundedRect(cr, sx - 2, sy - 2, slotW + 4, slotH + 4, slotW / 2 + 2);
+    source(cr, mix(base, kBlack, 0.7));
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    roundedRect(cr, sx, sy, slotW, slotH, slotW / 2);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_save(cr);
+    roundedRect(cr, sx, sy, slotW, slotH, slotW / 2);
+    cairo_clip(cr);
+    cairo_pattern_t* tube = cairo_pattern_create_linear(sx, 0, sx + slotW, 0);
+    stop(tube, 0, kBlack, 0.55);
+    stop(tube, 0.3, kBlack, 0);
+    stop(tube, 0.75, kBlack, 0);
+    stop(tube, 1, kBlack, 0.6);
+    paintWith(cr, tube);
+    cairo_pattern_t* top = cairo_pattern_create_linear(0, sy, 0, sy + slotW);
+    stop(top, 0, kBlack, 0.45);
+    stop(top, 1, kBlack, 0);
+    paintWith(cr, top);
+    roundedRect(cr, sx + slotW * 0.2, sy + slotW * 0.4, slotW * 0.14, slotH - slotW * 0.8, slotW * 0.07);
+    cairo_pattern_t* streak = cairo_pattern_create_linear(0, sy, 0, sy + slotH);
+    stop(streak, 0, kWhite, 0.55);
+    stop(streak, 0.5, kWhite, 0.2);
+    stop(streak, 1, kWhite, 0.45);
+    fillWith(cr, streak);
+    cairo_restore(cr);
+    for (const double y : {sy / 2, h - sy / 2}) {
+        const double r = std::max(1.5, sy * 0.22);
+        cairo_pattern_t* rivet = cairo_pattern_create_radial(w / 2 - r * 0.3, y - r * 0.3, 0, w / 2, y, r);
+        stop(rivet, 0, kWhite);
+        stop(rivet, 1, mix(base, kBlack, 0.4));
+        cairo_set_source(cr, rivet);
+        cairo_arc(cr, w / 2, y, r, 0, 2 * kPi);
+        cairo_fill(cr);
+        cairo_pattern_destroy(rivet);
+    }
+}
+
+// A gauge's fill: a glowing column lit down its middle like a liquid in a tube, with bubbles in it.
+// Shaded across, not along, so that it looks the same wherever the gauge cuts it.
+void column(cairo_t* cr, const FrameArt& art, const Colour& base) {
+    const double w = art.width;
+    const double h = art.height;
+    cairo_pattern_t* across = cairo_pattern_create_linear(0, 0, w, 0);
+    stop(across, 0, mix(base, kBlack, 0.45));
+    stop(across, 0.3, base);
+    stop(across, 0.42, mix(base, kWhite, 0.6));
+    stop(across, 0.55, base);
+    stop(across, 1, mix(base, kBlack, 0.5));
+    cairo_rectangle(cr, 0, 0, w, h);
+    fillWith(cr, across);
+    const int bubbles = std::max(6, static_cast<int>(h / (w * 0.5)));
+    for (int i = 0; i < bubbles; ++i) {
+        const double r = w * (0.05 + 0.07 * noise(i, 41));
+        const double x = r + (w - 2 * r) * noise(i, 43);
+        const double y = h * (i + noise(i, 47)) / bubbles;
+        cairo_arc(cr, x, y, r, 0, 2 * kPi);
+        source(cr, mix(base, kWhite, 0.7), 0.55);
+        cairo_set_line_width(cr, std::max(1.0, r * 0.35));
+        cairo_stroke(cr);
+        cairo_arc(cr, x - r * 0.35, y - r * 0.35, r * 0.3, 0, 2 * kPi);
+        source(cr, kWhite, 0.8);
+        cairo_fill(cr);
+    }
+}
+
+// A soft shadow for something to stand on: darkest in its middle, lighter towards its top, fading
+// out over its outer part so that it never shows a hard edge round what it lies under.
+void softShadow(cairo_t* cr, const FrameArt& art, const Colour& base) {
+    const double w = art.width;
+    const double h = art.height;
+    const double feather = std::min(w, h) * 0.16;
+    const int rings = 12;
+    for (int i = 0; i < rings; ++i) {
+        const double in = feather * i / rings;
+        roundedRect(cr, in, in, w - 2 * in, h - 2 * in, feather * 1.5 - in);
+        source(cr, base, 0.075);
+        cairo_fill(cr);
+    }
+    roundedRect(cr, feather, feather, w - 2 * feather, h - 2 * feather, feather / 2);
+    cairo_pattern_t* fall = cairo_pattern_create_linear(0, feather, 0, h - feather);
+    stop(fall, 0, mix(base, kWhite, 0.25), 0.35);
+    stop(fall, 0.5, base, 0.25);
+    stop(fall, 1, mix(base, kBlack, 0.5), 0.55);
+    fillWith(cr, fall);
+}
+
 // A white cross with a dark edge: the close button's mark.
 void crossMark(cairo_t* cr, double cx, double cy, double size) {
     const double a = size * 0.3;
@@ -1618,6 +1722,12 @@ PaintedFrame FramePainter::paint(const FrameArt& art) {
         badge(cr, art, base);
     } else if (art.look == "lettering") {
         lettering(cr, art, base, result.text);
+    } else if (art.look == "gauge") {
+        gauge(cr, art, base);
+    } else if (art.look == "column") {
+        column(cr, art, base);
+    } else if (art.look == "shadow") {
+        softShadow(cr, art, base);
     } else if (art.look == "panel") {
         const Colour metal = metalOf(art.state, base);
         const bool quietPicture = art.quietCaption && !art.picture.empty();

@@ -16,7 +16,7 @@ struct FrameArt {
     std::string shape = "rect";
     Rgb colour;
     // panel, backdrop, frame, glow, flame, ice, lines, logo, ribbon, rim, burst, coin, gem, toggle, meter,
-    // badge, lettering
+    // badge, lettering, gauge, column, shadow
     std::string look = "panel";
     std::string slice;    // a "rim" look's piece of its nine-piece frame
     std::string picture;  // "letter:<text>" (an ornate card letter) or an emoji, or empty
