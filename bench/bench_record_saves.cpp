@@ -1,7 +1,10 @@
 // One paid spin's three local saves of the player record (the bet, the spin, the win) for a record
-// with 500 gifted friends and 100 achievements. Goal: under 4 ms for the three together, a quarter
-// of a frame. Reports the settings file's size.
+// with 500 gifted friends and 100 achievements, as the spin's frame pays for them: the settings text
+// is built on the frame and written (atomically, synced) by the settings' own writer thread. Goal:
+// no spin's frame over 16.7 ms from its saves. Reports the settings file's size, the mean cost a
+// spin, and how long the last save took to reach the disk after the run.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +23,14 @@
 #include "studio/services/userdata/KEUserDataManager.h"
 
 namespace {
+
+// This thread's CPU time: what the saves cost the frame's thread itself, whatever else the shared
+// machine runs meanwhile.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 oxb::User* bigRecord() {
     auto* user = new oxb::User();
@@ -50,25 +61,41 @@ void BM_PaidSpinLocalSaves(benchmark::State& state) {
     oxb::User* user = bigRecord();
     lumora::LMRNotificationCenter* centre = lumora::LMRNotificationCenter::sharedNotificationCenter();
     double worstMs = 0;
+    double totalMs = 0;
+    double worstCpuMs = 0;
+    int overBudget = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuMs();
         user->AddCoins(-500);
         user->SetSpinValues();
         user->AddCoins(1200);
-        worstMs = std::max(
-            worstMs,
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        const double spinMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        worstMs = std::max(worstMs, spinMs);
+        worstCpuMs = std::max(worstCpuMs, threadCpuMs() - cpuStart);
+        overBudget += spinMs > 16.7 ? 1 : 0;
+        totalMs += spinMs;
         state.PauseTiming();
         // The frame's end: the eleventh save's offsets (no server here) report back.
         centre->ProcessFiredNotifications();
         engine::AutoreleasePool::instance().drain();
         state.ResumeTiming();
     }
+    const auto flushStart = std::chrono::steady_clock::now();
+    lumora::LMRUserDefaults::FlushSaves();
+    const double flushMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - flushStart).count();
     // What the spin's saves add to its frame, at their worst: the frame's whole budget is 16.7 ms.
     bench_support::reportGoal("bench_record_saves", "a paid spin's saves on its frame, the worst of the run",
                               "<= 16.7 ms", bench_support::figureText(worstMs, "ms"), worstMs <= 16.7,
                               worstMs <= 16.7 ? "" : "+" + bench_support::figureText(worstMs - 16.7, "ms"));
     state.counters["worst_ms"] = worstMs;
+    state.counters["worst_cpu_ms"] = worstCpuMs;
+    state.counters["spins_over_16.7ms"] = overBudget;
+    state.counters["mean_ms"] =
+        state.iterations() > 0 ? totalMs / static_cast<double>(state.iterations()) : 0;
+    state.counters["on_disk_after_ms"] = flushMs;
     state.counters["settings_bytes"] =
         static_cast<double>(std::filesystem::file_size(folder / lumora::LMRUserDefaults::kFileName));
     kestrane::KEUserDataManager::GetInstance()->setKEUserObject(nullptr);

@@ -39,6 +39,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/DocumentsFolder.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/QueuedFileWriter.h"
 #include "engine/java/JavaPart.h"
 #include "engine/platform/BackgroundWork.h"
 #include "engine/platform/Clock.h"
@@ -512,6 +513,8 @@ int GameHost::run(std::ostream& out, std::ostream& err) {
         std::shared_ptr<desktop::DesktopJavaPart> installed = desktop::installDesktopJavaPart();
         JavaPartScope() { HostDevice::startDesktopServices(); }
         ~JavaPartScope() {
+            // The saves still queued are written through this run's Java part before it goes.
+            engine::QueuedFileWriter::flushAll();
             HostDevice::stopDesktopServices();
             engine::JavaPart::setBackend(previous);
         }

@@ -1,10 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "LMREngine/Utils/LMRString.h"
 #include "LMREngine/Utils/LMRUserDefaults.h"
 #include "engine/base/Array.h"
 #include "engine/files/AtomicFile.h"
+#include "engine/files/DocumentsFolder.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/DesktopFilesFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PythonReference.h"
@@ -169,6 +183,96 @@ TEST_F(StoredSettings, AWriteInterruptedBeforeTheRenameLeavesTheOldFile) {
 
     restart();
     EXPECT_EQ(store()->getString("value"), "first");
+}
+
+// The disk as it is, without waiting for the saves queued.
+std::string fileOnDisk(const std::string& path) {
+    std::ifstream stream(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << stream.rdbuf();
+    return contents.str();
+}
+
+TEST_F(StoredSettings, AStoreMadeWhileASaveIsOnItsWayReadsThatSave) {
+    store()->setInt(1, "n");
+    store()->synchronize();
+    LMRUserDefaults::FlushSaves();
+    // The next write is held just before it replaces the file.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool reached = false;
+    bool released = false;
+    engine::AtomicFile::setBeforeRenameHookForTesting([&](const std::string&) {
+        std::unique_lock<std::mutex> lock(mutex);
+        reached = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+        return true;
+    });
+    store()->setInt(2, "n");
+    store()->synchronize();  // returns at once: the frame does not wait for the held write
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return reached; });
+    }
+    EXPECT_EQ(fileOnDisk(documents_.file(LMRUserDefaults::kFileName)), "{\"n\":1}");
+    restart();
+    EXPECT_EQ(store()->getInt("n"), 2);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    LMRUserDefaults::FlushSaves();
+    EXPECT_EQ(fileOnDisk(documents_.file(LMRUserDefaults::kFileName)), "{\"n\":2}");
+}
+
+// The killed game of the next test: saves a growing count as fast as it can, says when the 50th is
+// written, and goes on saving until it is killed.
+TEST(StoredSettingsKilledChild, SavesUntilKilled) {
+    const char* documents = std::getenv("GLH_SETTINGS_CHILD_DOCUMENTS");
+    if (!documents) {
+        GTEST_SKIP() << "the kill test's child process";
+    }
+    auto javaPart = desktop::installDesktopJavaPart();
+    engine::DocumentsFolder::setPath(documents);
+    lumora::LMRFileSaverAdapter::ForgetDocumentsPathForTesting();
+    LMRUserDefaults* settings = LMRUserDefaults::standardUserDefaults();
+    // Large enough that a kill often lands inside a write.
+    settings->setString(std::string(200000, 'p'), "padding");
+    for (int count = 1; count < 1000000; ++count) {
+        settings->setInt(count, "count");
+        settings->synchronize();
+        if (count == 50) {
+            LMRUserDefaults::FlushSaves();
+            std::printf("written 50\n");
+            std::fflush(stdout);
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::minutes(10));
+}
+
+TEST_F(StoredSettings, AGameKilledWhileSavingLeavesItsLastWrittenSaveWhole) {
+    testing_support::ChildTest child = testing_support::startChildTest(
+        "StoredSettingsKilledChild.SavesUntilKilled",
+        {"ASAN_OPTIONS=detect_leaks=0", "GLH_SETTINGS_CHILD_DOCUMENTS=" + documents_.path()});
+    ASSERT_TRUE(child.waitForLine("written 50", 60000));
+    child.kill();  // right after a save, most likely in the middle of a later one
+
+    restart();
+    EXPECT_GE(store()->getInt("count"), 50);
+    EXPECT_EQ(store()->getString("padding").size(), 200000u);
+    // The next save clears the temp file the killed writer may have left.
+    store()->synchronize();
+    LMRUserDefaults::FlushSaves();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(documents_.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(std::count(names.begin(), names.end(), LMRUserDefaults::kFileName), 1);
+    for (const std::string& name : names) {
+        EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+    }
 }
 
 }  // namespace

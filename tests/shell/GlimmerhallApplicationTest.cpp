@@ -68,6 +68,7 @@ protected:
         application_.reset();  // it ends the audio player: the recording backend comes back
         engine::AudioEngine::instance().setBackend(std::make_unique<engine::RecordingAudioBackend>());
         testing_support::ScreenStackScope::reset();
+        lumora::LMRUserDefaults::FlushSaves();  // a save still queued would bring the file back
         std::filesystem::remove(documents_.file(lumora::LMRUserDefaults::kFileName));
         testing_support::resetShellState();
     }

@@ -8,6 +8,7 @@
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
 #include "app/desktop/DesktopJavaPart.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/QueuedFileWriter.h"
 #include "tests/support/TempDocuments.h"
 
 namespace testing_support {
@@ -25,6 +26,7 @@ protected:
         engine::FileUtils::setPackagePath(GLH_TEST_PACKAGE);
     }
     void TearDown() override {
+        engine::QueuedFileWriter::flushAll();  // through this test's Java part, into its folder
         engine::FileUtils::setPackagePath(previousPackage_);
         javaPart_->waitForCallbacks();
         desktop::resetDesktopStandIns();

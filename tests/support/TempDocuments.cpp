@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/files/DocumentsFolder.h"
+#include "engine/files/QueuedFileWriter.h"
 
 namespace testing_support {
 
@@ -34,6 +35,8 @@ TempDocuments::TempDocuments()
 }
 
 TempDocuments::~TempDocuments() {
+    // Saves still on their way belong in this folder, not in the next one.
+    engine::QueuedFileWriter::flushAll();
     engine::DocumentsFolder::setPath(previous_);
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
@@ -44,6 +47,7 @@ std::string TempDocuments::file(const std::string& name) const {
 }
 
 void TempDocuments::write(const std::string& name, const std::string& contents) const {
+    engine::QueuedFileWriter::flushAll();  // a queued save must not replace what the test puts here
     const std::filesystem::path target(file(name));
     std::filesystem::create_directories(target.parent_path());
     std::ofstream stream(target, std::ios::binary | std::ios::trunc);
@@ -51,6 +55,7 @@ void TempDocuments::write(const std::string& name, const std::string& contents) 
 }
 
 std::string TempDocuments::read(const std::string& name) const {
+    engine::QueuedFileWriter::flushAll();
     std::ifstream stream(file(name), std::ios::binary);
     std::ostringstream contents;
     contents << stream.rdbuf();
@@ -58,6 +63,7 @@ std::string TempDocuments::read(const std::string& name) const {
 }
 
 bool TempDocuments::exists(const std::string& name) const {
+    engine::QueuedFileWriter::flushAll();
     return std::filesystem::exists(file(name));
 }
 

@@ -16,7 +16,8 @@ public:
     const std::string& path() const { return path_; }
     // path() + "/" + name.
     std::string file(const std::string& name) const;
-    // Small helpers for arranging and checking files in tests.
+    // Small helpers for arranging and checking files in tests; each first waits for the saves queued
+    // for writing, so it sees (and arranges) the files as the game left them.
     void write(const std::string& name, const std::string& contents) const;
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;

@@ -128,6 +128,10 @@ void KEInhouseErrorTracker::restoreStoredQueue() {
     if (keyed || before != liveQueue_->count()) {
         settings()->synchronize();
     }
+    if (keyed) {
+        // On disk before a send: a report sent again after a crash goes under the key it went with.
+        lumora::LMRUserDefaults::FlushSaves();
+    }
 }
 
 void KEInhouseErrorTracker::dropOldestBeyond(std::size_t limit) {

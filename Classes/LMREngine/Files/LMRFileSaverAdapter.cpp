@@ -6,6 +6,7 @@
 
 #include "LMREngine/Files/ZipArchive.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/QueuedFileWriter.h"
 #include "engine/java/JavaPart.h"
 
 using engine::JavaPart;
@@ -104,6 +105,7 @@ std::string LMRFileSaverAdapter::GetFilePathInDocuments(const std::string& name)
 }
 
 void LMRFileSaverAdapter::ForgetDocumentsPathForTesting() {
+    engine::QueuedFileWriter::flushAll();  // saves queued for the folder go there first
     std::lock_guard<std::mutex> lock(docPathMutex());
     docPath().clear();
 }

@@ -1,8 +1,13 @@
 #include "LMREngine/Utils/LMRUserDefaults.h"
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
 #include "LMREngine/Utils/LMRJSONParser.h"
 #include "LMREngine/Utils/LMRString.h"
+#include "engine/files/QueuedFileWriter.h"
 #include "engine/platform/Log.h"
 
 namespace lumora {
@@ -13,6 +18,15 @@ constexpr const char kTag[] = "LMRUserDefaults";
 LMRUserDefaults*& instance() {
     static LMRUserDefaults* store = nullptr;
     return store;
+}
+
+// The settings file's saves are written off the frame; one writer for every store of the process,
+// so a store made after another one was dropped reads what that one saved last.
+engine::QueuedFileWriter& fileWriter() {
+    static auto* writer = new engine::QueuedFileWriter([](const std::string& name, const std::string& text) {
+        LMRFileSaverAdapter::SaveFileContentToDocuments(name, text);
+    });
+    return *writer;
 }
 
 }  // namespace
@@ -35,10 +49,17 @@ void LMRUserDefaults::DropStandardUserDefaultsForTesting() {
     }
 }
 
+void LMRUserDefaults::FlushSaves() {
+    fileWriter().flush();
+}
+
 LMRUserDefaults::LMRUserDefaults() {
     const std::string path = LMRFileSaverAdapter::GetFilePathInDocuments(kFileName);
-    if (LMRFileSaverAdapter::FileExistAtPath(path)) {
-        engine::Object* parsed = LMRJSONParser::ParseData(LMRFileSaverAdapter::GetFileFileContent(path));
+    // A save still on its way to the disk is newer than the file.
+    const std::optional<std::string> queued = fileWriter().pending(kFileName);
+    if (queued || LMRFileSaverAdapter::FileExistAtPath(path)) {
+        engine::Object* parsed = LMRJSONParser::ParseData(
+            queued ? std::string(queued->c_str()) : LMRFileSaverAdapter::GetFileFileContent(path));
         if (auto* dictionary = dynamic_cast<engine::Dictionary*>(parsed)) {
             dictionary->retain();
             values_ = dictionary;
@@ -141,12 +162,12 @@ void LMRUserDefaults::RemoveObjectForKey(const std::string& key) {
 }
 
 void LMRUserDefaults::synchronize() {
-    const std::string text = LMRJSONParser::GetJsonString(values_);
+    std::string text = LMRJSONParser::GetJsonString(values_);
     if (text.empty()) {
         engine::log(engine::LogPriority::Error, kTag, "error NotSuported types added.");
         return;
     }
-    LMRFileSaverAdapter::SaveFileContentToDocuments(kFileName, text);
+    fileWriter().save(kFileName, std::move(text));
 }
 
 void LMRUserDefaults::checkAndSynchronize() {

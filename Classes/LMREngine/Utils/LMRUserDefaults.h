@@ -10,7 +10,9 @@ namespace lumora {
 
 // The process-wide store of small persistent values, kept in the documents file
 // "standardUserDefaults.json" and written whole on every twentieth counted change and whenever a
-// caller asks. GL thread only.
+// caller asks. The file is written on a thread of its own from a copy of its text taken at the save,
+// so a frame never waits for the disk; FlushSaves waits for it (before the app is put in the
+// background or ends). GL thread only.
 //
 // Texts are held in their JSON-escaped form (as the JSON reader holds them), so any text survives a
 // save and a reload; getString gives the text back as it was stored.
@@ -51,8 +53,10 @@ public:
 
     // Not counted and not saved.
     void RemoveObjectForKey(const std::string& key);
-    // Writes the whole store now; the countdown to the periodic save keeps running.
+    // Saves the whole store now (written off the frame); the countdown to the periodic save keeps running.
     void synchronize();
+    // Returns once every save made so far is in the file.
+    static void FlushSaves();
     // Counts one change; every twentieth saves.
     void checkAndSynchronize();
     // Removes every key and saves at once.

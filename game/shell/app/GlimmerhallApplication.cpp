@@ -121,6 +121,8 @@ void GlimmerhallApplication::applicationDidEnterBackground() {
         record->SaveOffsets();
     }
     lumora::LMRTimerPool::GetTimerPool()->PauseTimer();
+    // A program in the background may be ended without a word: its saves go to the disk now.
+    lumora::LMRUserDefaults::FlushSaves();
 }
 
 void GlimmerhallApplication::applicationWillEnterForeground() {

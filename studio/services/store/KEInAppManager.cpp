@@ -292,6 +292,7 @@ void KEInAppManager::keepPack(const std::string& orderId, KECoinPackageVO* pack)
     settings->setString(lumora::LMRJSONParser::GetJsonString(pack->GetAsDictionary()), pendingKey(orderId));
     // On disk before the request leaves: a crash before the reply must find the same pack.
     settings->synchronize();
+    lumora::LMRUserDefaults::FlushSaves();
 }
 
 void KEInAppManager::forgetPack(const std::string& orderId) {

@@ -759,6 +759,9 @@ void KEUserDataManager::freeze(const std::string& player, const Amounts& amounts
     sent_.player = player;
     sent_.amounts = amounts;
     storeSentDelta();
+    // On disk before the delta leaves: a crash before its reply must send it again under this key,
+    // which the server applies once, not the same amounts under a new one.
+    lumora::LMRUserDefaults::FlushSaves();
 }
 
 bool KEUserDataManager::flushStoredOffsets() {
