@@ -59,7 +59,7 @@ void BM_ColdWildsTestModeFrame(benchmark::State& state) {
         const std::int64_t birdsBefore = machine->birds();
         const std::int64_t respinsBefore = machine->respins;
         const std::int64_t remainingBefore = machine->testSpinsRemaining;
-        bench_support::measureTestModeFrames(state, machine);
+        bench_support::measureTestModeFrames(state, machine, "bench_cold_wilds", "ICEAGE", 14);
         const auto paid = static_cast<double>(remainingBefore - machine->testSpinsRemaining);
         state.counters["birds_per_spin"] = static_cast<double>(machine->birds() - birdsBefore) / paid;
         state.counters["respins_per_spin"] = static_cast<double>(machine->respins - respinsBefore) / paid;
@@ -151,7 +151,8 @@ void BM_ColdWildsBonusTestModeFrame(benchmark::State& state, const char* name,
         return;
     }
     const std::int64_t remainingBefore = machine->testSpinsRemaining;
-    bench_support::measureTestModeFrames(state, machine);
+    bench_support::measureTestModeFrames(state, machine, "bench_cold_wilds",
+                                         std::string(name) + " with bonuses", 16);
     const auto paid = static_cast<double>(remainingBefore - machine->testSpinsRemaining);
     const auto spent = static_cast<double>(machine->testCoinsSpent);
     const auto share = [spent](std::int64_t coins) { return 100.0 * static_cast<double>(coins) / spent; };

@@ -65,7 +65,8 @@ struct WildsMachineBench : bench_support::GameMachineStage {
 
 void BM_GameMachineTestModeFrame(benchmark::State& state) {
     bench_support::runMachineBench<GameMachineBench>(state, true, [&state](GameMachineBench& bench) {
-        bench_support::measureTestModeFrames(state, bench.machine);
+        bench_support::measureTestModeFrames(state, bench.machine, "bench_game_machine",
+                                             "the game's base machine", 10);
     });
 }
 BENCHMARK(BM_GameMachineTestModeFrame)->Unit(benchmark::kMillisecond);
@@ -76,7 +77,8 @@ template <oxb::GameUtils::machineTypes Type>
 void BM_ExpandingWildsTestModeFrame(benchmark::State& state) {
     bench_support::runMachineBench<WildsMachineBench<Type>>(
         state, true, [&state](WildsMachineBench<Type>& bench) {
-            bench_support::measureTestModeFrames(state, bench.machine);
+            bench_support::measureTestModeFrames(state, bench.machine, "bench_game_machine",
+                                                 WildsMachineBench<Type>::name(), 12);
         });
     oxb::GameUtils::GetInstance()->setCurrentMachineType(oxb::GameUtils::TypeCreation);
 }

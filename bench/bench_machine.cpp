@@ -77,7 +77,8 @@ struct MachineBench : bench_support::MachineStage {
 
 void BM_MachineTestModeFrame(benchmark::State& state) {
     bench_support::runMachineBench<MachineBench>(state, true, [&state](MachineBench& bench) {
-        bench_support::measureTestModeFrames(state, bench.machine);
+        bench_support::measureTestModeFrames(state, bench.machine, "bench_machine",
+                                             "the slot engine's machine", 8);
     });
 }
 BENCHMARK(BM_MachineTestModeFrame)->Unit(benchmark::kMillisecond);

@@ -113,7 +113,7 @@ using TransformationBench = TransformationBenchOf<false>;
 
 void BM_TransformationTestModeFrame(benchmark::State& state) {
     bench_support::runMachineBench<TransformationBench>(state, true, [&state](TransformationBench& bench) {
-        bench_support::measureTestModeFrames(state, bench.machine);
+        bench_support::measureTestModeFrames(state, bench.machine, "bench_transformation", "the fixture", 12);
     });
 }
 BENCHMARK(BM_TransformationTestModeFrame)->Unit(benchmark::kMillisecond);
@@ -121,7 +121,8 @@ BENCHMARK(BM_TransformationTestModeFrame)->Unit(benchmark::kMillisecond);
 void BM_TransformationShippedTestModeFrame(benchmark::State& state) {
     bench_support::runMachineBench<TransformationBenchOf<true>>(
         state, true, [&state](TransformationBenchOf<true>& bench) {
-            bench_support::measureTestModeFrames(state, bench.machine);
+            bench_support::measureTestModeFrames(state, bench.machine, "bench_transformation",
+                                                 "TRANSFORMATION", 12);
         });
 }
 BENCHMARK(BM_TransformationShippedTestModeFrame)->Unit(benchmark::kMillisecond);

@@ -8,10 +8,16 @@ bench_dir=$2
 echo
 echo "== every benchmark's goals"
 if [ -s "$goals" ]; then
+  # A benchmark run in rounds reports a goal once a round: its last round's row stands, in the place
+  # of its first.
+  latest=$(mktemp)
+  awk -F'\t' '{ key = $1 FS $2; if (!(key in row)) order[++n] = key; row[key] = $0 }
+    END { for (i = 1; i <= n; ++i) print row[order[i]] }' "$goals" > "$latest"
   awk -F'\t' 'BEGIN { printf "%-24s %-58s %-16s %-16s %-7s %s\n", "program", "subject", "goal", "figure", "", "misses by" }
-    { printf "%-24s %-58s %-16s %-16s %-7s %s\n", $1, substr($2, 1, 58), $3, $4, $5, ($6 == "-" ? "" : $6) }' "$goals"
-  met=$(awk -F'\t' '$5 == "met"' "$goals" | wc -l)
-  missed=$(awk -F'\t' '$5 != "met"' "$goals" | wc -l)
+    { printf "%-24s %-58s %-16s %-16s %-7s %s\n", $1, substr($2, 1, 58), $3, $4, $5, ($6 == "-" ? "" : $6) }' "$latest"
+  met=$(awk -F'\t' '$5 == "met"' "$latest" | wc -l)
+  missed=$(awk -F'\t' '$5 != "met"' "$latest" | wc -l)
+  rm -f "$latest"
   echo "$met met, $missed missed"
 fi
 quiet=()

@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
@@ -22,6 +23,7 @@
 #include "app/desktop/DesktopJavaPart.h"
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/FrameMeasure.h"
+#include "bench/support/GoalTable.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/java/JavaPart.h"
 #include "engine/render/ShaderCache.h"
@@ -108,20 +110,50 @@ void runMachineBench(benchmark::State& state, bool testMode, Body body) {
 
 // Test-mode frames, each simulating the machine's batch of paid spins; reports the spins per frame
 // and the allocations per spin.
-inline void measureTestModeFrames(benchmark::State& state, kestrane::GenericSlotMachine* machine) {
+// A test-mode frame's goals in the goal table, when a program is given: the frame's CPU time on the
+// GL thread against `frameGoalMs`, the simulated paid spins a second on that one core (at least
+// 1,000,000) and the allocations per spin (none).
+inline void measureTestModeFrames(benchmark::State& state, kestrane::GenericSlotMachine* machine,
+                                  const char* program = nullptr, const std::string& subject = {},
+                                  double frameGoalMs = 0) {
     std::int64_t spins = 0;
     std::uint64_t allocations = 0;
+    double cpuMs = 0;
+    const auto threadCpuMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+    };
     for (auto _ : state) {
         const std::int64_t before = machine->testSpinsRemaining;
         const std::uint64_t allocationsBefore = allocationCount();
+        const double cpuBefore = threadCpuMs();
         machine->Update(0);
         engine::AutoreleasePool::instance().drain();
+        cpuMs += threadCpuMs() - cpuBefore;
         allocations += allocationCount() - allocationsBefore;
         spins += before - machine->testSpinsRemaining;
     }
-    state.counters["paid_spins_per_frame"] =
-        static_cast<double>(spins) / static_cast<double>(state.iterations());
-    state.counters["allocs_per_spin"] = static_cast<double>(allocations) / static_cast<double>(spins);
+    const double frames = static_cast<double>(state.iterations());
+    const double allocsPerSpin =
+        spins > 0 ? static_cast<double>(allocations) / static_cast<double>(spins) : 0;
+    state.counters["paid_spins_per_frame"] = static_cast<double>(spins) / frames;
+    state.counters["allocs_per_spin"] = allocsPerSpin;
+    const double frameMs = frames > 0 ? cpuMs / frames : 0;
+    const double spinsPerSecond = cpuMs > 0 ? static_cast<double>(spins) / (cpuMs / 1000.0) : 0;
+    state.counters["frame_cpu_ms"] = frameMs;
+    state.counters["spins_per_cpu_s"] = spinsPerSecond;
+    if (program == nullptr || spins == 0) {
+        return;
+    }
+    reportGoal(program, subject + ": test-mode frame, GL thread CPU",
+               "<= " + figureText(frameGoalMs, "ms", 0), figureText(frameMs, "ms"), frameMs <= frameGoalMs,
+               frameMs <= frameGoalMs ? "" : "+" + figureText(frameMs - frameGoalMs, "ms"));
+    reportGoal(program, subject + ": simulated paid spins a second, one core", ">= 1,000,000 /s",
+               figureText(spinsPerSecond, "/s", 0), spinsPerSecond >= 1e6,
+               spinsPerSecond >= 1e6 ? "" : figureText(1e6 / spinsPerSecond, "x", 1));
+    reportGoal(program, subject + ": allocations per paid spin", "0", figureText(allocsPerSpin, "/spin", 1),
+               allocations == 0, allocations == 0 ? "" : "+" + figureText(allocsPerSpin, "/spin", 1));
 }
 
 // Played frames while the reels spin.
