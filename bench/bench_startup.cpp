@@ -3,10 +3,9 @@
 // frame of the screen the loading hands over to. Headless for a guest (the login prompt), a fresh
 // install with a cached login token (the lobby) and a returning player with an open login (the
 // social steps run; an untimed first start makes it a returning player), each also with 50 ms
-// added to every server call; the cached token once more with no frame drawn but the last (the
-// start's own work without the software rasteriser's fill, reported); and in a window at the 60 Hz pace
-// (SDL's off-screen driver, or xvfb-run when installed). The host's start-up report gives the split printed
-// after the run: wall milliseconds and frames of the splash, each loading step, each transition and the bar's
+// added to every server call; and in a window at the 60 Hz pace (SDL's off-screen driver, or
+// xvfb-run when installed). The host's start-up report gives the split printed after the run:
+// wall milliseconds and frames of the splash, each loading step, each transition and the bar's
 // own waiting once the steps are done, with the goals.
 //
 // Headless frames are not paced (a frame takes about a tenth of a millisecond), so while the bar
@@ -171,13 +170,12 @@ private:
 };
 
 struct Scenario {
-    std::string name;      // the split's heading
-    const char* social;    // --social
-    const char* screen;    // the screen loading hands over to
-    bool returning;        // an untimed first start on the same documents and state
-    int delayMs;           // added to every server call
-    bool window;           // at the 60 Hz pace
-    bool undrawn = false;  // headless, drawing only the last frame: the start's own work, no fill
+    std::string name;    // the split's heading
+    const char* social;  // --social
+    const char* screen;  // the screen loading hands over to
+    bool returning;      // an untimed first start on the same documents and state
+    int delayMs;         // added to every server call
+    bool window;         // at the 60 Hz pace
 };
 
 // One run's split out of its report.
@@ -298,9 +296,6 @@ bool runHost(const Server& server, const fs::path& docs, const Scenario& scenari
     } else {
         arguments.insert(arguments.begin() + 1, "--headless");
     }
-    if (scenario.undrawn) {
-        arguments.insert(arguments.end(), {"--draw-every", "1000000"});
-    }
     if (measured) {
         arguments.insert(arguments.end(), {"--startup-report", report.string()});
     }
@@ -382,18 +377,12 @@ void printSplits() {
         // In a window the frames are paced: the designed frames at 60 Hz plus half a second.
         const double goalMs = window ? designed / 60.0 * 1000.0 + 500.0 : 2000.0;
         const bool delayed = name.find("delay") != std::string::npos;
-        const bool undrawn = name.find("undrawn") != std::string::npos;
         std::printf(
             "\n%s (mean of %zu): cold start %.0f ms (goal %s%.0f ms), %.0f frames of which the bar held %.0f;"
             " at the 60 Hz pace %.0f frames (designed %.0f, goal %s%.0f)\n",
-            name.c_str(), runs.size(), coldMs, delayed || undrawn ? "reported, " : "<= ", goalMs, frames,
-            held, paced, designed, delayed || undrawn ? "reported, " : "<= ", designed + 30);
-        if (undrawn) {
-            // What the start costs without the software rasteriser's fill: the floor a faster
-            // fill could reach; reported, not a goal.
-            bench_support::reportGoal("bench_startup", name + ": cold start, no frame drawn but the last",
-                                      "reported", bench_support::figureText(coldMs, "ms", 0), true);
-        } else if (!delayed) {
+            name.c_str(), runs.size(), coldMs, delayed ? "reported, " : "<= ", goalMs, frames, held, paced,
+            designed, delayed ? "reported, " : "<= ", designed + 30);
+        if (!delayed) {
             std::printf("  goals: %s\n", coldMs <= goalMs && paced <= designed + 30 ? "met" : "NOT MET");
             const bool startMet = coldMs <= goalMs;
             bench_support::reportGoal(
@@ -419,12 +408,6 @@ const Scenario kGuest{"guest", "none", "FBLoginScreen", false, 0, false};
 const Scenario kCachedToken{"cached token", "token", "MachineSelectionScreen", false, 0, false};
 const Scenario kReturning{"returning, open login", "login", "MachineSelectionScreen", true, 0, false};
 
-Scenario undrawn(Scenario scenario) {
-    scenario.undrawn = true;
-    scenario.name += ", undrawn";
-    return scenario;
-}
-
 Scenario delayed(Scenario scenario) {
     scenario.delayMs = 50;
     scenario.name += ", 50 ms delay";
@@ -446,10 +429,6 @@ BENCHMARK_CAPTURE(BM_ColdStart, cached_token, kCachedToken)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(bench_support::iterations(3, 1));
 BENCHMARK_CAPTURE(BM_ColdStart, returning_login, kReturning)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(bench_support::iterations(3, 1));
-BENCHMARK_CAPTURE(BM_ColdStart, cached_token_undrawn, undrawn(kCachedToken))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(bench_support::iterations(3, 1));
