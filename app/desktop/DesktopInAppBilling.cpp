@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "LMREngine/Utils/RPC/CallerCookie.h"
 #include "app/desktop/DesktopDeviceUtils.h"
 #include "app/desktop/DesktopJavaPart.h"
 #include "engine/base/Base64.h"
@@ -274,6 +275,9 @@ void purchase(DesktopJavaPart* part, const std::string& classPath, const std::st
         data["purchaseToken"] = "sandbox." + orderId;
         kept["priceInfo"] = product->price + " " + product->currency;
     }
+    // The buyer, inside the signature, as a real store's obfuscated account id: the game server
+    // credits the receipt to that player only.
+    data["obfuscatedAccountId"] = lumora::CallerCookie::accountId();
     const std::string receipt = compact(data);
     kept["amazon"] = amazon;
     kept["orderId"] = orderId;

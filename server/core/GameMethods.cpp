@@ -46,19 +46,9 @@ std::string textParam(const RpcParams& params, size_t index, const char* name,
     return *text;
 }
 
-bool isPlayerId(const std::string& id) {
-    if (id.empty() || id.size() > kMaxIdLength) {
-        return false;
-    }
-    return std::all_of(id.begin(), id.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-               c == '-' || c == '.' || c == ':' || c == '@' || c == '+';
-    });
-}
-
 std::string playerIdParam(const RpcParams& params, size_t index) {
     std::optional<std::string> id = params.text(index);
-    if (!id || !isPlayerId(*id)) {
+    if (!id || !GameMethods::isPlayerId(*id)) {
         invalid("a player id is required");
     }
     return *id;
@@ -132,13 +122,22 @@ bool isAbsoluteUrl(const std::string& url) {
 
 }  // namespace
 
+bool GameMethods::isPlayerId(const std::string& id) {
+    if (id.empty() || id.size() > kMaxIdLength) {
+        return false;
+    }
+    return std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-' || c == '.' || c == ':' || c == '@' || c == '+';
+    });
+}
+
 GameMethods::GameMethods(PlayerStore& store, const DataFolder& data, const ServerClock& clock)
     : store_(store), data_(data), clock_(clock) {
     auto bind = [this](Json::Value (GameMethods::*method)(const RpcParams&) const) {
         return [this, method](const RpcParams& params) { return (this->*method)(params); };
     };
     methods_ = {
-        {"User.getGameId", bind(&GameMethods::getGameId)},
         {"User.getData", bind(&GameMethods::getData)},
         {"User.setData", bind(&GameMethods::setData)},
         {"User.setOffsetData", bind(&GameMethods::setOffsetData)},
@@ -156,7 +155,11 @@ GameMethods::GameMethods(PlayerStore& store, const DataFolder& data, const Serve
     };
 }
 
-Json::Value GameMethods::call(const std::string& method, const RpcParams& params) const {
+Json::Value GameMethods::call(const std::string& method, const RpcParams& params,
+                              CallContext& context) const {
+    if (method == "User.getGameId") {
+        return getGameId(params, context);
+    }
     auto it = methods_.find(method);
     if (it == methods_.end()) {
         throw RpcFailure(kMethodNotFound, "Method not found");
@@ -174,15 +177,18 @@ std::string GameMethods::baseUrl() const {
     return baseUrl_;
 }
 
-// (device id, social-network id, vendor id, advertising id, reserved)
-Json::Value GameMethods::getGameId(const RpcParams& params) const {
+// (device id, social-network id, vendor id, advertising id, reserved); the key of an id handed
+// out now goes back in the HTTP layer, never in the result.
+Json::Value GameMethods::getGameId(const RpcParams& params, CallContext& context) const {
     DeviceIds ids;
     ids.deviceId = textParam(params, 0, "device id", kMaxIdLength * 2);
     ids.facebookId = textParam(params, 1, "social-network id", kMaxIdLength);
     ids.vendorId = textParam(params, 2, "vendor id", kMaxIdLength * 2);
     ids.advertiserId = textParam(params, 3, "advertising id", kMaxIdLength * 2);
     Json::Value data(Json::objectValue);
-    data["id"] = store_.gameIdFor(ids, clock_.nowSeconds());
+    const IssuedGameId issued = store_.gameIdFor(ids, context.caller, true, clock_.nowSeconds());
+    context.newKey = issued.newKey;
+    data["id"] = issued.gameId;
     return withData(data);
 }
 
@@ -385,8 +391,9 @@ Json::Value GameMethods::getDailyBonusTime(const RpcParams& params) const {
     return withData(data);
 }
 
-// (game id, player id, profile) -> links the social-network id to the game id, keeps the profile
-// and gives a signed-in player who has no record yet the record they played as a guest.
+// (game id, player id, profile) -> keeps the profile and gives a signed-in player who has no record
+// yet the record they played as a guest. Both are the caller's (RecordOwners); the social-network
+// id was linked to the game id when "User.getGameId" handed it out, on the social network's word.
 Json::Value GameMethods::syncToFacebook(const RpcParams& params) const {
     std::string gameId = textParam(params, 0, "game id", kMaxIdLength);
     std::string playerId = playerIdParam(params, 1);
@@ -400,10 +407,6 @@ Json::Value GameMethods::syncToFacebook(const RpcParams& params) const {
         if (value.isString() && value.asString().size() <= kMaxTextLength) {
             kept[key] = value.asString();
         }
-    }
-    std::string facebookId = kept["fbId"].asString();
-    if (!gameId.empty() && !facebookId.empty()) {
-        store_.linkFacebookId(gameId, facebookId);
     }
     bool copied = isPlayerId(gameId) && store_.copyRecordIfEmpty(gameId, playerId);
     store_.saveProfile(playerId, gameId, writeJson(kept), clock_.nowSeconds());

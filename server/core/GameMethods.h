@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "server/core/DataFolder.h"
@@ -14,6 +15,13 @@
 
 namespace server {
 
+// What the HTTP layer under a call knows of it: the caller its key proves, and the key a call hands
+// out (sent back as a cookie).
+struct CallContext {
+    std::optional<ProvenCaller> caller;
+    std::string newKey;
+};
+
 // The game's JSON-RPC methods: the player record and ids ("User.*", "Device.syncToFacebook") and the
 // game data ("GameData.*", "TimeEventData.getEvents"). Each answers the "result" the game reads, or
 // throws RpcFailure.
@@ -21,8 +29,10 @@ class GameMethods {
 public:
     GameMethods(PlayerStore& store, const DataFolder& data, const ServerClock& clock);
 
-    bool has(const std::string& method) const { return methods_.count(method) != 0; }
-    Json::Value call(const std::string& method, const RpcParams& params) const;
+    bool has(const std::string& method) const {
+        return method == "User.getGameId" || methods_.count(method) != 0;
+    }
+    Json::Value call(const std::string& method, const RpcParams& params, CallContext& context) const;
 
     // Where the server can be reached, ending in "/": event resources named relative to the files
     // folder are given to the game under this address.
@@ -30,11 +40,13 @@ public:
 
     // The prefix the game puts before a social-network id to make the player id it saves under.
     static constexpr const char* kPlayerIdPrefix = "glh_";
+    // Letters, digits and "_-.:@+", at most 128.
+    static bool isPlayerId(const std::string& id);
 
 private:
     using Method = std::function<Json::Value(const RpcParams&)>;
 
-    Json::Value getGameId(const RpcParams& params) const;
+    Json::Value getGameId(const RpcParams& params, CallContext& context) const;
     Json::Value getData(const RpcParams& params) const;
     Json::Value setData(const RpcParams& params) const;
     Json::Value setOffsetData(const RpcParams& params) const;

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 #include <openssl/ssl.h>
+#include <strings.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -12,9 +13,11 @@
 #include <limits>
 #include <stdexcept>
 
+#include "server/core/CallerKey.h"
 #include "server/core/HttpServer.h"
 #include "server/core/JsonRpc.h"
 #include "server/core/JsonText.h"
+#include "server/core/RecordOwners.h"
 #include "server/core/RequestThreads.h"
 #include "server/core/StaticFiles.h"
 
@@ -305,7 +308,9 @@ void GameServer::record(const httplib::Request& req, const std::string& rpcMetho
         if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") {
             continue;
         }
-        entry.headers.emplace_back(name, value);
+        // The log shows that a key came, never the key.
+        const bool secret = name.size() == 6 && strcasecmp(name.c_str(), "Cookie") == 0;
+        entry.headers.emplace_back(name, secret ? std::string("(withheld)") : value);
     }
     requests_.add(std::move(entry));
 }
@@ -409,21 +414,38 @@ void GameServer::handleRpc(const httplib::Request& req, httplib::Response& res) 
     }
 
     Json::Value answer;
+    CallContext context;
     try {
         Json::Value result;
         {
             std::shared_lock<std::shared_mutex> reading(dataLock_);
             const RpcParams params(call->params);
+            const std::string key = CallerKey::fromCookieHeader(req.get_header_value("Cookie"));
+            if (!key.empty()) {
+                context.caller = store_->callerForKey(key);
+            }
+            // A guest signing in syncs before it asks for the signed-in game id: its own game id, linked to
+            // no social-network id yet, takes the profile's id when no other game id has it.
+            if (call->method == "Device.syncToFacebook" && context.caller &&
+                context.caller->facebookId.empty()) {
+                const std::optional<Json::Value> profile = params.object(2);
+                const std::string facebookId = profile ? (*profile)["fbId"].asString() : std::string();
+                if (params.text(1) == GameMethods::kPlayerIdPrefix + facebookId &&
+                    store_->linkIfFree(context.caller->gameId, facebookId)) {
+                    context.caller->facebookId = facebookId;
+                }
+            }
+            RecordOwners::check(call->method, params, context.caller);
             if (purchases_->has(call->method)) {
-                result = purchases_->call(call->method, params);
+                result = purchases_->call(call->method, params, context.caller);
             } else if (jackpots_->has(call->method)) {
-                result = jackpots_->call(call->method, params);
+                result = jackpots_->call(call->method, params, context.caller);
             } else if (tournaments_->has(call->method)) {
                 result = tournaments_->call(call->method, params);
             } else if (club_->has(call->method)) {
                 result = club_->call(call->method, params);
             } else {
-                result = methods_->call(call->method, params);
+                result = methods_->call(call->method, params, context);
             }
         }
         answer = rpcResult(call->id, result);
@@ -459,6 +481,9 @@ void GameServer::handleRpc(const httplib::Request& req, httplib::Response& res) 
             default:
                 break;
         }
+    }
+    if (!context.newKey.empty()) {
+        res.set_header("Set-Cookie", CallerKey::setCookie(context.newKey));
     }
     reply(res, 200, writeRpcReply(answer, call->idText), kRpcContentType);
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "server/core/NumberText.h"
+#include "server/core/RecordOwners.h"
 
 namespace server {
 
@@ -105,7 +106,8 @@ void JackpotMethods::settleBots(std::int64_t now) {
     }
 }
 
-Json::Value JackpotMethods::call(const std::string& method, const RpcParams& params) {
+Json::Value JackpotMethods::call(const std::string& method, const RpcParams& params,
+                                 const std::optional<ProvenCaller>& caller) {
     std::lock_guard<std::mutex> hold(lock_);
     const std::int64_t now = clock_.nowSeconds();
     if (!started_) {
@@ -122,10 +124,22 @@ Json::Value JackpotMethods::call(const std::string& method, const RpcParams& par
         if (index < 0) {
             throw RpcFailure(kInvalidParams, "no such jackpot tier");
         }
+        // The spin is played on the client, so a hit is its player's word: it is taken from a proven
+        // player only, one hit of a tier at a time, and from one player once in kPlayerHitSeconds.
+        if (!caller) {
+            throw RpcFailure(kNotOwner, "the call carries no player key");
+        }
         Tier& tier = tiers_[index];
+        if (!tier.claimed && now - tier.resetTime <= kClaimSeconds) {
+            throw RpcFailure(kInvalidParams, "this jackpot was hit moments ago");
+        }
+        if (tier.hitBy == caller->gameId && now - tier.resetTime < kPlayerHitSeconds) {
+            throw RpcFailure(kInvalidParams, "this player hit this jackpot too recently");
+        }
         tier.resetPot = potAt(index, now);
         tier.resetTime = now;
         tier.claimed = false;
+        tier.hitBy = caller->gameId;
         tier.startTime = now;
         save();
     } else if (method == kSet) {
@@ -139,7 +153,8 @@ Json::Value JackpotMethods::call(const std::string& method, const RpcParams& par
         const Json::Value& r = row(index);
         const std::int64_t ceiling =
             (tier.resetPot + kGraceSeconds * wholeOf(r["coinsPerSecond"])) * wholeOf(r["jackpot5x"]) / 100;
-        if (tier.claimed || now - tier.resetTime > kClaimSeconds) {
+        // Only the player whose hit reset the pot claims its share.
+        if (tier.claimed || now - tier.resetTime > kClaimSeconds || !caller || tier.hitBy != caller->gameId) {
             throw RpcFailure(kInvalidParams, "no recent jackpot hit on this tier");
         }
         if (amount > ceiling) {
@@ -191,6 +206,7 @@ void JackpotMethods::load() {
         tier.resetTime = wholeOf(entry["resetTime"]);
         tier.resetPot = wholeOf(entry["resetPot"]);
         tier.claimed = entry["claimed"].asBool();
+        tier.hitBy = entry["hitBy"].asString();
     }
 }
 
@@ -201,6 +217,7 @@ void JackpotMethods::save() const {
         entry["resetTime"] = Json::Int64(tiers_[index].resetTime);
         entry["resetPot"] = Json::Int64(tiers_[index].resetPot);
         entry["claimed"] = tiers_[index].claimed;
+        entry["hitBy"] = tiers_[index].hitBy;
     }
     // Written aside and renamed, so a crash never leaves half a file.
     const std::string temporary = statePath_ + ".tmp";

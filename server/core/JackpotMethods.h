@@ -5,10 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "server/core/DataFolder.h"
 #include "server/core/JsonRpc.h"
+#include "server/core/PlayerStore.h"
 #include "server/core/ServerClock.h"
 
 namespace server {
@@ -28,11 +30,15 @@ public:
     // How long after a reset its hitter may claim a share, and the client's lead on the pot.
     static constexpr std::int64_t kClaimSeconds = 600;
     static constexpr std::int64_t kGraceSeconds = 60;
+    // The shortest time between two hits of one tier by one player.
+    static constexpr std::int64_t kPlayerHitSeconds = 3600;
 
     JackpotMethods(const DataFolder& data, const ServerClock& clock, std::string stateDir);
 
     bool has(const std::string& method) const;
-    Json::Value call(const std::string& method, const RpcParams& params);
+    // A reset (a hit) needs a proven caller, and a claim the caller whose hit reset the pot.
+    Json::Value call(const std::string& method, const RpcParams& params,
+                     const std::optional<ProvenCaller>& caller);
 
 private:
     struct Tier {
@@ -45,6 +51,8 @@ private:
         std::int64_t resetTime = 0;
         std::int64_t resetPot = 0;
         bool claimed = true;
+        // The game id whose hit made the last reset.
+        std::string hitBy;
     };
 
     // The tier whose sheet row has this id; -1 for none.

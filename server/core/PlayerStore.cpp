@@ -1,11 +1,14 @@
 #include "server/core/PlayerStore.h"
 
+#include "server/core/CallerKey.h"
 #include "server/core/NumberText.h"
 #include "server/core/SqliteGroupCommit.h"
 #include "server/core/SqliteReaders.h"
 #include "server/core/SqliteTransaction.h"
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace server {
 
@@ -125,6 +128,11 @@ void PlayerStore::createSchema() {
     execute(
         "CREATE INDEX IF NOT EXISTS game_ids_by_device ON game_ids (device_id, vendor_id, advertiser_id)");
     execute("CREATE INDEX IF NOT EXISTS game_ids_by_facebook ON game_ids (facebook_id)");
+    // The keys that prove a game id, kept as digests only: the state folder gives no key away.
+    execute(
+        "CREATE TABLE IF NOT EXISTS caller_keys (key_hash TEXT PRIMARY KEY, game_id INTEGER NOT NULL,"
+        " created_at INTEGER NOT NULL)");
+    execute("CREATE INDEX IF NOT EXISTS caller_keys_by_game_id ON caller_keys (game_id)");
     execute("CREATE TABLE IF NOT EXISTS reward_totals (player_id TEXT PRIMARY KEY, total REAL NOT NULL)");
     execute(
         "CREATE TABLE IF NOT EXISTS push_keys (player_id TEXT NOT NULL, platform TEXT NOT NULL,"
@@ -352,61 +360,152 @@ bool PlayerStore::copyRecordIfEmpty(const std::string& fromPlayerId, const std::
     return copied;
 }
 
-std::string PlayerStore::gameIdFor(const DeviceIds& ids, std::int64_t nowSeconds) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    SqliteTransaction transaction(db_);
-    std::int64_t found = 0;
-    if (!ids.facebookId.empty()) {
-        Statement byFacebook(db_, "SELECT id FROM game_ids WHERE facebook_id = ?1 ORDER BY id LIMIT 1");
-        byFacebook.bind(1, ids.facebookId);
-        if (byFacebook.step()) {
-            found = byFacebook.integer(0);
+IssuedGameId PlayerStore::gameIdFor(const DeviceIds& ids, const std::optional<ProvenCaller>& caller,
+                                    bool socialProven, std::int64_t nowSeconds) {
+    std::int64_t callerRow = 0;
+    if (caller) {
+        std::int64_t number = 0;
+        if (parseWholeNumber(caller->gameId, number) && number > kFirstGameId) {
+            callerRow = number - kFirstGameId;
         }
     }
-    bool anyDeviceId = !ids.deviceId.empty() || !ids.vendorId.empty() || !ids.advertiserId.empty();
-    if (found == 0 && anyDeviceId) {
+    const bool linkable = socialProven && !ids.facebookId.empty();
+    std::lock_guard<std::mutex> lock(mutex_);
+    SqliteTransaction transaction(db_);
+    auto rowsOf = [](Statement& select) {
+        std::vector<std::int64_t> rows;
+        while (select.step()) rows.push_back(select.integer(0));
+        return rows;
+    };
+    auto has = [](const std::vector<std::int64_t>& rows, std::int64_t row) {
+        return row != 0 && std::find(rows.begin(), rows.end(), row) != rows.end();
+    };
+    auto hasKey = [this](std::int64_t row) {
+        Statement keyed(db_, "SELECT 1 FROM caller_keys WHERE game_id = ?1 LIMIT 1");
+        keyed.bind(1, row);
+        return keyed.step();
+    };
+    auto link = [this, &ids, linkable](std::int64_t row) {
+        if (linkable) {
+            Statement update(db_, "UPDATE game_ids SET facebook_id = ?2 WHERE id = ?1");
+            update.bind(1, row).bind(2, ids.facebookId);
+            update.run();
+        }
+    };
+    std::vector<std::int64_t> bySocialId;
+    if (!ids.facebookId.empty()) {
+        Statement select(db_, "SELECT id FROM game_ids WHERE facebook_id = ?1 ORDER BY id");
+        select.bind(1, ids.facebookId);
+        bySocialId = rowsOf(select);
+    }
+    std::int64_t found = 0;
+    bool keyed = false;
+    if (has(bySocialId, callerRow)) {
+        found = callerRow;
+        keyed = true;
+    } else if (!bySocialId.empty() && socialProven) {
+        found = bySocialId.front();
+    }
+    if (found == 0) {
         // A signed-in player on a device that played as a guest keeps the guest's id.
-        Statement byDevice(
+        Statement select(
             db_,
             "SELECT id FROM game_ids WHERE device_id = ?1 AND vendor_id = ?2 AND advertiser_id = ?3"
-            " AND (facebook_id = '' OR facebook_id = ?4) ORDER BY id LIMIT 1");
-        byDevice.bind(1, ids.deviceId)
-            .bind(2, ids.vendorId)
-            .bind(3, ids.advertiserId)
-            .bind(4, ids.facebookId);
-        if (byDevice.step()) {
-            found = byDevice.integer(0);
+            " AND (facebook_id = '' OR facebook_id = ?4) ORDER BY id");
+        select.bind(1, ids.deviceId).bind(2, ids.vendorId).bind(3, ids.advertiserId).bind(4, ids.facebookId);
+        const std::vector<std::int64_t> byDevice = rowsOf(select);
+        if (has(byDevice, callerRow)) {
+            found = callerRow;
+            keyed = true;
+        } else {
+            for (std::int64_t row : byDevice) {
+                if (!hasKey(row)) {
+                    found = row;
+                    break;
+                }
+            }
         }
-        if (found != 0 && !ids.facebookId.empty()) {
-            Statement link(db_, "UPDATE game_ids SET facebook_id = ?2 WHERE id = ?1");
-            link.bind(1, found).bind(2, ids.facebookId);
-            link.run();
+        if (found != 0) {
+            link(found);
         }
+    }
+    if (found == 0 && callerRow != 0 &&
+        (ids.facebookId.empty() || caller->facebookId == ids.facebookId ||
+         (caller->facebookId.empty() && linkable))) {
+        // New device ids (a reset advertising id) do not cost a proven caller the id.
+        found = callerRow;
+        keyed = true;
+        link(found);
     }
     if (found == 0) {
         Statement insert(db_,
                          "INSERT INTO game_ids (device_id, vendor_id, advertiser_id, facebook_id, created_at)"
                          " VALUES (?1, ?2, ?3, ?4, ?5)");
-        insert.bind(1, ids.deviceId).bind(2, ids.vendorId).bind(3, ids.advertiserId).bind(4, ids.facebookId);
+        insert.bind(1, ids.deviceId).bind(2, ids.vendorId).bind(3, ids.advertiserId);
+        insert.bind(4, linkable ? ids.facebookId : std::string());
         insert.bind(5, nowSeconds);
         insert.run();
         found = sqlite3_last_insert_rowid(db_);
     }
+    IssuedGameId issued;
+    issued.gameId = std::to_string(kFirstGameId + found);
+    if (!keyed) {
+        issued.newKey = CallerKey::make();
+        Statement remember(db_,
+                           "INSERT INTO caller_keys (key_hash, game_id, created_at) VALUES (?1, ?2, ?3)");
+        remember.bind(1, CallerKey::digest(issued.newKey)).bind(2, found).bind(3, nowSeconds);
+        remember.run();
+    }
     transaction.commit();
-    return std::to_string(kFirstGameId + found);
+    return issued;
 }
 
-void PlayerStore::linkFacebookId(const std::string& gameId, const std::string& facebookId) {
+std::optional<ProvenCaller> PlayerStore::callerForKey(const std::string& key) {
+    if (!CallerKey::wellFormed(key)) {
+        return std::nullopt;
+    }
+    const SqliteReaders::Lease reader = readers_->lend();
+    Statement select(reader.db(),
+                     "SELECT g.id, g.facebook_id FROM caller_keys k JOIN game_ids g ON g.id = k.game_id"
+                     " WHERE k.key_hash = ?1");
+    select.bind(1, CallerKey::digest(key));
+    if (!select.step()) {
+        return std::nullopt;
+    }
+    return ProvenCaller{std::to_string(kFirstGameId + select.integer(0)), select.text(1)};
+}
+
+bool PlayerStore::linkIfFree(const std::string& gameId, const std::string& facebookId) {
     std::int64_t number = 0;
-    if (!parseWholeNumber(gameId, number) || number <= kFirstGameId) {
-        return;
+    if (facebookId.empty() || !parseWholeNumber(gameId, number) || number <= kFirstGameId) {
+        return false;
     }
     std::lock_guard<std::mutex> lock(mutex_);
     SqliteTransaction transaction(db_);
-    Statement link(db_, "UPDATE game_ids SET facebook_id = ?2 WHERE id = ?1");
+    Statement taken(db_, "SELECT 1 FROM game_ids WHERE facebook_id = ?1 LIMIT 1");
+    taken.bind(1, facebookId);
+    if (taken.step()) {
+        return false;
+    }
+    Statement link(db_, "UPDATE game_ids SET facebook_id = ?2 WHERE id = ?1 AND facebook_id = ''");
     link.bind(1, number - kFirstGameId).bind(2, facebookId);
     link.run();
+    const bool linked = sqlite3_changes(db_) > 0;
     transaction.commit();
+    return linked;
+}
+
+std::optional<std::string> PlayerStore::gameIdOfKeyDigest(const std::string& digest) {
+    if (digest.empty()) {
+        return std::nullopt;
+    }
+    const SqliteReaders::Lease reader = readers_->lend();
+    Statement select(reader.db(), "SELECT game_id FROM caller_keys WHERE key_hash = ?1");
+    select.bind(1, digest);
+    if (!select.step()) {
+        return std::nullopt;
+    }
+    return std::to_string(kFirstGameId + select.integer(0));
 }
 
 double PlayerStore::addRewardPoints(const std::string& playerId, double points) {

@@ -41,6 +41,19 @@ struct DeviceIds {
     std::string advertiserId;
 };
 
+// A game id as a caller proved it with a key: the id and the social-network id linked to it.
+struct ProvenCaller {
+    std::string gameId;
+    std::string facebookId;
+};
+
+// What "User.getGameId" answers: the game id, and the key the server made for it now (empty when
+// the caller's own key already proves the id).
+struct IssuedGameId {
+    std::string gameId;
+    std::string newKey;
+};
+
 struct StoredUpload {
     std::int64_t id = 0;
     std::string endpoint;
@@ -90,10 +103,20 @@ public:
     // Copies every attribute of one player to another that has none; false when nothing was copied.
     bool copyRecordIfEmpty(const std::string& fromPlayerId, const std::string& toPlayerId);
 
-    // The game id for a device: the one already issued for its social-network id or for its device
-    // ids, else a new one. Game ids are decimal numbers.
-    std::string gameIdFor(const DeviceIds& ids, std::int64_t nowSeconds);
-    void linkFacebookId(const std::string& gameId, const std::string& facebookId);
+    // The game id for a device. A game id is handed to a caller who proves it: by its key (the
+    // caller's), by the social network's word for its linked social-network id (socialProven), or,
+    // for an id made before ids had keys, by the device ids it was made for (once: it gets a key
+    // then). Otherwise the device gets a new id. Every id handed without the caller's key comes
+    // with a new key. The social-network id is linked only when proven. Game ids are decimal.
+    IssuedGameId gameIdFor(const DeviceIds& ids, const std::optional<ProvenCaller>& caller, bool socialProven,
+                           std::int64_t nowSeconds);
+    // The game id a key proves, with its linked social-network id; nothing for an unknown key.
+    std::optional<ProvenCaller> callerForKey(const std::string& key);
+    // The game id of a key known by its digest (CallerKey::digest); nothing for an unknown one.
+    std::optional<std::string> gameIdOfKeyDigest(const std::string& digest);
+    // Links the social-network id to the game id when the game id has none and no game id has that
+    // social-network id; true when it is linked to the game id now.
+    bool linkIfFree(const std::string& gameId, const std::string& facebookId);
 
     double addRewardPoints(const std::string& playerId, double points);
     void resetRewardPoints(const std::string& playerId);

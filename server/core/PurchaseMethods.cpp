@@ -115,8 +115,9 @@ bool PurchaseMethods::has(const std::string& method) const {
     return method == kGooglePlayMethod || method == kAmazonMethod;
 }
 
-Json::Value PurchaseMethods::call(const std::string& method, const RpcParams& params) const {
-    return validate(method == kAmazonMethod, params);
+Json::Value PurchaseMethods::call(const std::string& method, const RpcParams& params,
+                                  const std::optional<ProvenCaller>& caller) const {
+    return validate(method == kAmazonMethod, params, caller);
 }
 
 std::string PurchaseMethods::readKeyFile(const std::string& path) {
@@ -150,10 +151,11 @@ void PurchaseMethods::credit(const std::string& playerId, const std::string& sto
                          granted);
 }
 
-Json::Value PurchaseMethods::validate(bool amazon, const RpcParams& params) const {
+Json::Value PurchaseMethods::validate(bool amazon, const RpcParams& params,
+                                      const std::optional<ProvenCaller>& caller) const {
     const std::optional<std::string> playerId = params.text(0);
     const std::optional<Json::Value> request = params.object(1);
-    if (!playerId || playerId->empty() || !request || receiptKey_.empty()) {
+    if (!caller || !playerId || playerId->empty() || !request || receiptKey_.empty()) {
         return failed();
     }
     const std::string itemId = text(*request, "itemId");
@@ -178,6 +180,12 @@ Json::Value PurchaseMethods::validate(bool amazon, const RpcParams& params) cons
     const std::string receiptOrder = text(receipt, amazon ? "receiptId" : "orderId");
     if (text(receipt, "productId") != productId || receiptOrder != orderId ||
         (amazon && text(receipt, "userId") != text(*request, "amazonUserId"))) {
+        return failed();
+    }
+    // The buyer the store signed in: a receipt bought by another player (or naming none, as one
+    // bought before receipts named buyers) credits no one here, and stays good for its buyer.
+    const std::optional<std::string> buyer = players_.gameIdOfKeyDigest(text(receipt, "obfuscatedAccountId"));
+    if (!buyer || *buyer != caller->gameId) {
         return failed();
     }
     const char* store = amazon ? "amazon" : "googleplay";

@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "server/core/DataFolder.h"
@@ -18,25 +19,29 @@ namespace server {
 // when its signature is the HMAC-SHA256 of its purchase under the receipt key, its product is the
 // store's package word, "." and the request's "itemId", and its order is the request's
 // "transactionID". An order validates once: the same player asking again gets the stored success,
-// anyone else "fail". What a success credits comes from the server's data, never from the client:
-// an offer counts only while it runs, at the player's own club tier, a starter pack only for a
-// player with no validated order; it goes onto the player's record once per order, so the game
-// books it as known to the server.
+// anyone else "fail". A receipt names its buyer inside the signature ("obfuscatedAccountId", the
+// SHA-256 of the buyer's player key, as a real store's obfuscated account id) and credits only a
+// caller of that buyer's game id. What a success credits comes from the server's data, never from
+// the client: an offer counts only while it runs, at the player's own club tier, a starter pack
+// only for a player with no validated order; it goes onto the player's record once per order, so
+// the game books it as known to the server.
 class PurchaseMethods {
 public:
     static constexpr const char* kGooglePlayPackage = "com.kestrane";
     static constexpr const char* kAmazonPackage = "com.kestrane.glimmerhall";
     // The pack that buys the daily bonus again.
     static constexpr const char* kDailyBonusItem = "dailyscratchers";
+
+    // An empty key refuses every receipt.
     // The club tier (0-4) of a player record, by the club's own points.
     using ClubTier = std::function<int(const std::string& playerId)>;
 
-    // An empty key refuses every receipt.
     PurchaseMethods(OrderStore& orders, PlayerStore& players, const DataFolder& data,
                     const ServerClock& clock, std::string receiptKey, ClubTier clubTier);
 
     bool has(const std::string& method) const;
-    Json::Value call(const std::string& method, const RpcParams& params) const;
+    Json::Value call(const std::string& method, const RpcParams& params,
+                     const std::optional<ProvenCaller>& caller) const;
 
     // The key's text in a file (a trailing line break dropped); empty, with a line on stderr, when
     // the file cannot be read.
@@ -45,7 +50,8 @@ public:
     static std::string signature(const std::string& key, const std::string& text);
 
 private:
-    Json::Value validate(bool amazon, const RpcParams& params) const;
+    Json::Value validate(bool amazon, const RpcParams& params,
+                         const std::optional<ProvenCaller>& caller) const;
     // Credits a stored order's bundle to its buyer once.
     void credit(const std::string& playerId, const std::string& store, const std::string& orderId,
                 const std::string& itemId, const Json::Value& reply) const;

@@ -126,16 +126,20 @@ private:
 };
 
 // A game state talking to the real local server: the JSON-RPC client points at it and the
-// user-data manager holds a guest's game id, so calls that name the player are taken.
+// user-data manager holds a game id the server made, whose key the documents keep, so calls that
+// name the player are taken.
 class GameServerTest : public GameStateTest {
 protected:
-    static constexpr const char* kGameId = "1001";
+    // The social-network id the test's player is linked to; none for a guest.
+    virtual std::string socialId() const { return std::string(); }
 
     void SetUp() override {
         GameStateTest::SetUp();
         lumora::ServerAddresses::setGameServerBase(server_.baseUrl());
         lumora::JSONRPCClient::SetURL(lumora::ServerAddresses::gameServerRPC());
-        lumora::LMRUserDefaults::standardUserDefaults()->setString(kGameId, "KE_ID_KEY");
+        gameId_ = server_.newPlayerOfTheGame(socialId());
+        server_.clearRequests();  // the tests count the game's own calls
+        lumora::LMRUserDefaults::standardUserDefaults()->setString(gameId_, "KE_ID_KEY");
         kestrane::KEUserDataManager::GetInstance()->Reset();
     }
     void TearDown() override {
@@ -166,6 +170,7 @@ protected:
     }
 
     LocalGameServer server_;
+    std::string gameId_;
 };
 
 }  // namespace testing_support

@@ -72,13 +72,14 @@ TEST_F(JackpotManagerTest, AWinnerSendsThePlayerTheTierTheAmountAndTheFirstName)
     EXPECT_EQ(updates_.count(RuvirozuvJackpotManager::kUpdateSuccess), 0);
     EXPECT_FALSE(manager()->IsLoaded());
     // Ids and amounts of digits travel as numbers.
-    EXPECT_EQ(server_.paramsOf("JackpotBonus.setJackpot")[0], jsonValue(R"([1001, 2, 900, "Rose", null])"));
+    EXPECT_EQ(server_.paramsOf("JackpotBonus.setJackpot")[0],
+              jsonValue("[" + gameId_ + R"(, 2, 900, "Rose", null])"));
 
     // The shipped "mini" tier: 5 % of a 50,000 pot at most.
     update([] { manager()->JackpotHit("mini"); });
     update([] { manager()->SetWinner("2500", "mini"); });
     const TierInfo mini = manager()->GetTierInfo(0);
-    EXPECT_EQ(mini.userId, "1001");
+    EXPECT_EQ(mini.userId, gameId_);
     EXPECT_EQ(mini.firstName, "Rose");
     EXPECT_EQ(mini.coins, 2500);
     EXPECT_EQ(mini.winTime, kNow);

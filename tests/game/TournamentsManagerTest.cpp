@@ -24,6 +24,8 @@ constexpr const char* kPlayer = "glh_100004512345678";
 
 class TournamentsManagerTest : public testing_support::GameServerTest {
 protected:
+    // The player plays signed in, as kPlayer.
+    std::string socialId() const override { return "100004512345678"; }
     void SetUp() override {
         GameServerTest::SetUp();
         // The segment rows the server runs its rounds by.

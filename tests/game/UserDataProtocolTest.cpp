@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "LMREngine/ErrorTracking/KEInhouseErrorEvents.h"
 #include "LMREngine/Sequencer/KESequenceController.h"
+#include "LMREngine/Utils/RPC/CallerCookie.h"
 #include "app/desktop/DesktopDeviceUtils.h"
+#include "engine/files/DocumentsFolder.h"
 #include "game/state/User.h"
 #include "studio/services/loading/KELoadingEvents.h"
 #include "tests/game/GameStateFixture.h"
@@ -185,6 +188,7 @@ TEST_F(UserDataProtocol, EveryCallItsParametersItsAnswerAndEachFault) {
         {"social profile",
          "Device.syncToFacebook",
          [](UserDataProtocol&) {
+             manager()->setPreFix("glh_");  // as the game sets it at start: the record is "glh_S1"
              manager()->SetFacebookID("S1");
              manager()->SyncWithFb();
              manager()->SetFacebookID("");
@@ -248,16 +252,22 @@ TEST_F(UserDataProtocol, EveryCallItsParametersItsAnswerAndEachFault) {
          }},
     };
     const char* const faults[] = {"", "error", "nonJson", "missingData", "drop", "delay"};
+    // The player signs in as "S1" (the social profile's case) as the game's sign-in does: a game id
+    // asked for with the social-network id and the player's key links the two.
+    Json::Value signIn(Json::arrayValue);
+    for (const char* text : {"device", "S1", "vendor", "advertiser", ""}) signIn.append(text);
+    signIn.append(Json::Value());
+    ASSERT_EQ(server_.call("User.getGameId", signIn)["result"]["data"]["id"].asString(), gameId_);
     for (const CallCase& c : cases) {
         for (const char* fault : faults) {
             SCOPED_TRACE(std::string(c.name) + " / " + (*fault ? fault : "answered"));
-            lumora::LMRUserDefaults::standardUserDefaults()->setString(kGameId,
+            lumora::LMRUserDefaults::standardUserDefaults()->setString(gameId_,
                                                                        KEUserDataManager::kGameIdKey);
             manager()->Reset();
             loadRecord();
             // The server holds the balances the record was loaded with, as it would after a load: it
             // keeps every balance at 0 or more, and the runs' spends would take a record below.
-            serverHolds(kGameId, 800, 5, 100);
+            serverHolds(gameId_, 800, 5, 100);
             server_.clearFaults();
             server_.setClock(1800000000);
             pumpFor(5);
@@ -567,7 +577,7 @@ TEST_F(UserDataProtocol, DailyBonusTimeTheLocalIntervalAndTheRetriesThatEndAfter
     pumpUntil([&] { return session->getDailyBonusInSync(); }, "in sync");
     EXPECT_EQ(session->getNextDailyBonusTime(), now + 500);
     EXPECT_FALSE(session->getDailyBonusActive());
-    EXPECT_EQ(server_.paramsOf("User.getDailyBonusTime")[0][0].asString(), kGameId);
+    EXPECT_EQ(server_.paramsOf("User.getDailyBonusTime")[0][0].asString(), gameId_);
 
     user->setLastDailyBonusTime(now - 90000);
     user->GetDailyBonusTimeRemaining();
@@ -589,7 +599,7 @@ TEST_F(UserDataProtocol, DailyBonusTimeTheLocalIntervalAndTheRetriesThatEndAfter
 
 TEST_F(UserDataProtocol, UnlocksKeepTheLoaderCountedAndSendTheSpentTokens) {
     User* user = loadRecord();
-    serverHolds(kGameId, 800, 5, 100);  // the spends stay within what the server holds
+    serverHolds(gameId_, 800, 5, 100);  // the spends stay within what the server holds
     testing_support::setSocialSession(true);
     std::string stories = "[";
     for (int id = 1; id <= 21; ++id) {
@@ -736,23 +746,24 @@ TEST_F(UserDataProtocol, TheManagersLocalSaveWaitsForTheSetUpAndKeepsThePendingP
 TEST_F(UserDataProtocol, OffsetsLeftByAnEndedSessionCountOnceAndBothRecordsAgree) {
     struct Case {
         const char* name;
-        const char* player;
         bool lostReply;   // the session's last delta applied, its reply lost
         bool resendSame;  // and sent again in the same session before it ended
     };
     const Case cases[] = {
-        {"nothing lost", "2001", false, false},
-        {"a quit with offsets unsent", "2002", false, false},
-        {"a kill after a lost reply", "2003", true, false},
-        {"a lost reply sent again, then a kill", "2004", true, true},
+        {"nothing lost", false, false},
+        {"a quit with offsets unsent", false, false},
+        {"a kill after a lost reply", true, false},
+        {"a lost reply sent again, then a kill", true, true},
     };
-    constexpr int kLoaded = 30000;  // ms: each wait, on a loaded machine
+    std::vector<std::pair<std::string, std::string>> players;  // game id, key
+    constexpr int kLoaded = 30000;                             // ms: each wait, on a loaded machine
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         lumora::LMRUserDefaults* settings = lumora::LMRUserDefaults::standardUserDefaults();
-        settings->setString(c.player, "KE_ID_KEY");
         // Without a social-network id the record is the bare game id's.
-        const std::string player = c.player;
+        const std::string player = server_.newPlayerOfTheGame();
+        players.emplace_back(player, server_.callerKey());
+        settings->setString(player, "KE_ID_KEY");
         const auto start = [&] {
             manager()->Reset();
             manager()->setPreFix("glh_");
@@ -829,27 +840,29 @@ TEST_F(UserDataProtocol, OffsetsLeftByAnEndedSessionCountOnceAndBothRecordsAgree
         EXPECT_EQ(keys.size() - distinct.size(), c.lostReply ? (c.resendSame ? 2u : 1u) : 0u);
     }
     // The same totals whatever was lost: each case played the same amounts.
-    const auto coinsOf = [&](const char* player) {
+    const auto coinsOf = [&](const std::pair<std::string, std::string>& player) {
+        server_.setCallerKey(player.second);
         Json::Value params(Json::arrayValue);
-        params.append(player);
+        params.append(player.first);
         return server_.call("User.getData", params)["result"]["data"]["coins"]["N"].asString();
     };
-    for (const char* player : {"2002", "2003", "2004"}) {
-        EXPECT_EQ(coinsOf(player), coinsOf("2001")) << player;
+    ASSERT_EQ(players.size(), 4u);
+    for (std::size_t i = 1; i < players.size(); ++i) {
+        EXPECT_EQ(coinsOf(players[i]), coinsOf(players[0])) << players[i].first;
     }
 }
 
 TEST_F(UserDataProtocol, ADeltaTheServerRefusesForItsBoundsIsTakenBackAndTheServersBalancesTakenOver) {
     // The record says 5 tokens; another device spent them on the server, which holds 1.
     User* user = loadRecord();
-    serverHolds(kGameId, 800, 1, 100);
+    serverHolds(gameId_, 800, 1, 100);
     user->AddTokens(-2);
     user->AddCoins(300);
     user->SaveOffsetsForceFully();
     pumpUntil([&] { return user->getTokens() == 1 && !manager()->isSaving(); }, "the server's tokens");
     // Refused whole: the win went with the spend, and nothing changed on the server.
-    EXPECT_EQ(serverBalance(kGameId, "tokens"), "1");
-    EXPECT_EQ(serverBalance(kGameId, "coins"), "800");
+    EXPECT_EQ(serverBalance(gameId_, "tokens"), "1");
+    EXPECT_EQ(serverBalance(gameId_, "coins"), "800");
     EXPECT_EQ(user->getCoins(), 800);
     EXPECT_EQ(json(user->GetOffsetUserDataDictionary()), R"({"coins":0,"tokens":0,"xp":0})");
     EXPECT_EQ(errorTags(), std::vector<std::string>{"Save Offset Data Failed"});
@@ -859,12 +872,40 @@ TEST_F(UserDataProtocol, ADeltaTheServerRefusesForItsBoundsIsTakenBackAndTheServ
     user->AddCoins(50);
     user->SaveOffsetsForceFully();
     pumpUntil([] { return !manager()->isSaving(); }, "the next delta");
-    EXPECT_EQ(serverBalance(kGameId, "tokens"), "0");
-    EXPECT_EQ(serverBalance(kGameId, "coins"), "850");
+    EXPECT_EQ(serverBalance(gameId_, "tokens"), "0");
+    EXPECT_EQ(serverBalance(gameId_, "coins"), "850");
     EXPECT_EQ(user->getTokens(), 0);
     EXPECT_EQ(user->getCoins(), 850);
     EXPECT_EQ(errorTags().size(), 1u);
     EXPECT_EQ(server_.requests("User.setOffsetData").size(), 2u);
+}
+
+// Documents kept across a server that began anew: the kept key proves nothing there, so the record
+// read is refused for the key; the game asks for a game id once more and reads that id's record.
+TEST_F(UserDataProtocol, ARecordReadRefusedForAnUnknownKeyAsksForAGameIdAgain) {
+    std::ofstream(engine::DocumentsFolder::path() + "/" + lumora::CallerCookie::kDocument)
+        << R"({"host": "127.0.0.1", "key": ")" << std::string(64, 'a') << R"("})";
+    lumora::LMRUserDefaults::standardUserDefaults()->setString("1000999", KEUserDataManager::kGameIdKey);
+    manager()->Reset();
+    auto* user = new User();
+    manager()->setKEUserObject(user);
+    user->release();
+    manager()->GetUserDataFromServer();
+    pumpUntil([&] { return log_.count(done(KEParallelLoadingEvents::LoadUserData())) == 1; }, "the record");
+    EXPECT_EQ(log_.count(failed(KEParallelLoadingEvents::LoadUserData())), 0);
+    ASSERT_EQ(server_.requests("User.getGameId").size(), 1u);
+    const std::string gameId = manager()->GetKEID();
+    EXPECT_NE(gameId, "1000999");
+    EXPECT_EQ(lumora::LMRUserDefaults::standardUserDefaults()->getString(KEUserDataManager::kGameIdKey),
+              gameId);
+    const Json::Value reads = server_.paramsOf("User.getData");
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads[1][0].asString(), gameId);
+    // The new key is kept: the next read is taken at once.
+    manager()->GetUserDataFromServer();
+    pumpUntil([&] { return log_.count(done(KEParallelLoadingEvents::LoadUserData())) == 2; }, "read again");
+    EXPECT_EQ(server_.requests("User.getGameId").size(), 1u);
+    EXPECT_EQ(server_.paramsOf("User.getData").size(), 3u);
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "LMREngine/Utils/Network/ServerAddresses.h"
+#include "LMREngine/Utils/RPC/CallerCookie.h"
 #include "LMREngine/Utils/RPC/JSONRPCClient.h"
 #include "tests/lumora/NetworkTestSupport.h"
 #include "tests/support/LocalGameServer.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDocuments.h"
 
 namespace {
 
@@ -64,6 +67,51 @@ TEST_F(LocalServerCalls, ClockFaultsAndTheRequestLogReachTheClient) {
     EXPECT_TRUE(params[0][0].isNull());
     server_.clearRequests();
     EXPECT_EQ(server_.requests().size(), 0u);
+}
+
+// The key of a new game id comes back in the HTTP layer, is kept with the player's documents and
+// goes with every later call to that server: another documents folder (another device) has none,
+// and its calls on the record are refused. The key is never logged, nor sent to another host.
+TEST_F(LocalServerCalls, TheGameIdsKeyTravelsUnderTheCallsAndStaysWithItsDocuments) {
+    testing_support::LogCapture log;
+    std::string gameId;
+    std::string key;
+    {
+        testing_support::TempDocuments documents;
+        EXPECT_FALSE(lumora::CallerCookie::has());
+        Owned<Recorder> recorder;
+        JSONRPCClient::CallServerMethodWithParams(
+            recorder.get(), &Recorder::onSuccess, recorder.get(), &Recorder::onFailure, "User.getGameId",
+            "\"device-k\"", "\"\"", "\"vendor-k\"", "\"ad-k\"", "", JSONRPCClient::kEndOfParams);
+        ASSERT_TRUE(testing_support::pumpFramesUntil([&] { return !recorder->calls.empty(); }));
+        ASSERT_TRUE(recorder->calls.front().success) << recorder->calls.front().text;
+        Json::Value reply;
+        ASSERT_TRUE(Json::Reader().parse(recorder->calls.front().text, reply));
+        gameId = reply["data"]["id"].asString();
+        ASSERT_TRUE(lumora::CallerCookie::has());
+        Json::Value kept;
+        ASSERT_TRUE(Json::Reader().parse(documents.read(lumora::CallerCookie::kDocument), kept));
+        key = kept["key"].asString();
+        EXPECT_EQ(key.size(), 64u);
+        EXPECT_EQ(kept["host"].asString(), "127.0.0.1");
+        EXPECT_EQ(lumora::CallerCookie::headerFor(server_.baseUrl()), "Cookie: glh_key=" + key);
+        EXPECT_EQ(lumora::CallerCookie::headerFor("https://elsewhere.example/jsonrpc/v1/"), "");
+
+        const Recorder::Call own = call("User.getData", gameId.c_str());
+        EXPECT_TRUE(own.success) << own.text;
+        EXPECT_EQ(own.text.find("error"), std::string::npos) << own.text;
+        // The server's request log shows that a key came, never the key.
+        const Json::Value requests = server_.requests("User.getData");
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(Json::FastWriter().write(requests).find(key), std::string::npos);
+    }
+    {
+        testing_support::TempDocuments stranger;
+        EXPECT_FALSE(lumora::CallerCookie::has());
+        const Recorder::Call refused = call("User.getData", gameId.c_str());
+        EXPECT_NE(refused.text.find("-32001"), std::string::npos) << refused.text;
+    }
+    EXPECT_FALSE(log.contains(key));
 }
 
 TEST_F(LocalServerCalls, ARestartedServerKeepsItsStateOnANewPort) {

@@ -324,7 +324,7 @@ protected:
         JackpotScreensTest::SetUp();
         lumora::ServerAddresses::setGameServerBase(server_.baseUrl());
         lumora::JSONRPCClient::SetURL(lumora::ServerAddresses::gameServerRPC());
-        lumora::LMRUserDefaults::standardUserDefaults()->setString("1001", "KE_ID_KEY");
+        lumora::LMRUserDefaults::standardUserDefaults()->setString(server_.newPlayerOfTheGame(), "KE_ID_KEY");
         kestrane::KEUserDataManager::GetInstance()->Reset();
         makeUser();
         oxb::GameUtils::GetInstance()->setJackpotHit(true);

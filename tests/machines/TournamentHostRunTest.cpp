@@ -89,9 +89,10 @@ TEST_F(TournamentHostRunTest, ARoundWithBotsEndsInTheWinnersAndAPaidPlace) {
                                     "' '" + run.documents().file(archive.folder) + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << archive.row;
     }
-    run.machineFactory([](const std::string& name, int type, std::int64_t coins, const std::string& sheets) {
-        // A guest with a game id, as the loading leaves one.
-        lumora::LMRUserDefaults::standardUserDefaults()->setString("1001", "KE_ID_KEY");
+    run.machineFactory([&server](const std::string& name, int type, std::int64_t coins,
+                                 const std::string& sheets) {
+        // A guest with a game id and its key, as the loading leaves them.
+        lumora::LMRUserDefaults::standardUserDefaults()->setString(server.newPlayerOfTheGame(), "KE_ID_KEY");
         kestrane::KEUserDataManager::GetInstance()->Reset();
         oxb::GenericGlimmerhallMachine* made =
             oxb::GameMachineFactory::CreateForHost(name, type, coins, sheets);

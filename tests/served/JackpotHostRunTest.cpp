@@ -25,7 +25,6 @@
 namespace {
 
 constexpr long long kStart = 1700000000;
-constexpr const char* kGameId = "1001";
 
 std::string readText(const std::string& path) {
     std::ifstream in(path);
@@ -93,9 +92,13 @@ TEST_F(JackpotHostRun, TheMeterABotsWinAndAHitPlayedToItsPrize) {
                                         documents + "/" + archive.folder))
             << archive.row;
     }
-    // A player with a game id, so the server takes the claim.
+    // A player with a game id and its key, as the game keeps them, so the server takes the hit and
+    // the claim.
     std::filesystem::create_directories(documents);
-    std::ofstream(documents + "/standardUserDefaults.json") << "{\"KE_ID_KEY\": \"" << kGameId << "\"}";
+    const std::string gameId = server.newPlayer();
+    std::ofstream(documents + "/standardUserDefaults.json") << "{\"KE_ID_KEY\": \"" << gameId << "\"}";
+    std::ofstream(documents + "/server-key.json")
+        << "{\"host\": \"127.0.0.1\", \"key\": \"" << server.callerKey() << "\"}";
     // The information popup on the first frames, closed by the back key; the meter; a poll after a
     // jump of the clock (the server's has passed the limit by then); a spin with five diamonds; the
     // blocks of the mini-game tapped in order until it ends; the win popup's close button.
@@ -204,7 +207,7 @@ TEST_F(JackpotHostRun, TheMeterABotsWinAndAHitPlayedToItsPrize) {
     const std::string tier = server.paramsOf("JackpotBonus.resetJackpot")[0][0].asString();
     const Json::Value claims = server.paramsOf("JackpotBonus.setJackpot");
     ASSERT_EQ(claims.size(), 1u);
-    EXPECT_EQ(claims[0][0].asString(), kGameId);
+    EXPECT_EQ(claims[0][0].asString(), gameId);
     EXPECT_EQ(claims[0][1].asString(), tier);
     const long long prize = claims[0][2].asInt64();
     EXPECT_GT(prize, 0);
@@ -213,7 +216,7 @@ TEST_F(JackpotHostRun, TheMeterABotsWinAndAHitPlayedToItsPrize) {
     bool named = false;
     for (const char* key : {"tier1", "tier2", "tier3", "tier4"}) {
         named =
-            named || (tiers[key]["userId"].asString() == kGameId && tiers[key]["coins"].asInt64() == prize);
+            named || (tiers[key]["userId"].asString() == gameId && tiers[key]["coins"].asInt64() == prize);
     }
     EXPECT_TRUE(named) << tiers.toStyledString();
     Json::Value settings;

@@ -302,6 +302,7 @@ TEST_F(GameDataTest, TheStarterPackGoesOnlyToPlayersWhoNeverPaid) {
                    {"glh_junk", "six", true}};
     for (const auto& player : players) {
         SCOPED_TRACE(player.player);
+        newPlayer(std::string(player.player).substr(4));
         if (player.purchases != nullptr) {
             Json::Value item(Json::objectValue);
             item["monetization_count"]["Value"]["N"] = player.purchases;

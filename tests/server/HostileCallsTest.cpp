@@ -2,6 +2,7 @@
 #include "server/core/JsonRpc.h"
 #include "server/core/JsonText.h"
 #include "server/core/PlayerStore.h"
+#include "server/core/RecordOwners.h"
 #include "tests/server/ServerTestFixture.h"
 
 namespace server_tests {
@@ -21,9 +22,71 @@ Json::Value coins(const std::string& amount) {
     return item;
 }
 
+TEST_F(HostileCallsTest, NoCallTouchesARecordItsCallerDoesNotOwn) {
+    const std::string guestId = newPlayer();
+    result("User.setData", params({guestId, coins("1000")}));
+    const std::string guestKey = callerKey();
+    newPlayer("victim-fb");
+    Json::Value record = coins("5000000");
+    record["userName"] = attribute("S", "victim");
+    result("User.setData", params({"glh_victim-fb", record}));
+    const std::string victimKey = callerKey();
+
+    Json::Value offsets(Json::objectValue);
+    offsets["coins"] = attribute("N", "-999000");
+    Json::Value pwned(Json::objectValue);
+    pwned["userName"] = attribute("S", "pwned");
+    Json::Value profile(Json::objectValue);
+    profile["fbId"] = "victim-fb";
+    struct Call {
+        const char* method;
+        Json::Value params;
+    };
+    const Call calls[] = {
+        {"User.setOffsetData", params({"glh_victim-fb", offsets})},
+        {"User.setOffsetData", params({guestId, offsets})},
+        {"User.setData", params({"glh_victim-fb", pwned})},
+        {"User.setData", params({guestId, pwned})},
+        {"User.getData", params({"glh_victim-fb"})},
+        {"User.getData", params({guestId})},
+        {"User.setRewardPoints", params({"glh_victim-fb", 100})},
+        {"User.unsetRewardPoints", params({"glh_victim-fb"})},
+        {"User.setUnlockMachines", params({guestId, "HARMONY"})},
+        {"User.setApnsKey", params({guestId, "android", "stolen"})},
+        {"User.getDailyBonusTime", params({"victim-fb"})},
+        {"Device.syncToFacebook", params({guestId, "glh_victim-fb", profile})},
+        {"Tournaments.joinTournament", params({"glh_victim-fb", "pwned", "segment1"})},
+        {"Tournaments.updateTournamentData", params({"glh_victim-fb", "segment1-1", 0, 0})},
+        {"InappPurchase.validateGPInAppPurchase", params({"glh_victim-fb", Json::Value(Json::objectValue)})},
+    };
+    const std::string attackerKey = (newPlayer("attacker-fb"), callerKey());
+    // The attacker's own key, no key at all, and a key the server never made.
+    for (const std::string& key : {attackerKey, std::string(), std::string(64, 'a')}) {
+        for (const Call& call : calls) {
+            setCallerKey(key);
+            const Json::Value reply = rpc(call.method, call.params);
+            EXPECT_EQ(reply["error"]["code"].asInt(), server::kNotOwner)
+                << call.method << " " << server::writeJson(reply);
+            EXPECT_FALSE(reply["error"]["message"].asString().empty());
+            EXPECT_FALSE(reply.isMember("result"));
+        }
+    }
+
+    setCallerKey(victimKey);
+    const Json::Value kept = result("User.getData", params({"glh_victim-fb"}))["data"];
+    EXPECT_EQ(kept["coins"]["N"].asString(), "5000000");
+    EXPECT_EQ(kept["userName"]["S"].asString(), "victim");
+    EXPECT_EQ(gameServer().store().rewardPoints("glh_victim-fb"), 0.0);
+    setCallerKey(guestKey);
+    const Json::Value guest = result("User.getData", params({guestId}))["data"];
+    EXPECT_EQ(guest.size(), 1u);
+    EXPECT_EQ(guest["coins"]["N"].asString(), "1000");
+    EXPECT_TRUE(gameServer().store().unlockedMachines(guestId).empty());
+}
+
 TEST_F(HostileCallsTest, BalancesStayBetweenZeroAndTheMaximum) {
     const std::string max = std::to_string(server::PlayerStore::kMaxBalance);
-    const std::string id = "glh_balance";
+    const std::string id = newPlayer();
     result("User.setData", params({id, coins("1000")}));
     struct Case {
         const char* method;
@@ -73,6 +136,7 @@ TEST_F(HostileCallsTest, TheDailyBonusTimeNeverMovesBack) {
     gameServer().clock().setFrozen(true);
     const std::int64_t now = gameServer().clock().nowSeconds();
     const std::int64_t day = 86400;  // the sheets' "dailyBonusTime"
+    newPlayer("bonus");
     auto write = [this](const std::string& time) {
         Json::Value item(Json::objectValue);
         item["lastDailyBonusTime"] = attribute("N", time);

@@ -43,6 +43,7 @@ TEST_F(JackpotMethodsTest, EveryReplyCarriesTheFourTiersAndAHitRestartsItsPot) {
     }
 
     advance(100);
+    newPlayer();
     tiers = result(kReset, params({"minor"}));
     EXPECT_EQ(tiers["tier2"]["startTime"].asInt64(), kStart + 100);
     EXPECT_EQ(tiers["tier1"]["startTime"].asInt64(), tiers["tier3"]["startTime"].asInt64())
@@ -58,6 +59,7 @@ TEST_F(JackpotMethodsTest, EveryReplyCarriesTheFourTiersAndAHitRestartsItsPot) {
 }
 
 TEST_F(JackpotMethodsTest, AWinnersClaimIsTakenOnceAfterARecentHitAndUpToThePotsShare) {
+    newPlayer("7");
     const std::int64_t tierStart = result(kUpdate, params({}))["tier2"]["startTime"].asInt64();
     advance(1000);
     const std::int64_t pot = kMinorPrize + (kStart + 1000 - tierStart) * kMinorRate;
@@ -90,6 +92,7 @@ TEST_F(JackpotMethodsTest, AWinnersClaimIsTakenOnceAfterARecentHitAndUpToThePots
         << "one claim per hit";
 
     // A hit's claim lapses after ten minutes.
+    advance(server::JackpotMethods::kPlayerHitSeconds);
     result(kReset, params({"minor"}));
     advance(server::JackpotMethods::kClaimSeconds + 1);
     EXPECT_EQ(errorCode(kSet, params({"glh_7", "minor", "10", "Rose"})), server::kInvalidParams);

@@ -90,16 +90,27 @@ TEST_F(RpcTransportTest, OversizedBodiesAreRefused) {
 TEST_F(RpcTransportTest, ParametersAreReadWhateverTheirSniffedType) {
     Json::Value item(Json::objectValue);
     item["firstName"]["Value"]["S"] = "Guest";
-    result("User.setData", params({"1000001", item}));
-    EXPECT_EQ(result("User.getData", params({1000001}))["data"]["firstName"]["S"].asString(), "Guest");
-    EXPECT_EQ(result("User.getData", params({1000001.0}))["data"]["firstName"]["S"].asString(), "Guest");
+    const std::string gameId = newPlayer();
+    result("User.setData", params({gameId, item}));
+    const std::int64_t number = std::stoll(gameId);
+    EXPECT_EQ(result("User.getData", params({Json::Int64(number)}))["data"]["firstName"]["S"].asString(),
+              "Guest");
+    EXPECT_EQ(
+        result("User.getData", params({static_cast<double>(number)}))["data"]["firstName"]["S"].asString(),
+        "Guest");
 
-    result("User.setData", params({"123456789012345", item}));
+    // A 15-digit social-network id as a real, where the game sends it without the prefix.
+    newPlayer("123456789012345");
+    Json::Value timed(Json::objectValue);
+    timed["lastDailyBonusTime"]["Value"]["N"] = std::to_string(gameServer().clock().nowSeconds());
+    result("User.setData", params({"glh_123456789012345", timed}));
     Json::Value reply = rpcBody(
-        "{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"User.getData\",\"params\":[123456789012345.0,null]}");
-    EXPECT_EQ(reply["result"]["data"]["firstName"]["S"].asString(), "Guest");
+        "{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"User.getDailyBonusTime\",\"params\":[123456789012345.0,"
+        "null]}");
+    EXPECT_GT(reply["result"]["data"]["remainingTime"].asInt64(), 0) << server::writeJson(reply);
 
     // An object parameter may also arrive as its JSON text.
+    newPlayer("55");
     Json::Value text = params({"glh_55", server::writeJson(item)});
     result("User.setData", text);
     EXPECT_EQ(result("User.getData", params({"glh_55"}))["data"]["firstName"]["S"].asString(), "Guest");
@@ -137,6 +148,7 @@ TEST_F(RpcTransportTest, NumberIdsComeBackWithTheirOwnDigits) {
 TEST_F(RpcTransportTest, TextsThatAreNotUtf8AreRefusedAndNothingIsStored) {
     const std::string setData =
         "{\"jsonrpc\":\"2.0\",\"method\":\"User.setData\",\"id\":1,\"params\":[\"glh_u\",";
+    newPlayer("u");
     const std::vector<std::string> refused = {
         setData + "{\"k\":{\"S\":\"\xff\xfe\"}},null]}",
         setData + "{\"k\":{\"S\":\"a\x80z\"}},null]}",            // a stray continuation byte

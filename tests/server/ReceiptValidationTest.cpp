@@ -1,8 +1,10 @@
 // Receipt validation on the server: signatures under the receipt key, product and order checks,
 // one validation per order, and what a success credits, always from the server's own data.
 #include <fstream>
+#include <map>
 
 #include "engine/base/Base64.h"
+#include "server/core/CallerKey.h"
 #include "server/core/PurchaseMethods.h"
 #include "tests/server/ServerTestFixture.h"
 
@@ -14,6 +16,9 @@ using server::PurchaseMethods;
 constexpr const char* kKey = "test-receipt-key-0123456789";
 constexpr const char* kGooglePlay = "InappPurchase.validateGPInAppPurchase";
 constexpr const char* kAmazon = "InappPurchase.validateAmazonInAppPurchase";
+
+// The buyer a receipt names: the digest of the buying player's key, as the sandbox store writes it.
+std::string buyerAccount;
 
 std::string base64(const std::string& bytes) {
     return engine::base64Encode(bytes);
@@ -27,6 +32,7 @@ struct Purchase {
     std::string key = kKey;
     Json::Value bundle = Json::Value(Json::objectValue);
     std::string tier = "tier0";
+    std::string account = buyerAccount;
 
     Json::Value request() const {
         Json::Value data(Json::objectValue);
@@ -34,6 +40,7 @@ struct Purchase {
         data["productId"] = product;
         data["purchaseTime"] = 1700000000000.0;
         data["purchaseToken"] = "sandbox." + order;
+        data["obfuscatedAccountId"] = account;
         Json::StreamWriterBuilder writer;
         writer["indentation"] = "";
         const std::string text = Json::writeString(writer, data);
@@ -58,16 +65,25 @@ protected:
         receiptKeyFile = scratch("receipt.key");
         std::ofstream(receiptKeyFile) << kKey << "\n";
         ServerTest::SetUp();
+        newPlayer("2");
+        keys_["glh_2"] = callerKey();
+        newPlayer("1");
+        keys_["glh_1"] = callerKey();
+        buyerAccount = server::CallerKey::digest(callerKey());
     }
+    // Asked by the player named, with that player's key.
     Json::Value validate(const Json::Value& request, const std::string& player = "glh_1",
                          const char* method = kGooglePlay) {
+        setCallerKey(keys_[player]);
         return result(method, params({player, request}))["data"];
     }
+    std::map<std::string, std::string> keys_;
     static std::string bundleOf(const Json::Value& data) {
         return data["bundle"]["coins"].asString() + "/" + data["bundle"]["tokens"].asString();
     }
     // The coins and tokens the player's record holds, as "coins/tokens".
     std::string recordOf(const std::string& player) {
+        setCallerKey(keys_[player]);
         const Json::Value data = result("User.getData", params({player}))["data"];
         return data["coins"]["N"].asString() + "/" + data["tokens"]["N"].asString();
     }
@@ -116,7 +132,7 @@ TEST_F(ReceiptValidationTest, OnlyAReceiptTheStoreSignedForThisItemAndOrderValid
     }
     // Malformed requests are refusals, not errors.
     EXPECT_EQ(result(kGooglePlay, params({"glh_1", "not an object"}))["data"]["status"].asString(), "fail");
-    EXPECT_EQ(result(kGooglePlay, params({"", Purchase().request()}))["data"]["status"].asString(), "fail");
+    EXPECT_EQ(errorCode(kGooglePlay, params({"", Purchase().request()})), server::kInvalidParams);
 }
 
 TEST_F(ReceiptValidationTest, AnOrderValidatesOnceCreditsItsPlayerOnceAndItsPlayerGetsTheStoredSuccessAgain) {
@@ -137,6 +153,7 @@ TEST_F(ReceiptValidationTest, AnOrderValidatesOnceCreditsItsPlayerOnceAndItsPlay
     EXPECT_EQ(recordOf("glh_1"), "20000/0") << "a repeat credits nothing";
     EXPECT_EQ(recordOf("glh_2"), "/");
     // The record read lists the order its balance holds; a game cannot write that list.
+    setCallerKey(keys_["glh_1"]);
     Json::Value read(Json::arrayValue);
     read.append("glh_1");
     const Json::Value item = result("User.getData", read)["data"];
@@ -148,6 +165,28 @@ TEST_F(ReceiptValidationTest, AnOrderValidatesOnceCreditsItsPlayerOnceAndItsPlay
     write.append(forged);
     EXPECT_EQ(errorCode("User.setData", write), -32602);
     EXPECT_EQ(result("User.getData", read)["data"]["creditedOrders_"], item["creditedOrders_"]);
+}
+
+// A receipt names its buyer: sent by anyone else it credits no one, and stays good for the buyer.
+TEST_F(ReceiptValidationTest, AReceiptCreditsOnlyTheBuyerItNames) {
+    Purchase purchase;
+    purchase.itemId = "coins_6";
+    purchase.product = "com.kestrane.coins_6";
+    EXPECT_EQ(validate(purchase.request(), "glh_2")["status"].asString(), "fail");
+    EXPECT_EQ(recordOf("glh_2"), "/");
+    Purchase unnamed;
+    unnamed.order = "GPA.unnamed";
+    unnamed.account.clear();
+    EXPECT_EQ(validate(unnamed.request())["status"].asString(), "fail");
+    Purchase madeUp;
+    madeUp.order = "GPA.madeup";
+    madeUp.account = std::string(64, '0');
+    EXPECT_EQ(validate(madeUp.request())["status"].asString(), "fail");
+    EXPECT_EQ(recordOf("glh_1"), "/");
+
+    const Json::Value paid = validate(purchase.request());
+    EXPECT_EQ(paid["status"].asString(), "success");
+    EXPECT_EQ(recordOf("glh_1"), bundleOf(paid));
 }
 
 TEST_F(ReceiptValidationTest, TheBundleComesFromTheServersDataWhateverTheClaim) {
@@ -197,7 +236,9 @@ TEST_F(ReceiptValidationTest, TheBundleComesFromTheServersDataWhateverTheClaim) 
 TEST_F(ReceiptValidationTest, AmazonReceiptsAreCheckedForTheirUserToo) {
     auto request = [](const std::string& user, const std::string& key) {
         const std::string token =
-            R"({"receiptId":"amzn1.r.1","productId":"com.kestrane.glimmerhall.tokens_1","userId":"amzn1.u"})";
+            R"({"receiptId":"amzn1.r.1","productId":"com.kestrane.glimmerhall.tokens_1","userId":"amzn1.u",)"
+            R"("obfuscatedAccountId":")" +
+            buyerAccount + "\"}";
         Json::Value r(Json::objectValue);
         r["itemId"] = "tokens_1";
         r["transactionID"] = "amzn1.r.1";

@@ -60,9 +60,16 @@ void ServerTest::stopServer() {
 
 Json::Value ServerTest::rpcBody(const std::string& body, std::string* rawReply) {
     httplib::Headers headers = {{"Accept", "application/json-rpc"}};
+    if (!key_.empty()) {
+        headers.emplace("Cookie", std::string("glh_key=") + key_);
+    }
     auto response = client_->Post("/jsonrpc/v1/", headers, body, "application/json-rpc");
     if (!response) {
         return Json::Value();
+    }
+    const std::string handed = keyOfSetCookie(response->get_header_value("Set-Cookie"));
+    if (!handed.empty()) {
+        key_ = handed;
     }
     if (rawReply) {
         *rawReply = response->body;
@@ -95,6 +102,22 @@ int ServerTest::errorCode(const std::string& method, const Json::Value& params) 
     EXPECT_TRUE(reply.isObject() && reply["error"].isObject()) << method << ": " << server::writeJson(reply);
     EXPECT_FALSE(reply.isMember("result"));
     return reply["error"]["code"].asInt();
+}
+
+std::string ServerTest::newPlayer(const std::string& socialId) {
+    const std::string device = "device-" + std::to_string(++devices_);
+    key_.clear();
+    return result("User.getGameId",
+                  params({device, socialId, device + "-vendor", device + "-ad", ""}))["data"]["id"]
+        .asString();
+}
+
+std::string keyOfSetCookie(const std::string& value) {
+    const std::string name = "glh_key=";
+    if (value.compare(0, name.size(), name) != 0) {
+        return std::string();
+    }
+    return value.substr(name.size(), value.find(';') - name.size());
 }
 
 Json::Value ServerTest::controlGet(const std::string& path) {

@@ -40,6 +40,13 @@ protected:
     // The error code of a call that must fail.
     int errorCode(const std::string& method, const Json::Value& params);
 
+    // A new player, as the game makes one: a game id for fresh device ids (and the social-network
+    // id, when given, linked to it). Its key is kept and goes with every later call; the game id.
+    std::string newPlayer(const std::string& socialId = std::string());
+    // The key the calls now carry ("" for none); setting it plays as another player or a stranger.
+    const std::string& callerKey() const { return key_; }
+    void setCallerKey(const std::string& key) { key_ = key; }
+
     httplib::Client& client() { return *client_; }
     Json::Value controlGet(const std::string& path);
     Json::Value controlPost(const std::string& path, const Json::Value& body);
@@ -53,7 +60,12 @@ private:
     std::unique_ptr<server::GameServer> server_;
     std::unique_ptr<httplib::Client> client_;
     int port_ = 0;
+    std::string key_;
+    int devices_ = 0;
 };
+
+// The key of a reply's "Set-Cookie: glh_key=KEY; ..." header value; empty for any other.
+std::string keyOfSetCookie(const std::string& value);
 
 // A params array closed with the null the game's client appends.
 Json::Value params(std::initializer_list<Json::Value> values);

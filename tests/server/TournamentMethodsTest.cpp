@@ -2,12 +2,15 @@
 // and seeded bots climb one board, the top three at the end are the winners, and the social
 // network's picture path answers for the players it lists.
 #include <atomic>
+#include <map>
 #include <thread>
 #include <vector>
 
 #include <sqlite3.h>
 
+#include "server/core/JsonRpc.h"
 #include "server/core/JsonText.h"
+#include "server/core/RecordOwners.h"
 #include "server/core/TournamentMethods.h"
 #include "tests/server/ServerTestFixture.h"
 
@@ -54,14 +57,31 @@ protected:
         set["frozen"] = true;
         controlPost("/control/clock", set);
     }
+    // Calls as the player of the record id ("glh_" and a social-network id), made at first use.
+    void playAs(const std::string& id) {
+        if (keys_.count(id) == 0) {
+            newPlayer(id.substr(4));
+            keys_[id] = callerKey();
+        }
+        setCallerKey(keys_[id]);
+    }
+    // A guest, whose record is named by its game id.
+    std::string guest() {
+        const std::string id = newPlayer();
+        keys_[id] = callerKey();
+        return id;
+    }
     Json::Value join(const std::string& id, const std::string& name = "Robin",
                      const std::string& segment = "seg_1") {
+        playAs(id);
         return result(kJoin, params({id, name, segment}));
     }
     Json::Value update(const std::string& id, const std::string& won, const std::string& bet,
                        const std::string& round = kRoundId) {
+        playAs(id);
         return result(kUpdate, params({id, round, won, bet}));
     }
+    std::map<std::string, std::string> keys_;
 };
 
 TEST_F(TournamentMethodsTest, JoinsAreOpenForTheFirstMinutesOfEachRound) {
@@ -99,7 +119,8 @@ TEST_F(TournamentMethodsTest, APlayerClimbsPastSeededBotsAndTheTopThreeWin) {
         EXPECT_EQ(row["userId"].asString().rfind("glh_", 0), 0u) << row;
         EXPECT_TRUE(row.isMember("firstName") && row.isMember("place") && row.isMember("coins")) << row;
     }
-    join("KE_1001", "Guest");
+    const std::string guestId = guest();
+    join(guestId, "Guest");
 
     // Bots win as the clock runs; a player's coins won are replaced, the bets summed.
     at(kStart + 600);
@@ -125,10 +146,10 @@ TEST_F(TournamentMethodsTest, APlayerClimbsPastSeededBotsAndTheTopThreeWin) {
     EXPECT_EQ(winners["data"]["winners"][0]["coins"].asString(), std::to_string(botLead * 3));
     EXPECT_EQ(winners["data"]["pricePool"].asString(), "2000");
     at(kEnd + 500);
-    EXPECT_EQ(result(kWinners, params({"KE_1001", kRoundId}))["data"]["winners"], winners["data"]["winners"]);
+    EXPECT_EQ(result(kWinners, params({guestId, kRoundId}))["data"]["winners"], winners["data"]["winners"]);
     // Behind the player and two or three bots.
     const int guestPlace =
-        std::stoi(result(kWinners, params({"KE_1001", kRoundId}))["data"]["currentUser"]["place"].asString());
+        std::stoi(result(kWinners, params({guestId, kRoundId}))["data"]["currentUser"]["place"].asString());
     EXPECT_TRUE(guestPlace == 4 || guestPlace == 5) << guestPlace;
 }
 
@@ -143,7 +164,8 @@ TEST_F(TournamentMethodsTest, ReportsFromManyPlayersAtOnceAllCountAndEachReplySh
     std::atomic<int> wrong{0};
     std::vector<std::thread> players;
     for (int p = 0; p < kPlayers; ++p) {
-        players.emplace_back([&, p] {
+        const httplib::Headers cookie = {{"Cookie", "glh_key=" + keys_["glh_crowd_" + std::to_string(p)]}};
+        players.emplace_back([&, p, cookie] {
             httplib::Client client("127.0.0.1", port());
             for (int r = 1; r <= kReports; ++r) {
                 const std::string won = std::to_string(10000 * (p + 1) + r);
@@ -153,7 +175,7 @@ TEST_F(TournamentMethodsTest, ReportsFromManyPlayersAtOnceAllCountAndEachReplySh
                 request["method"] = kUpdate;
                 request["params"] = params({"glh_crowd_" + std::to_string(p), kRoundId, won, "100"});
                 auto response =
-                    client.Post("/jsonrpc/v1/", server::writeJson(request), "application/json-rpc");
+                    client.Post("/jsonrpc/v1/", cookie, server::writeJson(request), "application/json-rpc");
                 Json::Value reply;
                 if (!response || !server::parseJson(response->body, reply) ||
                     reply["result"]["status"].asString() != "1" ||
@@ -182,7 +204,7 @@ TEST_F(TournamentMethodsTest, BotsFillUpToOneLessThanTheRoundsPlacesAndNeverAsGu
         }
     }
     at(kStart + 10);
-    const Json::Value alone = join("KE_1001", "Guest", "seg_lonely");
+    const Json::Value alone = join(guest(), "Guest", "seg_lonely");
     ASSERT_EQ(alone["data"]["lastPosition"].size(), 1u);
     EXPECT_EQ(alone["data"]["currentUserPosition"]["place"].asString(), "1");
 }
@@ -202,6 +224,25 @@ TEST_F(TournamentMethodsTest, TheLobbySummaryGivesTheJoinWindowsEndOrTheLastWinn
     at(kStart + 1250);
     EXPECT_EQ(closed["winners"],
               result(kWinners, params({"glh_1", "seg_1-" + std::to_string(kRound - 1)}))["data"]["winners"]);
+}
+
+// An entry is its owner's: no one else joins, renames or reports under the owner's id.
+TEST_F(TournamentMethodsTest, EntriesAreTheirOwnersAlone) {
+    at(kStart + 10);
+    join("glh_victim", "Victim");
+    at(kStart + 600);
+    update("glh_victim", "900000", "5000");
+    playAs("glh_attacker");
+    EXPECT_EQ(errorCode(kJoin, params({"glh_victim", "pwned", "seg_1"})), server::kNotOwner);
+    EXPECT_EQ(errorCode(kUpdate, params({"glh_victim", kRoundId, "0", "0"})), server::kNotOwner);
+    EXPECT_EQ(errorCode("Tournaments.exitUser", params({"glh_victim", kRoundId})), server::kNotOwner);
+    setCallerKey("");
+    EXPECT_EQ(errorCode(kUpdate, params({"glh_victim", kRoundId, "0", "0"})), server::kNotOwner);
+    const Json::Value board = result(kWinners, params({"glh_victim", kRoundId}))["data"];
+    EXPECT_EQ(board["currentUser"]["coins"].asString(), "900000");
+    bool named = false;
+    for (const Json::Value& row : board["winners"]) named = named || row["firstName"].asString() == "Victim";
+    EXPECT_TRUE(named) << board;
 }
 
 // The spins are the client's, so a report is its word only within what the segment's bets (at most
@@ -276,6 +317,7 @@ TEST_F(TournamentMethodsTest, HostileOrMalformedParametersAreRefused) {
         {kWinners, params({"glh_1", "nonsense"})},
         {kLobby, params({"glh 1", "seg_1"})},
     };
+    playAs("glh_1");
     for (const auto& c : cases) {
         EXPECT_EQ(errorCode(c.method, c.params), -32602) << c.method << " " << c.params;
     }

@@ -25,18 +25,30 @@ TEST_F(UserMethodsTest, GameIdsAreIssuedPerDeviceAndKeptForTheSocialNetworkId) {
         result("User.getGameId", params({"dev-1", "", "vendor-1", "ad-1", ""}))["data"]["id"].asString();
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first.find_first_not_of("0123456789"), std::string::npos) << first;
+    const std::string firstKey = callerKey();
+    ASSERT_FALSE(firstKey.empty());
+    // The device that holds the id's key keeps it, and no new key comes with it.
     EXPECT_EQ(
         result("User.getGameId", params({"dev-1", "", "vendor-1", "ad-1", ""}))["data"]["id"].asString(),
         first);
+    EXPECT_EQ(callerKey(), firstKey);
 
+    setCallerKey("");
     std::string other =
         result("User.getGameId", params({"dev-2", "", "vendor-2", "ad-2", ""}))["data"]["id"].asString();
     EXPECT_NE(other, first);
+    // The same device ids without the key are no proof: a stranger gets an id of its own.
+    setCallerKey("");
+    EXPECT_NE(
+        result("User.getGameId", params({"dev-1", "", "vendor-1", "ad-1", ""}))["data"]["id"].asString(),
+        first);
 
     // Signing in on the first device keeps its id; the same social-network id elsewhere finds it.
+    setCallerKey(firstKey);
     EXPECT_EQ(
         result("User.getGameId", params({"dev-1", "fb-9", "vendor-1", "ad-1", ""}))["data"]["id"].asString(),
         first);
+    setCallerKey("");
     EXPECT_EQ(
         result("User.getGameId", params({"dev-3", "fb-9", "vendor-3", "ad-3", ""}))["data"]["id"].asString(),
         first);
@@ -51,6 +63,7 @@ TEST_F(UserMethodsTest, PlayerItemRoundTripsInAttributeForm) {
     item["unlockedMachines_"] = attribute("S", "{\\\"CREATION\\\":1}");
     item["quote'); DROP TABLE player_attributes;--"] = attribute("S", "it's \"fine\"");
 
+    newPlayer("42");
     Json::Value saved = result("User.setData", params({"glh_42", item}));
     // The reply's "data" carries what was written, wrapped as it was sent.
     EXPECT_EQ(saved["data"]["coins"]["Value"]["N"].asString(), "25000");
@@ -75,7 +88,7 @@ TEST_F(UserMethodsTest, PlayerItemRoundTripsInAttributeForm) {
 }
 
 TEST_F(UserMethodsTest, NewPlayerHasAnEmptyItem) {
-    Json::Value data = result("User.getData", params({"1000999"}))["data"];
+    Json::Value data = result("User.getData", params({newPlayer()}))["data"];
     EXPECT_TRUE(data.isObject());
     EXPECT_EQ(data.size(), 0u);
 }
@@ -88,6 +101,7 @@ TEST_F(UserMethodsTest, BadParametersAreRefusedAndChangeNothing) {
     Json::Value mixed(Json::objectValue);
     mixed["coins"] = attribute("N", "7");
     mixed["bad"]["Value"]["X"] = "?";
+    newPlayer("1");
 
     EXPECT_EQ(errorCode("User.getData", params({""})), server::kInvalidParams);
     EXPECT_EQ(errorCode("User.getData", params({"a b"})), server::kInvalidParams);
@@ -108,6 +122,7 @@ TEST_F(UserMethodsTest, BadParametersAreRefusedAndChangeNothing) {
 TEST_F(UserMethodsTest, ALongAttributeNameIsCutAtACharacterInTheError) {
     Json::Value item(Json::objectValue);
     item[std::string(127, 'a') + "\xc3\xa9x"]["S"] = "x";
+    newPlayer("h");
     const Json::Value reply = rpc("User.setData", params({"glh_h", item}));
     EXPECT_EQ(reply["error"]["code"].asInt(), server::kInvalidParams);
     EXPECT_EQ(reply["error"]["message"].asString(),
@@ -118,6 +133,7 @@ TEST_F(UserMethodsTest, OffsetsAddToTheStoredBalancesAndComeBackAsTheWholeResult
     Json::Value item(Json::objectValue);
     item["coins"] = attribute("N", "800");
     item["tokens"] = attribute("N", "10");
+    newPlayer("7");
     result("User.setData", params({"glh_7", item}));
 
     Json::Value offsets(Json::objectValue);
@@ -151,6 +167,10 @@ TEST_F(UserMethodsTest, OffsetsAddToTheStoredBalancesAndComeBackAsTheWholeResult
 // A delta sent again under its key (its first reply lost) is answered as the first was and counts
 // once; another key, or none, is a new delta.
 TEST_F(UserMethodsTest, ADeltaUnderItsKeyCountsOnce) {
+    newPlayer("9");
+    const std::string nine = callerKey();
+    newPlayer("8");
+    const std::string eight = callerKey();
     const auto send = [&](const char* player, const char* key, const char* coins) {
         Json::Value offsets(Json::objectValue);
         offsets["coins"] = attribute("N", coins);
@@ -172,8 +192,10 @@ TEST_F(UserMethodsTest, ADeltaUnderItsKeyCountsOnce) {
     send("glh_8", nullptr, "7");
     EXPECT_EQ(coins("glh_8"), "264");
     // Keys are the player's own.
+    setCallerKey(nine);
     send("glh_9", "k1", "40");
     EXPECT_EQ(coins("glh_9"), "40");
+    setCallerKey(eight);
     // And outlive the server.
     stopServer();
     startServer();
@@ -236,6 +258,7 @@ TEST_F(UserMethodsTest, AFrozenClockStandsStillUntilMovedAndRunsOnWhenLetGo) {
 }
 
 TEST_F(UserMethodsTest, RewardPointsAccumulateAndReset) {
+    newPlayer("3");
     Json::Value first = result("User.setRewardPoints", params({"glh_3", 0}))["data"];
     EXPECT_EQ(first["rewardPoint"].asDouble(), 0.0);
     EXPECT_EQ(first["totalPoints"].asDouble(), 0.0);
@@ -254,6 +277,7 @@ TEST_F(UserMethodsTest, RewardPointsAccumulateAndReset) {
 }
 
 TEST_F(UserMethodsTest, UnlocksPushKeysAndProfilesAreKept) {
+    newPlayer("5");
     Json::Value unlocked = result("User.setUnlockMachines", params({"glh_5", "HARMONY"}))["data"];
     EXPECT_EQ(unlocked["machineName"].asString(), "HARMONY");
     result("User.setUnlockMachines", params({"glh_5", "HARMONY"}));
@@ -264,6 +288,7 @@ TEST_F(UserMethodsTest, UnlocksPushKeysAndProfilesAreKept) {
 
 TEST_F(UserMethodsTest, DailyBonusTimeComesFromTheRecordAndTheSheets) {
     std::int64_t now = gameServer().clock().nowSeconds();
+    newPlayer("777");
     // No record: the bonus is due.
     EXPECT_EQ(result("User.getDailyBonusTime", params({"777"}))["data"]["remainingTime"].asInt64(), 0);
 
@@ -289,6 +314,9 @@ TEST_F(UserMethodsTest, SyncToFacebookGivesTheSignedInPlayerTheGuestRecord) {
     Json::Value item(Json::objectValue);
     item["coins"] = attribute("N", "4321");
     result("User.setData", params({gameId, item}));
+    // Signing in asks for the game id again, with the social-network id.
+    EXPECT_EQ(result("User.getGameId", params({"dev-5", "fb-77", "v", "a", ""}))["data"]["id"].asString(),
+              gameId);
 
     Json::Value profile(Json::objectValue);
     profile["fbId"] = "fb-77";
@@ -303,6 +331,7 @@ TEST_F(UserMethodsTest, SyncToFacebookGivesTheSignedInPlayerTheGuestRecord) {
     EXPECT_TRUE(synced["recordCopied"].asBool());
     EXPECT_EQ(result("User.getData", params({"glh_fb-77"}))["data"]["coins"]["N"].asString(), "4321");
     // The social-network id now finds the game id from any device.
+    setCallerKey("");
     EXPECT_EQ(result("User.getGameId", params({"other", "fb-77", "v2", "a2", ""}))["data"]["id"].asString(),
               gameId);
 
@@ -318,14 +347,16 @@ TEST_F(UserMethodsTest, SyncToFacebookGivesTheSignedInPlayerTheGuestRecord) {
 TEST_F(UserMethodsTest, StateSurvivesARestart) {
     Json::Value item(Json::objectValue);
     item["coins"] = attribute("N", "31337");
+    std::string gameId =
+        result("User.getGameId", params({"d", "restart", "v", "a", ""}))["data"]["id"].asString();
     result("User.setData", params({"glh_restart", item}));
-    std::string gameId = result("User.getGameId", params({"d", "", "v", "a", ""}))["data"]["id"].asString();
     result("User.setRewardPoints", params({"glh_restart", 25}));
 
     stopServer();
     startServer();
     EXPECT_EQ(result("User.getData", params({"glh_restart"}))["data"]["coins"]["N"].asString(), "31337");
-    EXPECT_EQ(result("User.getGameId", params({"d", "", "v", "a", ""}))["data"]["id"].asString(), gameId);
+    EXPECT_EQ(result("User.getGameId", params({"d", "restart", "v", "a", ""}))["data"]["id"].asString(),
+              gameId);
     EXPECT_EQ(result("User.setRewardPoints", params({"glh_restart", 0}))["data"]["totalPoints"].asDouble(),
               25.0);
 }
@@ -346,6 +377,8 @@ TEST_F(UserMethodsTest, ConcurrentOffsetsLoseNoWrites) {
     constexpr int kCalls = 25;
     std::vector<std::thread> threads;
     std::atomic<int> failures{0};
+    newPlayer("shared");
+    const httplib::Headers cookie = {{"Cookie", "glh_key=" + callerKey()}};
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             httplib::Client client("127.0.0.1", port());
@@ -358,7 +391,7 @@ TEST_F(UserMethodsTest, ConcurrentOffsetsLoseNoWrites) {
                 request["method"] = "User.setOffsetData";
                 request["params"] = params({"glh_shared", offsets});
                 auto response =
-                    client.Post("/jsonrpc/v1/", server::writeJson(request), "application/json-rpc");
+                    client.Post("/jsonrpc/v1/", cookie, server::writeJson(request), "application/json-rpc");
                 if (!response || response->body.find("\"result\"") == std::string::npos) {
                     ++failures;
                 }

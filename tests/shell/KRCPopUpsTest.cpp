@@ -285,7 +285,7 @@ TEST_F(KRCPopUpsTest, TheRecordPointsFormShowsTheRecordsPointsAndStandsStill) {
     ASSERT_TRUE(server.start());
     lumora::ServerAddresses::setGameServerBase(server.baseUrl());
     lumora::JSONRPCClient::SetURL(lumora::ServerAddresses::gameServerRPC());
-    lumora::LMRUserDefaults::standardUserDefaults()->setString("1001",
+    lumora::LMRUserDefaults::standardUserDefaults()->setString(server.newPlayerOfTheGame(),
                                                                kestrane::KEUserDataManager::kGameIdKey);
     kestrane::KEUserDataManager::GetInstance()->Reset();  // takes the stored game id
     kestrane::KEUserDataManager::GetInstance()->AddKestraneRewardPoints(1234);

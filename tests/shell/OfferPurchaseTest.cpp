@@ -77,7 +77,7 @@ protected:
         ASSERT_TRUE(server_.running());
         lumora::ServerAddresses::setGameServerBase(server_.baseUrl());
         lumora::JSONRPCClient::SetURL(lumora::ServerAddresses::gameServerRPC());
-        lumora::LMRUserDefaults::standardUserDefaults()->setString("1001", "KE_ID_KEY");
+        lumora::LMRUserDefaults::standardUserDefaults()->setString(server_.newPlayerOfTheGame(), "KE_ID_KEY");
         kestrane::KEUserDataManager* data = kestrane::KEUserDataManager::GetInstance();
         user_->retain();
         data->Reset();

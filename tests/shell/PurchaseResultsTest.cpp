@@ -272,7 +272,7 @@ TEST_F(PurchaseResultsTest, AgainstTheServerTheStatsSaveGoesBeforeTheStatsLoadAn
     ASSERT_TRUE(server.start());
     lumora::ServerAddresses::setGameServerBase(server.baseUrl());
     lumora::JSONRPCClient::SetURL(lumora::ServerAddresses::gameServerRPC());
-    lumora::LMRUserDefaults::standardUserDefaults()->setString("1001", "KE_ID_KEY");
+    lumora::LMRUserDefaults::standardUserDefaults()->setString(server.newPlayerOfTheGame(), "KE_ID_KEY");
     kestrane::KEUserDataManager* data = kestrane::KEUserDataManager::GetInstance();
     user_->retain();  // the manager lets the record go when it starts again
     data->Reset();

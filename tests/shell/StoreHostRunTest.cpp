@@ -111,7 +111,7 @@ TEST_F(StoreHostRunTest, ABoughtPackIsConfirmedAndACancelledOneBringsTheSurvey) 
         DesktopInAppBilling::setReceiptKeyFile(server_.receiptKeyFile());
         DesktopInAppBilling::setCatalogueText(catalogueOf(packs));
         // The player the server knows by that id, read by the user-data manager as it starts again.
-        lumora::LMRUserDefaults::standardUserDefaults()->setString("1001", "KE_ID_KEY");
+        lumora::LMRUserDefaults::standardUserDefaults()->setString(server_.newPlayerOfTheGame(), "KE_ID_KEY");
         kestrane::KEUserDataManager::GetInstance()->Reset();
         user = testing_support::installHUDPlayer();
         user->AddCoins(25000);

@@ -77,7 +77,8 @@ protected:
         ASSERT_TRUE(server_.running());
         lumora::ServerAddresses::setGameServerBase(server_.baseUrl());
         lumora::JSONRPCClient::SetURL(lumora::ServerAddresses::gameServerRPC());
-        usePlayer("1001");
+        player_ = server_.newPlayerOfTheGame();
+        usePlayer(player_);
         testing_support::setHUDSheet("inAppPurchase", kPacks);
         DesktopInAppBilling::setReceiptKeyFile(server_.receiptKeyFile());
         hud();  // the purchase results' observers
@@ -194,6 +195,7 @@ protected:
     }
 
     testing_support::LocalGameServer server_;
+    std::string player_;  // the guest the server made for the test
 };
 
 TEST_F(StorePurchaseTest, TheValidationRequestIsWhatEachStoreSends) {
@@ -239,7 +241,7 @@ TEST_F(StorePurchaseTest, TheValidationRequestIsWhatEachStoreSends) {
             keys.push_back((*it)[1]);
         }
         EXPECT_EQ(keys, c.keys) << written;
-        EXPECT_EQ(server_.paramsOf(c.method)[0][0].asString(), "1001");
+        EXPECT_EQ(server_.paramsOf(c.method)[0][0].asString(), player_);
         EXPECT_EQ(text(request, "itemId"), "coins_1");
         EXPECT_EQ(text(request, "tier"), "tier0");
         EXPECT_EQ(lumora::LMRJSONParser::GetJsonString(request->objectForKey("bundle")), "{}");
@@ -439,7 +441,7 @@ TEST_F(StorePurchaseTest, AGameKilledBetweenReceiptAndReplyCreditsOnceWithTheSam
 
     // The second run on the same documents: the store reports the paid purchase again.
     lumora::LMRUserDefaults::DropStandardUserDefaultsForTesting();
-    usePlayer("1001");
+    usePlayer(player_);
     testing_support::pumpFramesFor(1600);  // the first run's validation is done on the server
     openStore();
     settle();
@@ -459,18 +461,18 @@ TEST_F(StorePurchaseTest, AGameKilledBetweenReceiptAndReplyCreditsOnceWithTheSam
 TEST_F(StorePurchaseTest, AValidatedOrderCountsOnceWhicheverSideSawTheReply) {
     struct Case {
         const char* name;
-        const char* player;
         const char* fault;  // on the first validation; "" for none
     };
     const Case cases[] = {
-        {"every reply arrives", "3001", ""},
-        {"the reply lost after the server credited", "3002", "dropReply"},
-        {"the connection dropped before the server ran", "3003", "drop"},
+        {"every reply arrives", ""},
+        {"the reply lost after the server credited", "dropReply"},
+        {"the connection dropped before the server ran", "drop"},
     };
     user_->retain();  // the fixture's record comes back at the end
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        startAs(c.player);
+        const std::string player = server_.newPlayerOfTheGame();
+        startAs(player);
         openStore();
         if (*c.fault != '\0') {
             server_.addFault(kGooglePlayMethod, c.fault);
@@ -479,7 +481,7 @@ TEST_F(StorePurchaseTest, AValidatedOrderCountsOnceWhicheverSideSawTheReply) {
 
         // The next start: the record read again, then the store's waiting receipt.
         KEInAppManager::DropInstanceForTesting();
-        startAs(c.player);
+        startAs(player);
         openStore();
         settle();
         oxb::User* user = oxb::User::GetInstance();
@@ -489,11 +491,12 @@ TEST_F(StorePurchaseTest, AValidatedOrderCountsOnceWhicheverSideSawTheReply) {
         ASSERT_TRUE(testing_support::pumpFramesUntil(
             [] { return !kestrane::KEUserDataManager::GetInstance()->isSaving(); }, 30000));
         EXPECT_EQ(user->getCoins(), 20000);
-        EXPECT_EQ(serverAttribute(c.player, "coins"), "20000");
+        EXPECT_EQ(serverAttribute(player, "coins"), "20000");
         EXPECT_TRUE(DesktopInAppBilling::unconsumedOrders().empty());
         EXPECT_EQ(pending(), 0u);
     }
-    usePlayer("1001");
+    player_ = server_.newPlayerOfTheGame();
+    usePlayer(player_);
     user_->release();
 }
 
@@ -502,14 +505,13 @@ TEST_F(StorePurchaseTest, AValidatedOrderCountsOnceWhicheverSideSawTheReply) {
 TEST_F(StorePurchaseTest, ABoughtDailyBonusGameLeftBeforeCollectIsOfferedAtTheNextStart) {
     struct Case {
         const char* name;
-        const char* player;
         const char* target;  // of the fault in the session that buys; "" for none
         const char* fault;
     };
     const Case cases[] = {
-        {"every reply arrives", "3101", "", ""},
-        {"the validation's reply lost after the server credited", "3102", kGooglePlayMethod, "dropReply"},
-        {"the record's saves lost", "3103", "User.setData", "drop"},
+        {"every reply arrives", "", ""},
+        {"the validation's reply lost after the server credited", kGooglePlayMethod, "dropReply"},
+        {"the record's saves lost", "User.setData", "drop"},
     };
     // The server's interval between free games.
     testing_support::setHUDSheet("mobileDefaults",
@@ -518,7 +520,8 @@ TEST_F(StorePurchaseTest, ABoughtDailyBonusGameLeftBeforeCollectIsOfferedAtTheNe
     user_->retain();  // the fixture's record comes back at the end
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        startAs(c.player);
+        const std::string player = server_.newPlayerOfTheGame();
+        startAs(player);
         openStore();
         oxb::GameUtils::GetInstance()->setDailyBonusActive(false);  // the free game was played
         if (*c.target != '\0') {
@@ -531,7 +534,7 @@ TEST_F(StorePurchaseTest, ABoughtDailyBonusGameLeftBeforeCollectIsOfferedAtTheNe
         // The next start, with the store's waiting receipt validated as the lobby does.
         KEInAppManager::DropInstanceForTesting();
         oxb::GameUtils::GetInstance()->setDailyBonusActive(false);
-        startAs(c.player);
+        startAs(player);
         openStore();
         settle();
         oxb::User* user = oxb::User::GetInstance();
@@ -541,13 +544,14 @@ TEST_F(StorePurchaseTest, ABoughtDailyBonusGameLeftBeforeCollectIsOfferedAtTheNe
             [] { return oxb::GameUtils::GetInstance()->getDailyBonusInSync(); }));
         EXPECT_TRUE(user->getdailyBonusIsPurchased());
         EXPECT_TRUE(oxb::GameUtils::GetInstance()->getDailyBonusActive());
-        EXPECT_EQ(serverAttribute(c.player, "dailyBonusIsPurchased_"), "true");
+        EXPECT_EQ(serverAttribute(player, "dailyBonusIsPurchased_"), "true");
         EXPECT_TRUE(DesktopInAppBilling::unconsumedOrders().empty());
         EXPECT_EQ(pending(), 0u);
         lumora::EngineUtils::GetInstance()->screenManager->RemoveAllScreens();
         testing_support::pumpFramesFor(2);
     }
-    usePlayer("1001");
+    player_ = server_.newPlayerOfTheGame();
+    usePlayer(player_);
     user_->release();
 }
 

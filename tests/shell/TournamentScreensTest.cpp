@@ -44,7 +44,6 @@ using oxb::TournamentWinPopUp;
 constexpr long long kStart = 1287879LL * 1320;
 constexpr long long kEnd = kStart + 1200;
 constexpr long long kNextStart = kStart + 1320;
-constexpr const char* kPlayer = "1001";  // a guest's server-issued id
 constexpr const char* kSheets = R"({
     "tournamentSegmentation": [{"id": "seg_1", "balLowerBound": 0, "balHigherBound": 1000000000}],
     "tournamentConfig": [{"id": "seg_1", "minDuration": 5, "maxDuration": 20, "maxUsers": 50, "minBet": 100,
@@ -69,7 +68,8 @@ protected:
         lumora::ServerAddresses::setGameServerBase(server_.baseUrl());
         lumora::ServerAddresses::setSocialPictureHost(server_.baseUrl());
         lumora::JSONRPCClient::SetURL(lumora::ServerAddresses::gameServerRPC());
-        lumora::LMRUserDefaults::standardUserDefaults()->setString(kPlayer, "KE_ID_KEY");
+        lumora::LMRUserDefaults::standardUserDefaults()->setString(player_ = server_.newPlayerOfTheGame(),
+                                                                   "KE_ID_KEY");
         kestrane::KEUserDataManager::GetInstance()->Reset();
         user_ = new oxb::User();
         kestrane::KEUserDataManager::GetInstance()->setKEUserObject(user_);
@@ -138,6 +138,7 @@ protected:
     size_t sent(const char* method) const { return server_.requests(method).size(); }
 
     testing_support::LocalGameServer server_;
+    std::string player_;  // a guest's game id, made by the server
     oxb::User* user_ = nullptr;
     TournamentLeaderBoard* board_ = nullptr;
 };
@@ -173,7 +174,7 @@ TEST(TournamentTexts, TimesAndPlaces) {
 
 TEST_F(TournamentScreensTest, TheBoardPlaysARoundByTheServerClockAndJoinsTheNext) {
     makeBoard();
-    manager()->JoinTournament(kPlayer, 0);
+    manager()->JoinTournament(player_, 0);
     ASSERT_TRUE(stepUntil([&] { return board_->phase() == 1; }));
     EXPECT_EQ(textOf(board_->timeLabel()), "19:50");
     // Behind the bots that came in first, the prize within reach is that of the place above.
@@ -233,7 +234,7 @@ TEST_F(TournamentScreensTest, TheBoardPlaysARoundByTheServerClockAndJoinsTheNext
 
 TEST_F(TournamentScreensTest, ReportsWaitFourSecondsAfterAReplyAndFourteenAfterAReport) {
     makeBoard();
-    manager()->JoinTournament(kPlayer, 0);
+    manager()->JoinTournament(player_, 0);
     ASSERT_TRUE(stepUntil([&] { return board_->phase() == 1; }));
     const long long reply = kStart + 10;
     const struct {

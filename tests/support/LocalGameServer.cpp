@@ -1,5 +1,8 @@
 #include "tests/support/LocalGameServer.h"
 
+#include "engine/files/AtomicFile.h"
+#include "engine/files/DocumentsFolder.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -350,7 +354,48 @@ Json::Value LocalGameServer::call(const std::string& rpcMethod, const Json::Valu
     message["id"] = 1;
     message["method"] = rpcMethod;
     message["params"] = params;
-    return request("POST", "/jsonrpc/v1/", writeJson(message)).json();
+    const Reply reply =
+        request("POST", "/jsonrpc/v1/", writeJson(message),
+                callerKey_.empty() ? std::string() : "Cookie: glh_key=" + callerKey_ + "\r\n");
+    const std::string handed = reply.header("Set-Cookie");
+    if (handed.rfind("glh_key=", 0) == 0) {
+        callerKey_ = handed.substr(8, handed.find(';') - 8);
+    }
+    return reply.json();
+}
+
+std::string LocalGameServer::newPlayer(const std::string& socialId) const {
+    static int devices = 0;
+    const std::string device = "test-device-" + std::to_string(++devices);
+    callerKey_.clear();
+    Json::Value params(Json::arrayValue);
+    for (const std::string& text : {device, socialId, device + "-vendor", device + "-ad", std::string()}) {
+        params.append(text);
+    }
+    params.append(Json::Value());
+    return call("User.getGameId", params)["result"]["data"]["id"].asString();
+}
+
+bool LocalGameServer::useKeyOf(const std::string& documentsFolder) const {
+    std::ifstream in(documentsFolder + "/server-key.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Json::Value kept;
+    if (!in || !parseJson(text, kept) || !kept.isObject() || !kept["key"].isString()) {
+        return false;
+    }
+    callerKey_ = kept["key"].asString();
+    return !callerKey_.empty();
+}
+
+std::string LocalGameServer::newPlayerOfTheGame(const std::string& socialId) const {
+    const std::string gameId = newPlayer(socialId);
+    Json::Value kept(Json::objectValue);
+    kept["host"] = "127.0.0.1";
+    kept["key"] = callerKey_;
+    engine::DocumentsFolder::ensureExists();
+    EXPECT_TRUE(engine::AtomicFile::writeWhole(engine::DocumentsFolder::path() + "/server-key.json",
+                                               writeJson(kept)));
+    return gameId;
 }
 
 std::vector<std::string> lockstepArguments(const LocalGameServer& server, long long at) {

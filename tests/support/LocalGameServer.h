@@ -88,8 +88,21 @@ public:
     // Has the server read its data folder again.
     void reloadData() const;
 
-    // A JSON-RPC call made directly, as the game's client would send it; the parsed reply.
+    // A JSON-RPC call made directly, as the game's client would send it; the parsed reply. It
+    // carries the player key the server last handed to these calls, as the client's cookie.
     Json::Value call(const std::string& rpcMethod, const Json::Value& params) const;
+    // A new player for the direct calls: a game id for fresh device ids, the social-network id
+    // (when given) linked to it, and its key kept for later calls. The game id.
+    std::string newPlayer(const std::string& socialId = std::string()) const;
+    // A new player for the game in this process: the key goes into the documents folder, where the
+    // game's transport keeps it, so the game's calls on the game id's record are the player's. The
+    // game id.
+    std::string newPlayerOfTheGame(const std::string& socialId = std::string()) const;
+    const std::string& callerKey() const { return callerKey_; }
+    // Takes the key the game kept in a documents folder (its "server-key.json"), so the direct
+    // calls are that game's player's; false when the folder keeps none.
+    bool useKeyOf(const std::string& documentsFolder) const;
+    void setCallerKey(const std::string& key) const { callerKey_ = key; }
 
 private:
     Reply control(const std::string& httpMethod, const std::string& path, const Json::Value& body) const;
@@ -104,6 +117,7 @@ private:
     pid_t pid_ = -1;
     int output_ = -1;
     int port_ = 0;
+    mutable std::string callerKey_;
 };
 
 // Where a run's game and server clocks stand together, so that nothing it meets follows the wall

@@ -28,14 +28,15 @@ class PlayerRecordServer {
 public:
     static kestrane::KEUserDataManager* manager() { return kestrane::KEUserDataManager::GetInstance(); }
 
-    // The server up and the record's calls pointed at it, for the game id "1001" with the prefix.
+    // The server up and the record's calls pointed at it, for a game id the server made, whose key
+    // the documents hold as the game keeps it.
     bool start() {
         if (!server.start()) {
             return false;
         }
         lumora::ServerAddresses::setGameServerBase(server.baseUrl());
         lumora::JSONRPCClient::SetURL(lumora::ServerAddresses::gameServerRPC());
-        lumora::LMRUserDefaults::standardUserDefaults()->setString("1001", "KE_ID_KEY");
+        lumora::LMRUserDefaults::standardUserDefaults()->setString(server.newPlayerOfTheGame(), "KE_ID_KEY");
         resetManager();
         return true;
     }

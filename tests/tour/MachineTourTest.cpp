@@ -230,6 +230,7 @@ TEST_P(MachineTour, EachMachineFromItsTileWithItsFeaturesAndHomeAgainstTheServer
     ASSERT_TRUE(local.isObject());
     const Json::Value asked = server.paramsOf("User.getData");
     ASSERT_FALSE(asked.empty());
+    ASSERT_TRUE(server.useKeyOf(docs));  // the direct read is the player's
     Json::Value params(Json::arrayValue);
     params.append(asked[0][0]);
     const Json::Value record = server.call("User.getData", params)["result"]["data"];

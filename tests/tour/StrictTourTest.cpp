@@ -425,6 +425,7 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
     EXPECT_EQ(playerId, std::string("glh_") + kSocialId);
     EXPECT_EQ(paramsOf(syncs[0])[1].asString(), playerId);
     EXPECT_EQ(paramsOf(syncs[0])[0].asString(), guestId);
+    ASSERT_TRUE(tour.server().useKeyOf(docs));  // the direct reads are the player's
     const auto serverRecord = [&tour](const std::string& id) {
         Json::Value params(Json::arrayValue);
         params.append(id);

@@ -7,6 +7,7 @@
 #include "LMREngine/Utils/LMRString.h"
 #include "LMREngine/Utils/LMRUserDefaults.h"
 #include "LMREngine/Utils/MD5.h"
+#include "LMREngine/Utils/RPC/CallerCookie.h"
 #include "LMREngine/Utils/RPC/JSONRPCClient.h"
 #include "engine/base/Array.h"
 #include "engine/platform/Clock.h"
@@ -31,6 +32,8 @@ constexpr const char* kTag = "KEUserDataManager";
 constexpr const char* kEnd = JSONRPCClient::kEndOfParams;
 // JSON-RPC's code for parameters the server refuses.
 constexpr long long kInvalidParams = -32602;
+// The server's code for a call on a record whose game id the caller's key does not prove.
+constexpr long long kNotOwner = -32001;
 
 lumora::LMRUserDefaults* settings() {
     return lumora::LMRUserDefaults::standardUserDefaults();
@@ -79,14 +82,19 @@ bool refusedByServer(const engine::Object* payload) {
     return reply && reply->objectForKey("error") != nullptr;
 }
 
-// The server refused the call's parameters: for a well-formed delta naming a player, a balance it
-// would take past the bounds.
-bool refusedForBounds(const engine::Object* payload) {
+// The code of a JSON-RPC error reply; 0 for any other payload.
+long long errorCode(const engine::Object* payload) {
     const auto* text = dynamic_cast<const engine::String*>(payload);
     auto* reply =
         text ? dynamic_cast<engine::Dictionary*>(lumora::LMRJSONParser::ParseData(text->text())) : nullptr;
     auto* error = reply ? dynamic_cast<engine::Dictionary*>(reply->objectForKey("error")) : nullptr;
-    return error && longOf(error, "code") == kInvalidParams;
+    return error ? longOf(error, "code") : 0;
+}
+
+// The server refused the call's parameters: for a well-formed delta naming a player, a balance it
+// would take past the bounds.
+bool refusedForBounds(const engine::Object* payload) {
+    return errorCode(payload) == kInvalidParams;
 }
 
 }  // namespace
@@ -150,12 +158,22 @@ void KEUserDataManager::GetGameIDFromServer() {
     const KEGenericUtils* device = KEGenericUtils::GetInstance();
     const std::string vendorId = device->GetIdentifierForVendor();
     const std::string advertisingId = device->GetAdvertisingIdentifier();
+    // A game id kept without the key that proves it (kept before the server gave keys) is asked for
+    // again: the server gives an id made before keys its key once, to the device it was made for.
     if (!storedGameId.empty() && settings()->getString(kVendorIdKey) == vendorId &&
-        settings()->getString(kAdvertiserIdKey) == advertisingId && storedSocialId == socialId_) {
+        settings()->getString(kAdvertiserIdKey) == advertisingId && storedSocialId == socialId_ &&
+        lumora::CallerCookie::has()) {
         gameId_ = storedGameId;
         KEIDFetchCompleted();
         return;
     }
+    requestGameId();
+}
+
+void KEUserDataManager::requestGameId() {
+    const KEGenericUtils* device = KEGenericUtils::GetInstance();
+    const std::string vendorId = device->GetIdentifierForVendor();
+    const std::string advertisingId = device->GetAdvertisingIdentifier();
     JSONRPCClient::CallServerMethodWithParams(this, &KEUserDataManager::GetGameIDFromServerSuccess, this,
                                               &KEUserDataManager::GetGameIDFromServerFailed, "User.getGameId",
                                               quoted(settings()->getString(kDeviceIdKey)).c_str(),
@@ -177,10 +195,23 @@ void KEUserDataManager::GetGameIDFromServerSuccess(engine::Object* result) {
     const KEGenericUtils* device = KEGenericUtils::GetInstance();
     settings()->setString(device->GetIdentifierForVendor(), kVendorIdKey);
     settings()->setString(device->GetAdvertisingIdentifier(), kAdvertiserIdKey);
+    if (reloadAfterGameId_) {
+        reloadAfterGameId_ = false;
+        KestraneAnalyticsManager* analytics = KestraneAnalyticsManager::GetInstance();
+        analytics->ReinitializeInHouseAnalyticsWithUser(GetUserIdWithPrefix());
+        analytics->ReinitializeAAMWithUser(GetUserIdWithPrefix());
+        loadRecord();
+        return;
+    }
     KEIDFetchCompleted();
 }
 
 void KEUserDataManager::GetGameIDFromServerFailed(engine::Object* payload) {
+    if (reloadAfterGameId_) {
+        reloadAfterGameId_ = false;
+        GetUserDataFromServerFailed(payload);
+        return;
+    }
     report("KEID Creation Failed", payloadText(payload));
     lumora::KESequenceController::GetInstance()->ProcessFailed(KELoadingEvents::BasicLoading());
     lumora::KESequenceController::GetInstance()->ProcessFailed(KELoadingEvents::ParallelLoading());
@@ -295,6 +326,15 @@ void KEUserDataManager::GetUserDataFromServerSuccess(engine::Object* result) {
 }
 
 void KEUserDataManager::GetUserDataFromServerFailed(engine::Object* payload) {
+    // The server does not take this device's key for the game id (its state began anew while the
+    // documents stayed, say): the game asks for a game id again, as at a first start, once, and
+    // reads that id's record.
+    if (errorCode(payload) == kNotOwner && !askedGameIdAgain_) {
+        askedGameIdAgain_ = true;
+        reloadAfterGameId_ = true;
+        requestGameId();
+        return;
+    }
     report("User Data Read Failed", payloadText(payload));
     reportFailed(KEParallelLoadingEvents::LoadUserData());
 }
@@ -868,6 +908,7 @@ void KEUserDataManager::Reset() {
     rewardInFlight_ = rewardQueued_ = false;
     rewardPointsQueued_ = 0.0;
     flushing_ = loadWaiting_ = false;
+    askedGameIdAgain_ = reloadAfterGameId_ = false;
     readStoredOffsets();
 }
 

@@ -157,6 +157,8 @@ private:
     // What the last session left unsent goes before the record is read, so the record read holds it.
     bool flushStoredOffsets();
     void loadRecord();
+    // "User.getGameId" for this device's ids.
+    void requestGameId();
     // Reads the record to take the server's balances, after a refused delta.
     void readServerBalances();
 
@@ -182,6 +184,9 @@ private:
     std::string storedPlayer_;
     bool flushing_ = false;
     bool loadWaiting_ = false;
+    // A record read refused for the key: the game id asked for again (once), then the record read.
+    bool askedGameIdAgain_ = false;
+    bool reloadAfterGameId_ = false;
     // Saves sent so far, and their count when the balances were asked for: a reply read while
     // another save went out is not taken.
     long long savesSent_ = 0;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "LMREngine/Utils/Network/NetworkSettings.h"
+#include "LMREngine/Utils/RPC/CallerCookie.h"
 #include "engine/platform/Log.h"
 
 using lumora::NetworkSettings;
@@ -50,6 +51,7 @@ HttpClient::~HttpClient() {
     if (headers_) {
         curl_slist_free_all(headers_);
     }
+    curl_slist_free_all(requestHeaders_);
     if (curlHandle_) {
         curl_easy_cleanup(curlHandle_);
     }
@@ -124,6 +126,19 @@ int HttpClient::Send(const std::string& data) {
     curl_easy_setopt(curlHandle_, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(curlHandle_, CURLOPT_NOPROGRESS, 0L);
     NetworkSettings::applyTlsOptions(curlHandle_);
+    // The game id's key rides in the HTTP layer, to the host that gave it only.
+    curl_slist* headers = nullptr;
+    for (curl_slist* line = headers_; line; line = line->next)
+        headers = curl_slist_append(headers, line->data);
+    const std::string cookie = lumora::CallerCookie::headerFor(address_);
+    if (!cookie.empty()) {
+        headers = curl_slist_append(headers, cookie.c_str());
+    }
+    curl_slist_free_all(requestHeaders_);
+    requestHeaders_ = headers;
+    curl_easy_setopt(curlHandle_, CURLOPT_HTTPHEADER, requestHeaders_);
+    curl_easy_setopt(curlHandle_, CURLOPT_HEADERFUNCTION, &HttpClient::StaticHeader);
+    curl_easy_setopt(curlHandle_, CURLOPT_HEADERDATA, this);
 
     CURLcode code = curl_easy_setopt(curlHandle_, CURLOPT_URL, address_.c_str());
     if (code == CURLE_OK) {
@@ -216,6 +231,12 @@ bool HttpClient::deadlinePassed() {
 
 int HttpClient::StaticProgress(void* object, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<HttpClient*>(object)->deadlinePassed() ? 1 : 0;
+}
+
+size_t HttpClient::StaticHeader(char* data, size_t size, size_t nmemb, void* object) {
+    const size_t length = size * nmemb;
+    lumora::CallerCookie::takeHeader(static_cast<HttpClient*>(object)->address_, std::string(data, length));
+    return length;
 }
 
 size_t HttpClient::StaticRecv(char* data, size_t size, size_t nmemb, void* object) {

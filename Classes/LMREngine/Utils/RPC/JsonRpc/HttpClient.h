@@ -63,6 +63,8 @@ public:
 
     // libcurl's write callback: the bytes are one chunk.
     static size_t StaticRecv(char* data, size_t size, size_t nmemb, void* object);
+    // libcurl's header callback: one header line of the reply.
+    static size_t StaticHeader(char* data, size_t size, size_t nmemb, void* object);
     void StoreRecv(const std::string& chunk);
 
 private:
@@ -78,6 +80,8 @@ private:
     bool deadlineHit_ = false;
     CURL* curlHandle_ = nullptr;
     curl_slist* headers_ = nullptr;
+    // headers_ and the cookie of the send under way.
+    curl_slist* requestHeaders_ = nullptr;
     std::string body_;
     std::list<std::string> recvList_;
     int recvListSize_ = -1;
