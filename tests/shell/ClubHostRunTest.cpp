@@ -214,7 +214,9 @@ TEST_F(ClubHostRunTest, ASignedInPlayerJoinsAndTheLobbyShowsTheWelcomeTheStatusA
     EXPECT_EQ(server_.requests("GameData.getKRCGameData")[0]["scheme"], "https");
     addPoints(kMember, 990);
 
+    // The member's next start on the same phone: the record they played and its key are there.
     ShellHostRun second("club-member-second");
+    sameDocuments(first, second);
     Player member;
     std::map<std::string, int> shot;  // popup: the frame it was shot
     bool levelledUp = false;

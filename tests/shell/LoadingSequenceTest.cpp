@@ -16,9 +16,11 @@
 #include "LMREngine/Geometry/LMRRectangle.h"
 #include "LMREngine/Sequencer/KESequenceController.h"
 #include "LMREngine/Utils/Network/ServerAddresses.h"
+#include "LMREngine/Utils/RPC/CallerCookie.h"
 #include "LMREngine/Utils/RPC/JSONRPCClient.h"
 #include "app/desktop/DesktopDeviceUtils.h"
 #include "app/desktop/DesktopFacebookManager.h"
+#include "engine/files/DocumentsFolder.h"
 #include "engine/platform/Clock.h"
 #include "game/loading/KELoadingScreen.h"
 #include "game/shell/popups/NoNetworkScreen.h"
@@ -267,6 +269,9 @@ TEST_F(LoadingSequenceTest, TheSocialAndRewardsClubStepsFollowThePlayersSession)
         std::size_t unsets;
         std::vector<std::string> krcFailures;
         bool socialIdStored;
+        // A returning player's game id and key were made by an earlier server whose state is gone:
+        // the first sync is refused, the game asks for a game id again and syncs once more.
+        bool keyOfAnEarlierServer = false;
     };
     const std::string notFb = KELoadingEvents::KRCInitFailed() + ":Not an FB User";
     const std::string noEmail = KELoadingEvents::KRCInitFailed() + ":No email permision for the FB user";
@@ -279,6 +284,8 @@ TEST_F(LoadingSequenceTest, TheSocialAndRewardsClubStepsFollowThePlayersSession)
         {"returning, token, login refused",   true,  true,  false, Login::Fails,     true,  true,  0,   0,    {notFb},   false},
         {"returning without a session",       true,  false, false, Login::Succeeds, true,  true,  0,   0,    {notFb},   false},
         {"club off",                          true,  true,  false, Login::Succeeds, true,  false, 1,   0,    {},        true},
+        {"returning to a server begun anew",  true,  true,  false, Login::Succeeds, true,  true,  2,   1,    {},        true,
+         true},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -289,8 +296,17 @@ TEST_F(LoadingSequenceTest, TheSocialAndRewardsClubStepsFollowThePlayersSession)
         useServer(server);
         lumora::LMRUserDefaults* settings = lumora::LMRUserDefaults::standardUserDefaults();
         settings->RemoveObjectForKey("USER_ID_KEY");
-        if (c.storedId)
+        if (c.storedId) {
             settings->setString("1000555", "USER_ID_KEY");
+            // The game id and key a returning player's game kept: this server's, or a gone one's.
+            if (c.keyOfAnEarlierServer) {
+                std::ofstream(engine::DocumentsFolder::path() + "/" + lumora::CallerCookie::kDocument)
+                    << R"({"host": "127.0.0.1", "key": ")" << std::string(64, 'a') << R"("})";
+                settings->setString("1000999", kestrane::KEUserDataManager::kGameIdKey);
+            } else {
+                settings->setString(server.newPlayerOfTheGame(), kestrane::KEUserDataManager::kGameIdKey);
+            }
+        }
         desktop::DesktopFacebookManager::reset();
         desktop::DesktopFacebookManager::setEmailRefused(!c.email);
         desktop::DesktopFacebookManager::setSession(c.loggedIn      ? Session::Open
@@ -312,6 +328,13 @@ TEST_F(LoadingSequenceTest, TheSocialAndRewardsClubStepsFollowThePlayersSession)
         stub()->LoadGame(launch);
         ASSERT_TRUE(framesUntil([&] { return testing_support::isStacked(launch); }));
         EXPECT_EQ(server.requests("Device.syncToFacebook").size(), c.syncs);
+        if (c.keyOfAnEarlierServer) {
+            const Json::Value syncs = server.paramsOf("Device.syncToFacebook");
+            ASSERT_EQ(syncs.size(), 2u);
+            EXPECT_EQ(syncs[0][0].asString(), "1000999");
+            EXPECT_EQ(syncs[1][0].asString(), settings->getString(kestrane::KEUserDataManager::kGameIdKey));
+            EXPECT_NE(syncs[1][0].asString(), "1000999");
+        }
         EXPECT_EQ(server.requests("User.unsetRewardPoints").size(), c.unsets);
         EXPECT_EQ(krc.entries(), c.krcFailures);
         EXPECT_EQ(settings->getString("USER_ID_KEY") == "2000777", c.socialIdStored);

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <future>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "engine/base/Base64.h"
 #include "tests/tour/TourRun.h"
 
 namespace tour_test {
@@ -35,12 +37,27 @@ std::vector<std::string> grids(const std::string& history) {
     return found;
 }
 
-// The requests with the analytics uploads' keys masked: each upload carries a fresh random key (so
-// that a later run on the same server is never taken for a repeat), and calls started in one frame
-// reach the server in any order.
+// The requests with what is random in them masked, and sorted: each analytics upload carries a
+// fresh random key (so that a later run on the same server is never taken for a repeat); a receipt
+// names its buyer by the digest of the random key each server hands its new player, and its
+// signature covers that; and calls started in one frame reach the server in any order. A receipt
+// is compared as its text with the buyer masked.
 std::vector<std::string> sorted(std::vector<std::string> list) {
     static const std::regex key("(reportID|batchId)=[0-9a-f]+");
-    for (std::string& request : list) request = std::regex_replace(request, key, "$1=KEY");
+    static const std::regex receipt(R"re("responseData":"([A-Za-z0-9+/=]+)")re");
+    static const std::regex buyer(R"re(("obfuscatedAccountId":")[0-9a-f]{64}")re");
+    static const std::regex signature(R"re("signature":"[A-Za-z0-9+/=]+")re");
+    for (std::string& request : list) {
+        request = std::regex_replace(request, key, "$1=KEY");
+        std::smatch found;
+        if (std::regex_search(request, found, receipt)) {
+            const std::optional<std::string> text = engine::base64Decode(found[1].str());
+            const std::string masked =
+                text ? std::regex_replace(*text, buyer, "$1BUYER\"") : std::string("(not base64)");
+            request = found.prefix().str() + "\"receipt\":" + masked + found.suffix().str();
+            request = std::regex_replace(request, signature, "\"signature\":\"SIGNATURE\"");
+        }
+    }
     std::sort(list.begin(), list.end());
     return list;
 }

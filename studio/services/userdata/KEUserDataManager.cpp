@@ -195,26 +195,46 @@ void KEUserDataManager::GetGameIDFromServerSuccess(engine::Object* result) {
     const KEGenericUtils* device = KEGenericUtils::GetInstance();
     settings()->setString(device->GetIdentifierForVendor(), kVendorIdKey);
     settings()->setString(device->GetAdvertisingIdentifier(), kAdvertiserIdKey);
-    if (reloadAfterGameId_) {
-        reloadAfterGameId_ = false;
+    const AfterGameId then = afterGameId_;
+    afterGameId_ = AfterGameId::Loading;
+    if (then != AfterGameId::Loading) {
         KestraneAnalyticsManager* analytics = KestraneAnalyticsManager::GetInstance();
         analytics->ReinitializeInHouseAnalyticsWithUser(GetUserIdWithPrefix());
         analytics->ReinitializeAAMWithUser(GetUserIdWithPrefix());
-        loadRecord();
+        if (then == AfterGameId::ReadRecord) {
+            loadRecord();
+        } else {
+            SyncWithFb();
+        }
         return;
     }
     KEIDFetchCompleted();
 }
 
 void KEUserDataManager::GetGameIDFromServerFailed(engine::Object* payload) {
-    if (reloadAfterGameId_) {
-        reloadAfterGameId_ = false;
+    const AfterGameId then = afterGameId_;
+    afterGameId_ = AfterGameId::Loading;
+    if (then == AfterGameId::ReadRecord) {
         GetUserDataFromServerFailed(payload);
+        return;
+    }
+    if (then == AfterGameId::Sync) {
+        SyncWithFbFailed(payload);
         return;
     }
     report("KEID Creation Failed", payloadText(payload));
     lumora::KESequenceController::GetInstance()->ProcessFailed(KELoadingEvents::BasicLoading());
     lumora::KESequenceController::GetInstance()->ProcessFailed(KELoadingEvents::ParallelLoading());
+}
+
+bool KEUserDataManager::askGameIdAgain(const engine::Object* payload, AfterGameId then) {
+    if (errorCode(payload) != kNotOwner || askedGameIdAgain_) {
+        return false;
+    }
+    askedGameIdAgain_ = true;
+    afterGameId_ = then;
+    requestGameId();
+    return true;
 }
 
 void KEUserDataManager::KEIDFetchCompleted() {
@@ -329,10 +349,7 @@ void KEUserDataManager::GetUserDataFromServerFailed(engine::Object* payload) {
     // The server does not take this device's key for the game id (its state began anew while the
     // documents stayed, say): the game asks for a game id again, as at a first start, once, and
     // reads that id's record.
-    if (errorCode(payload) == kNotOwner && !askedGameIdAgain_) {
-        askedGameIdAgain_ = true;
-        reloadAfterGameId_ = true;
-        requestGameId();
+    if (askGameIdAgain(payload, AfterGameId::ReadRecord)) {
         return;
     }
     report("User Data Read Failed", payloadText(payload));
@@ -486,7 +503,12 @@ void KEUserDataManager::SyncWithFbSuccess(engine::Object*) {
     lumora::KESequenceController::GetInstance()->ProcessCompleted(KELoadingEvents::FBDataLoading());
 }
 
-void KEUserDataManager::SyncWithFbFailed(engine::Object*) {
+void KEUserDataManager::SyncWithFbFailed(engine::Object* payload) {
+    // A returning player syncs before the game id is asked for: a key the server does not take
+    // (its state began anew) is replaced as at a record read, and the sync made again.
+    if (askGameIdAgain(payload, AfterGameId::Sync)) {
+        return;
+    }
     lumora::KESequenceController::GetInstance()->ProcessFailed(KELoadingEvents::FBDataLoading());
     report("SyncWithFB Fail", GetUserIdWithPrefix());
 }
@@ -908,7 +930,8 @@ void KEUserDataManager::Reset() {
     rewardInFlight_ = rewardQueued_ = false;
     rewardPointsQueued_ = 0.0;
     flushing_ = loadWaiting_ = false;
-    askedGameIdAgain_ = reloadAfterGameId_ = false;
+    askedGameIdAgain_ = false;
+    afterGameId_ = AfterGameId::Loading;
     readStoredOffsets();
 }
 

@@ -184,9 +184,14 @@ private:
     std::string storedPlayer_;
     bool flushing_ = false;
     bool loadWaiting_ = false;
-    // A record read refused for the key: the game id asked for again (once), then the record read.
+    // A record read or a sync refused for the key: the game id is asked for again (once a session),
+    // then the refused call is made again for the new id.
+    enum class AfterGameId { Loading, ReadRecord, Sync };
     bool askedGameIdAgain_ = false;
-    bool reloadAfterGameId_ = false;
+    AfterGameId afterGameId_ = AfterGameId::Loading;
+    // Asks for the game id again when the payload refuses the key and it was not asked again yet;
+    // true when it is asked.
+    bool askGameIdAgain(const engine::Object* payload, AfterGameId then);
     // Saves sent so far, and their count when the balances were asked for: a reply read while
     // another save went out is not taken.
     long long savesSent_ = 0;
