@@ -429,7 +429,9 @@ TEST_F(JackpotGameTest, FiveDiamondsPayTheTiersLargestShareAndTellTheServer) {
     EXPECT_EQ(queuedWin()->GetPrize(), 1000000u);
     ASSERT_TRUE(framesUntil([&] { return server_.paramsOf("JackpotBonus.setJackpot").size() == 1; }));
     Json::Value expected;
-    Json::Reader().parse(R"([1001, "grand", 1000000, "Rose", null])", expected);
+    // The winner is the player's own game id, the one the server made for the fixture.
+    const std::string gameId = lumora::LMRUserDefaults::standardUserDefaults()->getString("KE_ID_KEY");
+    Json::Reader().parse("[" + gameId + R"(, "grand", 1000000, "Rose", null])", expected);
     EXPECT_EQ(server_.paramsOf("JackpotBonus.setJackpot")[0], expected);
     oxb::GameUtils::GetInstance()->getPopupQueue()->removeAllObjects();
 }

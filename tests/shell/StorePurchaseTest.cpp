@@ -386,10 +386,11 @@ TEST_F(StorePurchaseTest, AnOrderTheServerAlreadyAnsweredIsConsumedWithoutASecon
     settle();
     EXPECT_EQ(server_.requests(kGooglePlayMethod).size(), 2u);
     EXPECT_EQ(user_->getCoins(), coins + 20000);
-    // Another player sending that receipt is refused.
+    // Another player sending that receipt, with their own game id and key, is refused.
+    const std::string otherPlayer = server_.newPlayer();
     const Json::Value other = server_.call(kGooglePlayMethod, [&] {
         Json::Value params = first;
-        params[0] = "glh_someone_else";
+        params[0] = otherPlayer;
         return params;
     }());
     EXPECT_EQ(other["result"]["data"]["status"].asString(), "fail");
