@@ -1,5 +1,7 @@
 #include "app/host/LayoutAudit.h"
 
+#include "LMREngine/Display/LMRBasicObject.h"
+
 #include <json/json.h>
 
 #include <algorithm>
@@ -160,15 +162,41 @@ void LayoutAudit::readManifests(const std::vector<std::string>& folders) {
                 }
             }
             for (const Json::Value& layout : root["layouts"]) {
+                const std::string sheet = layout["sheet"].asString();
                 for (const Json::Value& object : layout["objects"]) {
                     const std::string name = object["name"].asString();
                     if (looksLikeIdentifier(name)) {
                         placeholders_.insert(name);
                     }
+                    for (const Json::Value& other : object["over"]) {
+                        addDesignedOverlap(name, other.asString());
+                        if (!sheet.empty()) {
+                            addDesignedOverlap(name, sheet + "/" + other.asString());
+                        }
+                    }
                 }
             }
         }
     }
+}
+
+void LayoutAudit::addDesignedOverlap(const std::string& label, const std::string& other) {
+    designed_.emplace(label, other);
+}
+
+// The label's declared overlaps: another label by its name (either way round), a picture by its
+// frame ("Sheet/Name") or any frame of that animation or button ("Sheet/Name/04").
+bool LayoutAudit::designed(const Item& label, const Item& other) const {
+    if (designed_.empty() || label.name.empty()) {
+        return false;
+    }
+    if (other.label) {
+        return !other.name.empty() && (designed_.count({label.name, other.name}) != 0 ||
+                                       designed_.count({other.name, label.name}) != 0);
+    }
+    const std::size_t state = other.text.rfind('/');
+    return designed_.count({label.name, other.text}) != 0 ||
+           (state != std::string::npos && designed_.count({label.name, other.text.substr(0, state)}) != 0);
 }
 
 bool LayoutAudit::isLettered(const std::string& name) const {
@@ -178,6 +206,7 @@ bool LayoutAudit::isLettered(const std::string& name) const {
 
 void LayoutAudit::beginFrame(std::uint64_t frame) {
     frame_ = frame;
+    layer_ = 0;
     items_.clear();
     lumora::LMRDrawProbe::Install(this);
 }
@@ -188,15 +217,18 @@ void LayoutAudit::Picture(const lumora::LMRBasicObject& /*object*/, const std::s
     item.text = frame;
     item.box = box;
     item.lettered = isLettered(frame);
+    item.layer = layer_;
     items_.push_back(std::move(item));
 }
 
-void LayoutAudit::Label(const lumora::LMRBasicObject& /*label*/, const std::string& text,
+void LayoutAudit::Label(const lumora::LMRBasicObject& label, const std::string& text,
                         const engine::Rect& box) {
     Item item;
     item.label = true;
     item.text = text;
+    item.name = lastComponent(label.GetName());
     item.box = box;
+    item.layer = layer_;
     items_.push_back(std::move(item));
 }
 
@@ -226,9 +258,11 @@ std::vector<LayoutAudit::Flag> LayoutAudit::check(const std::vector<Item>& items
             flags.push_back({FlagKind::OutsideSurface, i, i});
         }
         // The frame: the topmost standing picture under the label that holds its middle.
+        auto mine = [&](const Item& item) { return item.layer == label.layer && item.settled; };
         std::size_t frame = i;
         for (std::size_t j = i; j-- > 0;) {
-            if (!items[j].label && items[j].settled && holdsMiddle(items[j].box, label.box)) {
+            if (!items[j].label && mine(items[j]) && !designed(label, items[j]) &&
+                holdsMiddle(items[j].box, label.box)) {
                 frame = j;
                 break;
             }
@@ -238,17 +272,27 @@ std::vector<LayoutAudit::Flag> LayoutAudit::check(const std::vector<Item>& items
         }
         // Lettering hidden under the frame cannot be seen; the frame's own and what lies on it can.
         const std::size_t lowest = frame != i ? frame : 0;
-        for (std::size_t k = i; k > lowest;) {
+        bool lettering = false;
+        for (std::size_t k = i; k > lowest && !lettering;) {
             --k;
-            if (!items[k].label && items[k].settled && items[k].lettered &&
+            if (!items[k].label && mine(items[k]) && items[k].lettered && !designed(label, items[k]) &&
                 overlapping(label.box, items[k].box)) {
                 flags.push_back({FlagKind::OverLettering, i, k});
-                break;
+                lettering = true;
+            }
+        }
+        // Lettered art of the same frame drawn after the label (a captioned button) covers its text
+        // just as well; what another screen draws over the label is that screen's, not a clash.
+        for (std::size_t k = i + 1; k < items.size() && !lettering && frame != i; ++k) {
+            if (!items[k].label && mine(items[k]) && items[k].lettered && !designed(label, items[k]) &&
+                overlapping(label.box, items[k].box) && inside(items[k].box, items[frame].box)) {
+                flags.push_back({FlagKind::OverLettering, i, k});
+                lettering = true;
             }
         }
         for (std::size_t j = i + 1; j < items.size(); ++j) {
-            if (items[j].label && items[j].settled && !sameLabel(items[j], label) &&
-                overlapping(label.box, items[j].box)) {
+            if (items[j].label && mine(items[j]) && !sameLabel(items[j], label) &&
+                !designed(label, items[j]) && overlapping(label.box, items[j].box)) {
                 flags.push_back({FlagKind::Overlap, i, j});
             }
         }

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LMREngine/Display/LMRDrawProbe.h"
@@ -18,20 +19,27 @@ namespace host {
 // A label is flagged when it leaves the surface in part; when it leaves its frame (the nearest
 // picture drawn below it that holds the label's middle); when it overlaps another label; when it
 // lies on painted lettering (a frame the pack's manifest marks as lettered, drawn below the label
-// and not under its frame); when its text is a placeholder: one of the layout tool's stand-in
-// words or a laid-out object's name that reads as an identifier ("Text5", "WelcomeText").
-// Only a layout that stands is judged: a label or picture whose box moved within the last few
-// frames (a popup scaling in, a strip scrolling, a coin flying) is neither flagged nor anyone's
-// frame. A label drawn again with the same text and box is one label, and one wholly off the
-// surface is not seen.
+// and not under its frame) or such lettering of its own frame is drawn over it (a captioned button
+// on the text); when its text is a placeholder: one of the layout tool's stand-in
+// words or a laid-out object's name that reads as an identifier ("Text5", "WelcomeText"). What the
+// layout source declares designed (its object's "over" list: the level's number in the blanks of
+// its line, a count over the digits it belongs to) is no fault: neither overlap nor frame nor
+// lettering.
+// Each screen of the stack is judged on its own: a popup's texts and art against each other, not
+// against the dimmed screen under it. Only a layout that stands is judged: a label or picture whose box moved
+// within the last few frames (a popup scaling in, a strip scrolling, a coin flying) is neither flagged nor
+// anyone's frame. A label drawn again with the same text and box is one label, and one wholly off the surface
+// is not seen.
 class LayoutAudit : public lumora::LMRDrawProbe {
 public:
     struct Item {
         bool label = false;
         std::string text;  // a label's text, a picture's frame or texture
+        std::string name;  // a label's layout object name, where its screen gave it one
         engine::Rect box;
         bool lettered = false;  // a picture whose art carries painted lettering
         bool settled = true;    // drawn with the same box (a label: and text) for the last few frames
+        std::size_t layer = 0;  // the screen of the stack that drew it, bottom first
     };
     enum class FlagKind { OutsideSurface, OutsideFrame, Overlap, OverLettering, Placeholder };
     struct Flag {
@@ -55,6 +63,9 @@ public:
     // The lettered frames by frame name ("Sheet/Frame") or picture key, and the placeholder texts.
     void addLettered(const std::string& name) { lettered_.insert(name); }
     void addPlaceholder(const std::string& text) { placeholders_.insert(text); }
+    // A designed overlap: the label of that layout object lies over the other object (a label of
+    // that name, or a picture of that frame or animation, "Sheet/Name") without a fault.
+    void addDesignedOverlap(const std::string& label, const std::string& other);
 
     // Installs the audit as the draw probe for the frame about to be drawn.
     void beginFrame(std::uint64_t frame);
@@ -65,6 +76,7 @@ public:
                  const engine::Rect& box) override;
     void Label(const lumora::LMRBasicObject& label, const std::string& text,
                const engine::Rect& box) override;
+    void Layer() override { ++layer_; }
 
     // What is wrong in one frame's items.
     std::vector<Flag> check(const std::vector<Item>& items, engine::Size surface) const;
@@ -77,11 +89,14 @@ public:
 
 private:
     static std::string itemKey(const Item& item);
+    bool designed(const Item& label, const Item& other) const;
 
     std::ofstream out_;
     std::set<std::string> lettered_;
     std::set<std::string> placeholders_;
+    std::set<std::pair<std::string, std::string>> designed_;  // label name, other label or picture
     std::uint64_t frame_ = 0;
+    std::size_t layer_ = 0;
     std::string screen_;
     std::vector<Item> items_;
     std::string line_;  // kept between frames

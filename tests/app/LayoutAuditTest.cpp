@@ -12,8 +12,10 @@
 #include "LMREngine/Display/LMRBasicObject.h"
 #include "LMREngine/Display/LMRDrawProbe.h"
 #include "LMREngine/Settings/EngineUtils.h"
+#include "LMREngine/Sprites/LMRSpriteFrameCache.h"
 #include "LMREngine/Text/LMRTTFLabel.h"
 #include "LMREngine/Textures/LMRTexture2D.h"
+#include "LMREngine/Textures/LMRTextureCache.h"
 #include "app/host/LayoutAudit.h"
 #include "engine/files/FileUtils.h"
 #include "engine/render/GLState.h"
@@ -46,6 +48,12 @@ LayoutAudit::Item label(const char* text, float x, float y, float w, float h) {
 
 LayoutAudit::Item moving(LayoutAudit::Item item) {
     item.settled = false;
+    return item;
+}
+
+// Drawn by the popup over the screen below.
+LayoutAudit::Item above(LayoutAudit::Item item) {
+    item.layer = 1;
     return item;
 }
 
@@ -109,6 +117,22 @@ TEST(LayoutAudit, FlagsWhatAPlayerWouldSeeWrong) {
          {picture("Tile", 100, 100, 200, 200, true), picture("Panel", 50, 50, 500, 400),
           label("Offer", 120, 120, 100, 30)},
          {}},
+        // The body text runs on under the popup's captioned button; another screen's captioned
+        // button over the lobby's label is that screen's.
+        {"a captioned button of the same frame drawn over the label",
+         {picture("Panel", 100, 100, 400, 200), label("Keep the reels turning!", 150, 180, 200, 100),
+          picture("BuyNow", 200, 260, 120, 40, true)},
+         {{Kind::OverLettering, 1, 2}}},
+        {"lettered art of another frame drawn over the label",
+         {picture("Tile", 100, 100, 100, 100), label("PLAY", 110, 150, 60, 20),
+          picture("Collect", 80, 140, 200, 40, true)},
+         {}},
+        // The lobby's texts lie dimmed under the popup: each screen is judged on its own.
+        {"a popup over the screen below",
+         {picture("BG", 0, 0, 960, 640), picture("Sign", 400, 440, 200, 60, true),
+          label("PLAY", 440, 462, 83, 22), above(picture("Panel", 200, 100, 560, 440)),
+          above(label("15,000", 380, 450, 70, 20)), above(picture("Request", 470, 440, 200, 60, true))},
+         {{Kind::OverLettering, 2, 1}}},
         {"a placeholder text", {label("Text1", 10, 10, 50, 20)}, {{Kind::Placeholder, 0, 0}}},
         // The HUD's amounts are drawn again over a popup's dim: still one label.
         {"a label drawn twice", {label("35,000", 260, 27, 81, 22), label("35,000", 260, 27, 81, 22)}, {}},
@@ -298,6 +322,34 @@ TEST_F(DrawnScreen, WhatTheScissorHidesIsNotReported) {
         }
         EXPECT_EQ(audit.flaggedFrames() > 0, !clipped) << clipped;
     }
+}
+
+// A sheet's frame is reported by the name the manifest gives it ("tiles/green"), not its last part
+// alone, so what the manifest says of it (painted lettering) is seen under a label.
+TEST_F(DrawnScreen, ASheetFrameIsKnownByItsFullName) {
+    lumora::LMRSpriteFrameCache::GetInstance()->LoadSpriteFramesFromFile("tiles", false);
+    auto* sign = new lumora::LMRBasicObject();
+    sign->LoadFrameWithName("tiles/green");
+    ASSERT_NE(sign->GetTextureName(), nullptr);
+    sign->SetTexture(lumora::LMRTextureCache::LoadTexture(sign->GetTextureName(), false, "png"));
+    sign->SetScalingFactor(100);
+    sign->SetCenter(240, 160);
+    objects_.push_back(sign);
+    caption("Daily Bonus", 240, 160);
+    LayoutAudit audit;
+    std::string error;
+    ASSERT_TRUE(audit.open((std::filesystem::path(folder_.path()) / "audit.jsonl").string(), error)) << error;
+    audit.addLettered("tiles/green");
+    for (std::uint64_t frame = 1; frame <= kFrames; ++frame) {
+        gl_.beginDirectDrawing();
+        audit.beginFrame(frame);
+        for (lumora::LMRBasicObject* object : objects_) {
+            object->Draw();
+        }
+        audit.endFrame("TestScreen", kSurface);
+    }
+    EXPECT_NE(audit.report().find("over-lettering \"Daily Bonus\""), std::string::npos) << audit.report();
+    EXPECT_NE(audit.report().find("/ \"tiles/green\""), std::string::npos) << audit.report();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The sheet and layout commands: sprite sheets, and screens with their sheets, from sources.
+#include <algorithm>
 #include <map>
 
 #include "tools/assetgen/CommandGuard.h"
@@ -61,6 +62,10 @@ int runLayout(const CommandLine& line) {
             std::string type;
             int x, y, w, h;
             std::string art;
+            // The objects of this layout its label or picture lies over by design (a number in
+            // the blanks of a line, a count over the digits it belongs to): the layout audit
+            // takes the overlap for intended.
+            std::vector<std::string> over;
         };
         std::vector<Placed> placed;
         std::map<std::string, std::size_t> itemOf;  // art name -> index in request.items
@@ -86,6 +91,18 @@ int runLayout(const CommandLine& line) {
             object.w = object.h = 0;
             if (object.art != "none" || value.isMember("size")) {
                 source.pair(value, "size", label, object.w, object.h);
+            }
+            if (value.isMember("over")) {
+                const Json::Value& over = value["over"];
+                if (!over.isArray() || over.empty()) {
+                    source.fail(label, "\"over\" is a list of the layout's object names");
+                }
+                for (const Json::Value& other : over) {
+                    if (!other.isString()) {
+                        source.fail(label, "\"over\" is a list of the layout's object names");
+                    }
+                    object.over.push_back(other.asString());
+                }
             }
             placed.push_back(object);
             if (object.art == "none") {
@@ -113,6 +130,15 @@ int runLayout(const CommandLine& line) {
                 source.fail("object \"" + object.name + "\"",
                             "a \"bo\" object needs art (a frame or an animation)");
             }
+            for (const std::string& other : object.over) {
+                const bool known =
+                    itemOf.count(other) != 0 || std::any_of(placed.begin(), placed.end(),
+                                                            [&](const Placed& p) { return p.name == other; });
+                if (!known || other == object.name) {
+                    source.fail("object \"" + object.name + "\"",
+                                "\"over\" names \"" + other + "\", no other object or frame of the layout");
+                }
+            }
         }
 
         Json::Value layout(Json::objectValue);
@@ -133,6 +159,13 @@ int runLayout(const CommandLine& line) {
             record["type"] = object.type;
             record["h"] = object.h;
             record["art"] = object.art;
+            if (!object.over.empty()) {
+                Json::Value over(Json::arrayValue);
+                for (const std::string& other : object.over) {
+                    over.append(other);
+                }
+                record["over"] = over;
+            }
             records.append(record);
         }
         if (!line.hud) {

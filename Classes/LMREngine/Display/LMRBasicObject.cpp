@@ -394,7 +394,15 @@ void LMRBasicObject::ReportPicture(LMRDrawProbe& probe, float zoom) const {
         return;
     }
     if (spriteFrame_ != nullptr && spriteFrame_->GetName() != nullptr) {
-        probe.Picture(*this, spriteFrame_->GetName()->text(), box);
+        // The frame's full name ("Sheet/Frame", "Sheet/Button/00"), as the pack's manifest records it:
+        // a state frame's own name ("00") says nothing of whose it is.
+        const std::string& frame = spriteFrame_->GetName()->text();
+        if (spriteAnimation_ != nullptr && !spriteAnimation_->GetName().empty() &&
+            spriteAnimation_->GetName() != frame) {
+            probe.Picture(*this, spriteAnimation_->GetName() + "/" + frame, box);
+        } else {
+            probe.Picture(*this, frame, box);
+        }
     } else {
         probe.Picture(*this, texture_->GetName(), box);
     }

@@ -20,6 +20,9 @@ public:
     virtual void Picture(const LMRBasicObject& object, const std::string& frame, const engine::Rect& box) = 0;
     // A label's inked text.
     virtual void Label(const LMRBasicObject& label, const std::string& text, const engine::Rect& box) = 0;
+    // What follows lies over everything drawn before it, as a layer of its own: a screen of the
+    // stack (a popup over the dimmed screen below it), a toast sliding over the HUD.
+    virtual void Layer() {}
 
     static LMRDrawProbe* Installed() { return installed_; }
     // Not owned; null removes it.

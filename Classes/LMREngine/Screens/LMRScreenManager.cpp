@@ -1,6 +1,7 @@
 #include "LMREngine/Screens/LMRScreenManager.h"
 
 #include "LMREngine/Display/GLUtils.h"
+#include "LMREngine/Display/LMRDrawProbe.h"
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
 #include "LMREngine/Screens/LMRGameScreen.h"
 #include "LMREngine/Screens/LMRLoadingScreen.h"
@@ -146,9 +147,15 @@ void LMRScreenManager::Update(std::int64_t milliseconds) {
 
 void LMRScreenManager::Draw() {
     for (std::size_t i = 0; i < screens_.size(); ++i) {
+        if (LMRDrawProbe* probe = LMRDrawProbe::Installed()) {
+            probe->Layer();
+        }
         callRetained(screens_[i], [](LMRGameScreen* screen) { screen->Draw(); });
     }
     if (transitionRuns()) {
+        if (LMRDrawProbe* probe = LMRDrawProbe::Installed()) {
+            probe->Layer();
+        }
         LMRLoadingScreen::GetInstance()->Draw();
     }
     DrawBlackFrame();

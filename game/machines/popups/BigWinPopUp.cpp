@@ -60,6 +60,7 @@ lumora::LMRBasicObject* BigWinPopUp::CreateCustomObject(engine::String* name, en
         auto* label = new lumora::LMRBMFontLabel(kFont, static_cast<float>(w / 2), 1);
         label->SetOrigin({static_cast<float>(x), static_cast<float>(y)});
         label->SetText(GameUtils::FormatNumberWithComma(winAmount));
+        label->SetName(name->text());  // the layout says it stands over the rays
         addDisplayChild(label);
     } else if (kind == "coin") {
         const bool animated =

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "LMREngine/Display/LMRDrawProbe.h"
 #include "LMREngine/ErrorTracking/KEInhouseErrorTracker.h"
 #include "LMREngine/Geometry/LMRRectangle.h"
 #include "LMREngine/Layouts/LMRScreenLayout.h"
@@ -311,6 +312,7 @@ void HUD::layoutEntry(const std::string& name, int x, int y, int w) {
         addButton(name, x, y, &HUD::OnTokenBuyButtonClick, HUDButton::kFrameNormal);
     } else if (name == "TokenLabel") {
         label(tokenLabel_, kSmallFont);
+        tokenLabel_->SetName(name);  // the layout says it lies over the token digits
     } else if (name == "Stats") {
         addButton(name, x, y, &HUD::OnStatsButtonClick, HUDButton::kFrameNormal);
     } else if (name == "LevelLabel") {
@@ -505,6 +507,11 @@ void HUD::Draw() {
     drawIf(levelText_);
     drawIf(coinAnim_);
     drawIf(levelMeterAnim_);
+    // The toast slides over the HUD and the screen, covering what it passes.
+    if (lumora::LMRDrawProbe* probe = lumora::LMRDrawProbe::Installed();
+        probe != nullptr && achievementScreen_->IsAchievementScreenActive()) {
+        probe->Layer();
+    }
     achievementScreen_->Draw();
     drawIf(versionLabel_);
 }

@@ -133,11 +133,15 @@ lumora::LMRBasicObject* LevelUpScreen::CreateCustomObject(engine::String* name, 
                 addLabel(kFont, "You have earned enough          to unlock a planet!", x, y, half);
             }
         } else if (contains(full, "LevelNum")) {
-            addLabel(kFont, "For level         you have earned:", x, y, width)->SetScalingFactor(1.2f);
+            lumora::LMRBMFontLabel* label =
+                addLabel(kFont, "For level         you have earned:", x, y, width);
+            label->SetScalingFactor(1.2f);
+            label->SetName("LevelNum");  // the layout says the number lies in its blanks
         } else if (contains(full, "LevelText")) {
             lumora::LMRBMFontLabel* label = addLabel(kFont, std::to_string(level_), x, y, half);
             label->SetScalingFactor(1.2f);
             label->SetColor(0.0f, 1.0f, 1.0f, 1.0f);
+            label->SetName("LevelText");
         } else if (contains(full, "LevelUpText")) {
             addLabel(kTitleFont, "LEVEL UP!", x, y, width)->SetScalingFactor(1.1f);
         } else if (contains(full, "ParticleCoin")) {
