@@ -160,9 +160,8 @@ TEST_F(SocialHostRunTest, TheInvitationsSearchTypedInTheScriptAndTwoFriendsInvit
 TEST_F(SocialHostRunTest, ABigWinsShareWithAMessageTypedInTheScriptReachesTheNetworkWhole) {
     ShellHostRun run("social-share");
     // The message box; a message with quotes and an emoji, a letter too many taken back; share.
-    std::string script =
-        tapAt(50, 240, 118) + "60 text Won \"big\" at \\Glimmerhall\\ 🍀x\n62 key backspace\n";
-    script += tapAt(90, 240, 62);
+    std::string script = tapAt(50, 240, 82) + "60 text Won \"big\" at \\Glimmerhall\\ 🍀x\n62 key backspace\n";
+    script += tapAt(90, 240, 26);
     configure(run, 140, script);
     run.start(signedInHUD([] {
         lumora::EngineUtils::GetInstance()->screenManager->AddScreen(
@@ -180,12 +179,12 @@ TEST_F(SocialHostRunTest, ABigWinsShareWithAMessageTypedInTheScriptReachesTheNet
     const HostShot raised = run.shot(70);
     const HostShot gone = run.shot(140);
     ASSERT_TRUE(grown.ok() && raised.ok() && gone.ok());
-    EXPECT_TRUE(shows(grown, "ExplicitOGPopUp_00/BgBigWin", 240, 258, 280, 36));
-    EXPECT_TRUE(shows(grown, "ExplicitOGPopUp_00/ShareButton", 240, 62, 120, 32));
+    EXPECT_TRUE(shows(grown, "ExplicitOGPopUp_00/BgBigWin", 240, 222, 280, 36));
+    EXPECT_TRUE(shows(grown, "ExplicitOGPopUp_00/ShareButton", 240, 26, 120, 32));
     // With the keyboard up the popup is drawn 150 units of the design area (75 layout points) higher.
-    EXPECT_TRUE(shows(raised, "ExplicitOGPopUp_00/ShareButton", 240, 137, 120, 32));
-    EXPECT_FALSE(shows(raised, "ExplicitOGPopUp_00/ShareButton", 240, 62, 120, 32));
-    EXPECT_FALSE(shows(gone, "ExplicitOGPopUp_00/Panel", 240, 160, 360, 240));
+    EXPECT_TRUE(shows(raised, "ExplicitOGPopUp_00/ShareButton", 240, 101, 120, 32));
+    EXPECT_FALSE(shows(raised, "ExplicitOGPopUp_00/ShareButton", 240, 26, 120, 32));
+    EXPECT_FALSE(shows(gone, "ExplicitOGPopUp_00/Panel", 240, 124, 360, 240));
 }
 
 TEST_F(SocialHostRunTest, TheHUDsGiftButtonBringsTheGiftingPopup) {
