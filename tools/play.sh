@@ -4,7 +4,9 @@
 # and ends with its own quit) on a fresh documents folder, in strict-asset mode, so any missing asset
 # fails it (exit code 3, each missing asset listed), writing screenshots into a folder it names
 # (build/screenshots beside the build folder, or $GLH_PLAY_SHOTS), with the layout audit of every
-# drawn frame in layout-audit.jsonl beside them (or $GLH_PLAY_AUDIT). Extra arguments go to the host.
+# drawn frame in layout-audit.jsonl beside them (or $GLH_PLAY_AUDIT), in strict-layout mode: a label
+# off its frame, on another or on painted lettering fails it (exit code 4, each flag listed with its
+# screen, frame, label and boxes). Extra arguments go to the host.
 set -euo pipefail
 build_dir=${1:-build/release}
 shift || true
@@ -81,7 +83,7 @@ status=0
 # ones do, so the pictures are the same and the tour takes a fraction of the time. The layout audit
 # judges the frames drawn.
 "$host" --headless --strict-assets --seed 1 --documents "$documents" --screenshot-every 30 --draw-every 30 \
-  --screenshots "$shots" --layout-audit "$audit" \
+  --screenshots "$shots" --layout-audit "$audit" --strict-layout \
   ${clock[@]+"${clock[@]}"} --script "$(dirname "$0")/play-tour.script" "$@" || status=$?
 ls "$shots"
 exit "$status"
