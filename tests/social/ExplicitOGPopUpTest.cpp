@@ -23,9 +23,9 @@ using oxb::ExplicitOGPopUp;
 
 // The message box's centre in the pack's layout.
 constexpr float kBoxX = 240;
-constexpr float kBoxY = 118;
+constexpr float kBoxY = 76;
 constexpr float kShareX = 240;
-constexpr float kShareY = 62;
+constexpr float kShareY = 26;
 
 class ExplicitOGPopUpTest : public social_test::SocialPopUpTest {
 protected:
@@ -255,8 +255,8 @@ TEST_F(ExplicitOGPopUpTest, ThePlayersPictureShowsWhenItsFileIsThereAndOtherwise
     EXPECT_NE(with->pictureView()->GetPictureView(), nullptr);
     frames(2);
     saveShot("share-big-win-picture");
-    // The picture at the layout's place (130, 185), red.
-    EXPECT_TRUE(pixelNear(130, 185, 230, 0, 0, 20)) << testing_support::describe(designPixel(130, 185));
+    // The picture at the layout's place (130, 149), red.
+    EXPECT_TRUE(pixelNear(130, 149, 230, 0, 0, 20)) << testing_support::describe(designPixel(130, 149));
 }
 
 }  // namespace
