@@ -5,6 +5,7 @@
 
 #include "LMREngine/Text/LMRBMFontLabel.h"
 #include "LMREngine/Textures/LMRTextureCache.h"
+#include "engine/platform/Clock.h"
 #include "game/machines/CustomEvaluator.h"
 #include "studio/slots/ResultObject.h"
 #include "studio/slots/SlotsButton.h"
@@ -38,6 +39,12 @@ public:
 };
 
 TEST_F(GameMachineTest, LoadingSetsTheGameUp) {
+    // The visit's length comes from the clock: held still, it is the time the test moves it on,
+    // however long a loaded machine takes to load.
+    struct HeldClock {
+        HeldClock() { engine::Clock::setFixedMilliseconds(1798000000000); }
+        ~HeldClock() { engine::Clock::useSystemTime(); }
+    } heldClock;
     oxb::GameUtils::GetInstance()->setCurrentMachineType(oxb::GameUtils::TypeTheBattle);
     TestMachine* machine = load();
     ASSERT_FALSE(machine->IsRefused()) << machine->GetRefusal();
@@ -56,10 +63,11 @@ TEST_F(GameMachineTest, LoadingSetsTheGameUp) {
     EXPECT_EQ(oxb::HUD::GetInstance()->GetCurrentScreen(), oxb::ScreenMachine);
     EXPECT_EQ(analytics_->linesOf("tracker TrackActivityStart"),
               std::vector<std::string>{"tracker TrackActivityStart Game||"});
+    engine::Clock::advanceMilliseconds(7000);
     machine->ExitScreen();
     frames(2);
     EXPECT_EQ(analytics_->linesOf("tracker TrackActivityEnd"),
-              std::vector<std::string>{"tracker TrackActivityEnd Game|0|"});
+              std::vector<std::string>{"tracker TrackActivityEnd Game|7|"});
 }
 
 TEST_F(GameMachineTest, SkinElements) {
