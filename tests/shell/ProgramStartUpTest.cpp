@@ -367,8 +367,9 @@ TEST_F(ProgramStartUpTest, WithoutANetworkTheConnectionLostPopupComesAndTheLoadi
                 .objectColour("NoNetworkScreen", "OkButton", "NoNetworkScreen_00/OkButton", 197, 113);
         EXPECT_TRUE(rgbNear(popup.at(395, 415), button[0], button[1], button[2], 8))
             << describe(popup.at(395, 415));
-        // The frame's rim, tinted yellow: red and green alike, no blue.
-        const testing_support::Rgba rim = popup.at(220, 300);
+        // The frame's left rim (the shared frame's "solid4", 39 points in), tinted yellow: red and
+        // green alike, no blue.
+        const testing_support::Rgba rim = popup.at(78, 300);
         EXPECT_TRUE(rim.r > 100 && std::abs(rim.r - rim.g) <= 8 && rim.b <= 16) << describe(rim);
     }
     EXPECT_EQ(loadingCallsOf(calls(server)), kLoadingCalls);
