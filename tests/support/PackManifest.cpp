@@ -69,7 +69,7 @@ std::vector<std::string> words(const std::string& text) {
 
 }  // namespace
 
-std::vector<std::string> PackManifest::artFaults(int shades) const {
+std::vector<std::string> PackManifest::artFaults(int shades, int spread) const {
     static const std::set<std::string> stateWords = {"enabled", "disabled", "held",     "pressed",
                                                      "frame",   "normal",   "selected", "highlighted"};
     std::vector<std::string> faults;
@@ -132,18 +132,51 @@ std::vector<std::string> PackManifest::artFaults(int shades) const {
             if (w <= 32 || h <= 32) {
                 continue;
             }
+            const std::uint8_t* pixels = image.pixels().data();
+            const auto at = [&](int x, int y) {
+                return pixels + (static_cast<std::size_t>(y) * image.width() + x) * 4;
+            };
             std::set<std::uint32_t> colours;
             for (int y = y0; y < y0 + h && static_cast<int>(colours.size()) < shades; ++y) {
                 for (int x = x0; x < x0 + w; ++x) {
-                    const std::uint8_t* p =
-                        &image.pixels()[(static_cast<std::size_t>(y) * image.width() + x) * 4];
+                    const std::uint8_t* p = at(x, y);
                     if (p[3] != 0) {
-                        colours.insert(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]);
+                        // Cover counts: a glow of one colour fading out is not one flat fill.
+                        colours.insert(std::uint32_t(p[3]) << 24 | std::uint32_t(p[0]) << 16 |
+                                       std::uint32_t(p[1]) << 8 | p[2]);
                     }
                 }
             }
             if (static_cast<int>(colours.size()) < shades) {
                 faults.push_back(name + ": " + std::to_string(colours.size()) + " colours, a flat fill");
+                continue;
+            }
+            // Counting colours alone passes a flat fill inside a smooth outline: its rim's edge
+            // shades give it many. So the light is also measured away from the rim: over the
+            // frame's inner part (its see-through pixels left out, unless it is all see-through
+            // there), each pixel as it shows over a mid grey, the darkest and lightest twentieth
+            // set aside; a frame whose inside spans fewer than `spread` levels is one flat fill.
+            const int inset = std::max(2, std::min(w, h) / 10);
+            std::vector<int> light;
+            for (const bool clearToo : {false, true}) {
+                for (int y = y0 + inset; y < y0 + h - inset; ++y) {
+                    for (int x = x0 + inset; x < x0 + w - inset; ++x) {
+                        const std::uint8_t* p = at(x, y);
+                        if (p[3] != 0 || clearToo) {
+                            const int grey = (p[0] * 30 + p[1] * 59 + p[2] * 11) / 100;
+                            light.push_back((grey * p[3] + 128 * (255 - p[3])) / 255);
+                        }
+                    }
+                }
+                if (!light.empty()) {
+                    break;
+                }
+            }
+            std::sort(light.begin(), light.end());
+            const int levels = light[light.size() * 19 / 20] - light[light.size() / 20];
+            if (levels < spread) {
+                faults.push_back(name + ": its inside spans " + std::to_string(levels) +
+                                 " levels of light, a flat fill");
             }
         }
     }

@@ -57,9 +57,10 @@ public:
 
     // What is wrong with the art of every sheet frame below the manifest's folder, one line each:
     // painted words that are the frame's own name, a state word or its number (unless the source
-    // gave that frame its own caption, "ownText"), and frames above
-    // 32 x 32 pixels of one flat colour (fewer than `shades` colours).
-    std::vector<std::string> artFaults(int shades = 16) const;
+    // gave that frame its own caption, "ownText"), and frames above 32 x 32 pixels of one flat
+    // colour: fewer than `shades` colours, or an inside (away from its rim) whose light spans
+    // fewer than `spread` levels.
+    std::vector<std::string> artFaults(int shades = 16, int spread = 8) const;
 
 private:
     const std::vector<std::uint8_t>* sheetPixels(const std::string& image, int& width) const;

@@ -212,8 +212,9 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
         // The starter pack, laid out from the art its event downloaded.
         {"lobby", layoutSpot(starter, "starter_pack", "BuyButton")},
         {"lobby-cross-promotion", layoutSpot(promotion, "bingo_promo", "PlayNow")},
-        {"more-games", layoutSpot(pack, "CrossPromoScreen", "Board")},
-        {"more-games-back", layoutSpot(pack, "CrossPromoScreen", "Board")},
+        // The first board below its downloaded picture.
+        {"more-games", layoutPoint(pack, "CrossPromoScreen", "Board", 12, 84)},
+        {"more-games-back", layoutPoint(pack, "CrossPromoScreen", "Board", 12, 84)},
         {"daily-bonus", layoutSpot(pack, "DailyBonusScreen", "BuyNow")},
         {"daily-bonus-bought", layoutSpot(pack, "PurchaseConfirmationScreen", "KRC_Logo")},
         {"daily-bonus-win", layoutSpot(pack, "DailyBonusScreen", "EmeraldYouWon")},
@@ -258,7 +259,8 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
     // The first coin row got its check mark from the tap: it did not have it when the store opened.
     EXPECT_FALSE(shows(tour.shot("store"), layoutSpot(pack, "PurchaseScreen", "CheckMark")));
     // The held drag moved the more-games tiles off their places.
-    EXPECT_FALSE(shows(tour.shot("more-games-dragged"), layoutSpot(pack, "CrossPromoScreen", "Board")));
+    EXPECT_FALSE(
+        shows(tour.shot("more-games-dragged"), layoutPoint(pack, "CrossPromoScreen", "Board", 12, 84)));
     // The special offer counts down in its own colour on its last line (a day less seconds).
     EXPECT_TRUE(tour.shot("lobby-special-offer").anyNear(280, 484, 680, 516, 255, 230, 51, 12))
         << "no countdown under the special offer";

@@ -233,9 +233,9 @@ double phase(const FrameArt& art) {
 // darker outline. The band between gloss and shade is the flat fill.
 void body(cairo_t* cr, const FrameArt& art, const Colour& fill, bool pressed);
 
-// A quiet body for a plain panel that a screen's own texts and pictures lie on: a light fall of
-// a few levels from top to bottom and a darker outline, so that it stays the colour its screen
-// is laid out in.
+// A quiet body for a plain panel that a screen's own texts and pictures lie on: a soft fall of
+// light from top to bottom (enough to read as shading, not as a flat fill) and a darker outline,
+// so that it stays near the colour its screen is laid out in.
 void quietBody(cairo_t* cr, const FrameArt& art, const Colour& fill) {
     const double w = art.width;
     const double h = art.height;
@@ -246,10 +246,10 @@ void quietBody(cairo_t* cr, const FrameArt& art, const Colour& fill) {
     cairo_save(cr);
     cairo_clip_preserve(cr);
     cairo_pattern_t* fall = cairo_pattern_create_linear(0, 0, 0, h);
-    stop(fall, 0, kWhite, 0.025);
+    stop(fall, 0, kWhite, 0.06);
     stop(fall, 0.5, kWhite, 0);
     stop(fall, 0.5, kBlack, 0);
-    stop(fall, 1, kBlack, 0.025);
+    stop(fall, 1, kBlack, 0.045);
     fillWith(cr, fall);
     cairo_restore(cr);
     // A faint light edge inside a darker outline.
@@ -506,13 +506,17 @@ void reelFrame(cairo_t* cr, const FrameArt& art, const Colour& base) {
             cairo_pattern_destroy(stud);
         }
     }
-    // The inside: deep and plain, a shadow along its top edge.
+    // The inside: deep, a sheen of light from above over it and a shadow along its top edge.
     const Colour inside = mix(base, kBlack, 0.7);
     roundedRect(cr, ring, ring, w - 2 * ring, h - 2 * ring, r / 2);
     source(cr, inside);
     cairo_fill_preserve(cr);
     cairo_save(cr);
     cairo_clip(cr);
+    cairo_pattern_t* sheen = cairo_pattern_create_linear(0, ring, 0, h - ring);
+    stop(sheen, 0, kWhite, 0.09);
+    stop(sheen, 1, kWhite, 0);
+    paintWith(cr, sheen);
     cairo_pattern_t* depth = cairo_pattern_create_linear(0, ring, 0, ring * 3);
     stop(depth, 0, kBlack, 0.6);
     stop(depth, 1, kBlack, 0);
@@ -919,8 +923,9 @@ void rim(cairo_t* cr, const FrameArt& art, const Colour& base) {
                     light = u == fromTop ? 1.0 : u == fromBottom ? 0.76 : 0.9;
                 }
                 if (u >= thick) {
+                    // Deep, with a sheen of light from above.
                     const double fall = 0.45 - 0.06 * py / h;
-                    const Colour c = mix(base, kBlack, 1 - fall);
+                    const Colour c = mix(mix(base, kBlack, 1 - fall), kWhite, 0.07 * (1 - py / h));
                     const auto channel = [&](double v) {
                         return static_cast<std::uint32_t>(std::lround(v * 255));
                     };
