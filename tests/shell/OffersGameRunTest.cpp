@@ -200,11 +200,13 @@ TEST_F(OffersGameRunTest, TheLobbysSpecialOfferIsBoughtAndCreditedAndAMoreGamesT
     const testing_support::PackManifest pack(GLH_GAME_PACK_DIR);
     const testing_support::ManifestFrame board = pack.frame("CrossPromoScreen_00/Board");
     ASSERT_TRUE(board.found);
-    float x = 0, y = 0;
-    testing_support::PackManifest::probeInDesign(board, 180, 160, 64, 100, x, y);
-    EXPECT_TRUE(testing_support::shotNear(games, x, y, static_cast<std::uint8_t>(board.r),
-                                          static_cast<std::uint8_t>(board.g),
-                                          static_cast<std::uint8_t>(board.b), 12));
+    // The first board (64 x 100 points centred on (180, 160)) below its downloaded picture: 12 points
+    // in from its left, 84 down from its top, against the sheet's own pixel there.
+    const auto own = pack.colourAt(board, 2 * 12, 2 * 84);
+    ASSERT_GE(own[0], 0);
+    EXPECT_TRUE(
+        testing_support::shotNear(games, 180 - 32 + 12, 160 + 50 - 84, static_cast<std::uint8_t>(own[0]),
+                                  static_cast<std::uint8_t>(own[1]), static_cast<std::uint8_t>(own[2]), 12));
 }
 
 }  // namespace
