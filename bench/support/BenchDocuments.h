@@ -10,6 +10,7 @@
 #include "app/desktop/DesktopJavaPart.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/DocumentsFolder.h"
+#include "engine/files/QueuedFileWriter.h"
 
 namespace bench_support {
 
@@ -35,7 +36,12 @@ public:
     BenchDocuments(const BenchDocuments&) = delete;
     BenchDocuments& operator=(const BenchDocuments&) = delete;
 
-    std::uintmax_t size(const std::string& name) const { return std::filesystem::file_size(folder_ / name); }
+    // The file as the game left it: the settings are written on a thread of their own, so the queued
+    // saves are on the disk first.
+    std::uintmax_t size(const std::string& name) const {
+        engine::QueuedFileWriter::flushAll();
+        return std::filesystem::file_size(folder_ / name);
+    }
 
 private:
     std::filesystem::path folder_;
