@@ -32,6 +32,10 @@ double threadCpuMs() {
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// The record as it comes from the server at the start: one dictionary, read once. (Built a friend and
+// an achievement at a time instead, the setup saved 600 growing copies within one frame, and the
+// first spin's first large allocation paid for consolidating their hundreds of thousands of freed
+// pieces: 12-26 ms that were the setup's, not the spin's.)
 oxb::User* bigRecord() {
     auto* user = new oxb::User();
     kestrane::KEUserDataManager::GetInstance()->setKEUserObject(user);
@@ -39,14 +43,20 @@ oxb::User* bigRecord() {
     engine::Dictionary* record = engine::Dictionary::create();
     record->setObject(lumora::LMRString::createWithString("Ann"), "firstName");
     record->setObject(lumora::LMRString::createWithInt(10), "blobVersion");
+    engine::Dictionary* gifted = engine::Dictionary::create();
+    for (int i = 0; i < 500; ++i) {
+        gifted->setObject(lumora::LMRString::createWithFormat("%d", 1700000000 + i),
+                          "friend_" + std::to_string(100000 + i));
+    }
+    record->setObject(gifted, "giftedFriends");
+    engine::Dictionary* achievements = engine::Dictionary::create();
+    for (int i = 0; i < 100; ++i) {
+        achievements->setObject(lumora::LMRString::createWithInt(1), "achievement_" + std::to_string(i));
+    }
+    record->setObject(achievements, "achievements");
     user->InitWithDictionary(record);
     user->InitUserData();
-    for (int i = 0; i < 500; ++i) {
-        user->AddFriendToGiftedArray("friend_" + std::to_string(100000 + i), 1700000000 + i);
-    }
-    for (int i = 0; i < 100; ++i) {
-        user->SetAchievementUnlock("achievement_" + std::to_string(i));
-    }
+    user->SaveUserDataToLocal();
     return user;
 }
 
@@ -59,6 +69,8 @@ void BM_PaidSpinLocalSaves(benchmark::State& state) {
     auto javaPart = desktop::installDesktopJavaPart();
     lumora::LMRFileSaverAdapter::ForgetDocumentsPathForTesting();
     oxb::User* user = bigRecord();
+    // The frame that read the record ends.
+    engine::AutoreleasePool::instance().drain();
     lumora::LMRNotificationCenter* centre = lumora::LMRNotificationCenter::sharedNotificationCenter();
     double worstMs = 0;
     double totalMs = 0;
