@@ -69,8 +69,21 @@ void Dictionary::removeObjectForKey(const std::string& key) {
         return;
     }
     Object* old = entries_[position].value;
+    // The index is mended in place, not built again: a removal from a large dictionary (a reply's
+    // rows, a record's friends) then allocates nothing. `key` may be the entry's own: used first.
+    if (!index_.empty()) {
+        index_.erase(key);
+    }
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
-    rebuildIndex();
+    if (entries_.size() < kIndexedFrom) {
+        index_.clear();
+    } else if (position < entries_.size()) {
+        for (auto& slot : index_) {
+            if (slot.second > position) {
+                --slot.second;
+            }
+        }
+    }
     old->release();
 }
 

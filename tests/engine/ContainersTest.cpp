@@ -112,6 +112,41 @@ TEST(EngineDictionary, LargeDictionariesKeepOrderAndLookupsThroughRemovals) {
     EXPECT_EQ(keysOf(*dictionary), expected);
 }
 
+// Each removal mends the index in place: every key left must still find its own value, whichever
+// entry went (the first, one in the middle, the last), also when the key given is the removed
+// entry's own string.
+TEST(EngineDictionary, RemovalsFromALargeDictionaryLeaveEveryKeyOnItsOwnValue) {
+    const auto valueOf = [](const engine::Dictionary& dictionary, const std::string& key) {
+        const auto* value = dynamic_cast<const engine::String*>(dictionary.objectForKey(key));
+        return value ? value->text() : std::string("(none)");
+    };
+    struct Case {
+        const char* name;
+        std::size_t position;  // of the entry removed, in iteration order
+    };
+    for (const Case& c : {Case{"first", 0}, Case{"middle", 7}, Case{"last", 15}}) {
+        engine::Dictionary* dictionary = engine::Dictionary::create();
+        for (int i = 0; i < 16; ++i) {
+            const std::string key = "key" + std::to_string(i);
+            dictionary->setObject(engine::String::create("value of " + key), key);
+        }
+        // Down to the size at which the index goes, one removal at a time.
+        while (dictionary->count() > 8) {
+            const std::size_t position = std::min(c.position, dictionary->count() - 1);
+            const std::string removed = dictionary->begin()[static_cast<std::ptrdiff_t>(position)].key;
+            dictionary->removeObjectForKey(dictionary->begin()[static_cast<std::ptrdiff_t>(position)].key);
+            ASSERT_FALSE(dictionary->hasKey(removed)) << c.name;
+            for (const auto& entry : *dictionary) {
+                ASSERT_EQ(valueOf(*dictionary, entry.key), "value of " + entry.key)
+                    << c.name << " after " << removed;
+            }
+        }
+        dictionary->setObject(engine::String::create("value of back"), "back");
+        EXPECT_EQ(valueOf(*dictionary, "back"), "value of back") << c.name;
+        EXPECT_EQ(dictionary->count(), 9u) << c.name;
+    }
+}
+
 TEST(EngineArray, IndexingAndSearch) {
     engine::Array* array = engine::Array::create();
     engine::String* a = engine::String::create("a");
