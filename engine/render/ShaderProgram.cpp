@@ -125,8 +125,13 @@ void ShaderProgram::setUniformsForBuiltins() const {
     if (mvpLocation_ < 0) {
         return;
     }
-    const Matrix4 mvp = MatrixStack::instance().modelViewProjection();
-    glUniformMatrix4fv(mvpLocation_, 1, GL_FALSE, mvp.m);
+    setUniformsForBuiltins(MatrixStack::instance().modelViewProjection());
+}
+
+void ShaderProgram::setUniformsForBuiltins(const Matrix4& mvp) const {
+    if (mvpLocation_ >= 0) {
+        glUniformMatrix4fv(mvpLocation_, 1, GL_FALSE, mvp.m);
+    }
 }
 
 int ShaderProgram::uniformLocation(const char* name) const {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/Object.h"
+#include "engine/render/Matrix4.h"
 
 namespace engine {
 
@@ -43,6 +44,8 @@ public:
     void use() const;
     // Uploads projection × model-view of the matrix stack.
     void setUniformsForBuiltins() const;
+    // Uploads the given projection × model-view, for a caller that has computed it already.
+    void setUniformsForBuiltins(const Matrix4& mvp) const;
 
     // -1 when the program has no such active uniform.
     int uniformLocation(const char* name) const;

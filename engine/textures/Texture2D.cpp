@@ -199,7 +199,8 @@ bool nearWhole(float value) {
 
 }  // namespace
 
-bool Texture2D::mapsTexelForPixel(const float positions[12], const float texCoords[8]) const {
+bool Texture2D::mapsTexelForPixel(const float positions[12], const float texCoords[8],
+                                  const Matrix4& mvp) const {
     // The strip's corners: 0 bottom left, 1 bottom right, 2 top left, 3 top right.
     const bool rectangle = positions[3] == positions[9] && positions[4] == positions[1] &&
                            positions[6] == positions[0] && positions[7] == positions[10] &&
@@ -211,7 +212,6 @@ bool Texture2D::mapsTexelForPixel(const float positions[12], const float texCoor
         return false;
     }
     const ScissorBox viewport = GLState::viewport();
-    const Matrix4 mvp = MatrixStack::instance().modelViewProjection();
     const float* m = mvp.m;
     // Only a scale and a move in x and y, with w left at 1.
     if (m[1] != 0.0f || m[4] != 0.0f || m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f ||
@@ -256,8 +256,10 @@ void Texture2D::drawQuad(const float positions[12], const float texCoords[8], co
     }
     ShaderCache& shaders = ShaderCache::instance();
     const bool standard = shaderProgram_ == shaders.positionTextureColor();
+    // One product a quad, for the texel check and the program's uniform alike.
+    const Matrix4 mvp = MatrixStack::instance().modelViewProjection();
     // Other programs may sample beside the quad's texel (an outline, a blur): they keep the filter.
-    const bool nearest = !linear_ || (standard && mapsTexelForPixel(positions, texCoords));
+    const bool nearest = !linear_ || (standard && mapsTexelForPixel(positions, texCoords, mvp));
     if (linear_) {
         sampleNearest(nearest);
     }
@@ -270,7 +272,7 @@ void Texture2D::drawQuad(const float positions[12], const float texCoords[8], co
         program = shaders.positionTexture();
     }
     program->use();
-    program->setUniformsForBuiltins();
+    program->setUniformsForBuiltins(mvp);
     GLState::bindTexture2D(name_);
     glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, 0, positions);
     glVertexAttribPointer(kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, 0, texCoords);

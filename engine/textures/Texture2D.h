@@ -5,6 +5,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Object.h"
+#include "engine/render/Matrix4.h"
 
 namespace engine {
 
@@ -66,10 +67,10 @@ private:
     // True when the standard program's quad with these coordinates and colours covers opaque
     // texels only, with opaque colours, under the default blending; `nearest` when it is sampled so.
     bool drawsOpaque(const float texCoords[8], const float colors[16], bool nearest) const;
-    // True when the quad, under the current MVP and viewport, covers whole pixels each sampling
+    // True when the quad, under the MVP and the current viewport, covers whole pixels each sampling
     // one texel at its centre (an axis-aligned rectangle at whole pixels and texels, one texel a
     // pixel, mirrored or not): linear filtering then reads exactly the texel nearest filtering does.
-    bool mapsTexelForPixel(const float positions[12], const float texCoords[8]) const;
+    bool mapsTexelForPixel(const float positions[12], const float texCoords[8], const Matrix4& mvp) const;
     // Sets the texture's filter to nearest or back to its own (antiAliased) one, when it changes.
     void sampleNearest(bool nearest) const;
 
