@@ -4,7 +4,9 @@
 // stretched (whichever frame form its lines use) so that each named stop is held 120 frames without
 // input; for each stop the benchmark reports, on its steady frames, the frame time with the frame
 // drawn to its end and the GL thread's heap allocations (goal: none on a steady frame), and the
-// frames from the launch to the login screen and to the lobby's first update.
+// frames from the launch to the login screen and to the lobby's first update. With
+// GLH_BENCH_TOUR_TRACE=FILE it also writes to FILE where each stop's steady allocations come from
+// (their call stacks, bench/support/AllocationTrace.h); the frame times of such a run mean nothing.
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
@@ -27,6 +29,7 @@
 #include "app/host/HostOptions.h"
 #include "app/host/HostScript.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/AllocationTrace.h"
 #include "bench/support/GoalTable.h"
 #include "bench/support/Smoke.h"
 #include "game/machines/GameMachineFactory.h"
@@ -214,6 +217,20 @@ void BM_TourStopsHeld(benchmark::State& state) {
 
         std::vector<FrameSample> samples;
         samples.reserve(20000);
+        // The frames a trace records: every frame that may fall in a stop's steady window (the
+        // splash's and the loading screen's start before their stops' frames).
+        const char* tracePath = std::getenv("GLH_BENCH_TOUR_TRACE");
+        std::unique_ptr<bench_support::AllocationTrace> trace;
+        std::vector<bool> traced;
+        if (tracePath && *tracePath) {
+            trace = std::make_unique<bench_support::AllocationTrace>();
+            for (const Stop& stop : stops) {
+                const std::uint64_t from = stop.frame > kHold ? stop.frame - kHold : 1;
+                if (traced.size() <= stop.frame + kHold)
+                    traced.resize(stop.frame + kHold + 1, false);
+                for (std::uint64_t frame = from; frame <= stop.frame + kHold; ++frame) traced[frame] = true;
+            }
+        }
         Clock::time_point frameStart = Clock::now();
         double cpuStart = bench_support::processCpuMs();
         std::uint64_t allocationsBefore = bench_support::threadAllocationCount();
@@ -254,6 +271,13 @@ void BM_TourStopsHeld(benchmark::State& state) {
                 frameStart = Clock::now();
                 cpuStart = bench_support::processCpuMs();
                 allocationsBefore = bench_support::threadAllocationCount();
+                if (trace) {
+                    const std::uint64_t next = samples.size() + 1;
+                    if (next < traced.size() && traced[next])
+                        trace->start(next);
+                    else
+                        trace->stop();
+                }
             });
             std::ostringstream out;
             std::ostringstream err;
@@ -265,8 +289,8 @@ void BM_TourStopsHeld(benchmark::State& state) {
         gameServer.stop();
 
         const ScreenLog screens = readScreenLog(folder / "screens.txt");
-        std::printf("\n%-18s %-26s %11s %8s %8s %8s %9s %9s\n", "stop", "screen on top", "frames", "mean ms",
-                    "max ms", "cpu ms", "allocs/fr", "max alloc");
+        std::printf("\n%-18s %-26s %11s %8s %8s %8s %9s %9s %9s\n", "stop", "screen on top", "frames",
+                    "mean ms", "max ms", "cpu ms", "allocs/fr", "max alloc", "alloc frs");
         // The worst stop of the lobby, of a spinning machine and of any, by the process's CPU time
         // a frame (the goal's measure: wall time on a shared machine also counts the waits for a CPU).
         struct Worst {
@@ -275,6 +299,9 @@ void BM_TourStopsHeld(benchmark::State& state) {
         } worstLobby, worstSpin, worstAny;
         int allocatingStops = 0;
         int measuredStops = 0;
+        std::uint64_t allocatingFrames = 0;
+        std::uint64_t measuredFrames = 0;
+        std::map<std::uint64_t, std::string> stopOfFrame;
         for (const Stop& stop : stops) {
             const Window window = steadyWindow(screens, stop.frame, samples.size());
             if (window.last < window.first)
@@ -284,8 +311,11 @@ void BM_TourStopsHeld(benchmark::State& state) {
             double worst = 0;
             std::uint64_t allocations = 0;
             std::uint64_t mostAllocations = 0;
+            std::uint64_t framesAllocating = 0;
             for (std::uint64_t frame = window.first; frame <= window.last; ++frame) {
                 const FrameSample& sample = samples[frame - 1];
+                framesAllocating += sample.allocations > 0 ? 1 : 0;
+                stopOfFrame.emplace(frame, stop.name);
                 sum += sample.ms;
                 cpuSum += sample.cpuMs;
                 worst = std::max(worst, sample.ms);
@@ -296,13 +326,17 @@ void BM_TourStopsHeld(benchmark::State& state) {
             const std::string span = std::to_string(window.first) + "-" + std::to_string(window.last);
             const std::string top = screens.topAt(stop.frame);
             const double cpuMs = cpuSum / counted;
-            std::printf("%-18s %-26s %11s %8.2f %8.2f %8.2f %9.2f %9llu\n", stop.name.c_str(), top.c_str(),
-                        span.c_str(), sum / counted, worst, cpuMs, static_cast<double>(allocations) / counted,
-                        static_cast<unsigned long long>(mostAllocations));
+            std::printf("%-18s %-26s %11s %8.2f %8.2f %8.2f %9.2f %9llu %9llu\n", stop.name.c_str(),
+                        top.c_str(), span.c_str(), sum / counted, worst, cpuMs,
+                        static_cast<double>(allocations) / counted,
+                        static_cast<unsigned long long>(mostAllocations),
+                        static_cast<unsigned long long>(framesAllocating));
             state.counters[stop.name + "_cpu_ms"] = cpuMs;
             ++measuredStops;
             if (allocations > 0)
                 ++allocatingStops;
+            measuredFrames += window.last - window.first + 1;
+            allocatingFrames += framesAllocating;
             const auto keep = [&](Worst& into) {
                 if (cpuMs > into.cpuMs)
                     into = {stop.name, cpuMs};
@@ -337,6 +371,21 @@ void BM_TourStopsHeld(benchmark::State& state) {
         bench_support::reportGoal(
             "bench_tour", "stops whose steady frames allocate", "0 of " + std::to_string(measuredStops),
             std::to_string(allocatingStops) + " of " + std::to_string(measuredStops), allocatingStops == 0);
+        // The same frames one by one: a stop whose window takes in one server reply or one timed
+        // report counts as allocating above, here as the few frames that did.
+        bench_support::reportGoal("bench_tour", "steady frames that allocate",
+                                  "0 of " + std::to_string(measuredFrames),
+                                  std::to_string(allocatingFrames) + " of " + std::to_string(measuredFrames),
+                                  allocatingFrames == 0);
+        if (trace) {
+            if (std::FILE* out = std::fopen(tracePath, "w")) {
+                trace->report(out, [&stopOfFrame](std::uint64_t frame) {
+                    const auto found = stopOfFrame.find(frame);
+                    return found == stopOfFrame.end() ? std::string() : found->second;
+                });
+                std::fclose(out);
+            }
+        }
     }
     fs::remove_all(folder);
 }

@@ -1,5 +1,7 @@
 #include "bench/support/AllocationCounter.h"
 
+#include "bench/support/AllocationTrace.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -25,6 +27,7 @@ std::uint64_t threadAllocationCount() {
 [[gnu::noinline]] void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     ++threadAllocations;
+    bench_support::AllocationTrace::recordAllocation();
     if (void* memory = std::malloc(size ? size : 1)) {
         return memory;
     }
