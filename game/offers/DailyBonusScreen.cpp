@@ -54,6 +54,10 @@ constexpr const char* kSmallFont = "AdobeClean-BoldSemiCn_12";
 constexpr const char* kTextFont = "AdobeClean-BoldSemiCn_15";
 constexpr const char* kFont = "AdobeClean-BoldSemiCn_25";
 constexpr const char* kBigFont = "AdobeClean-BoldSemiCn_40";
+// Our face of the big font runs a little wider than the 400 points the countdown's heading ("Next
+// Bonus Game In") was set for, so the status lines are drawn at nine tenths of its size, breaking
+// where they would at full size in 400 / 0.9 points, and the heading keeps its one line.
+constexpr float kStatusScale = 0.9f;
 constexpr const char* kPickSound = "emerald_pick_and_brake_sound.wav";
 constexpr const char* kCelebrationSound = "scratch_card_win_celebration.wav";
 constexpr const char* kCoinSound = "award_coin_transfer.wav";
@@ -185,7 +189,8 @@ void DailyBonusScreen::LoadContent() {
     blastParticles_->reserve(kBlastSparks * kPicks);
     flyingCoins_.Reserve(kFlyingCoins);
 
-    statusLabel_ = labelOf(kBigFont, 400.0f, 1, 240, 200);
+    statusLabel_ = labelOf(kBigFont, 400.0f / kStatusScale, 1, 240, 200);
+    statusLabel_->SetScalingFactor(kStatusScale);
     offerLabel_ = labelOf(kFont, 400.0f, 1, 240, 110);
     offerLabel_->SetScalingFactor(0.9f);
     const lumora::InAppProduct* product = lumora::InAppHelper::GetInstance()->GetInAppProductWithIdentifier(

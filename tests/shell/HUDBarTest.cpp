@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "LMREngine/Display/LMRDrawProbe.h"
 #include "LMREngine/ErrorTracking/KEInhouseErrorEvents.h"
 #include "LMREngine/Text/LMRBMFontLabel.h"
 #include "engine/platform/Clock.h"
@@ -246,6 +249,66 @@ TEST_F(HUDTest, TheLobbyLeavesOutTheMeterAndTheDigits) {
         EXPECT_EQ(text(hud()->GetVersionLabel()).substr(0, 1), "v");
         // The level text is drawn in both.
         EXPECT_TRUE(testing_support::rgbNear(designPixel(213, 306), 90, 60, 30, 8)) << screen;
+    }
+}
+
+// What one drawn frame showed: the labels' texts and the token digit sprites.
+class DrawnTexts : public lumora::LMRDrawProbe {
+public:
+    DrawnTexts() { Install(this); }
+    ~DrawnTexts() override { Install(nullptr); }
+    DrawnTexts(const DrawnTexts&) = delete;
+    DrawnTexts& operator=(const DrawnTexts&) = delete;
+
+    void Picture(const lumora::LMRBasicObject&, const std::string& frame, const engine::Rect&) override {
+        digits += frame.find("HUD/Numbers") == 0 ? 1 : 0;
+    }
+    void Label(const lumora::LMRBasicObject&, const std::string& text, const engine::Rect&) override {
+        labels.push_back(text);
+    }
+    int count(const std::string& text) const {
+        return static_cast<int>(std::count(labels.begin(), labels.end(), text));
+    }
+
+    std::vector<std::string> labels;
+    int digits = 0;
+};
+
+TEST_F(HUDTest, TheTokenCountIsDrawnOnceOnEveryScreen) {
+    user_->AddTokens(47 - user_->getTokens());
+    push(new testing_support::HUDHostScreen());
+    // A machine shows the count by its digit row, the lobby (where the row is left out) by its label.
+    const struct {
+        oxb::CurrentScreen screen;
+        int labels;
+        int digits;
+    } cases[] = {{oxb::ScreenLobby, 1, 0}, {oxb::ScreenMachine, 0, 2}};
+    for (const auto& c : cases) {
+        hud()->SetCurrentScreen(c.screen);
+        DrawnTexts drawn;
+        frames(1);
+        EXPECT_EQ(drawn.count("47"), c.labels) << c.screen;
+        EXPECT_EQ(drawn.digits, c.digits) << c.screen;
+    }
+}
+
+TEST_F(HUDTest, ALargeLevelShrinksToItsPlaceAndASmallOneKeepsItsSize) {
+    // The fixture's level label is 40 points wide. The bar is laid out first: laying out sets the
+    // record's level from its experience.
+    hud();
+    const struct {
+        int level;
+        bool shrunk;
+    } cases[] = {{7, false}, {123456, true}, {42, false}};
+    for (const auto& c : cases) {
+        user_->setLevel(c.level);
+        hud()->SetDisplayLevel();
+        const lumora::LMRBMFontLabel* label = hud()->GetLevelLabel();
+        ASSERT_EQ(text(label), std::to_string(c.level));
+        EXPECT_LE(label->GetLabelRect().size.width, 40.0f + 0.01f) << c.level;
+        EXPECT_EQ(label->GetScale() < 0.999f, c.shrunk) << c.level;
+        // Shrunk or not, it stays centred on its place.
+        EXPECT_NEAR(label->GetCenterX(), 226.0f, 0.5f) << c.level;
     }
 }
 

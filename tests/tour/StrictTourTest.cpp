@@ -81,11 +81,12 @@ const std::vector<std::string> kTourScreens = {
     "IceBonusMachine", "ZivaDurudMachine", "LevelUpScreen", "ZivaDurudMachine", "MachineSelectionScreen",
     "CrossPromoPopUp", "MachineSelectionScreen",
     // Signed in: the game loads again, the club's welcome and status; the invitations; the gifting
-    // popup; HARMONY's big win and its share, home (the special offer again).
+    // popup; the connection-lost popup while offline; HARMONY's big win and its share, home (the
+    // special offer again).
     "KELoadingScreen", "MachineSelectionScreen", "KRCWelcome", "MachineSelectionScreen", "KRCStatus",
     "MachineSelectionScreen", "InviteFriendsPopUp", "MachineSelectionScreen", "GiftingScreen",
-    "MachineSelectionScreen", "ZivaDurudMachine", "BigWinPopUp", "ExplicitOGPopUp", "ZivaDurudMachine",
-    "MachineSelectionScreen", "OfferPopUp", "MachineSelectionScreen"};
+    "MachineSelectionScreen", "NoNetworkScreen", "MachineSelectionScreen", "ZivaDurudMachine", "BigWinPopUp",
+    "ExplicitOGPopUp", "ZivaDurudMachine", "MachineSelectionScreen", "OfferPopUp", "MachineSelectionScreen"};
 
 // The lobby's other machines, as the tour's block at its end visits them after COOLDOWN.
 const std::vector<std::string> kOtherMachines = {"THEBATTLE", "RUVIROZUV", "ICEAGE", "HARMONY",
@@ -217,7 +218,8 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
         {"more-games-back", layoutPoint(pack, "CrossPromoScreen", "Board", 12, 84)},
         {"daily-bonus", layoutSpot(pack, "DailyBonusScreen", "BuyNow")},
         {"daily-bonus-bought", layoutSpot(pack, "PurchaseConfirmationScreen", "KRC_Logo")},
-        {"daily-bonus-win", layoutSpot(pack, "DailyBonusScreen", "EmeraldYouWon")},
+        // The prize panel's deep middle left of the score.
+        {"daily-bonus-win", layoutPoint(pack, "DailyBonusScreen", "EmeraldYouWon", 20, 20)},
         // Collect right of its caption, where the won coins falling over it leave it clear.
         {"daily-bonus-win", layoutPoint(pack, "DailyBonusScreen", "Collect", 84, 14)},
         // The daily bonus button left of its picture.
@@ -307,6 +309,9 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
         {"gifting", layoutSpot(pack, "GiftingScreen", "Request"), true},
         {"gifting", sendGift, false},
         {"lobby-gifted", invite, true},
+        // Offline, the gift button's connection-lost popup; back online its OK closes it.
+        {"connection-lost", layoutSpot(pack, "NoNetworkScreen", "OkButton"), true},
+        {"lobby-online", invite, true},
         {"harmony-signed-in", titleSpot(served, docs, "HARMONY"), true},
         {"big-win", layoutSpot(pack, "BigWinPopUp", "BigWinTitle"), true},
         {"share", layoutSpot(pack, "ExplicitOGPopUp", "BgBigWin"), true},

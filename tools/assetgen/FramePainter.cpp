@@ -868,7 +868,17 @@ void rim(cairo_t* cr, const FrameArt& art, const Colour& base) {
     const int h = art.height;
     const std::string& s = art.slice;
     if (s == "c") {
-        quietBody(cr, art, base);
+        // The middle meets the edges' inner lips: a fill with a soft fall of light and no outline of
+        // its own, which stretched would show as a second rim inside the first.
+        cairo_rectangle(cr, 0, 0, w, h);
+        source(cr, base);
+        cairo_fill_preserve(cr);
+        cairo_pattern_t* fall = cairo_pattern_create_linear(0, 0, 0, h);
+        stop(fall, 0, kWhite, 0.06);
+        stop(fall, 0.5, kWhite, 0);
+        stop(fall, 0.5, kBlack, 0);
+        stop(fall, 1, kBlack, 0.045);
+        fillWith(cr, fall);
         return;
     }
     cairo_surface_t* target = cairo_get_target(cr);
@@ -933,12 +943,14 @@ void rim(cairo_t* cr, const FrameArt& art, const Colour& base) {
                     continue;
                 }
             } else if (corner) {
+                // The bands turn on an ellipse as wide as the side edge and as tall as the top or
+                // bottom edge, so each band meets its own on both neighbours.
                 const double ix = left ? w : 0;
                 const double iy = top ? h : 0;
-                const double d = std::hypot(px - ix, py - iy);
+                const double d = thick * std::hypot((px - ix) / w, (py - iy) / h);
                 u = thick - d;
                 cover = std::clamp(thick - d + 0.5, 0.0, 1.0);
-                const double up = std::abs(py - iy) / std::max(1e-6, d);
+                const double up = std::abs(py - iy) / h / std::max(1e-6, d / thick);
                 light = top ? 0.9 + 0.1 * up : 0.9 - 0.14 * up;
             } else if (top || bottom) {
                 u = top ? py : h - py;

@@ -100,6 +100,16 @@ void drawIf(lumora::LMRBasicObject* object) {
     }
 }
 
+// A count keeps its font size while it fits the width its place gives it and shrinks about its
+// centre when a larger amount would run over its neighbours (the coin icon, the star's points).
+void fitToWidth(lumora::LMRBMFontLabel* label, float width) {
+    label->SetScaleFromCenter(1.0f);
+    const float natural = label->GetLabelRect().size.width;
+    if (width > 0.0f && natural > width) {
+        label->SetScaleFromCenter(width / natural);
+    }
+}
+
 // A float's value cut toward zero into the 64-bit range (NaN gives 0).
 std::int64_t truncatedToInt64(float value) {
     if (!(value == value)) {
@@ -303,6 +313,7 @@ void HUD::layoutEntry(const std::string& name, int x, int y, int w) {
         addButton(name, x, y, &HUD::OnBuyButtonClick, HUDButton::kFrameNormal);
     } else if (name == "AmountLabel") {
         label(amountLabel_, kSmallFont);
+        amountWidth_ = static_cast<float>(w);
     } else if (name == "Logo") {
         engine::assignRetained(logo_, nullptr);
         logo_ = lumora::LMRBasicObject::CreateCentred(picture->text(), x, y, true);
@@ -312,11 +323,11 @@ void HUD::layoutEntry(const std::string& name, int x, int y, int w) {
         addButton(name, x, y, &HUD::OnTokenBuyButtonClick, HUDButton::kFrameNormal);
     } else if (name == "TokenLabel") {
         label(tokenLabel_, kSmallFont);
-        tokenLabel_->SetName(name);  // the layout says it lies over the token digits
     } else if (name == "Stats") {
         addButton(name, x, y, &HUD::OnStatsButtonClick, HUDButton::kFrameNormal);
     } else if (name == "LevelLabel") {
         label(levelLabel_, kLevelFont);
+        levelWidth_ = static_cast<float>(w);
     } else if (name == "LevelText") {
         still(levelText_);
     } else if (name == "Gift") {
@@ -327,6 +338,7 @@ void HUD::layoutEntry(const std::string& name, int x, int y, int w) {
         addButton(name, x, y, &HUD::OnSettingsButtonClick, HUDButton::kFrameNormal);
     } else if (name == "TokenLabel2") {
         tokenDigitsCenter_ = {static_cast<float>(x), static_cast<float>(y)};
+        tokenDigitsWidth_ = static_cast<float>(w);
     } else if (name == "LevelLabel2") {
         label(levelLabel2_, kSmallFont);
     } else if (name == "FireBall") {
@@ -368,6 +380,7 @@ void HUD::SetDisplayCoins() {
     }
     if (amountLabel_ != nullptr && (!labelCoinsSet_ || labelCoins_ != displayedCoins_)) {
         amountLabel_->SetText(GameUtils::FormatCoinsForHUD(displayedCoins_));
+        fitToWidth(amountLabel_, amountWidth_);
         labelCoins_ = displayedCoins_;
         labelCoinsSet_ = true;
     }
@@ -388,9 +401,30 @@ void HUD::SetDisplayToken() {
         tokenDigits_ = GameUtils::GetInstance()->GetNumberDisplayArrayFor(
             displayedTokens_, engine::String::create(kDigitAnimation), tokenDigitsCenter_,
             kTokenDigitSpacing);
+        fitTokenDigits();
     }
     if (tokenLabel_ != nullptr) {
         tokenLabel_->SetText(std::to_string(displayedTokens_));
+    }
+}
+
+void HUD::fitTokenDigits() {
+    if (tokenDigits_ == nullptr || tokenDigits_->empty() || tokenDigitsWidth_ <= 0.0f) {
+        return;
+    }
+    const auto* first = static_cast<lumora::LMRBasicObject*>(tokenDigits_->objectAt(0));
+    const auto* last = static_cast<lumora::LMRBasicObject*>(tokenDigits_->lastObject());
+    const float span = last->GetCenterX() - first->GetCenterX() +
+                       (first->GetDrawRectWidth() + last->GetDrawRectWidth()) / 2.0f;
+    if (span <= tokenDigitsWidth_) {
+        return;
+    }
+    const float factor = tokenDigitsWidth_ / span;
+    for (engine::Object* object : *tokenDigits_) {
+        auto* digit = static_cast<lumora::LMRBasicObject*>(object);
+        const float x = tokenDigitsCenter_.x + (digit->GetCenterX() - tokenDigitsCenter_.x) * factor;
+        digit->SetScaleFromCenter(factor);
+        digit->SetCenter(x, digit->GetCenterY());
     }
 }
 
@@ -402,6 +436,7 @@ void HUD::SetDisplayLevel() {
     }
     if (levelLabel_ != nullptr) {
         levelLabel_->SetText(std::to_string(level));
+        fitToWidth(levelLabel_, levelWidth_);
     }
 }
 
@@ -502,9 +537,13 @@ void HUD::Draw() {
     }
     DrawMeter();
     DrawToken();
-    drawIf(levelLabel_);
-    drawIf(tokenLabel_);
+    // The level stands on its star. The token count is drawn once: on a machine by its digit row,
+    // in the lobby (where the row is not drawn) by its label.
     drawIf(levelText_);
+    drawIf(levelLabel_);
+    if (currentScreen_ == ScreenLobby) {
+        drawIf(tokenLabel_);
+    }
     drawIf(coinAnim_);
     drawIf(levelMeterAnim_);
     // The toast slides over the HUD and the screen, covering what it passes.

@@ -157,6 +157,8 @@ private:
     void updateParticles();
     void updateDailyBonusCountdown();
     void releaseTokenDigits();
+    // Shrinks the token digit row about its centre to the width of its place.
+    void fitTokenDigits();
     static void pushPopUp(lumora::LMRGameScreen* popup);
     void observePurchases();
 
@@ -176,6 +178,10 @@ private:
     lumora::LMRBMFontLabel* levelLabel2_ = nullptr;
     engine::Array* tokenDigits_ = nullptr;
     engine::Point tokenDigitsCenter_;
+    // The widths the layout gives the counts: a larger amount shrinks to them (0: as it comes).
+    float tokenDigitsWidth_ = 0.0f;
+    float amountWidth_ = 0.0f;
+    float levelWidth_ = 0.0f;
     engine::Array* buttons_;
     // Buttons the bar itself reaches, looked up once at layout; null when the layout lacks them.
     HUDButton* homeButton_ = nullptr;
