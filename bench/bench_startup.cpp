@@ -88,21 +88,24 @@ pid_t spawn(std::vector<std::string> arguments, const std::vector<std::string>& 
 // The real server on a free loopback port with its control endpoint.
 class Server {
 public:
-    explicit Server(const fs::path& state) : clubKeyFile_((state / "club.key").string()) {
-        // A signed-in player's club is this server's, its writes signed with a key both read.
+    explicit Server(const fs::path& state)
+        : clubKeyFile_((state / "club.key").string()), socialKeyFile_((state / "social.key").string()) {
+        // A signed-in player's club is this server's, its writes signed with a key both read; and the
+        // player's login tokens are signed by the local social network with a key the server checks.
         fs::create_directories(state);
         std::random_device random;
-        std::ofstream key(clubKeyFile_);
-        for (int i = 0; i < 4; ++i) {
-            char word[9];
-            std::snprintf(word, sizeof word, "%08x", random());
-            key << word;
+        for (const std::string& file : {clubKeyFile_, socialKeyFile_}) {
+            std::ofstream key(file);
+            for (int i = 0; i < 4; ++i) {
+                char word[9];
+                std::snprintf(word, sizeof word, "%08x", random());
+                key << word;
+            }
+            key << '\n';
         }
-        key << '\n';
-        key.close();
         int output = -1;
         pid_ = spawn({GLH_BENCH_SERVER_EXE, "--port", "0", "--state", state.string(), "--control",
-                      "--krc-key-file", clubKeyFile_},
+                      "--krc-key-file", clubKeyFile_, "--social-key-file", socialKeyFile_},
                      {}, &output);
         std::string line;
         pollfd waiting{output, POLLIN, 0};
@@ -123,6 +126,7 @@ public:
     }
     const std::string& base() const { return base_; }
     const std::string& clubKeyFile() const { return clubKeyFile_; }
+    const std::string& socialKeyFile() const { return socialKeyFile_; }
     // A delay on each of the methods the start-up calls, for the whole run.
     bool delayEveryCall(int milliseconds) const {
         for (const char* method : {"User.getGameId", "GameData.getGameConfig", "User.setRewardPoints",
@@ -167,6 +171,7 @@ private:
     int port_ = 0;
     std::string base_;
     std::string clubKeyFile_;
+    std::string socialKeyFile_;
 };
 
 struct Scenario {
@@ -285,7 +290,8 @@ bool runHost(const Server& server, const fs::path& docs, const Scenario& scenari
                                        "--social",         scenario.social, "--until-screen",
                                        scenario.screen,    "--frames",      "6000"};
     std::vector<std::string> environment{"GLH_SERVER_URL=" + server.base(),
-                                         "GLH_CLUB_KEY_FILE=" + server.clubKeyFile()};
+                                         "GLH_CLUB_KEY_FILE=" + server.clubKeyFile(),
+                                         "GLH_SOCIAL_KEY_FILE=" + server.socialKeyFile()};
     if (scenario.window) {
         environment.push_back("SDL_AUDIODRIVER=dummy");
         if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) {

@@ -201,6 +201,9 @@ void BM_TourStopsHeld(benchmark::State& state) {
     // it every club write fails and the tour's signed-in stops hold the connection-lost screen.
     std::ofstream(folder / "club.key") << "0123456789abcdef0123456789abcdef\n";
     setenv("GLH_CLUB_KEY_FILE", (folder / "club.key").c_str(), 1);
+    // The signed-in stops' login tokens, signed by the local social network and checked by the server.
+    std::ofstream(folder / "social.key") << "bench-tour-social-key-0123456789\n";
+    setenv("GLH_SOCIAL_KEY_FILE", (folder / "social.key").c_str(), 1);
 
     for (auto _ : state) {
         server::ServerOptions serverOptions;
@@ -208,6 +211,7 @@ void BM_TourStopsHeld(benchmark::State& state) {
         serverOptions.dataDir = GLH_BENCH_SERVER_DATA_DIR;
         serverOptions.receiptKeyFile = (folder / "receipt.key").string();
         serverOptions.clubKeyFile = (folder / "club.key").string();
+        serverOptions.socialKeyFile = (folder / "social.key").string();
         server::GameServer gameServer(serverOptions);
         const int port = gameServer.start();
         gameServer.clock().setSeconds(1798000000);

@@ -23,17 +23,20 @@ exec 3< <(GLH_SERVER_CONTROL=$control bash "$(dirname "$0")/run-server.sh" "$bui
 server_pid=$!
 trap 'kill -TERM "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true' EXIT
 read -r GLH_SERVER_URL <&3 || { echo "play.sh: the game server did not start" >&2; exit 1; }
-read -r secure_url <&3 && read -r GLH_CA_BUNDLE <&3 && read -r key_line <&3 && read -r club_line <&3 ||
+read -r secure_url <&3 && read -r GLH_CA_BUNDLE <&3 && read -r key_line <&3 && read -r club_line <&3 &&
+  read -r social_line <&3 ||
   { echo "play.sh: the game server did not start" >&2; exit 1; }
 # The sandbox store signs its receipts with the key the server checks them with.
 GLH_RECEIPT_KEY_FILE=${key_line#receipt key: }
 # The rewards club is the same server's HTTPS listener, its writes signed with the server's club key.
 GLH_CLUB_KEY_FILE=${club_line#club key: }
 GLH_CLUB_HOST=$secure_url GLH_CLUB_STAGING_HOST=$secure_url
+# The local social network signs its login tokens with the key the server checks them with.
+GLH_SOCIAL_KEY_FILE=${social_line#social key: }
 # The trackers go over HTTPS, checked against the local server's own CA.
 GLH_TRACKER_HOST=$secure_url GLH_EVENT_TRACKER_HOST=$secure_url GLH_ERROR_TRACKER_HOST=$secure_url
 export GLH_SERVER_URL GLH_TRACKER_HOST GLH_EVENT_TRACKER_HOST GLH_ERROR_TRACKER_HOST GLH_CA_BUNDLE GLH_RECEIPT_KEY_FILE \
-  GLH_CLUB_KEY_FILE GLH_CLUB_HOST GLH_CLUB_STAGING_HOST
+  GLH_CLUB_KEY_FILE GLH_CLUB_HOST GLH_CLUB_STAGING_HOST GLH_SOCIAL_KEY_FILE
 echo "game server: $GLH_SERVER_URL, trackers: $secure_url"
 
 if [ "$windowed" = 1 ]; then

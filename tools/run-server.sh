@@ -6,7 +6,8 @@
 # command at the first start, in the state folder's "tls" folder. A fourth line names the receipt key
 # ("receipt key: PATH"), which the sandbox store signs with and the server checks with, made in the
 # state folder at the first start, readable by its owner only. A fifth names the rewards club's
-# signing key ("club key: PATH", 32 hex digits), made the same way.
+# signing key ("club key: PATH", 32 hex digits), made the same way, and a sixth the key the local
+# social network signs its login tokens with ("social key: PATH"), made the same way.
 #   tools/run-server.sh [BUILD_DIR]        (default build/release)
 # GLH_SERVER_STATE overrides the state folder; GLH_SERVER_CONTROL=1 opens its control endpoint (for
 # the headless tour, which sets the server's clock through it).
@@ -47,6 +48,11 @@ if [ ! -s "$club_key" ]; then
   (umask 077 && od -An -N16 -tx1 /dev/urandom | tr -d ' \n' >"$club_key.new" && echo >>"$club_key.new" &&
     mv "$club_key.new" "$club_key")
 fi
+social_key="$state_dir/social.key"
+if [ ! -s "$social_key" ]; then
+  (umask 077 && od -An -N16 -tx1 /dev/urandom | tr -d ' \n' >"$social_key.new" && echo >>"$social_key.new" &&
+    mv "$social_key.new" "$social_key")
+fi
 control=()
 if [ "${GLH_SERVER_CONTROL:-}" = 1 ]; then control=(--control); fi
 log="$state_dir/server.log"
@@ -56,7 +62,7 @@ log="$state_dir/server.log"
 
 "$server" --port 0 --state "$state_dir" --data "$build_dir/server/data" \
   --tls-cert "$tls_dir/server.pem" --tls-key "$tls_dir/server.key" --receipt-key-file "$key" \
-  --krc-key-file "$club_key" ${control[@]+"${control[@]}"} >"$log" 2>&1 &
+  --krc-key-file "$club_key" --social-key-file "$social_key" ${control[@]+"${control[@]}"} >"$log" 2>&1 &
 server_pid=$!
 trap 'kill -TERM "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; exit 0' TERM INT
 
@@ -79,7 +85,8 @@ case "$line/$secure" in
     echo "https://${secure#listening for https on }/"
     echo "$tls_dir/ca.pem"
     echo "receipt key: $key"
-    echo "club key: $club_key" ;;
+    echo "club key: $club_key"
+    echo "social key: $social_key" ;;
   *) echo "run-server.sh: the server did not say where it listens" >&2; kill -TERM "$server_pid"; exit 1 ;;
 esac
 wait "$server_pid"

@@ -1,5 +1,8 @@
 #include "app/desktop/DesktopFacebookManager.h"
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -11,6 +14,7 @@
 
 #include "app/desktop/DesktopJavaPart.h"
 #include "app/desktop/JsonLines.h"
+#include "engine/base/Base64.h"
 #include "engine/files/AtomicFile.h"
 #include "engine/files/DocumentsFolder.h"
 #include "engine/files/FileUtils.h"
@@ -44,6 +48,7 @@ struct SocialState {
     bool profileAnswered = true;
     bool friendsAnswered = true;
     bool emailRefused = false;
+    std::string tokenKeyFile;  // kept by reset(): the deployment's, not a session's
 };
 
 SocialState& state() {
@@ -151,6 +156,25 @@ std::string friendField(bool playing, std::int32_t index, const char* field) {
 
 std::string profileField(const char* field) {
     return state().open ? fixture()["profile"][field].asString() : std::string();
+}
+
+// The login token of the open session, "ID.SIGNATURE" with the base64 HMAC-SHA256 of the id under
+// the token key, as the game server checks it; empty without a session or a key. Under the lock.
+std::string accessToken() {
+    const std::string id = profileField("id");
+    std::optional<std::string> key =
+        state().tokenKeyFile.empty() ? std::nullopt : engine::FileUtils::readFile(state().tokenKeyFile);
+    while (key && !key->empty() && (key->back() == '\n' || key->back() == '\r')) {
+        key->pop_back();
+    }
+    if (id.empty() || !key || key->empty()) {
+        return std::string();
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), key->data(), static_cast<int>(key->size()),
+         reinterpret_cast<const unsigned char*>(id.data()), id.size(), digest, &length);
+    return id + "." + engine::base64Encode(std::string(reinterpret_cast<const char*>(digest), length));
 }
 
 // A flat placeholder picture, its colour taken from the id.
@@ -293,6 +317,7 @@ void registerProfile(Registry& r) {
         const char* name = field;
         r.on(method, text, [name](const Arguments&) { return JavaValue::text(profileField(name)); });
     }
+    r.on("GetAccessToken", text, [](const Arguments&) { return JavaValue::text(accessToken()); });
     r.on("PopulateUserDetails", "()V", [part](const Arguments&) {
         if (state().profileAnswered)
             callBack(part, "nativeUserDetailsCallBack");
@@ -557,6 +582,11 @@ void DesktopFacebookManager::reset() {
     s.profileAnswered = true;
     s.friendsAnswered = true;
     s.emailRefused = false;
+}
+
+void DesktopFacebookManager::setTokenKeyFile(const std::string& path) {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().tokenKeyFile = path;
 }
 
 void registerFacebookManager(DesktopJavaPart& javaPart) {

@@ -41,6 +41,9 @@ public:
     static void setProfileAnswered(bool answered);
     static void setFriendsAnswered(bool answered);
     static void setEmailRefused(bool refused);
+    // The key file the network signs its login tokens with ("GetAccessToken": the profile id and
+    // its HMAC-SHA256), shared with the game server; empty: tokens prove nothing. reset() keeps it.
+    static void setTokenKeyFile(const std::string& path);
 
     static std::vector<RecordedCall> calls();
     static std::vector<std::string> callNames();

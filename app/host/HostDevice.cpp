@@ -7,6 +7,7 @@
 #include "GlimmerhallVersion.h"
 #include "LMREngine/Utils/Network/ServerAddresses.h"
 #include "app/desktop/DesktopDeviceUtils.h"
+#include "app/desktop/DesktopFacebookManager.h"
 #include "app/desktop/DesktopInAppBilling.h"
 #include "app/desktop/DesktopLeanplumManager.h"
 
@@ -31,6 +32,8 @@ void HostDevice::configure() {
     desktop::DesktopInAppBilling::setCatalogueFile(catalogue.empty() ? GLH_DEFAULT_STORE_CATALOGUE
                                                                      : catalogue);
     desktop::DesktopInAppBilling::setReceiptKeyFile(lumora::ServerAddresses::deployment().receiptKeyFile);
+    // The local social network signs its login tokens with the key the game server checks them with.
+    desktop::DesktopFacebookManager::setTokenKeyFile(lumora::ServerAddresses::deployment().socialKeyFile);
     if (variable("GLH_AMAZON_APP") == "1") {
         desktop::DesktopInAppBilling::setAmazonApp(true);
         desktop::DesktopDeviceUtils::setPlatform("amazon");

@@ -186,7 +186,9 @@ Json::Value GameMethods::getGameId(const RpcParams& params, CallContext& context
     ids.vendorId = textParam(params, 2, "vendor id", kMaxIdLength * 2);
     ids.advertiserId = textParam(params, 3, "advertising id", kMaxIdLength * 2);
     Json::Value data(Json::objectValue);
-    const IssuedGameId issued = store_.gameIdFor(ids, context.caller, true, clock_.nowSeconds());
+    // A social-network id is taken only with the social network's proof of it.
+    const bool socialProven = !ids.facebookId.empty() && context.socialId == ids.facebookId;
+    const IssuedGameId issued = store_.gameIdFor(ids, context.caller, socialProven, clock_.nowSeconds());
     context.newKey = issued.newKey;
     data["id"] = issued.gameId;
     return withData(data);
@@ -393,7 +395,8 @@ Json::Value GameMethods::getDailyBonusTime(const RpcParams& params) const {
 
 // (game id, player id, profile) -> keeps the profile and gives a signed-in player who has no record
 // yet the record they played as a guest. Both are the caller's (RecordOwners); the social-network
-// id was linked to the game id when "User.getGameId" handed it out, on the social network's word.
+// id was linked to the game id, with the social network's token for it, when "User.getGameId" handed
+// the id out or at the guest's first sync.
 Json::Value GameMethods::syncToFacebook(const RpcParams& params) const {
     std::string gameId = textParam(params, 0, "game id", kMaxIdLength);
     std::string playerId = playerIdParam(params, 1);

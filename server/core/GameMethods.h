@@ -19,6 +19,8 @@ namespace server {
 // out (sent back as a cookie).
 struct CallContext {
     std::optional<ProvenCaller> caller;
+    // The social-network id the social network's token proves (SocialToken), if any.
+    std::optional<std::string> socialId;
     std::string newKey;
 };
 

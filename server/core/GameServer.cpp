@@ -17,8 +17,10 @@
 #include "server/core/HttpServer.h"
 #include "server/core/JsonRpc.h"
 #include "server/core/JsonText.h"
+#include "server/core/KeyFile.h"
 #include "server/core/RecordOwners.h"
 #include "server/core/RequestThreads.h"
+#include "server/core/SocialToken.h"
 #include "server/core/StaticFiles.h"
 
 namespace server {
@@ -163,6 +165,9 @@ GameServer::GameServer(ServerOptions options) : options_(std::move(options)) {
     club_ = std::make_unique<ClubMethods>(
         *clubStore_, clock_, options_.dataDir,
         options_.clubKeyFile.empty() ? std::string() : ClubMethods::readKeyFile(options_.clubKeyFile));
+    socialKey_ = options_.socialKeyFile.empty()
+                     ? std::string()
+                     : readKeyFile(options_.socialKeyFile, "no social-network id is linked to a game id");
     // The club knows a signed-in player by the social-network id; a guest is in no tier.
     auto clubTier = [this](const std::string& playerId) {
         const std::string prefix = GameMethods::kPlayerIdPrefix;
@@ -424,13 +429,16 @@ void GameServer::handleRpc(const httplib::Request& req, httplib::Response& res) 
             if (!key.empty()) {
                 context.caller = store_->callerForKey(key);
             }
+            context.socialId = SocialToken::verify(req.get_header_value(SocialToken::kHeader), socialKey_);
             // A guest signing in syncs before it asks for the signed-in game id: its own game id, linked to
-            // no social-network id yet, takes the profile's id when no other game id has it.
+            // no social-network id yet, takes the profile's id when no other game id has it and the
+            // social network proves it.
             if (call->method == "Device.syncToFacebook" && context.caller &&
-                context.caller->facebookId.empty()) {
+                context.caller->facebookId.empty() && context.socialId) {
                 const std::optional<Json::Value> profile = params.object(2);
                 const std::string facebookId = profile ? (*profile)["fbId"].asString() : std::string();
-                if (params.text(1) == GameMethods::kPlayerIdPrefix + facebookId &&
+                if (facebookId == *context.socialId &&
+                    params.text(1) == GameMethods::kPlayerIdPrefix + facebookId &&
                     store_->linkIfFree(context.caller->gameId, facebookId)) {
                     context.caller->facebookId = facebookId;
                 }

@@ -112,6 +112,8 @@ private:
     std::unique_ptr<TournamentMethods> tournaments_;
     std::unique_ptr<ClubStore> clubStore_;
     std::unique_ptr<ClubMethods> club_;
+    // The key the social network's login tokens are checked with; empty: none is taken.
+    std::string socialKey_;
     std::unique_ptr<HttpServer> http_;
     std::thread listener_;
     // Written by start() while the first listener already serves requests that read them.

@@ -99,6 +99,10 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             if (!value(options.clubKeyFile)) {
                 return std::nullopt;
             }
+        } else if (argument == "--social-key-file") {
+            if (!value(options.socialKeyFile)) {
+                return std::nullopt;
+            }
         } else if (argument == "--control") {
             options.control = true;
         } else {
@@ -116,7 +120,8 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
 const char* ServerOptions::usage() {
     return "usage: glimmerhall-server [--port N] [--state DIR] [--data DIR] [--control] [--bind ADDRESS]\n"
            "                          [--request-timeout SECONDS] [--tls-cert FILE --tls-key FILE]\n"
-           "                          [--receipt-key-file PATH] [--krc-key-file PATH]\n"
+           "                          [--receipt-key-file PATH] [--krc-key-file PATH] [--social-key-file "
+           "PATH]\n"
            "  --port N      port to listen on; 0 (the default) takes a free one\n"
            "  --state DIR   folder of the player database and the stored uploads\n"
            "  --data DIR    folder of the configuration sheets, machine configuration, events and files\n"
@@ -131,7 +136,10 @@ const char* ServerOptions::usage() {
            "                the key store receipts are signed with; without it every receipt is refused\n"
            "  --krc-key-file PATH\n"
            "                the rewards club's signing key (32 hex digits); without it every club write\n"
-           "                is refused\n";
+           "                is refused\n"
+           "  --social-key-file PATH\n"
+           "                the key the social network signs its login tokens with; without it no\n"
+           "                social-network id is linked to a game id\n";
 }
 
 }  // namespace server

@@ -26,6 +26,9 @@ struct ServerOptions {
     std::string receiptKeyFile;
     // The key the rewards club's writes are signed with; without one every club write is refused.
     std::string clubKeyFile;
+    // The key the social network signs its login tokens with; without one no social-network id is
+    // linked to a game id.
+    std::string socialKeyFile;
 
     // Parses argv[1..]; on a bad command line returns nothing and says why in error.
     static std::optional<ServerOptions> parse(const std::vector<std::string>& arguments, std::string& error);

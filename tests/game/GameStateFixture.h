@@ -14,6 +14,7 @@
 #include "LMREngine/Utils/LMRUserDefaults.h"
 #include "LMREngine/Utils/Network/ServerAddresses.h"
 #include "LMREngine/Utils/RPC/JSONRPCClient.h"
+#include "app/desktop/DesktopFacebookManager.h"
 #include "engine/platform/Clock.h"
 #include "game/analytics/AnalyticManager.h"
 #include "game/competition/RuvirozuvJackpotManager.h"
@@ -138,6 +139,8 @@ protected:
         lumora::ServerAddresses::setGameServerBase(server_.baseUrl());
         lumora::JSONRPCClient::SetURL(lumora::ServerAddresses::gameServerRPC());
         gameId_ = server_.newPlayerOfTheGame(socialId());
+        // The local social network signs its login tokens with the key this server checks.
+        desktop::DesktopFacebookManager::setTokenKeyFile(server_.socialKeyFile());
         server_.clearRequests();  // the tests count the game's own calls
         lumora::LMRUserDefaults::standardUserDefaults()->setString(gameId_, "KE_ID_KEY");
         kestrane::KEUserDataManager::GetInstance()->Reset();
@@ -145,6 +148,7 @@ protected:
     void TearDown() override {
         // Replies still on their way are taken by this test's objects.
         pumpFramesFor(30);
+        desktop::DesktopFacebookManager::setTokenKeyFile(std::string());
         GameStateTest::TearDown();
     }
 

@@ -253,11 +253,14 @@ TEST_F(UserDataProtocol, EveryCallItsParametersItsAnswerAndEachFault) {
     };
     const char* const faults[] = {"", "error", "nonJson", "missingData", "drop", "delay"};
     // The player signs in as "S1" (the social profile's case) as the game's sign-in does: a game id
-    // asked for with the social-network id and the player's key links the two.
+    // asked for with the social-network id, the social network's token for it and the player's key
+    // links the two.
     Json::Value signIn(Json::arrayValue);
     for (const char* text : {"device", "S1", "vendor", "advertiser", ""}) signIn.append(text);
     signIn.append(Json::Value());
+    server_.setSocialToken(server_.socialTokenFor("S1"));
     ASSERT_EQ(server_.call("User.getGameId", signIn)["result"]["data"]["id"].asString(), gameId_);
+    server_.setSocialToken("");
     for (const CallCase& c : cases) {
         for (const char* fault : faults) {
             SCOPED_TRACE(std::string(c.name) + " / " + (*fault ? fault : "answered"));
@@ -473,6 +476,9 @@ TEST_F(UserDataProtocol, AnUnchangedSecondStartReusesTheGameIdAndSigningInAsksAg
     EXPECT_EQ(manager()->GetKEID(), gameId);
     EXPECT_EQ(manager()->GetUserIdWithPrefix(), gameId);
 
+    // Signed in with the local social network, whose token for the id goes with the calls.
+    testing_support::setSocialProfile({"S9", "Nia"});
+    testing_support::setSocialSession(true);
     manager()->SetFacebookID("S9");
     EXPECT_EQ(manager()->GetUserId(), "S9");
     EXPECT_EQ(manager()->GetUserIdWithPrefix(), "glh_S9");

@@ -5,6 +5,7 @@
 #include "LMREngine/Utils/Network/ServerAddresses.h"
 #include "LMREngine/Utils/RPC/CallerCookie.h"
 #include "LMREngine/Utils/RPC/JSONRPCClient.h"
+#include "LMREngine/Utils/RPC/SocialProof.h"
 #include "tests/lumora/NetworkTestSupport.h"
 #include "tests/support/LocalGameServer.h"
 #include "tests/support/LogCapture.h"
@@ -112,6 +113,87 @@ TEST_F(LocalServerCalls, TheGameIdsKeyTravelsUnderTheCallsAndStaysWithItsDocumen
         EXPECT_NE(refused.text.find("-32001"), std::string::npos) << refused.text;
     }
     EXPECT_FALSE(log.contains(key));
+}
+
+// A social-network id is linked to a game id, and its game id handed out, only with the social
+// network's login token for that id: a new device that names a signed-in player's id without it,
+// with a forged one or with the token of another id gets a game id of its own, which reads nothing
+// of the player's; and a guest's sync links no id the token does not prove. The game's transport
+// sends the token of the session to the game server only.
+TEST_F(LocalServerCalls, ASocialNetworkIdIsTakenOnlyWithTheSocialNetworksTokenForIt) {
+    const std::string victimId = server_.newPlayer("victim-fb");
+    const std::string victimKey = server_.callerKey();
+    Json::Value record(Json::objectValue);
+    record["coins"]["Value"]["N"] = "5000000";
+    Json::Value write(Json::arrayValue);
+    write.append("glh_victim-fb");
+    write.append(record);
+    ASSERT_TRUE(server_.call("User.setData", write)["result"].isObject());
+    const auto getGameId = [&](const std::string& device, const std::string& socialId) {
+        server_.setCallerKey("");
+        Json::Value params(Json::arrayValue);
+        for (const std::string& text : {device, socialId, device + "-vendor", device + "-ad", std::string()})
+            params.append(text);
+        return server_.call("User.getGameId", params)["result"]["data"]["id"].asString();
+    };
+    const auto read = [&](const std::string& player) {
+        Json::Value params(Json::arrayValue);
+        params.append(player);
+        return server_.call("User.getData", params);
+    };
+    const std::string signature =
+        server_.socialTokenFor("victim-fb").substr(std::string("victim-fb.").size());
+    const struct {
+        const char* name;
+        std::string token;
+    } strangers[] = {
+        {"no token", ""},
+        {"a forged signature", "victim-fb.c2lnbmVkIGJ5IG5vIG9uZQ=="},
+        {"another id's token", server_.socialTokenFor("other-fb")},
+        {"the victim's signature on another id", "other-fb." + signature},
+    };
+    int device = 0;
+    for (const auto& stranger : strangers) {
+        SCOPED_TRACE(stranger.name);
+        server_.setSocialToken(stranger.token);
+        const std::string gameId = getGameId("stranger-" + std::to_string(++device), "victim-fb");
+        EXPECT_FALSE(gameId.empty());
+        EXPECT_NE(gameId, victimId);
+        EXPECT_EQ(read("glh_victim-fb")["error"]["code"].asInt(), -32001);
+    }
+    // The guest's sync with the victim's id, unproven, links nothing either.
+    server_.setSocialToken("");
+    const std::string guestId = server_.newPlayer();
+    Json::Value profile(Json::objectValue);
+    profile["fbId"] = "unlinked-fb";
+    Json::Value sync(Json::arrayValue);
+    for (const Json::Value& value : {Json::Value(guestId), Json::Value("glh_unlinked-fb"), profile})
+        sync.append(value);
+    EXPECT_EQ(server_.call("Device.syncToFacebook", sync)["error"]["code"].asInt(), -32001);
+    server_.setSocialToken(server_.socialTokenFor("unlinked-fb"));
+    EXPECT_TRUE(server_.call("Device.syncToFacebook", sync)["result"]["data"]["synced"].asBool());
+    EXPECT_TRUE(read("glh_unlinked-fb")["result"].isObject());
+
+    server_.setSocialToken("");
+    server_.setCallerKey(victimKey);
+    EXPECT_EQ(read("glh_victim-fb")["result"]["data"]["coins"]["N"].asString(), "5000000");
+
+    // The game's own way: the session's token rides under its calls to the game server, and with it
+    // a new device of the player's gets the player's game id.
+    testing_support::TempDocuments documents;
+    lumora::SocialProof::set(server_.socialTokenFor("victim-fb"));
+    EXPECT_EQ(lumora::SocialProof::headerFor("https://elsewhere.example/jsonrpc/v1/"), "");
+    Owned<Recorder> recorder;
+    JSONRPCClient::CallServerMethodWithParams(
+        recorder.get(), &Recorder::onSuccess, recorder.get(), &Recorder::onFailure, "User.getGameId",
+        "\"device-v\"", "\"victim-fb\"", "\"vendor-v\"", "\"ad-v\"", "", JSONRPCClient::kEndOfParams);
+    ASSERT_TRUE(testing_support::pumpFramesUntil([&] { return !recorder->calls.empty(); }));
+    lumora::SocialProof::set("");
+    Json::Value reply;
+    ASSERT_TRUE(Json::Reader().parse(recorder->calls.front().text, reply)) << recorder->calls.front().text;
+    EXPECT_EQ(reply["data"]["id"].asString(), victimId);
+    const Recorder::Call own = call("User.getData", "\"glh_victim-fb\"");
+    EXPECT_NE(own.text.find("5000000"), std::string::npos) << own.text;
 }
 
 TEST_F(LocalServerCalls, ARestartedServerKeepsItsStateOnANewPort) {

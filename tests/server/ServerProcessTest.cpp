@@ -180,6 +180,10 @@ TEST(ServerProcessTest, RunServerScriptNamesTheServerItStartedAndStopsIt) {
     std::getline(std::ifstream(state + "/club.key"), clubKey);
     EXPECT_EQ(clubKey.size(), 32u);
     EXPECT_EQ(clubKey.find_first_not_of("0123456789abcdef"), std::string::npos) << clubKey;
+    EXPECT_EQ(readLine(child.output, std::chrono::seconds(5)), "social key: " + state + "/social.key");
+    EXPECT_EQ(
+        std::filesystem::status(state + "/social.key", error).permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     if (!ca.empty() && secure.size() > 18) {
         // The server's certificate is the CA's, for this address and for localhost.
         int verified = -1;

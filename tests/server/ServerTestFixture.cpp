@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "server/core/JsonText.h"
+#include "server/core/SocialToken.h"
 
 namespace server_tests {
 
@@ -44,6 +45,8 @@ void ServerTest::startServer() {
     options.control = true;
     options.receiptKeyFile = receiptKeyFile;
     options.clubKeyFile = clubKeyFile;
+    options.socialKeyFile = scratch("social.key");
+    std::ofstream(options.socialKeyFile, std::ios::binary) << kSocialKey << "\n";
     server_ = std::make_unique<server::GameServer>(options);
     port_ = server_->start();
     client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
@@ -62,6 +65,9 @@ Json::Value ServerTest::rpcBody(const std::string& body, std::string* rawReply) 
     httplib::Headers headers = {{"Accept", "application/json-rpc"}};
     if (!key_.empty()) {
         headers.emplace("Cookie", std::string("glh_key=") + key_);
+    }
+    if (!socialToken_.empty()) {
+        headers.emplace(server::SocialToken::kHeader, socialToken_);
     }
     auto response = client_->Post("/jsonrpc/v1/", headers, body, "application/json-rpc");
     if (!response) {
@@ -107,9 +113,18 @@ int ServerTest::errorCode(const std::string& method, const Json::Value& params) 
 std::string ServerTest::newPlayer(const std::string& socialId) {
     const std::string device = "device-" + std::to_string(++devices_);
     key_.clear();
-    return result("User.getGameId",
-                  params({device, socialId, device + "-vendor", device + "-ad", ""}))["data"]["id"]
-        .asString();
+    const std::string token = socialToken_;
+    socialToken_ = socialId.empty() ? std::string() : socialTokenFor(socialId);
+    const std::string gameId =
+        result("User.getGameId",
+               params({device, socialId, device + "-vendor", device + "-ad", ""}))["data"]["id"]
+            .asString();
+    socialToken_ = token;
+    return gameId;
+}
+
+std::string ServerTest::socialTokenFor(const std::string& socialId) {
+    return server::SocialToken::make(socialId, kSocialKey);
 }
 
 std::string keyOfSetCookie(const std::string& value) {

@@ -41,8 +41,14 @@ protected:
     int errorCode(const std::string& method, const Json::Value& params);
 
     // A new player, as the game makes one: a game id for fresh device ids (and the social-network
-    // id, when given, linked to it). Its key is kept and goes with every later call; the game id.
+    // id, when given, linked to it with the social network's token for it). Its key is kept and
+    // goes with every later call; the game id.
     std::string newPlayer(const std::string& socialId = std::string());
+    // The social network's login token for the id, under the key the server checks; and the token
+    // the calls now carry (header "X-Social-Token", "" for none).
+    static std::string socialTokenFor(const std::string& socialId);
+    void setSocialToken(const std::string& token) { socialToken_ = token; }
+    static constexpr const char* kSocialKey = "server-tests-social-network-key";
     // The key the calls now carry ("" for none); setting it plays as another player or a stranger.
     const std::string& callerKey() const { return key_; }
     void setCallerKey(const std::string& key) { key_ = key; }
@@ -61,6 +67,7 @@ private:
     std::unique_ptr<httplib::Client> client_;
     int port_ = 0;
     std::string key_;
+    std::string socialToken_;
     int devices_ = 0;
 };
 

@@ -43,7 +43,9 @@ TEST_F(UserMethodsTest, GameIdsAreIssuedPerDeviceAndKeptForTheSocialNetworkId) {
         result("User.getGameId", params({"dev-1", "", "vendor-1", "ad-1", ""}))["data"]["id"].asString(),
         first);
 
-    // Signing in on the first device keeps its id; the same social-network id elsewhere finds it.
+    // Signing in on the first device keeps its id; the same social-network id elsewhere finds it,
+    // with the social network's token for it, and without the token does not.
+    setSocialToken(socialTokenFor("fb-9"));
     setCallerKey(firstKey);
     EXPECT_EQ(
         result("User.getGameId", params({"dev-1", "fb-9", "vendor-1", "ad-1", ""}))["data"]["id"].asString(),
@@ -51,6 +53,11 @@ TEST_F(UserMethodsTest, GameIdsAreIssuedPerDeviceAndKeptForTheSocialNetworkId) {
     setCallerKey("");
     EXPECT_EQ(
         result("User.getGameId", params({"dev-3", "fb-9", "vendor-3", "ad-3", ""}))["data"]["id"].asString(),
+        first);
+    setSocialToken("");
+    setCallerKey("");
+    EXPECT_NE(
+        result("User.getGameId", params({"dev-4", "fb-9", "vendor-4", "ad-4", ""}))["data"]["id"].asString(),
         first);
 }
 
@@ -314,7 +321,8 @@ TEST_F(UserMethodsTest, SyncToFacebookGivesTheSignedInPlayerTheGuestRecord) {
     Json::Value item(Json::objectValue);
     item["coins"] = attribute("N", "4321");
     result("User.setData", params({gameId, item}));
-    // Signing in asks for the game id again, with the social-network id.
+    // Signing in asks for the game id again, with the social-network id and its token.
+    setSocialToken(socialTokenFor("fb-77"));
     EXPECT_EQ(result("User.getGameId", params({"dev-5", "fb-77", "v", "a", ""}))["data"]["id"].asString(),
               gameId);
 
@@ -347,6 +355,7 @@ TEST_F(UserMethodsTest, SyncToFacebookGivesTheSignedInPlayerTheGuestRecord) {
 TEST_F(UserMethodsTest, StateSurvivesARestart) {
     Json::Value item(Json::objectValue);
     item["coins"] = attribute("N", "31337");
+    setSocialToken(socialTokenFor("restart"));
     std::string gameId =
         result("User.getGameId", params({"d", "restart", "v", "a", ""}))["data"]["id"].asString();
     result("User.setData", params({"glh_restart", item}));

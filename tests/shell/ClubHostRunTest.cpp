@@ -147,13 +147,14 @@ protected:
               {"GLH_CLUB_HOST", server_.httpsBaseUrl()},
               {"GLH_CLUB_STAGING_HOST", server_.httpsBaseUrl()},
               {"GLH_CA_BUNDLE", server_.caFile()},
-              {"GLH_CLUB_KEY_FILE", server_.clubKeyFile()}}) {
+              {"GLH_CLUB_KEY_FILE", server_.clubKeyFile()},
+              {"GLH_SOCIAL_KEY_FILE", server_.socialKeyFile()}}) {
             setenv(name, value.c_str(), 1);
         }
     }
     void TearDown() override {
         for (const char* name : {"GLH_SERVER_URL", "GLH_CLUB_HOST", "GLH_CLUB_STAGING_HOST", "GLH_CA_BUNDLE",
-                                 "GLH_CLUB_KEY_FILE"}) {
+                                 "GLH_CLUB_KEY_FILE", "GLH_SOCIAL_KEY_FILE"}) {
             unsetenv(name);
         }
         ShellHostTest::TearDown();

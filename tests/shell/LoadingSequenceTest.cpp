@@ -86,6 +86,7 @@ protected:
     void useServer(const LocalGameServer& server) {
         lumora::ServerAddresses::setGameServerBase(server.baseUrl());
         testing_support::useClubOf(server);
+        desktop::DesktopFacebookManager::setTokenKeyFile(server.socialKeyFile());
     }
     // A data folder of the server's own files with this game configuration.
     std::string dataFolder(const std::string& gameConfig) {

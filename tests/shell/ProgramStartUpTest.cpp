@@ -50,6 +50,8 @@ public:
         environment.push_back("GLH_SERVER_URL=" + server.baseUrl());
         // A signed-in player's club is the same server's, its writes signed with the server's key.
         environment.push_back("GLH_CLUB_KEY_FILE=" + server.clubKeyFile());
+        // Its login tokens signed with the key the server checks them with.
+        environment.push_back("GLH_SOCIAL_KEY_FILE=" + server.socialKeyFile());
         environment.push_back("GLH_PACKAGE=" GLH_GAME_PACKAGE);
         environment.push_back("ASAN_OPTIONS=detect_leaks=0");
         const std::string errors = folder.file("stderr.txt");

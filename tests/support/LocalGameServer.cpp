@@ -1,5 +1,6 @@
 #include "tests/support/LocalGameServer.h"
 
+#include "engine/base/Base64.h"
 #include "engine/files/AtomicFile.h"
 #include "engine/files/DocumentsFolder.h"
 
@@ -7,6 +8,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -100,7 +103,11 @@ LocalGameServer::LocalGameServer(Options options, std::string receiptKey, std::s
             clubKey += "0123456789abcdef"[random() % 16];
         }
     }
-    for (const auto& [file, text] : {std::pair{receiptKeyFile(), key}, std::pair{clubKeyFile(), clubKey}}) {
+    for (int i = 0; i < 32; ++i) {
+        socialKey_ += "0123456789abcdef"[random() % 16];
+    }
+    for (const auto& [file, text] : {std::pair{receiptKeyFile(), key}, std::pair{clubKeyFile(), clubKey},
+                                     std::pair{socialKeyFile(), socialKey_}}) {
         std::ofstream(file, std::ios::binary) << text << "\n";
         std::filesystem::permissions(
             file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -127,7 +134,9 @@ bool LocalGameServer::start() {
                                           "--receipt-key-file",
                                           receiptKeyFile(),
                                           "--krc-key-file",
-                                          clubKeyFile()};
+                                          clubKeyFile(),
+                                          "--social-key-file",
+                                          socialKeyFile()};
     if (!dataDir_.empty()) {
         arguments.insert(arguments.end(), {"--data", dataDir_});
     }
@@ -354,9 +363,11 @@ Json::Value LocalGameServer::call(const std::string& rpcMethod, const Json::Valu
     message["id"] = 1;
     message["method"] = rpcMethod;
     message["params"] = params;
-    const Reply reply =
-        request("POST", "/jsonrpc/v1/", writeJson(message),
-                callerKey_.empty() ? std::string() : "Cookie: glh_key=" + callerKey_ + "\r\n");
+    std::string headers = callerKey_.empty() ? std::string() : "Cookie: glh_key=" + callerKey_ + "\r\n";
+    if (!socialToken_.empty()) {
+        headers += "X-Social-Token: " + socialToken_ + "\r\n";
+    }
+    const Reply reply = request("POST", "/jsonrpc/v1/", writeJson(message), headers);
     const std::string handed = reply.header("Set-Cookie");
     if (handed.rfind("glh_key=", 0) == 0) {
         callerKey_ = handed.substr(8, handed.find(';') - 8);
@@ -373,7 +384,20 @@ std::string LocalGameServer::newPlayer(const std::string& socialId) const {
         params.append(text);
     }
     params.append(Json::Value());
-    return call("User.getGameId", params)["result"]["data"]["id"].asString();
+    // Signed in: with the social network's proof of the id.
+    const std::string token = socialToken_;
+    socialToken_ = socialId.empty() ? std::string() : socialTokenFor(socialId);
+    const std::string gameId = call("User.getGameId", params)["result"]["data"]["id"].asString();
+    socialToken_ = token;
+    return gameId;
+}
+
+std::string LocalGameServer::socialTokenFor(const std::string& socialId) const {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), socialKey_.data(), static_cast<int>(socialKey_.size()),
+         reinterpret_cast<const unsigned char*>(socialId.data()), socialId.size(), digest, &length);
+    return socialId + "." + engine::base64Encode(std::string(reinterpret_cast<const char*>(digest), length));
 }
 
 bool LocalGameServer::useKeyOf(const std::string& documentsFolder) const {

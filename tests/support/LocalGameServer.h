@@ -51,6 +51,13 @@ public:
     std::string receiptKeyFile() const { return folder_ + "/receipt.key"; }
     // The random 32-hex key this server checks the rewards club's writes with (the game signs with it).
     std::string clubKeyFile() const { return folder_ + "/club.key"; }
+    // The random key this server checks the social network's login tokens with (the local social
+    // network signs with it: DesktopFacebookManager::setTokenKeyFile, GLH_SOCIAL_KEY_FILE).
+    std::string socialKeyFile() const { return folder_ + "/social.key"; }
+    // The social network's login token for the id under this server's key.
+    std::string socialTokenFor(const std::string& socialId) const;
+    // The token the direct calls carry as the header "X-Social-Token" ("" for none).
+    void setSocialToken(const std::string& token) const { socialToken_ = token; }
 
     struct Reply {
         int status = 0;    // 0: no answer
@@ -92,7 +99,8 @@ public:
     // carries the player key the server last handed to these calls, as the client's cookie.
     Json::Value call(const std::string& rpcMethod, const Json::Value& params) const;
     // A new player for the direct calls: a game id for fresh device ids, the social-network id
-    // (when given) linked to it, and its key kept for later calls. The game id.
+    // (when given, with the social network's token for it) linked to it, and its key kept for later
+    // calls. The game id.
     std::string newPlayer(const std::string& socialId = std::string()) const;
     // A new player for the game in this process: the key goes into the documents folder, where the
     // game's transport keeps it, so the game's calls on the game id's record are the player's. The
@@ -118,6 +126,8 @@ private:
     int output_ = -1;
     int port_ = 0;
     mutable std::string callerKey_;
+    std::string socialKey_;
+    mutable std::string socialToken_;
 };
 
 // Where a run's game and server clocks stand together, so that nothing it meets follows the wall

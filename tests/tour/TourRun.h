@@ -156,6 +156,8 @@ public:
             "GLH_SERVER_URL=" + server_.baseUrl(), "GLH_RECEIPT_KEY_FILE=" + server_.receiptKeyFile(),
             // The signed-in player's club is this server's, its writes signed with the server's key.
             "GLH_CLUB_KEY_FILE=" + server_.clubKeyFile(),
+            // The local social network signs its login tokens with the key the server checks.
+            "GLH_SOCIAL_KEY_FILE=" + server_.socialKeyFile(),
             "GLH_PACKAGE=" + (package.empty() ? std::string(GLH_GAME_PACKAGE) : package)};
         environment.insert(environment.end(), environment_.begin(), environment_.end());
         return runProgram(GLH_HOST_EXE, arguments, environment);

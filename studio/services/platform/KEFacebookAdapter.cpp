@@ -134,6 +134,10 @@ std::string KEFacebookAdapter::GetEmail() const {
     return Bridge::KEGetEmailJni();
 }
 
+std::string KEFacebookAdapter::GetAccessToken() const {
+    return Bridge::KEGetAccessTokenJni();
+}
+
 std::string KEFacebookAdapter::GetGender() const {
     return Bridge::KEGetGenderJni();
 }

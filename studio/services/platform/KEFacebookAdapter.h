@@ -47,6 +47,9 @@ public:
     std::string GetFirstName() const;
     std::string GetLastName() const;
     std::string GetEmail() const;
+    // The session's login token, which proves the player's id to the game server; empty without
+    // a session.
+    std::string GetAccessToken() const;
     std::string GetGender() const;
     void SaveUserProfilePicture(const std::string& unused);
     void SaveFriendsProfilePicture();

@@ -163,6 +163,10 @@ std::string KEFacebookBridge::KEGetEmailJni() {
     return callText("GetEmail");
 }
 
+std::string KEFacebookBridge::KEGetAccessTokenJni() {
+    return callText("GetAccessToken");
+}
+
 std::string KEFacebookBridge::KEGetGenderJni() {
     return callText("GetGender");
 }

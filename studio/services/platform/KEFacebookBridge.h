@@ -43,6 +43,7 @@ public:
     static std::string KEGetFirstNameJni();
     static std::string KEGetLastNameJni();
     static std::string KEGetEmailJni();
+    static std::string KEGetAccessTokenJni();
     static std::string KEGetGenderJni();
     static void KESaveUserProfilePictureJni();
     static void KESaveFriendsProfilePictureJni();

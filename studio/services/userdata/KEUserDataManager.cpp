@@ -9,6 +9,7 @@
 #include "LMREngine/Utils/MD5.h"
 #include "LMREngine/Utils/RPC/CallerCookie.h"
 #include "LMREngine/Utils/RPC/JSONRPCClient.h"
+#include "LMREngine/Utils/RPC/SocialProof.h"
 #include "engine/base/Array.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
@@ -116,6 +117,12 @@ KEUserDataManager::~KEUserDataManager() {
 
 void KEUserDataManager::setKEUserObject(KEUserData* record) {
     engine::assignRetained(record_, record);
+}
+
+void KEUserDataManager::SetFacebookID(const std::string& socialId) {
+    socialId_ = socialId;
+    lumora::SocialProof::set(socialId.empty() ? std::string()
+                                              : KEFacebookAdapter::GetInstance()->GetAccessToken());
 }
 
 std::string KEUserDataManager::GetUserId() const {
@@ -918,6 +925,7 @@ void KEUserDataManager::Reset() {
     arrivalSeconds_ = 0;
     serverTimeKnown_ = false;
     socialId_.clear();
+    lumora::SocialProof::set(std::string());
     gameId_ = settings()->getString(kGameIdKey);
     pendingRewardOffset_ = settings()->getDouble(kRewardOffsetKey);
     saveInFlight_ = saveAgain_ = offsetSaveInFlight_ = offsetSaveAgain_ = false;

@@ -47,7 +47,9 @@ public:
     virtual void setFBSecretKey(const std::string& key) { secretKey_ = key; }
 
     std::string GetKEID() const { return gameId_; }
-    void SetFacebookID(const std::string& socialId) { socialId_ = socialId; }
+    // The signed-in player's social-network id; the social network's token for it goes with the
+    // calls from now on (lumora::SocialProof), so the server can take the id.
+    void SetFacebookID(const std::string& socialId);
     // The social-network id when there is one, else the game id.
     std::string GetUserId() const;
     // The prefix and the social-network id when there is one, else the bare game id.

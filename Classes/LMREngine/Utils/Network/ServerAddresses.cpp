@@ -156,6 +156,7 @@ DeploymentSettings DeploymentSettings::fromEnvironment(DeploymentSettings base) 
     fromVariable("GLH_CLUB_STAGING_HOST", settings.clubStagingHost);
     fromVariable("GLH_RECEIPT_KEY_FILE", settings.receiptKeyFile);
     fromVariable("GLH_CLUB_KEY_FILE", settings.clubKeyFile);
+    fromVariable("GLH_SOCIAL_KEY_FILE", settings.socialKeyFile);
     fromVariable("GLH_KONTAGENT_KEY", settings.kontagentKey);
     fromVariable("GLH_FLURRY_KEY", settings.flurryKey);
     fromVariable("GLH_ADJUST_KEY", settings.adjustKey);

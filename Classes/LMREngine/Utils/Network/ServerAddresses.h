@@ -28,6 +28,8 @@ struct DeploymentSettings {
     std::string clubStagingHost;
     std::string receiptKeyFile;
     std::string clubKeyFile;
+    // The key the local social network signs its login tokens with (the desktop's stand-in).
+    std::string socialKeyFile;
     std::string kontagentKey;
     std::string flurryKey;
     std::string adjustKey;

@@ -7,6 +7,7 @@
 
 #include "LMREngine/Utils/Network/NetworkSettings.h"
 #include "LMREngine/Utils/RPC/CallerCookie.h"
+#include "LMREngine/Utils/RPC/SocialProof.h"
 #include "engine/platform/Log.h"
 
 using lumora::NetworkSettings;
@@ -133,6 +134,11 @@ int HttpClient::Send(const std::string& data) {
     const std::string cookie = lumora::CallerCookie::headerFor(address_);
     if (!cookie.empty()) {
         headers = curl_slist_append(headers, cookie.c_str());
+    }
+    // So is the social network's proof of the signed-in player, to the game server only.
+    const std::string proof = lumora::SocialProof::headerFor(address_);
+    if (!proof.empty()) {
+        headers = curl_slist_append(headers, proof.c_str());
     }
     curl_slist_free_all(requestHeaders_);
     requestHeaders_ = headers;
