@@ -1,8 +1,5 @@
 #include "app/desktop/DesktopFacebookManager.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -14,7 +11,7 @@
 
 #include "app/desktop/DesktopJavaPart.h"
 #include "app/desktop/JsonLines.h"
-#include "engine/base/Base64.h"
+#include "app/desktop/SigningKey.h"
 #include "engine/files/AtomicFile.h"
 #include "engine/files/DocumentsFolder.h"
 #include "engine/files/FileUtils.h"
@@ -162,19 +159,8 @@ std::string profileField(const char* field) {
 // the token key, as the game server checks it; empty without a session or a key. Under the lock.
 std::string accessToken() {
     const std::string id = profileField("id");
-    std::optional<std::string> key =
-        state().tokenKeyFile.empty() ? std::nullopt : engine::FileUtils::readFile(state().tokenKeyFile);
-    while (key && !key->empty() && (key->back() == '\n' || key->back() == '\r')) {
-        key->pop_back();
-    }
-    if (id.empty() || !key || key->empty()) {
-        return std::string();
-    }
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), key->data(), static_cast<int>(key->size()),
-         reinterpret_cast<const unsigned char*>(id.data()), id.size(), digest, &length);
-    return id + "." + engine::base64Encode(std::string(reinterpret_cast<const char*>(digest), length));
+    const std::optional<std::string> key = SigningKey::read(state().tokenKeyFile);
+    return id.empty() || !key ? std::string() : id + "." + SigningKey::sign(*key, id);
 }
 
 // A flat placeholder picture, its colour taken from the id.

@@ -1,8 +1,6 @@
 #include "app/desktop/DesktopInAppBilling.h"
 
 #include <json/json.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 
 #include <chrono>
 #include <deque>
@@ -15,7 +13,7 @@
 #include "LMREngine/Utils/RPC/CallerCookie.h"
 #include "app/desktop/DesktopDeviceUtils.h"
 #include "app/desktop/DesktopJavaPart.h"
-#include "engine/base/Base64.h"
+#include "app/desktop/SigningKey.h"
 #include "engine/files/AtomicFile.h"
 #include "engine/files/DocumentsFolder.h"
 #include "engine/files/FileUtils.h"
@@ -129,28 +127,6 @@ void writePurchases(const Json::Value& list) {
     }
 }
 
-std::optional<std::string> receiptKey(const StoreState& store) {
-    if (store.keyFile.empty()) {
-        return std::nullopt;
-    }
-    auto key = engine::FileUtils::readFile(store.keyFile);
-    if (!key || key->empty()) {
-        return std::nullopt;
-    }
-    while (!key->empty() && (key->back() == '\n' || key->back() == '\r')) {
-        key->pop_back();
-    }
-    return key;
-}
-
-std::string sign(const std::string& key, const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-         reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest, &length);
-    return engine::base64Encode(std::string(reinterpret_cast<const char*>(digest), length));
-}
-
 std::string compact(const Json::Value& value) {
     Json::StreamWriterBuilder writer;
     writer["indentation"] = "";
@@ -250,7 +226,7 @@ void purchase(DesktopJavaPart* part, const std::string& classPath, const std::st
         });
         return;
     }
-    std::optional<std::string> key = receiptKey(store);
+    std::optional<std::string> key = SigningKey::read(store.keyFile);
     if (!key) {
         lock.unlock();
         engine::log(engine::LogPriority::Error, kTag, "no receipt key: the purchase cannot be signed");
@@ -283,7 +259,8 @@ void purchase(DesktopJavaPart* part, const std::string& classPath, const std::st
     kept["orderId"] = orderId;
     kept["productId"] = identifier;
     kept["receipt"] = receipt;
-    kept["signature"] = sign(outcome == Outcome::BadSignature ? *key + "-not-the-store" : *key, receipt);
+    kept["signature"] =
+        SigningKey::sign(outcome == Outcome::BadSignature ? *key + "-not-the-store" : *key, receipt);
     Json::Value paid = readPurchases();
     paid.append(kept);
     writePurchases(paid);

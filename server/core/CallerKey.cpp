@@ -1,11 +1,11 @@
 #include "server/core/CallerKey.h"
 
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
 #include <cctype>
 
+#include "server/core/HexDigest.h"
 #include "server/core/PlayerStore.h"
 
 namespace server {
@@ -13,17 +13,6 @@ namespace server {
 namespace {
 
 constexpr size_t kKeyBytes = 32;
-
-std::string hex(const unsigned char* bytes, size_t size) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(size * 2);
-    for (size_t i = 0; i < size; ++i) {
-        text += kDigits[bytes[i] >> 4];
-        text += kDigits[bytes[i] & 0xF];
-    }
-    return text;
-}
 
 std::string trimmed(const std::string& text) {
     size_t first = text.find_first_not_of(" \t");
@@ -38,14 +27,11 @@ std::string CallerKey::make() {
     if (RAND_bytes(bytes, static_cast<int>(kKeyBytes)) != 1) {
         throw StoreError("no randomness for a key");
     }
-    return hex(bytes, kKeyBytes);
+    return HexDigest::of(bytes, kKeyBytes);
 }
 
 std::string CallerKey::digest(const std::string& key) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(key.data(), key.size(), digest, &length, EVP_sha256(), nullptr);
-    return hex(digest, length);
+    return HexDigest::sha256(key);
 }
 
 bool CallerKey::wellFormed(const std::string& key) {

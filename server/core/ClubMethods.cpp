@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 
 #include <cmath>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "server/core/HexDigest.h"
 #include "server/core/JsonText.h"
 #include "server/core/KeyFile.h"
 #include "server/core/NumberText.h"
@@ -92,17 +92,7 @@ std::string ClubMethods::readKeyFile(const std::string& path) {
 }
 
 std::string ClubMethods::sign(const std::string& joined, const std::string& key) {
-    const std::string text = joined + "|" + key;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-    static const char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += kHex[digest[i] >> 4];
-        hex += kHex[digest[i] & 0xF];
-    }
-    return hex;
+    return HexDigest::md5(joined + "|" + key);
 }
 
 int ClubMethods::tierOf(double points) const {

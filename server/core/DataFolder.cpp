@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "server/core/HexDigest.h"
 #include "server/core/JsonText.h"
 
 namespace server {
@@ -222,13 +223,7 @@ std::string md5HexOfFile(const std::string& path) {
     if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1) {
         return std::string();
     }
-    static const char* hex = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i) {
-        text += hex[digest[i] >> 4];
-        text += hex[digest[i] & 15];
-    }
-    return text;
+    return HexDigest::of(digest, length);
 }
 
 }  // namespace server

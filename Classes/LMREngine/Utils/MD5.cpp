@@ -6,22 +6,12 @@
 #include <cstring>
 #include <memory>
 
+#include "LMREngine/Utils/HexDigest.h"
 #include "engine/platform/Log.h"
 
 namespace lumora {
 
 namespace {
-
-std::string toHex(const unsigned char* digest, unsigned int length) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        hex.push_back(kHex[digest[i] >> 4]);
-        hex.push_back(kHex[digest[i] & 0xF]);
-    }
-    return hex;
-}
 
 void reportUnavailable() {
     // Only a crypto library that refuses MD5 outright gets here.
@@ -40,7 +30,7 @@ std::string MD5::digestString(const char* text) {
         reportUnavailable();
         return {};
     }
-    std::string hex = toHex(digest, length);
+    std::string hex = HexDigest::of(digest, length);
     engine::log(engine::LogPriority::Debug, "MD5", "hex_output %s", hex.c_str());
     return hex;
 }
@@ -72,7 +62,7 @@ std::string MD5::digestFile(const std::string& path) {
         reportUnavailable();
         return {};
     }
-    return toHex(digest, length);
+    return HexDigest::of(digest, length);
 }
 
 }  // namespace lumora

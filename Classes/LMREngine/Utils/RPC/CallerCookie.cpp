@@ -3,12 +3,12 @@
 #include <json/reader.h>
 #include <json/value.h>
 #include <json/writer.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cctype>
 #include <mutex>
 
+#include "LMREngine/Utils/HexDigest.h"
 #include "engine/files/AtomicFile.h"
 #include "engine/files/DocumentsFolder.h"
 #include "engine/files/FileUtils.h"
@@ -127,16 +127,7 @@ std::string CallerCookie::accountId() {
     if (key.empty()) {
         return std::string();
     }
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(key.data(), key.size(), digest, &length, EVP_sha256(), nullptr);
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i) {
-        text += kDigits[digest[i] >> 4];
-        text += kDigits[digest[i] & 0xF];
-    }
-    return text;
+    return HexDigest::sha256(key);
 }
 
 bool CallerCookie::has() {
