@@ -273,6 +273,72 @@ TEST(AssetgenSheet, ACountersDigitsAreTheirFramesOwnWordsAndTitlesStandLeft) {
     EXPECT_EQ(inked(title.width * 3 / 4, title.width), 0);
 }
 
+// A miniature reel strip shows its cells' symbols in their colours, top to bottom, and is opaque
+// with its first row of pixels the same as its last, so copies stacked end to end run on as one
+// reel. A burst's ray covers the point its screen turns it round (its left edge a quarter of its
+// length above its lower end), so the turned copies meet there with nothing showing through.
+TEST(AssetgenSheet, AReelStripRunsOnEndToEndAndARayCoversItsTurningPoint) {
+    TempFolder folder;
+    const std::string source = folder.path + "/sources/Bits.json";
+    writeFile(source, R"({"frames": [
+        {"name": "Strip", "size": [19, 72], "look": "reel", "colour": "#5a2a8a",
+         "cells": [{"picture": "letter:K", "colour": "#c02020"}, {"picture": "letter:Q", "colour": "#20a020"},
+                   {"picture": "letter:J", "colour": "#2040c0"}, {"picture": "letter:A", "colour": "#c0a020"}]},
+        {"name": "Ray", "size": [40, 160], "look": "burst", "colour": "#ffc830"}]})");
+    const std::string out = folder.path + "/out";
+    ASSERT_EQ(runAssetgen({"sheet", source, "--out", out}).exitCode, 0);
+    const testing_support::PackManifest manifest(out);
+    ASSERT_TRUE(manifest.ok());
+    EXPECT_TRUE(manifest.artFaults().empty());
+    engine::Image image;
+    const std::string png = readFile(fs::path(out) / manifest.root()["sheets"]["Bits"]["image"].asString());
+    ASSERT_TRUE(image.decodePng(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
+
+    const auto strip = manifest.frame("Bits/Strip");
+    ASSERT_TRUE(strip.found);
+    EXPECT_EQ(strip.text, "");
+    for (int x = 0; x < strip.width; ++x) {
+        EXPECT_TRUE(pixelAt(image, strip.x + x, strip.y) ==
+                    pixelAt(image, strip.x + x, strip.y + strip.height - 1))
+            << x;
+        for (int y = 0; y < strip.height; ++y) {
+            ASSERT_EQ(pixelAt(image, strip.x + x, strip.y + y).a, 255) << x << "," << y;
+        }
+    }
+    // Each cell's tile leans to its own colour's channel at the cell's height.
+    const int leading[] = {0, 1, 2, 0};
+    for (int cell = 0; cell < 4; ++cell) {
+        SCOPED_TRACE(cell);
+        long sum[3] = {0, 0, 0};
+        const int cellHeight = strip.height / 4;
+        for (int y = cell * cellHeight + 4; y < (cell + 1) * cellHeight - 4; ++y) {
+            for (int x = 4; x < strip.width - 4; ++x) {
+                const Pixel p = pixelAt(image, strip.x + x, strip.y + y);
+                sum[0] += p.r;
+                sum[1] += p.g;
+                sum[2] += p.b;
+            }
+        }
+        const int lead = leading[cell];
+        for (int c = 0; c < 3; ++c) {
+            if (c != lead && !(cell == 3 && c == 1)) {
+                EXPECT_GT(sum[lead], sum[c]) << "channel " << c;
+            }
+        }
+    }
+
+    const auto ray = manifest.frame("Bits/Ray");
+    ASSERT_TRUE(ray.found);
+    const int footY = ray.height * 3 / 4;
+    for (const auto& [dx, dy] : {std::pair{0, 0}, {0, -6}, {0, 6}, {6, 0}, {4, -4}, {4, 4}}) {
+        EXPECT_EQ(pixelAt(image, ray.x + dx, ray.y + footY + dy).a, 255) << dx << "," << dy;
+    }
+    // The ray runs from there to its tip at the far end and fades on the way.
+    const Pixel nearTip = pixelAt(image, ray.x + ray.width / 2, ray.y + 4);
+    EXPECT_GT(nearTip.a, 0);
+    EXPECT_LT(nearTip.a, 128);
+}
+
 TEST(AssetgenSheet, RerunsGiveTheSameBytesAndAChangedSourceOnlyItsOwn) {
     TempFolder first;
     TempFolder second;
@@ -341,6 +407,11 @@ TEST(AssetgenSheet, FaultySourcesExitWith2NamingFileAndObject) {
          "frames[0] \"Gem\"", "\"window\" must be above 0"},
         {"sheet", "Lettering.json", R"({"frames": [{"name": "Gem", "size": [10, 10], "lettering": "no"}]})",
          "frames[0] \"Gem\"", "\"lettering\" must be true or false"},
+        {"sheet", "Reel.json", R"({"frames": [{"name": "Strip", "size": [10, 40], "look": "reel"}]})",
+         "frames[0] \"Strip\"", "a \"reel\" lists its \"cells\""},
+        {"sheet", "Cells.json",
+         R"({"frames": [{"name": "Strip", "size": [10, 40], "look": "reel", "cells": [{"picture": "K"}]}]})",
+         "frames[0] \"Strip\"", "each of \"cells\" gives a \"picture\" and a \"colour\""},
     };
     TempFolder folder;
     for (const Case& c : cases) {

@@ -7,6 +7,20 @@
 
 namespace assetgen {
 
+namespace {
+// The "colour" of an object, written #rrggbb.
+Rgb colourOf(const SourceFile& source, const Json::Value& value, const std::string& object) {
+    const std::string colour = source.text(value, "colour", object);
+    char* end = nullptr;
+    const long rgb = colour.size() == 7 && colour[0] == '#' ? std::strtol(colour.c_str() + 1, &end, 16) : -1;
+    if (rgb < 0 || end == nullptr || *end != '\0') {
+        source.fail(object, "\"colour\" is not written #rrggbb: " + colour);
+    }
+    return {static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+            static_cast<int>(rgb & 0xFF)};
+}
+}  // namespace
+
 bool ArtItem::sameArt(const ArtItem& other) const {
     return width == other.width && height == other.height && animated == other.animated &&
            frameCount == other.frameCount && states == other.states && shape == other.shape &&
@@ -14,7 +28,7 @@ bool ArtItem::sameArt(const ArtItem& other) const {
            caption == other.caption && lettered == other.lettered && symbol == other.symbol &&
            windowWidth == other.windowWidth && windowHeight == other.windowHeight && look == other.look &&
            picture == other.picture && pictures == other.pictures && captions == other.captions &&
-           face == other.face && align == other.align && slice == other.slice;
+           cells == other.cells && face == other.face && align == other.align && slice == other.slice;
 }
 
 const std::vector<std::string>& shapeNames() {
@@ -26,8 +40,9 @@ const std::vector<std::string>& shapeNames() {
 
 const std::vector<std::string>& lookNames() {
     static const std::vector<std::string> names = {
-        "panel", "backdrop", "frame", "glow",   "flame", "ice",   "lines",     "logo",  "ribbon", "rim",
-        "burst", "coin",     "gem",   "toggle", "meter", "badge", "lettering", "gauge", "column", "shadow"};
+        "panel", "backdrop", "frame",     "glow",  "flame",  "ice",    "lines",
+        "logo",  "ribbon",   "rim",       "burst", "coin",   "gem",    "toggle",
+        "meter", "badge",    "lettering", "gauge", "column", "shadow", "reel"};
     return names;
 }
 
@@ -80,16 +95,8 @@ void readArtKeys(const SourceFile& source, const Json::Value& value, const std::
         source.fail(object, "unknown shape \"" + item.shape + "\"");
     }
     if (value.isMember("colour")) {
-        const std::string colour = source.text(value, "colour", object);
-        char* end = nullptr;
-        const long rgb =
-            colour.size() == 7 && colour[0] == '#' ? std::strtol(colour.c_str() + 1, &end, 16) : -1;
-        if (rgb < 0 || end == nullptr || *end != '\0') {
-            source.fail(object, "\"colour\" is not written #rrggbb: " + colour);
-        }
         item.hasColour = true;
-        item.colour = {static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                       static_cast<int>(rgb & 0xFF)};
+        item.colour = colourOf(source, value, object);
     }
     item.caption = source.text(value, "caption", object, "");
     item.symbol = source.integer(value, "symbol", object, -1);
@@ -122,6 +129,21 @@ void readArtKeys(const SourceFile& source, const Json::Value& value, const std::
             }
             item.captions.push_back(one.asString());
         }
+    }
+    if (value.isMember("cells")) {
+        const Json::Value& list = value["cells"];
+        if (!list.isArray() || list.empty()) {
+            source.fail(object, "\"cells\" must list a reel's symbols");
+        }
+        for (const Json::Value& one : list) {
+            if (!one.isObject() || !one.isMember("picture") || !one.isMember("colour")) {
+                source.fail(object, "each of \"cells\" gives a \"picture\" and a \"colour\"");
+            }
+            item.cells.push_back({source.text(one, "picture", object), colourOf(source, one, object)});
+        }
+    }
+    if (item.look == "reel" && item.cells.empty()) {
+        source.fail(object, "a \"reel\" lists its \"cells\"");
     }
     item.face = source.text(value, "face", object, "display");
     if (item.face != "display" && item.face != "script") {

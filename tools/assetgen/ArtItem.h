@@ -17,6 +17,15 @@ struct Rgb {
     bool operator==(const Rgb& other) const { return r == other.r && g == other.g && b == other.b; }
 };
 
+// One symbol of a miniature reel strip: its picture on a tile of its colour.
+struct ReelCell {
+    std::string picture;
+    Rgb colour;
+    bool operator==(const ReelCell& other) const {
+        return picture == other.picture && colour == other.colour;
+    }
+};
+
 // One picture a source asks for: a still frame, or an animation of several frames (a button's
 // frames are an animation whose frames carry its state words). Sizes are design points; the
 // sheet holds them at twice that in pixels.
@@ -36,6 +45,7 @@ struct ArtItem {
     std::string picture;                // a symbol's picture: "letter:K" or an emoji, or empty
     std::vector<std::string> pictures;  // one picture per frame (a button's states), or empty
     std::vector<std::string> captions;  // one caption per frame (a tag's words per state), or empty
+    std::vector<ReelCell> cells;        // a "reel" look's symbols, top to bottom, or empty
     std::string face = "display";       // the caption's face: "display" or "script"
     std::string align = "centre";       // where a "lettering" caption stands: "centre" or "left"
     // Which piece of a nine-piece frame a "rim" look is: "tl", "t", "tr", "l", "c", "r", "bl", "b",
@@ -53,8 +63,8 @@ struct ArtItem {
 };
 
 // The art keys of one source object ("size", "frames", "states", "shape", "colour", "caption",
-// "symbol", "window", "lettering", "look", "picture", "pictures", "captions", "face", "align",
-// "slice"); `animated`
+// "symbol", "window", "lettering", "look", "picture", "pictures", "captions", "cells", "face",
+// "align", "slice"); `animated`
 // says whether the object is an animation. Names are checked.
 ArtItem readArtItem(const SourceFile& source, const Json::Value& value, const std::string& object,
                     bool animated);

@@ -786,6 +786,42 @@ void picture(cairo_t* cr, const FrameArt& art, const Colour& base) {
     }
 }
 
+// A miniature reel strip: its cells top to bottom, each symbol's picture on a shaded tile of its
+// colour with a dark gap round it, on a deep drum that is shaded across only (dark at its sides,
+// lit evenly down its middle), so that copies stacked end to end run on as one reel.
+void reelStrip(cairo_t* cr, const FrameArt& art, const Colour& base) {
+    const double w = art.width;
+    const double h = art.height;
+    cairo_rectangle(cr, 0, 0, w, h);
+    source(cr, mix(base, kBlack, 0.75));
+    cairo_fill(cr);
+    const std::size_t n = art.cells.size();
+    const double cell = h / static_cast<double>(n);
+    const double gap = std::max(1.0, w * 0.05);
+    for (std::size_t i = 0; i < n; ++i) {
+        FrameArt tile;
+        tile.width = static_cast<int>(std::lround(w - 2 * gap));
+        tile.height = static_cast<int>(std::lround(cell - 2 * gap));
+        tile.shape = "round";
+        tile.picture = art.cells[i].picture;
+        const Colour colour = of(art.cells[i].colour);
+        cairo_save(cr);
+        cairo_translate(cr, gap, cell * static_cast<double>(i) + gap);
+        body(cr, tile, colour, false);
+        picture(cr, tile, colour);
+        cairo_restore(cr);
+    }
+    cairo_pattern_t* drum = cairo_pattern_create_linear(0, 0, w, 0);
+    stop(drum, 0, kBlack, 0.55);
+    stop(drum, 0.22, kBlack, 0.1);
+    stop(drum, 0.4, kWhite, 0.1);
+    stop(drum, 0.6, kWhite, 0.1);
+    stop(drum, 0.8, kBlack, 0.12);
+    stop(drum, 1, kBlack, 0.6);
+    cairo_rectangle(cr, 0, 0, w, h);
+    fillWith(cr, drum);
+}
+
 // A picture above a caption on a squarish frame: in its upper part.
 void abovePicture(cairo_t* cr, const FrameArt& art, const Colour& base) {
     const double w = art.width;
@@ -1039,7 +1075,10 @@ void ribbon(cairo_t* cr, const FrameArt& art, const Colour& base, std::string& t
 }
 
 // A celebration's light: a sunburst of rays round a hot middle that turns over an animation's frames,
-// or, in a long thin frame, one ray, bright at its foot (the frame's lower end) and fading to its tip.
+// or, in a long thin frame, one ray of a burst that its screen turns round its foot: the point on the
+// frame's left edge a quarter of its length above its lower end. The ray runs from there to the far
+// end, solid near its foot and fading to its tip, over a half disc round the foot that the turned
+// copies close into the burst's core, so that nothing shows through where they meet.
 void burst(cairo_t* cr, const FrameArt& art, const Colour& base) {
     const double w = art.width;
     const double h = art.height;
@@ -1053,18 +1092,27 @@ void burst(cairo_t* cr, const FrameArt& art, const Colour& base) {
         }
         const double rw = upright ? w : h;
         const double rh = upright ? h : w;
-        cairo_move_to(cr, rw / 2, 0);
-        cairo_line_to(cr, rw, rh);
-        cairo_line_to(cr, 0, rh);
-        cairo_close_path(cr);
-        cairo_pattern_t* fade = cairo_pattern_create_linear(0, rh, 0, 0);
+        const double footY = rh * 0.75;
         const double strength = art.step < 0 ? 1.0 : 0.6 + 0.4 * std::sin(kPi * phase(art));
-        // The foot is solid, the rest fades with the pulse.
+        cairo_move_to(cr, 0, footY);
+        cairo_line_to(cr, rw * 0.22, 0);
+        cairo_line_to(cr, rw * 0.78, 0);
+        cairo_close_path(cr);
+        cairo_pattern_t* fade = cairo_pattern_create_linear(0, footY, 0, 0);
         stop(fade, 0, hot);
-        stop(fade, 0.2, hot);
-        stop(fade, 0.5, base, 0.6 * strength);
+        stop(fade, 0.25, hot);
+        stop(fade, 0.55, base, 0.7 * strength);
         stop(fade, 1, base, 0);
         fillWith(cr, fade);
+        // The core: solid gold round the foot, a softer rim.
+        const double core = rw * 0.5;
+        cairo_arc(cr, 0, footY, core, -kPi / 2, kPi / 2);
+        cairo_close_path(cr);
+        cairo_pattern_t* glowing = cairo_pattern_create_radial(0, footY, 0, 0, footY, core);
+        stop(glowing, 0, base);
+        stop(glowing, 0.6, base);
+        stop(glowing, 1, base, 0.15);
+        fillWith(cr, glowing);
         cairo_restore(cr);
         return;
     }
@@ -1745,6 +1793,8 @@ PaintedFrame FramePainter::paint(const FrameArt& art) {
         column(cr, art, base);
     } else if (art.look == "shadow") {
         softShadow(cr, art, base);
+    } else if (art.look == "reel") {
+        reelStrip(cr, art, base);
     } else if (art.look == "panel") {
         const Colour metal = metalOf(art.state, base);
         const bool quietPicture = art.quietCaption && !art.picture.empty();

@@ -16,11 +16,12 @@ struct FrameArt {
     std::string shape = "rect";
     Rgb colour;
     // panel, backdrop, frame, glow, flame, ice, lines, logo, ribbon, rim, burst, coin, gem, toggle, meter,
-    // badge, lettering, gauge, column, shadow
+    // badge, lettering, gauge, column, shadow, reel
     std::string look = "panel";
-    std::string slice;    // a "rim" look's piece of its nine-piece frame
-    std::string picture;  // "letter:<text>" (an ornate card letter) or an emoji, or empty
-    std::string caption;  // the only words painted
+    std::string slice;            // a "rim" look's piece of its nine-piece frame
+    std::string picture;          // "letter:<text>" (an ornate card letter) or an emoji, or empty
+    std::string caption;          // the only words painted
+    std::vector<ReelCell> cells;  // a "reel" look's symbols, top to bottom
     std::string face = "display";
     std::string align = "centre";  // a "lettering" caption's place: "centre" or "left"
     std::string

@@ -237,6 +237,7 @@ bool SheetBuilder::build(const SheetRequest& request, std::string& error) {
         art.windowWidth = item.windowWidth * 2;
         art.windowHeight = item.windowHeight * 2;
         art.caption = item.caption;
+        art.cells = item.cells;
         if (frame.step >= 0) {
             if (!item.pictures.empty()) {
                 art.picture = item.pictures[static_cast<std::size_t>(frame.step)];
