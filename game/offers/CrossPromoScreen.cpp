@@ -115,6 +115,28 @@ void CrossPromoScreen::LoadContent() {
         }
     }
 
+    // The tiles show only inside the window and the frame's rim: a dragged tile never lies over the
+    // rim or past it.
+    const lumora::LMRBasicObject* leftEdge = piece("solid4");
+    const lumora::LMRBasicObject* rightEdge = piece("solid6");
+    const lumora::LMRBasicObject* topEdge = piece("solid2");
+    const lumora::LMRBasicObject* bottomEdge = piece("solid8");
+    if (leftEdge != nullptr && rightEdge != nullptr && topEdge != nullptr && bottomEdge != nullptr) {
+        const float left =
+            std::max(kWindowX, leftEdge->GetCenterX() + leftEdge->GetWidth() * leftEdge->GetXScale() / 2.0f);
+        const float right =
+            std::min(kWindowX + kWindowWidth,
+                     rightEdge->GetCenterX() - rightEdge->GetWidth() * rightEdge->GetXScale() / 2.0f);
+        const float bottom = std::max(
+            kWindowY, bottomEdge->GetCenterY() + bottomEdge->GetHeight() * bottomEdge->GetYScale() / 2.0f);
+        const float top =
+            std::min(kWindowY + kWindowHeight,
+                     topEdge->GetCenterY() - topEdge->GetHeight() * topEdge->GetYScale() / 2.0f);
+        if (right > left && top > bottom) {
+            tileClip_ = {{left, bottom}, {right - left, top - bottom}};
+        }
+    }
+
     LayoutScreen(kLayout, 1);
     RevealScreen();
     GameUtils::GetInstance()->setDownloadNextCrossPromoIcon(true);
@@ -184,7 +206,8 @@ void CrossPromoScreen::Update(std::int64_t milliseconds) {
 }
 
 void CrossPromoScreen::DrawPopUp() {
-    GameUtils::EnableClippingInRect(kWindowX, kWindowY, kWindowWidth * GetScale(), kWindowHeight);
+    GameUtils::EnableClippingInRect(tileClip_.origin.x, tileClip_.origin.y, tileClip_.size.width * GetScale(),
+                                    tileClip_.size.height);
     offset_ += velocity_;
     velocity_ *= kGlide;
     if (offset_ > 0.0f) {

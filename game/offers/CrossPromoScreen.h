@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/Array.h"
+#include "engine/base/Geometry.h"
 #include "game/shell/base/PopUp.h"
 
 namespace oxb {
@@ -57,6 +58,8 @@ public:
     float GetOffset() const { return offset_; }
     float GetMinimumOffset() const { return minimumOffset_; }
     float GetVelocity() const { return velocity_; }
+    // Where the tiles show, in design units.
+    const engine::Rect& GetTileClip() const { return tileClip_; }
 
 private:
     engine::Array* tiles_;
@@ -67,6 +70,8 @@ private:
     float minimumOffset_ = 0.0f;
     float velocity_ = 0.0f;
     float offset_ = 0.0f;
+    // Where DrawPopUp lets the tiles show: the window, cut to the inside of the frame's rim.
+    engine::Rect tileClip_{{kWindowX, kWindowY}, {kWindowWidth, kWindowHeight}};
 };
 
 }  // namespace oxb

@@ -263,6 +263,25 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
     // The held drag moved the more-games tiles off their places.
     EXPECT_FALSE(
         shows(tour.shot("more-games-dragged"), layoutPoint(pack, "CrossPromoScreen", "Board", 12, 84)));
+    // ... and the first tile, held over the frame's left edge, shows up to the edge's inside only:
+    // the edge (the shared frame's, which the screen draws 25 in from every side) looks as it did at
+    // rest at the tiles' height, and just inside it the tile shows where the popup's middle did.
+    for (const Json::Value& entry : pack.root()["layouts"]["PopUp"]["objects"]) {
+        if (entry["name"].asString() != "solid4")
+            continue;
+        const int edgeX = 2 * (entry["x"].asInt() + 25);
+        const int insideX = 2 * (entry["x"].asInt() + 25 + entry["w"].asInt() / 2 + 3);
+        const int rowY = 2 * (320 - 160);
+        const testing_support::HostShot& rest = tour.shot("more-games");
+        const testing_support::HostShot& held = tour.shot("more-games-dragged");
+        const testing_support::Rgba edge = rest.at(edgeX, rowY);
+        const testing_support::Rgba middle = rest.at(insideX, rowY);
+        EXPECT_TRUE(testing_support::rgbNear(held.at(edgeX, rowY), edge.r, edge.g, edge.b, 8))
+            << "the frame's edge shows " << testing_support::describe(held.at(edgeX, rowY))
+            << " under a tile";
+        EXPECT_FALSE(testing_support::rgbNear(held.at(insideX, rowY), middle.r, middle.g, middle.b, 8))
+            << "no tile inside the frame's edge";
+    }
     // The special offer counts down in its own colour on its last line (a day less seconds).
     EXPECT_TRUE(tour.shot("lobby-special-offer").anyNear(280, 484, 680, 516, 255, 230, 51, 12))
         << "no countdown under the special offer";
