@@ -377,13 +377,16 @@ TEST_F(ClubHostRunTest, AGuestsClubButtonOpensTheReminderWhoseConnectSignsInAndT
     const HostShot welcome(second.documents().file("shots/KRCWelcome.png"));
     ASSERT_TRUE(welcome.ok());
     EXPECT_TRUE(shotNear(welcome, 142, 150, 160, 96, 48, 30)) << "a new member's Bronze module at 5 %";
-    const auto panel = [&](int x, int y) {
-        const auto own = pack.objectColour("KRCBasePopUp", "ClubPanel", "KRCBasePopUp_00/ClubPanel", x, y);
+    // Where the layout's own art shows at a point: the panel, or the bar's trough under its modules.
+    const auto art = [&](const char* object, int x, int y) {
+        const auto own =
+            pack.objectColour("KRCBasePopUp", object, std::string("KRCBasePopUp_00/") + object, x, y);
         return shotNear(welcome, static_cast<float>(x), static_cast<float>(y),
                         static_cast<std::uint8_t>(own[0]), static_cast<std::uint8_t>(own[1]),
                         static_cast<std::uint8_t>(own[2]), 12);
     };
-    EXPECT_TRUE(panel(145, 150)) << "and no more of it";
+    const auto panel = [&](int x, int y) { return art("ClubPanel", x, y); };
+    EXPECT_TRUE(art("ProgressTrough", 145, 150)) << "and no more of it";
     EXPECT_TRUE(shotNear(welcome, 160, 166, 128, 128, 140, 12)) << "the Bronze pointer";
     EXPECT_TRUE(panel(200, 166)) << "no Silver pointer";
 }
