@@ -72,6 +72,36 @@ TEST_F(HUDExperienceTest, ParticlesFlyToTheMeterAndStartIt) {
     }
 }
 
+// Finished particles are used again by later hits: seeded alike, a hit's particles then fly exactly
+// as the first ones did, none starting with an earlier flight's scale, speed limit or arrival.
+TEST_F(HUDExperienceTest, AHitAfterEarlierFlightsFliesAsTheFirstDid) {
+    setProgress(1, 0);
+    hud()->SetCurrentScreen(oxb::ScreenMachine);
+    const auto flight = [this] {
+        engine::Random::seedAll(7);
+        hud()->OnHitXPIncrimentSymbol(240, 100);
+        std::vector<std::vector<float>> steps;
+        for (int step = 0; step < 600 && hud()->GetParticles()->count() > 0; ++step) {
+            std::vector<float> state;
+            for (engine::Object* object : *hud()->GetParticles()) {
+                const auto* particle = static_cast<const oxb::Particle*>(object);
+                state.insert(state.end(),
+                             {particle->GetCenterX(), particle->GetCenterY(), particle->GetXScale(),
+                              particle->GetWidth(), particle->velocityX, particle->velocityY,
+                              particle->maxSpeed, particle->isFinished ? 1.0f : 0.0f});
+            }
+            steps.push_back(std::move(state));
+            hud()->Update();
+        }
+        return steps;
+    };
+    const std::vector<std::vector<float>> first = flight();
+    ASSERT_GT(first.size(), 2u);
+    ASSERT_EQ(hud()->GetParticles()->count(), 0u) << "the first particles never arrived";
+    EXPECT_EQ(flight(), first);
+    EXPECT_EQ(flight(), first);
+}
+
 TEST_F(HUDExperienceTest, LevelsNineToElevenQueueOnePopupWithTheSums) {
     for (const bool loggedIn : {false, true}) {
         SCOPED_TRACE(loggedIn ? "logged in" : "signed out");

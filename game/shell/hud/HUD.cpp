@@ -178,6 +178,7 @@ void HUD::DropInstanceForTesting() {
 HUD::HUD()
     : buttons_(new engine::Array()),
       particles_(new engine::Array()),
+      spareParticles_(new engine::Array()),
       achievementQueue_(new engine::Array()) {}
 
 HUD::~HUD() {
@@ -199,6 +200,7 @@ HUD::~HUD() {
     }
     engine::assignRetained(buttons_, nullptr);
     engine::assignRetained(particles_, nullptr);
+    engine::assignRetained(spareParticles_, nullptr);
     engine::assignRetained(achievementQueue_, nullptr);
     engine::assignRetained(achievementScreen_, nullptr);
     if (sheetLoaded_) {
@@ -645,6 +647,7 @@ void HUD::updateParticles() {
         auto* particle = static_cast<Particle*>(particles_->objectAt(i));
         particle->TweenParticle();
         if (particle->isFinished) {
+            spareParticles_->addObject(particle);
             particles_->removeObjectAt(i);
             meterNeedsUpdate_ = true;
         } else {
@@ -783,10 +786,20 @@ void HUD::XPIncrimentOnSpin(int xp) {
 void HUD::OnHitXPIncrimentSymbol(int x, int y) {
     ++xpSymbolHits_;
     const bool ice = GameUtils::GetInstance()->getCurrentElementType() != GameUtils::ElementFire;
-    engine::String* frame = engine::String::create(ice ? "HUD/ParticleIce" : "HUD/ParticleFire");
+    static const std::string kIceFrame = "HUD/ParticleIce";
+    static const std::string kFireFrame = "HUD/ParticleFire";
+    const std::string& frame = ice ? kIceFrame : kFireFrame;
     engine::Random::RandR& random = engine::Random::rand();
     for (int i = 0; i < kParticlesPerHit; ++i) {
-        auto* particle = new Particle();
+        Particle* particle = nullptr;
+        if (spareParticles_->count() > 0) {
+            particle = static_cast<Particle*>(spareParticles_->lastObject());
+            particle->retain();
+            spareParticles_->removeLastObject();
+            particle->Restart();
+        } else {
+            particle = new Particle();
+        }
         particle->LoadFrameWithName(frame);
         particle->SetTexture(lumora::LMRTextureCache::GetTextureWithName(particle->GetTextureName()));
         particle->SetCenter(static_cast<float>(x), static_cast<float>(y));

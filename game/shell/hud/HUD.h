@@ -201,6 +201,8 @@ private:
     int currentLevel_ = 0;
     bool meterNeedsUpdate_ = false;
     engine::Array* particles_;
+    // Finished particles, taken again by the next hits: a spin's hits then make none anew.
+    engine::Array* spareParticles_;
     int lastRewardedLevel_ = 0;
     CurrentScreen currentScreen_ = ScreenNone;
     AchievementScreen* achievementScreen_ = nullptr;

@@ -12,6 +12,18 @@ float Particle::Clamp(float value, float low, float high) {
     return value < low ? low : value > high ? high : value;
 }
 
+void Particle::Restart() {
+    SetScalingFactor(1.0f);
+    velocityX = 0.0f;
+    velocityY = 0.0f;
+    targetX = 0.0f;
+    targetY = 0.0f;
+    startDistance = 0.0f;
+    maxSpeed = kStartMaxSpeed;
+    isFinished = false;
+    arrivalSound.clear();
+}
+
 void Particle::TweenParticle() {
     maxSpeed = std::max(maxSpeed * 0.99f, kMinMaxSpeed);
     MovePosition(velocityX, velocityY);

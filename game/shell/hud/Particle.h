@@ -18,6 +18,8 @@ public:
 
     Particle() = default;
 
+    // Back to a new particle's state (unscaled, unmoving, unfinished), for a finished one used again.
+    void Restart();
     // One step of flight.
     void TweenParticle();
     static float Clamp(float value, float low, float high);
