@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "LMREngine/Files/LMRFileSaverAdapter.h"
 #include "LMREngine/Screens/LMRScreenManager.h"
@@ -171,9 +172,16 @@ void TransformationMachine::ReelStopAction(int reel) {
     if (reel < 0 || reel >= kReels) {
         return;
     }
+    // Kept as strings: a reel's stop plays them each spin, and a name made from its literal each
+    // time would be allocated each time.
+    static const std::string kStopSound = "planet_7_reel_spin_stop.wav";
+    static const std::string kThrowSound = "planet_7_fireball_throw.wav";
+    static const std::string kHitSounds[kLoudestHit] = {"planet_7_hit_1.wav", "planet_7_hit_2.wav",
+                                                        "planet_7_hit_3.wav", "planet_7_hit_4.wav",
+                                                        "planet_7_hit_5.wav"};
     const bool held = _heldreels[reel];
     if (!held) {
-        PlaySoundEffectSimple("planet_7_reel_spin_stop.wav", false);
+        PlaySoundEffectSimple(kStopSound, false);
     }
     if (GridSymbol(reel) == kBonusSymbol) {
         ++_bounssymbolcount;
@@ -185,14 +193,11 @@ void TransformationMachine::ReelStopAction(int reel) {
             const int y = static_cast<int>(at.y);
             if (_bonusactive) {
                 _bonustable->ChangeBonus(x, y);
-                PlaySoundEffectSimple("planet_7_fireball_throw.wav", false);
+                PlaySoundEffectSimple(kThrowSound, false);
             } else {
                 HUD::GetInstance()->OnHitXPIncrimentSymbol(x, y);
             }
-            char sound[40];
-            std::snprintf(sound, sizeof sound, "planet_7_hit_%d.wav",
-                          std::min(_bounssymbolcount, kLoudestHit));
-            PlaySoundEffectSimple(sound, false);
+            PlaySoundEffectSimple(kHitSounds[std::clamp(_bounssymbolcount, 1, kLoudestHit) - 1], false);
             _heldreels[reel] = true;
         }
     }
