@@ -104,25 +104,24 @@ std::uint32_t AllocationTrace::stackFor(void* const* frames, int depth) {
     return 0;
 }
 
-// Every stack's frames at once, with one addr2line a loaded object: a frame's address is its
-// return address, so one byte back lands inside its call.
-void AllocationTrace::resolve() {
-    if (resolved_.size() == stackCount_ + 1)
-        return;
-    resolved_.assign(stackCount_ + 1, {});
+// The stacks' frames not yet named, with one addr2line a loaded object over its distinct
+// addresses: a frame's address is its return address, so one byte back lands inside its call.
+void AllocationTrace::resolve(const std::vector<std::uint32_t>& wanted) {
+    resolved_.resize(stackCount_ + 1);
     Dl_info self{};
     dladdr(reinterpret_cast<void*>(&AllocationTrace::recordAllocation), &self);
     struct Frame {
         std::uint32_t stack;
         int position;
-        std::uintptr_t address;
     };
     // The program's own path: "/proc/self/exe" would name addr2line's, read from its process.
     char program[4096] = {};
     if (readlink("/proc/self/exe", program, sizeof program - 1) < 0)
         program[0] = 0;
-    std::map<std::string, std::vector<Frame>> byObject;
-    for (std::uint32_t id = 1; id <= stackCount_; ++id) {
+    std::map<std::string, std::map<std::uintptr_t, std::vector<Frame>>> byObject;
+    for (const std::uint32_t id : wanted) {
+        if (id == 0 || id > stackCount_ || !resolved_[id].empty())
+            continue;
         const Stack& stack = stacks_[id];
         resolved_[id].assign(static_cast<std::size_t>(stack.depth), "??");
         for (int i = 0; i < stack.depth; ++i) {
@@ -137,33 +136,33 @@ void AllocationTrace::resolve() {
             const std::string object = info.dli_fbase == self.dli_fbase
                                            ? std::string(program)
                                            : (info.dli_fname ? info.dli_fname : "");
-            byObject[object].push_back({id, i, offset});
+            byObject[object][offset].push_back({id, i});
         }
     }
-    for (const auto& [object, frames] : byObject) {
+    for (const auto& [object, addresses] : byObject) {
         const std::string list =
             "/tmp/glh-allocation-trace-" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
-        if (std::FILE* addresses = std::fopen(list.c_str(), "w")) {
-            for (const Frame& frame : frames)
-                std::fprintf(addresses, "0x%zx\n", static_cast<std::size_t>(frame.address));
-            std::fclose(addresses);
+        if (std::FILE* file = std::fopen(list.c_str(), "w")) {
+            for (const auto& entry : addresses)
+                std::fprintf(file, "0x%zx\n", static_cast<std::size_t>(entry.first));
+            std::fclose(file);
         }
         const std::string command = "addr2line -f -C -e '" + object + "' < " + list;
         std::FILE* pipe = popen(command.c_str(), "r");
         if (!pipe)
             continue;
         char line[4096];
+        char where[4096];
         const std::string shortObject = object.substr(object.find_last_of('/') + 1);
-        for (const Frame& frame : frames) {
-            if (!std::fgets(line, sizeof line, pipe))
+        for (const auto& [address, frames] : addresses) {
+            if (!std::fgets(line, sizeof line, pipe) || !std::fgets(where, sizeof where, pipe))
                 break;
             std::string name(line);
             name.erase(name.find_last_not_of('\n') + 1);
-            char where[4096];
-            if (!std::fgets(where, sizeof where, pipe))
-                break;
-            resolved_[frame.stack][static_cast<std::size_t>(frame.position)] =
-                name + (object == program ? "" : "  [" + shortObject + "]");
+            for (const Frame& frame : frames) {
+                resolved_[frame.stack][static_cast<std::size_t>(frame.position)] =
+                    name + (object == program ? "" : "  [" + shortObject + "]");
+            }
         }
         pclose(pipe);
         std::remove(list.c_str());
@@ -171,7 +170,7 @@ void AllocationTrace::resolve() {
 }
 
 std::vector<std::string> AllocationTrace::frames(std::uint32_t stack) {
-    resolve();
+    resolve({stack});
     return stack < resolved_.size() ? resolved_[stack] : std::vector<std::string>{};
 }
 
@@ -179,7 +178,6 @@ void AllocationTrace::report(std::FILE* out, const std::function<std::string(std
                              int depth, int stacksPerGroup) {
     const bool wasTracing = tracing == this;
     stop();
-    resolve();
     struct Group {
         std::map<std::uint32_t, std::uint64_t> stacks;
         std::map<std::uint64_t, std::uint64_t> tags;
@@ -198,16 +196,23 @@ void AllocationTrace::report(std::FILE* out, const std::function<std::string(std
         ++into.tags[record.tag];
         ++into.total;
     }
+    // Each group's most frequent stacks, named together.
+    std::map<std::string, std::vector<std::pair<std::uint64_t, std::uint32_t>>> rankings;
+    std::vector<std::uint32_t> shownStacks;
+    for (const std::string& name : order) {
+        auto& ranked = rankings[name];
+        for (const auto& [stack, count] : groups[name].stacks) ranked.emplace_back(count, stack);
+        std::sort(ranked.rbegin(), ranked.rend());
+        if (static_cast<int>(ranked.size()) > stacksPerGroup)
+            ranked.resize(static_cast<std::size_t>(stacksPerGroup));
+        for (const auto& entry : ranked) shownStacks.push_back(entry.second);
+    }
+    resolve(shownStacks);
     for (const std::string& name : order) {
         const Group& group = groups[name];
         std::fprintf(out, "\n== %s: %llu allocations on %zu of its traced frames\n", name.c_str(),
                      static_cast<unsigned long long>(group.total), group.tags.size());
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> ranked;
-        for (const auto& [stack, count] : group.stacks) ranked.emplace_back(count, stack);
-        std::sort(ranked.rbegin(), ranked.rend());
-        if (static_cast<int>(ranked.size()) > stacksPerGroup)
-            ranked.resize(static_cast<std::size_t>(stacksPerGroup));
-        for (const auto& [count, stack] : ranked) {
+        for (const auto& [count, stack] : rankings[name]) {
             std::fprintf(out, "  %llu x\n", static_cast<unsigned long long>(count));
             int shown = 0;
             for (const std::string& frame : resolved_[stack]) {

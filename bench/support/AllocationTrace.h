@@ -32,7 +32,7 @@ public:
     std::uint64_t lost() const { return lost_; }
 
     // The stack's frames as "function (object)" lines, innermost first, the tracer's own frames
-    // and operator new left out. Resolved with addr2line, once per stack.
+    // and operator new left out. Named with addr2line, once per stack.
     std::vector<std::string> frames(std::uint32_t stack);
 
     // For each group (the benchmark names them: a stop, a pass) the records whose tags `groupOf`
@@ -53,7 +53,7 @@ private:
 
     void record();
     std::uint32_t stackFor(void* const* frames, int depth);
-    void resolve();
+    void resolve(const std::vector<std::uint32_t>& stacks);
 
     std::vector<Stack> stacks_;
     std::vector<std::uint32_t> slots_;  // open addressing over stacks_, by hash; 0 is empty
