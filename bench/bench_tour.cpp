@@ -221,19 +221,13 @@ void BM_TourStopsHeld(benchmark::State& state) {
 
         std::vector<FrameSample> samples;
         samples.reserve(20000);
-        // The frames a trace records: every frame that may fall in a stop's steady window (the
-        // splash's and the loading screen's start before their stops' frames).
+        // A trace records every frame: a stop's window is known only from the screen log, after the
+        // run, and may begin long before its stop (a screen's own frames).
         const char* tracePath = std::getenv("GLH_BENCH_TOUR_TRACE");
         std::unique_ptr<bench_support::AllocationTrace> trace;
-        std::vector<bool> traced;
         if (tracePath && *tracePath) {
-            trace = std::make_unique<bench_support::AllocationTrace>();
-            for (const Stop& stop : stops) {
-                const std::uint64_t from = stop.frame > kHold ? stop.frame - kHold : 1;
-                if (traced.size() <= stop.frame + kHold)
-                    traced.resize(stop.frame + kHold + 1, false);
-                for (std::uint64_t frame = from; frame <= stop.frame + kHold; ++frame) traced[frame] = true;
-            }
+            trace = std::make_unique<bench_support::AllocationTrace>(1 << 18, 1 << 23);
+            trace->start(1);
         }
         Clock::time_point frameStart = Clock::now();
         double cpuStart = bench_support::processCpuMs();
@@ -275,13 +269,8 @@ void BM_TourStopsHeld(benchmark::State& state) {
                 frameStart = Clock::now();
                 cpuStart = bench_support::processCpuMs();
                 allocationsBefore = bench_support::threadAllocationCount();
-                if (trace) {
-                    const std::uint64_t next = samples.size() + 1;
-                    if (next < traced.size() && traced[next])
-                        trace->start(next);
-                    else
-                        trace->stop();
-                }
+                if (trace)
+                    trace->start(samples.size() + 1);
             });
             std::ostringstream out;
             std::ostringstream err;
