@@ -959,7 +959,8 @@ void MachineSelectionScreen::UpdateSpecialOfferDetails() {
     const std::int64_t left = specialOfferEndTime_ - serverSeconds();
     if (saleTimerLabel_ != nullptr && left != countdownShown_) {
         countdownShown_ = left;
-        saleTimerLabel_->SetText(FormatExpiresIn(left, countdownText_, sizeof countdownText_));
+        countdownString_.assign(FormatExpiresIn(left, countdownText_, sizeof countdownText_));
+        saleTimerLabel_->SetText(countdownString_);
     }
     if (left > 0) {
         return;

@@ -182,6 +182,8 @@ private:
 
     std::int64_t countdownShown_ = -1;  // the seconds the countdown label shows
     char countdownText_[64] = {};
+    // The countdown handed to its label: a kept string takes each second's text without allocating.
+    std::string countdownString_;
     const char* bonusTimerText_ = nullptr;  // the countdown's last fixed text, so it is set once
     std::string bonusTimerRemaining_;
     std::string bonusTimerLine_;  // "Ready in ...", rebuilt in place as the countdown ticks
