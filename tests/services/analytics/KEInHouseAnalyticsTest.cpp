@@ -392,6 +392,9 @@ TEST(InHouseAnalyticsCrashChild, MakesRecordsAndUploads) {
         },
         20000));
     client->release();
+    // A worker still closing its connection at exit would race the TLS library's own clean-up.
+    EXPECT_TRUE(
+        testing_support::waitUntil([] { return lumora::NetworkSettings::runningTransfers() == 0; }, 10000));
 }
 
 // A child makes records, the server holds the reply, the child makes more and is killed with no
