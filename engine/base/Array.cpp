@@ -65,10 +65,10 @@ void Array::insertObject(Object* object, std::size_t index) {
 
 void Array::replaceObjectAt(std::size_t index, Object* object) {
     assert(object && "an engine array holds no null");
-    if (index >= objects_.size()) {
+    if (index >= objects_.size() || objects_[index] == object) {
         return;
     }
-    object->retain();  // before the release, in case it is the same object
+    object->retain();
     objects_[index]->release();
     objects_[index] = object;
 }
@@ -98,6 +98,12 @@ void Array::removeAllObjects() {
     objects.swap(objects_);
     for (Object* object : objects) {
         object->release();
+    }
+    // The storage stays for the next fill (a grid refilled every spin allocates nothing), unless
+    // a release added elements meanwhile.
+    if (objects_.empty()) {
+        objects.clear();
+        objects_.swap(objects);
     }
 }
 

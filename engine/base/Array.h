@@ -36,6 +36,7 @@ public:
     // Removes the first element that is this very object.
     void removeObject(const Object* object);
     void removeLastObject();
+    // Keeps the storage for the elements that come next.
     void removeAllObjects();
     void reserve(std::size_t capacity) { objects_.reserve(capacity); }
 

@@ -12,6 +12,7 @@
 #include "game/state/GameUtils.h"
 #include "studio/slots/ResultObject.h"
 #include "studio/slots/SlotsButton.h"
+#include "studio/slots/SpinGenerator.h"
 
 namespace oxb {
 
@@ -27,12 +28,25 @@ constexpr int kIceStory = 24;
 constexpr int kBothStory = 25;
 
 int cellValue(const engine::Object* cell) {
-    const auto* box = dynamic_cast<const lumora::BoxedNumber<int>*>(cell);
-    return box != nullptr ? box->getValue() : kestrane::SlotSentinels::kNoSuchSymbol;
+    return kestrane::SpinGenerator::CellId(cell, kestrane::SlotSentinels::kNoSuchSymbol);
 }
 
 int machineType() {
     return static_cast<int>(GameUtils::GetInstance()->getCurrentMachineType());
+}
+
+// `to` holds what `from` holds; cells already in place are left alone (no reference taken and dropped).
+void copyCells(const engine::Array* from, engine::Array* to) {
+    if (to->count() != from->count()) {
+        to->removeAllObjects();
+        for (engine::Object* cell : *from) {
+            to->addObject(cell);
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < from->count(); ++i) {
+        to->replaceObjectAt(i, from->objectAt(i));
+    }
 }
 
 void releaseArray(engine::Array*& array) {
@@ -125,6 +139,9 @@ void ExpandingWildsMachine::UnloadContent() {
 
 void ExpandingWildsMachine::PreSpinGeneration() {
     GenericGlimmerhallMachine::PreSpinGeneration();
+    if (isTestMode) {
+        return;  // nothing is shown: no art to put back (and no texture looked up) a spin
+    }
     if (CustomReelTweener* reels = GetCustomReelTweener()) {
         reels->StopDisplayingAnimations();
     }
@@ -158,14 +175,10 @@ void ExpandingWildsMachine::MarkColumnsWithWilds() {
 void ExpandingWildsMachine::PreEvaluation() {
     const int cols = kestrane::SlotEngineConstants::numCols;
     const int rows = kestrane::SlotEngineConstants::numRows;
-    drawnGrid->removeAllObjects();
-    evaluatedGrid->removeAllObjects();
     for (int reel = 0; reel < cols && reel < kestrane::SlotLimits::kMaxCols; ++reel) {
         wildColumns[reel] = false;
     }
-    for (engine::Object* cell : *spinResultGrid) {
-        drawnGrid->addObject(cell);
-    }
+    copyCells(spinResultGrid, drawnGrid);
     MarkColumnsWithWilds();
     for (int reel = 0; reel < cols && reel < kestrane::SlotLimits::kMaxCols; ++reel) {
         if (!wildColumns[reel]) {
@@ -175,21 +188,17 @@ void ExpandingWildsMachine::PreEvaluation() {
             const auto cell = static_cast<std::size_t>(row * cols + reel);
             if (cell < spinResultGrid->count()) {
                 spinResultGrid->replaceObjectAt(
-                    cell, lumora::BoxedNumber<int>::numberWithValue(kestrane::SlotEngineConstants::symWild));
+                    cell, kestrane::SpinGenerator::Cell(kestrane::SlotEngineConstants::symWild));
             }
         }
     }
-    for (engine::Object* cell : *spinResultGrid) {
-        evaluatedGrid->addObject(cell);
-    }
+    copyCells(spinResultGrid, evaluatedGrid);
     SetMultiplierForEvaluation();
 }
 
 void ExpandingWildsMachine::PostEvaluation() {
-    spinResultGrid->removeAllObjects();
-    for (engine::Object* cell : *drawnGrid) {
-        spinResultGrid->addObject(cell);
-    }
+    // The reels show the drawn grid (cells not changed for the evaluation are left in place).
+    copyCells(drawnGrid, spinResultGrid);
 }
 
 void ExpandingWildsMachine::SpinCompleted() {

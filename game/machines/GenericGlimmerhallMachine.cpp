@@ -46,6 +46,7 @@
 #include "studio/slots/SlotMachineDataManager.h"
 #include "studio/slots/SlotMachineUtils.h"
 #include "studio/slots/SlotsButton.h"
+#include "studio/slots/SpinGenerator.h"
 
 namespace oxb {
 
@@ -141,7 +142,7 @@ int cellId(const engine::Object* cell) {
 
 void setCell(engine::Array* grid, std::size_t cell, int id) {
     if (cell < grid->count()) {
-        grid->replaceObjectAt(cell, lumora::BoxedNumber<int>::numberWithValue(id));
+        grid->replaceObjectAt(cell, kestrane::SpinGenerator::Cell(id));
     }
 }
 

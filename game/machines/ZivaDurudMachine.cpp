@@ -29,6 +29,7 @@
 #include "studio/slots/SlotMachineUtils.h"
 #include "studio/slots/SlotStateEvaluator.h"
 #include "studio/slots/SlotsButton.h"
+#include "studio/slots/SpinGenerator.h"
 
 namespace oxb {
 
@@ -46,8 +47,7 @@ using kestrane::SlotEngineConstants::numRows;
 using kestrane::SlotEngineConstants::symWild;
 
 int cellValue(const engine::Object* cell) {
-    const auto* box = dynamic_cast<const lumora::BoxedNumber<int>*>(cell);
-    return box != nullptr ? box->getValue() : kestrane::SlotSentinels::kNoSuchSymbol;
+    return kestrane::SpinGenerator::CellId(cell, kestrane::SlotSentinels::kNoSuchSymbol);
 }
 
 std::int64_t winOf(const kestrane::ResultObject* result) {
@@ -357,15 +357,21 @@ bool ZivaDurudMachine::PickBirdCell(int& reel, int& row) {
 
 void ZivaDurudMachine::WildCellAndEvaluate(int reel, int row) {
     evaluatedGrid->replaceObjectAt(static_cast<std::size_t>(row * numCols + reel),
-                                   lumora::BoxedNumber<int>::numberWithValue(symWild));
+                                   kestrane::SpinGenerator::Cell(symWild));
     SetMultiplierForEvaluation();
     const kestrane::SlotMachineDataManager* data = slotMachineDataManager;
-    kestrane::ResultObject* result =
-        slotStateEvaluator->EvaluateState(evaluatedGrid, data->GetBetLines(), data->GetBetAmountPerLine());
-    if (lastSpinResult != nullptr) {
-        lastSpinResult->release();
+    if (isTestMode && lastSpinResult != nullptr && lastSpinResult->retainCount() == 1) {
+        // Test mode shows no result: the machine's own is evaluated into again.
+        slotStateEvaluator->EvaluateStateInto(evaluatedGrid, data->GetBetLines(), data->GetBetAmountPerLine(),
+                                              *lastSpinResult);
+    } else {
+        kestrane::ResultObject* result = slotStateEvaluator->EvaluateState(evaluatedGrid, data->GetBetLines(),
+                                                                           data->GetBetAmountPerLine());
+        if (lastSpinResult != nullptr) {
+            lastSpinResult->release();
+        }
+        lastSpinResult = result;
     }
-    lastSpinResult = result;
     GameUtils* state = GameUtils::GetInstance();
     state->fireBonusPending = false;
     state->iceBonusPending = false;

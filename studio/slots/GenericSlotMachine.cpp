@@ -271,9 +271,12 @@ void GenericSlotMachine::Spin() {
         ObserveSpinCompleted(true);
     }
     PreSpinGeneration();
-    SpinGenerator::GenerateSpin(data->getReelValues(),
-                                isFreeSpinMode ? SpinGenerator::FreeSpinMode : SpinGenerator::NormalSpin,
-                                spinResultGrid);
+    const int mode = isFreeSpinMode ? SpinGenerator::FreeSpinMode : SpinGenerator::NormalSpin;
+    if (const ReelStrips* strips = data->GetPlainReelStrips(SlotEngineConstants::numCols)) {
+        SpinGenerator::GenerateSpin(*strips, mode, spinResultGrid);
+    } else {
+        SpinGenerator::GenerateSpin(data->getReelValues(), mode, spinResultGrid);
+    }
     if (!isTestMode) {
         SaveSpinData();
     }
@@ -281,11 +284,17 @@ void GenericSlotMachine::Spin() {
     do {
         PostSpinGeneration();
         PreEvaluation();
-        if (lastSpinResult != nullptr) {
-            lastSpinResult->release();
+        if (isTestMode && lastSpinResult != nullptr && lastSpinResult->retainCount() == 1) {
+            // Test mode shows no result: the machine's own is evaluated into again.
+            slotStateEvaluator->EvaluateStateInto(spinResultGrid, data->GetBetLines(),
+                                                  data->GetBetAmountPerLine(), *lastSpinResult);
+        } else {
+            if (lastSpinResult != nullptr) {
+                lastSpinResult->release();
+            }
+            lastSpinResult = slotStateEvaluator->EvaluateState(spinResultGrid, data->GetBetLines(),
+                                                               data->GetBetAmountPerLine());
         }
-        lastSpinResult = slotStateEvaluator->EvaluateState(spinResultGrid, data->GetBetLines(),
-                                                           data->GetBetAmountPerLine());
         PostEvaluation();
     } while (!isTestMode && !isFreeSpinMode && !isSpinRigged && isRigActive && ModifySpinResult());
     const std::int64_t win = lastSpinResult->totalWin;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "LMREngine/Display/GLUtils.h"
 #include "LMREngine/Notifications/LMRNotificationCenter.h"
@@ -116,6 +117,7 @@ int ReelStripSimulator::Rows() {
 
 void ReelStripSimulator::setParsedData(engine::Dictionary* value) {
     engine::assignRetained(parsedData, value);
+    keptPayTableFrom = nullptr;
 }
 
 engine::Point ReelStripSimulator::GetPositionOfSymbol(int cell) const {
@@ -285,7 +287,18 @@ lumora::LMRTexture2D* ReelStripSimulator::LoadWinAnimationSheet(std::string_view
 }
 
 void ReelStripSimulator::SetPayTableData() {
-    SymbolDefinition::SetPayTableData(parsedData, *SlotMachineUtils::GetInstance());
+    SlotMachineUtils& utils = *SlotMachineUtils::GetInstance();
+    if (parsedData != nullptr && keptPayTableFrom == parsedData &&
+        keptPayTableColumns == SlotEngineConstants::numCols) {
+        std::memcpy(utils.payTable, keptPayTable, sizeof keptPayTable);
+        return;
+    }
+    keptPayTableFrom = nullptr;
+    if (SymbolDefinition::SetPayTableData(parsedData, utils)) {
+        std::memcpy(keptPayTable, utils.payTable, sizeof keptPayTable);
+        keptPayTableFrom = parsedData;
+        keptPayTableColumns = SlotEngineConstants::numCols;
+    }
 }
 
 // Sprites

@@ -237,6 +237,11 @@ protected:
     engine::Point rightIcon;
     engine::Point bottomIcon;
     engine::Dictionary* parsedData = nullptr;
+    // The pay table SetPayTableData last read from parsedData, for the reel count of then: a bonus
+    // machine's table goes in and back for every bonus test mode simulates, copied, not read again.
+    std::int32_t keptPayTable[SlotLimits::kPayTableSymbols][SlotLimits::kPayTableColumns] = {};
+    const engine::Dictionary* keptPayTableFrom = nullptr;
+    int keptPayTableColumns = -1;
     int numWinLines = 0;
     int winLineIds[SlotLimits::kMaxLines] = {};
     std::int64_t winLinePays[SlotLimits::kMaxLines] = {};

@@ -46,21 +46,41 @@ struct ResultData {
 
 // The result of one evaluated spin for the machine screen, the reel display and the win lines: the
 // plain values plus six parallel engine arrays, entry n of each describing the n-th paying line.
-// lineWins holds BoxedNumber<std::int64_t>; the other five hold BoxedNumber<int>.
+// lineWins holds BoxedNumber<std::int64_t>; the other five hold BoxedNumber<int>. The arrays are
+// built from the winning lines when first asked for after an evaluation (MarkLinesChanged), so a
+// spin that nobody reads them for (test mode) makes no engine objects.
 class ResultObject : public engine::Object, public ResultData {
 public:
     ResultObject();
     ~ResultObject() override;
 
+    // The winning lines changed: the arrays are rebuilt when next asked for.
+    void MarkLinesChanged() { arraysBuilt_ = false; }
+
+    engine::Array* lineWins() { return Built(lineWins_); }
+    engine::Array* winningLineIds() { return Built(winningLineIds_); }
+    engine::Array* lineMultipliers() { return Built(lineMultipliers_); }
+    engine::Array* lineSymbols() { return Built(lineSymbols_); }
+    engine::Array* lineSymbolCounts() { return Built(lineSymbolCounts_); }
+    engine::Array* lineSymbolMultipliers() { return Built(lineSymbolMultipliers_); }
+
+private:
+    engine::Array* Built(engine::Array* array) {
+        if (!arraysBuilt_) {
+            FillArraysFromWinningLines();
+        }
+        return array;
+    }
     // Rebuilds the six arrays from the winning lines.
     void FillArraysFromWinningLines();
 
-    engine::Array* lineWins;
-    engine::Array* winningLineIds;
-    engine::Array* lineMultipliers;
-    engine::Array* lineSymbols;
-    engine::Array* lineSymbolCounts;
-    engine::Array* lineSymbolMultipliers;
+    engine::Array* lineWins_;
+    engine::Array* winningLineIds_;
+    engine::Array* lineMultipliers_;
+    engine::Array* lineSymbols_;
+    engine::Array* lineSymbolCounts_;
+    engine::Array* lineSymbolMultipliers_;
+    bool arraysBuilt_ = false;
 };
 
 }  // namespace kestrane

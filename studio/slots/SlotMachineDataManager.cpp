@@ -110,6 +110,7 @@ void SlotMachineDataManager::SetReelValues(const engine::Array* reels) {
         engine::Object* copy = strip->copy();
         reelValues->setObject(copy, ReelKey(static_cast<int>(i)));
         copy->release();
+        plainReels_ = -1;
     }
 }
 
@@ -119,6 +120,19 @@ void SlotMachineDataManager::ReplaceReelValues(int reel, engine::Array* strip) {
         return;
     }
     reelValues->setObject(strip, ReelKey(reel));
+    plainReels_ = -1;
+}
+
+const ReelStrips* SlotMachineDataManager::GetPlainReelStrips(int reels) {
+    if (plainReels_ != reels) {
+        if (!plainStrips_) {
+            plainStrips_ = std::make_unique<ReelStrips>();
+        }
+        std::string error;
+        plainRead_ = plainStrips_->ReadFromReelValues(reelValues, reels, error);
+        plainReels_ = reels;
+    }
+    return plainRead_ ? plainStrips_.get() : nullptr;
 }
 
 void SlotMachineDataManager::SetMaxBetAmount() {

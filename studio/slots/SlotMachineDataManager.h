@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Object.h"
+#include "studio/slots/ReelStrips.h"
 
 namespace kestrane {
 
@@ -31,6 +33,11 @@ public:
     virtual engine::Dictionary* getReelValues() const { return reelValues; }
     // Stores the given array itself under the key of the reel (0 for the first).
     virtual void ReplaceReelValues(int reel, engine::Array* strip);
+    // The strips of the first `reels` reels as plain integers, read from the reel values again only
+    // after a strip was set or replaced (through the two calls above) or the count changed; null
+    // when they do not read so (a strip missing, empty, too long or holding a non-id), and a spin
+    // then reads the engine form.
+    const ReelStrips* GetPlainReelStrips(int reels);
     virtual void SetMaxBetAmount();
     virtual void SetMaxBetForCurrentBetAmount();
     virtual void SetMinBetAmount();
@@ -64,6 +71,13 @@ public:
     std::int64_t freeSpinEarnings = 0;
     bool bonusGameActive = false;
     engine::Dictionary* reelValues;
+
+private:
+    std::unique_ptr<ReelStrips> plainStrips_;
+    int plainReels_ = -1;  // the count plainStrips_ was read for; -1 when the strips changed since
+    bool plainRead_ = false;
+
+public:
     // The choices in stepping order; they take as many entries as they are given.
     std::vector<std::int32_t> betLineOptions{1, 5, 10, 15, 20, 25, 30};
     std::vector<std::int32_t> betAmountOptions{1, 5, 10, 25, 50};

@@ -74,9 +74,16 @@ void SlotMachineUtils::SetPaytableValueForId(const std::int32_t* values, int id)
         return;
     }
     const int columns = std::clamp(SlotEngineConstants::numCols, 0, SlotLimits::kPayTableColumns);
-    std::string printout;
     for (int column = 0; column < columns; ++column) {
         payTable[id][column] = values[column];
+    }
+    // Test mode puts a bonus machine's table in and back for every bonus it simulates: the row's
+    // text is built only where the log keeps debug lines.
+    if (static_cast<int>(engine::LogPriority::Debug) < static_cast<int>(engine::minimumLogPriority())) {
+        return;
+    }
+    std::string printout;
+    for (int column = 0; column < columns; ++column) {
         printout += std::to_string(values[column]);
         printout += ' ';
     }

@@ -5,6 +5,7 @@
 #include "LMREngine/Utils/BoxedNumber.h"
 #include "engine/platform/Log.h"
 #include "studio/slots/SlotMachineUtils.h"
+#include "studio/slots/SpinGenerator.h"
 
 namespace kestrane {
 
@@ -41,19 +42,21 @@ SlotStateEvaluator::SlotStateEvaluator() {
 
 ResultObject* SlotStateEvaluator::EvaluateState(const engine::Array* gridValues, int lines,
                                                 std::int64_t bet) {
+    auto* result = new ResultObject();
+    EvaluateStateInto(gridValues, lines, bet, *result);
+    return result;
+}
+
+void SlotStateEvaluator::EvaluateStateInto(const engine::Array* gridValues, int lines, std::int64_t bet,
+                                           ResultObject& result) {
     std::int32_t cells[SlotLimits::kMaxCells];
     const int count =
         std::clamp(SlotEngineConstants::numCols * SlotEngineConstants::numRows, 0, SlotLimits::kMaxCells);
     for (int i = 0; i < count; ++i) {
-        const auto* box = gridValues ? dynamic_cast<const lumora::BoxedNumber<int>*>(
-                                           gridValues->objectAt(static_cast<std::size_t>(i)))
-                                     : nullptr;
-        cells[i] = box ? box->getValue() : -1;
+        cells[i] = gridValues ? SpinGenerator::CellId(gridValues->objectAt(static_cast<std::size_t>(i))) : -1;
     }
-    auto* result = new ResultObject();
-    EvaluateGrid(cells, lines, bet, *result);
-    result->FillArraysFromWinningLines();
-    return result;
+    EvaluateGrid(cells, lines, bet, result);
+    result.MarkLinesChanged();
 }
 
 void SlotStateEvaluator::EvaluateGrid(const std::int32_t* gridCells, int lines, std::int64_t bet,

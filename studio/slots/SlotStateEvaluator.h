@@ -30,6 +30,9 @@ public:
     // The grid holds boxed ints in grid order; a missing or foreign entry counts as no symbol (-1).
     // Returns a new result that the caller owns (one reference).
     virtual ResultObject* EvaluateState(const engine::Array* gridValues, int lines, std::int64_t betPerLine);
+    // The same into a result the caller keeps (its arrays are rebuilt when next asked for).
+    void EvaluateStateInto(const engine::Array* gridValues, int lines, std::int64_t betPerLine,
+                           ResultObject& result);
     // 50 multipliers, one per pay line; they last for the next evaluation only.
     virtual void SetLineMultipliers(const std::int32_t* values);
     // For i < count and k < cellsPerLine: _lines[i][k] = values[i * cellsPerLine + k]. Counts beyond

@@ -1,7 +1,9 @@
 #include "studio/slots/SpinGenerator.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "LMREngine/Utils/BoxedNumber.h"
@@ -299,24 +301,83 @@ std::int32_t* byMode(std::int32_t* grid, const Strips& strips, Shape shape, int 
     }
 }
 
-}  // namespace
-
-void SpinGenerator::GenerateSpin(const engine::Dictionary* strips, int mode, engine::Array* output) {
+// The engine form of a spin: the grid drawn from `strips` into `output` as shared cells.
+template <typename Strips, typename Make>
+void spinIntoArray(int mode, engine::Array* output, Make&& makeStrips) {
     if (!output) {
         return;
     }
-    output->removeAllObjects();
     Shape shape{};
     if (!readShape(shape)) {
+        output->removeAllObjects();
         return;
     }
     const int cells = shape.cols * shape.rows;
     std::int32_t grid[SlotLimits::kMaxCells];
-    byMode(grid, EngineStrips(strips, shape.cols), shape, mode);
+    byMode(grid, static_cast<const Strips&>(makeStrips(shape)), shape, mode);
+    if (output->count() == static_cast<std::size_t>(cells)) {
+        // The last spin's grid: each cell replaced where it changed.
+        for (int i = 0; i < cells; ++i) {
+            output->replaceObjectAt(static_cast<std::size_t>(i), SpinGenerator::Cell(grid[i]));
+        }
+        return;
+    }
+    output->removeAllObjects();
     output->reserve(static_cast<std::size_t>(cells));
     for (int i = 0; i < cells; ++i) {
-        output->addObject(lumora::BoxedNumber<int>::numberWithValue(grid[i]));
+        output->addObject(SpinGenerator::Cell(grid[i]));
     }
+}
+
+}  // namespace
+
+void SpinGenerator::GenerateSpin(const engine::Dictionary* strips, int mode, engine::Array* output) {
+    spinIntoArray<EngineStrips>(mode, output,
+                                [strips](Shape shape) { return EngineStrips(strips, shape.cols); });
+}
+
+void SpinGenerator::GenerateSpin(const ReelStrips& strips, int mode, engine::Array* output) {
+    spinIntoArray<PlainStrips>(mode, output, [&strips](Shape) { return PlainStrips(strips); });
+}
+
+namespace {
+
+using CellBox = lumora::BoxedNumber<int>;
+constexpr int kFirstSharedCell = -1;
+constexpr int kSharedCells = 257;
+// The shared cells side by side, so that a cell is known for one by its address; never destroyed
+// (grids anywhere may hold them to the process's end).
+alignas(CellBox) unsigned char sharedCellStorage[kSharedCells * sizeof(CellBox)];
+
+CellBox* sharedCells() {
+    static CellBox* const cells = [] {
+        auto* boxes = reinterpret_cast<CellBox*>(sharedCellStorage);
+        for (int i = 0; i < kSharedCells; ++i) {
+            ::new (static_cast<void*>(boxes + i)) CellBox();
+            boxes[i].initWithValue(kFirstSharedCell + i);
+        }
+        return boxes;
+    }();
+    return cells;
+}
+
+}  // namespace
+
+lumora::BoxedNumber<int>* SpinGenerator::Cell(int id) {
+    if (id < kFirstSharedCell || id >= kFirstSharedCell + kSharedCells) {
+        return CellBox::numberWithValue(id);
+    }
+    return sharedCells() + (id - kFirstSharedCell);
+}
+
+int SpinGenerator::CellId(const engine::Object* cell, int missing) {
+    const auto address = reinterpret_cast<std::uintptr_t>(cell);
+    const auto first = reinterpret_cast<std::uintptr_t>(sharedCellStorage);
+    if (address >= first && address < first + sizeof sharedCellStorage) {
+        return kFirstSharedCell + static_cast<int>((address - first) / sizeof(CellBox));
+    }
+    const auto* box = dynamic_cast<const CellBox*>(cell);
+    return box != nullptr ? box->getValue() : missing;
 }
 
 std::int32_t* SpinGenerator::GenerateSpin(const ReelStrips& strips, int mode, std::int32_t* grid) {

@@ -7,7 +7,12 @@
 namespace engine {
 class Array;
 class Dictionary;
+class Object;
 }  // namespace engine
+namespace lumora {
+template <typename T>
+class BoxedNumber;
+}  // namespace lumora
 
 namespace kestrane {
 
@@ -27,9 +32,20 @@ public:
         NormalSpin = 3,
     };
 
-    // Empties the output and fills it with numCols * numRows boxed ints in grid order; an unknown
-    // mode gives -1 in every cell.
+    // The box of a grid cell showing `id`. Ids from -1 to 255 share one box each for the process
+    // (grids hold them and never change them), so refilling a grid allocates nothing; any other
+    // value gets a new box of the current frame.
+    static lumora::BoxedNumber<int>* Cell(int id);
+    // The id a grid cell shows: a shared cell's from its address, another box's through its type,
+    // `missing` for a null or anything that is no BoxedNumber<int>.
+    static int CellId(const engine::Object* cell, int missing = -1);
+
+    // Empties the output and fills it with numCols * numRows boxed ints (Cell) in grid order; an
+    // unknown mode gives -1 in every cell.
     static void GenerateSpin(const engine::Dictionary* strips, int mode, engine::Array* output);
+    // The same from plain strips (the same draws, so the same grid as from the dictionary they
+    // were read from).
+    static void GenerateSpin(const ReelStrips& strips, int mode, engine::Array* output);
     // The same into a plain grid of at least numCols * numRows cells.
     static std::int32_t* GenerateSpin(const ReelStrips& strips, int mode, std::int32_t* grid);
 

@@ -43,7 +43,7 @@ int linePay(kestrane::SlotStateEvaluator& evaluator, const std::int32_t* line, c
     for (int id : grid) array->addObject(lumora::BoxedNumber<int>::numberWithValue(id));
     kestrane::ResultObject* result = evaluator.EvaluateState(array, 1, 1);
     int pay = 0;
-    for (engine::Object* win : *result->lineWins)
+    for (engine::Object* win : *result->lineWins())
         pay += static_cast<int>(static_cast<lumora::BoxedNumber<std::int64_t>*>(win)->getValue());
     result->release();
     array->release();

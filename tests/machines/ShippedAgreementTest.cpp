@@ -5,6 +5,7 @@
 // What the player gets from outside the machine's maths, which test mode never pays, is kept out of
 // the played run's count: the levels' bonuses are put at nothing (a rich player's level-up credits
 // them without a popup), a jackpot's or a tournament's prize is taken off as its popup closes.
+// Once under way, each machine's test-mode spins allocate nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "game/machines/transformation/TransformationMachine.h"
 #include "game/machines/transformation/TransformationReelTweener.h"
 #include "tests/machines/GameMachineTestSupport.h"
+#include "tests/support/ThreadAllocations.h"
 
 namespace machines_test {
 namespace {
@@ -61,6 +63,14 @@ public:
             spent_ += charge;
         }
     }
+    // Counts the allocations of each simulated spin (the statistics row written every thousand
+    // spins is the frame's, not a spin's).
+    void TestModeUpdate() override {
+        const std::uint64_t before = testing_support::ThreadAllocations::count();
+        Machine::TestModeUpdate();
+        testModeAllocations += testing_support::ThreadAllocations::count() - before;
+    }
+    std::uint64_t testModeAllocations = 0;
     // The played tally now, the last result's win credited.
     Tally Now() {
         this->CreditPendingWinnings();
@@ -253,6 +263,29 @@ protected:
         EXPECT_EQ(played.back().spent, simulated[kPaidSpins].spent);
     }
 
+    // A thousand test-mode spins after the first few thousand (in which the machine and its bonus
+    // machines make what they keep for their spins) allocate nothing.
+    template <class Machine>
+    void spinWithoutAllocating() {
+        if (!testing_support::ThreadAllocations::counting()) {
+            GTEST_SKIP() << "allocations are counted in sanitizer builds only";
+        }
+        constexpr int kWarmFrames = 4;
+        freshPlayer();
+        Tallied<Machine>* machine = open<Machine>(true);
+        machine->testSpinTotal = (kWarmFrames + 2) * kPaidSpins;
+        machine->testSpinsRemaining = machine->testSpinTotal;
+        machine->tallies.reserve(static_cast<std::size_t>((kWarmFrames + 3) * kPaidSpins));
+        frames(kWarmFrames);
+        ASSERT_EQ(machine->testSpinsRemaining, 2 * kPaidSpins);
+        machine->testModeAllocations = 0;
+        frames(1);
+        ASSERT_EQ(machine->testSpinsRemaining, kPaidSpins);
+        EXPECT_EQ(machine->testModeAllocations, 0u) << "over " << kPaidSpins << " paid spins";
+        machine->ExitScreen();
+        frames(2);
+    }
+
     std::int64_t outside_ = 0;
     const oxb::ColdWildsBonusMachine* openBonus_ = nullptr;
 };
@@ -268,6 +301,21 @@ TEST_P(ShippedAgreementTest, PlayAndTestModeSpendAndWinTheSameCoinsOverAThousand
             break;
         default:
             agree<oxb::ZivaDurudMachine>();
+            break;
+    }
+}
+
+TEST_P(ShippedAgreementTest, TestModeSpinsUnderWayAllocateNothing) {
+    switch (GetParam().type) {
+        case GameUtils::TypeCreation:
+        case GameUtils::TypeCooldown:
+            spinWithoutAllocating<oxb::ExpandingWildsMachine>();
+            break;
+        case GameUtils::TypeTransformation:
+            spinWithoutAllocating<oxb::TransformationMachine>();
+            break;
+        default:
+            spinWithoutAllocating<oxb::ZivaDurudMachine>();
             break;
     }
 }

@@ -187,21 +187,36 @@ TEST_F(EvaluatorTest, EngineResultMirrorsTheCoreInParallelArrays) {
     ASSERT_EQ(result->retainCount(), 1);
     EXPECT_EQ(result->totalWin, 10 * 4 + 20 * 4);
     EXPECT_TRUE(std::equal(grid.begin(), grid.end(), result->grid));
-    ASSERT_EQ(result->lineWins->count(), 2u);
-    for (engine::Array* array : {result->winningLineIds, result->lineMultipliers, result->lineSymbols,
-                                 result->lineSymbolCounts, result->lineSymbolMultipliers}) {
+    ASSERT_EQ(result->lineWins()->count(), 2u);
+    for (engine::Array* array : {result->winningLineIds(), result->lineMultipliers(), result->lineSymbols(),
+                                 result->lineSymbolCounts(), result->lineSymbolMultipliers()}) {
         EXPECT_EQ(array->count(), 2u);
     }
     auto intAt = [](engine::Array* array, std::size_t i) {
         return dynamic_cast<lumora::BoxedNumber<int>*>(array->objectAt(i))->getValue();
     };
-    EXPECT_EQ(dynamic_cast<lumora::BoxedNumber<std::int64_t>*>(result->lineWins->objectAt(1))->getValue(),
+    EXPECT_EQ(dynamic_cast<lumora::BoxedNumber<std::int64_t>*>(result->lineWins()->objectAt(1))->getValue(),
               80);
-    EXPECT_EQ(intAt(result->winningLineIds, 1), 1);
-    EXPECT_EQ(intAt(result->lineSymbols, 0), A);
-    EXPECT_EQ(intAt(result->lineSymbolCounts, 0), 3);
-    EXPECT_EQ(intAt(result->lineSymbolCounts, 1), 4);
-    EXPECT_EQ(intAt(result->lineMultipliers, 0), 1);
+    EXPECT_EQ(intAt(result->winningLineIds(), 1), 1);
+    EXPECT_EQ(intAt(result->lineSymbols(), 0), A);
+    EXPECT_EQ(intAt(result->lineSymbolCounts(), 0), 3);
+    EXPECT_EQ(intAt(result->lineSymbolCounts(), 1), 4);
+    EXPECT_EQ(intAt(result->lineMultipliers(), 0), 1);
+
+    // Evaluated again into the same result (as test mode does), the arrays read already follow
+    // the new lines, not the last ones.
+    engine::Array* losing = engine::Array::create();
+    for (int cell : {A, K, A, K, X, X, X, X, X, X, X, X, X, X, X}) {
+        losing->addObject(lumora::BoxedNumber<int>::numberWithValue(cell));
+    }
+    evaluator_->EvaluateStateInto(losing, 2, 4, *result);
+    EXPECT_EQ(result->totalWin, 0);
+    EXPECT_EQ(result->lineWins()->count(), 0u);
+    evaluator_->EvaluateStateInto(cells, 1, 4, *result);
+    ASSERT_EQ(result->lineSymbolCounts()->count(), 1u);
+    EXPECT_EQ(intAt(result->lineSymbolCounts(), 0), 3);
+    EXPECT_EQ(dynamic_cast<lumora::BoxedNumber<std::int64_t>*>(result->lineWins()->objectAt(0))->getValue(),
+              40);
     result->release();
 
     // A short grid scores its missing cells as no symbol.

@@ -26,6 +26,7 @@
 #include "studio/slots/ResultObject.h"
 #include "studio/slots/SlotMachineDataManager.h"
 #include "studio/slots/SlotsButton.h"
+#include "studio/slots/SpinGenerator.h"
 
 namespace oxb {
 
@@ -56,11 +57,9 @@ TransformationReelTweener* TransformationMachine::GetTransformationReels() const
 }
 
 int TransformationMachine::GridSymbol(int reel) const {
-    const auto* box = spinResultGrid != nullptr && static_cast<std::size_t>(reel) < spinResultGrid->count()
-                          ? dynamic_cast<const lumora::BoxedNumber<int>*>(
-                                spinResultGrid->objectAt(static_cast<std::size_t>(reel)))
-                          : nullptr;
-    return box != nullptr ? box->getValue() : -1;
+    return spinResultGrid != nullptr
+               ? kestrane::SpinGenerator::CellId(spinResultGrid->objectAt(static_cast<std::size_t>(reel)))
+               : -1;
 }
 
 // ---- Life cycle ----
@@ -155,7 +154,7 @@ void TransformationMachine::PostSpinGeneration() {
     for (int reel = 0; reel < kReels && static_cast<std::size_t>(reel) < spinResultGrid->count(); ++reel) {
         if (_heldreels[reel]) {
             spinResultGrid->replaceObjectAt(static_cast<std::size_t>(reel),
-                                            lumora::BoxedNumber<int>::numberWithValue(kBonusSymbol));
+                                            kestrane::SpinGenerator::Cell(kBonusSymbol));
         }
     }
     GenericGlimmerhallMachine::PostSpinGeneration();
