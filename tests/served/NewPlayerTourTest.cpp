@@ -28,7 +28,7 @@ constexpr Spot kCollect{390, 450};     // the welcome popup's button
 constexpr Spot kLogin{850, 600};       // the lobby's login button, under the popups' covers
 constexpr Spot kFirstTile{50, 330};    // CREATION's tile frame
 constexpr Spot kSecondTile{360, 330};  // COOLDOWN's
-constexpr Spot kMeter{520, 22};        // the HUD's level meter in a machine
+constexpr Spot kMeter{520, 20};        // the HUD's level meter in a machine: its frame above the window
 constexpr Spot kTokens{644, 36};       // the HUD's token display: its gem (the digits have clear gaps)
 constexpr Spot kSpin{840, 560};        // the tutorial's spin button
 

@@ -205,8 +205,8 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
         {"machine-level-up", layoutSpot(pack, "LevelUpScreen", "Collect", -60)},
         {"machine-spin", titleSpot(served, docs, "CREATION")},
         {"machine-result", titleSpot(served, docs, "CREATION")},
-        // The level meter's frame beyond its fill.
-        {"machine-result", layoutPoint(pack, "HUD", "LevelMeterFire", 60, 10)},
+        // The level meter's frame above its window.
+        {"machine-result", layoutPoint(pack, "HUD", "LevelMeterFire", 40, 2)},
         {"settings", layoutSpot(pack, "SettingsScreen", "Stats")},
         // The first row's right end, clear of its title and the value.
         {"stats", layoutPoint(pack, "StatsScreen", "Tab1", 130, 7)},
@@ -282,6 +282,9 @@ TEST(StrictTour, TheNewPlayersRoadAgainstTheServerFromTheSplashToEveryMachineAnd
         EXPECT_FALSE(testing_support::rgbNear(held.at(insideX, rowY), middle.r, middle.g, middle.b, 8))
             << "no tile inside the frame's edge";
     }
+    // The level meter's fire fill shows through its frame's window, right of the star, once a level
+    // is well under way.
+    EXPECT_TRUE(tour.shot("transformation").anyNear(484, 30, 510, 42, 255, 128, 13, 12)) << "no meter fill";
     // The special offer counts down in its own colour on its last line (a day less seconds).
     EXPECT_TRUE(tour.shot("lobby-special-offer").anyNear(280, 484, 680, 516, 255, 230, 51, 12))
         << "no countdown under the special offer";

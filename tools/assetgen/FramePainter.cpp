@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <cairo-ft.h>
@@ -1346,8 +1347,17 @@ void toggle(cairo_t* cr, const FrameArt& art, const Colour& base, std::string& t
 
 // A filled bar (a meter cropped to its progress): a glossy tube with slanted stripes.
 void meter(cairo_t* cr, const FrameArt& art, const Colour& colour) {
-    const double w = art.width;
-    const double h = art.height;
+    double w = art.width;
+    double h = art.height;
+    if (h > w) {
+        // A standing fill, whose length is its height, for a bar that lays it along itself turned a
+        // quarter clockwise: the tube is painted along the height, its top edge on the left and its
+        // start at the bottom.
+        cairo_matrix_t along;
+        cairo_matrix_init(&along, 0, -1, 1, 0, 0, h);
+        cairo_transform(cr, &along);
+        std::swap(w, h);
+    }
     const Colour base = art.state == "fire"  ? Colour{1.0, 0.5, 0.05}
                         : art.state == "ice" ? Colour{0.25, 0.7, 1.0}
                                              : colour;

@@ -304,6 +304,14 @@ void HUD::layoutEntry(const std::string& name, int x, int y, int w) {
         engine::assignRetained(levelMeterFill_, nullptr);
         levelMeterFill_ = lumora::LMRBasicObject::CreateCentred(picture->text(), x, y, true);
         levelMeterFill_->SetFrame(GameUtils::GetInstance()->getCurrentElementType());
+        // A fill that stands (its length, the height, upwards) in a lying frame is turned a quarter
+        // clockwise about its centre, so that it fills the bar from its left end.
+        meterLaid_ = levelMeterFire_ != nullptr &&
+                     levelMeterFill_->GetHeight() > levelMeterFill_->GetWidth() &&
+                     levelMeterFire_->GetWidth() > levelMeterFire_->GetHeight();
+        if (meterLaid_) {
+            levelMeterFill_->SetRotation(-90.0f);
+        }
         setUpMeter();
     } else if (name == "Home") {
         addButton(name, x, y, &HUD::OnHomeButtonClick, HUDButton::kFrameDisabled);
@@ -688,7 +696,9 @@ void HUD::setUpMeter() {
     xpSymbolFactor_ =
         static_cast<double>(static_cast<float>(GameData::GetInstance()->GetXPFactor()) / 100.0f);
     CalculateProgressFactors();
-    meterPoint_ = {levelMeterFill_->GetCenterX(), levelMeterFill_->GetY()};
+    // The particles fly to the foot of a standing fill and to the middle of a laid one.
+    meterPoint_ = {levelMeterFill_->GetCenterX(),
+                   meterLaid_ ? levelMeterFill_->GetCenterY() : levelMeterFill_->GetY()};
     setFillLength(meterTargetLength_);
     meterLength_ = meterTargetLength_;
 }

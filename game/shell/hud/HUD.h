@@ -188,6 +188,7 @@ private:
     HUDButton* krcButton_ = nullptr;
     HUDButton* amountHolder_ = nullptr;
     engine::Point meterPoint_;
+    bool meterLaid_ = false;  // the fill is drawn turned along a lying frame
     engine::Point logoPoint_;
     std::int64_t displayedCoins_ = 0;
     std::int64_t coinRollStep_ = 0;
