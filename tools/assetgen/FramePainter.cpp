@@ -51,6 +51,17 @@ void fillWith(cairo_t* cr, cairo_pattern_t* pattern) {
     cairo_pattern_destroy(pattern);
 }
 
+// A quiet panel's soft fall of light over the current path: a touch lighter at the top, darker at
+// the foot, so a flat fill reads as shaded without drawing the eye.
+void fillWithFallOfLight(cairo_t* cr, double h) {
+    cairo_pattern_t* fall = cairo_pattern_create_linear(0, 0, 0, h);
+    stop(fall, 0, kWhite, 0.06);
+    stop(fall, 0.5, kWhite, 0);
+    stop(fall, 0.5, kBlack, 0);
+    stop(fall, 1, kBlack, 0.045);
+    fillWith(cr, fall);
+}
+
 void paintWith(cairo_t* cr, cairo_pattern_t* pattern) {
     cairo_set_source(cr, pattern);
     cairo_paint(cr);
@@ -246,12 +257,7 @@ void quietBody(cairo_t* cr, const FrameArt& art, const Colour& fill) {
     cairo_fill_preserve(cr);
     cairo_save(cr);
     cairo_clip_preserve(cr);
-    cairo_pattern_t* fall = cairo_pattern_create_linear(0, 0, 0, h);
-    stop(fall, 0, kWhite, 0.06);
-    stop(fall, 0.5, kWhite, 0);
-    stop(fall, 0.5, kBlack, 0);
-    stop(fall, 1, kBlack, 0.045);
-    fillWith(cr, fall);
+    fillWithFallOfLight(cr, h);
     cairo_restore(cr);
     // A faint light edge inside a darker outline.
     shapePath(cr, art.shape, w, h, line * 1.5);
@@ -910,12 +916,7 @@ void rim(cairo_t* cr, const FrameArt& art, const Colour& base) {
         cairo_rectangle(cr, 0, 0, w, h);
         source(cr, base);
         cairo_fill_preserve(cr);
-        cairo_pattern_t* fall = cairo_pattern_create_linear(0, 0, 0, h);
-        stop(fall, 0, kWhite, 0.06);
-        stop(fall, 0.5, kWhite, 0);
-        stop(fall, 0.5, kBlack, 0);
-        stop(fall, 1, kBlack, 0.045);
-        fillWith(cr, fall);
+        fillWithFallOfLight(cr, h);
         return;
     }
     cairo_surface_t* target = cairo_get_target(cr);

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "LMREngine/Utils/HexDigest.h"
+#include "LMREngine/Utils/LMRString.h"
 #include "engine/files/AtomicFile.h"
 #include "engine/files/DocumentsFolder.h"
 #include "engine/files/FileUtils.h"
@@ -25,12 +26,6 @@ struct Kept {
 std::mutex& keptMutex() {
     static std::mutex mutex;
     return mutex;
-}
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 std::string trimmed(const std::string& text) {
@@ -76,9 +71,10 @@ std::string CallerCookie::hostOf(const std::string& url) {
     }
     if (!authority.empty() && authority.front() == '[') {
         const size_t close = authority.find(']');
-        return lower(authority.substr(0, close == std::string::npos ? std::string::npos : close + 1));
+        return LMRString::toLower(
+            authority.substr(0, close == std::string::npos ? std::string::npos : close + 1));
     }
-    return lower(authority.substr(0, authority.find(':')));
+    return LMRString::toLower(authority.substr(0, authority.find(':')));
 }
 
 std::string CallerCookie::headerFor(const std::string& url) {
@@ -92,7 +88,8 @@ std::string CallerCookie::headerFor(const std::string& url) {
 
 void CallerCookie::takeHeader(const std::string& url, const std::string& headerLine) {
     const size_t colon = headerLine.find(':');
-    if (colon == std::string::npos || lower(trimmed(headerLine.substr(0, colon))) != "set-cookie") {
+    if (colon == std::string::npos ||
+        LMRString::toLower(trimmed(headerLine.substr(0, colon))) != "set-cookie") {
         return;
     }
     const std::string cookie = trimmed(headerLine.substr(colon + 1));
